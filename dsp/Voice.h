@@ -47,6 +47,9 @@ public:
     //==============================================================================================
     // Read-outs for tests and tools.
     bool isActive() const noexcept { return ampEnvelope().isActive(); }
+    float getPitchBendSemitones() const noexcept { return bendSemitones; }
+    float getModWheel() const noexcept { return modWheel.load (std::memory_order_relaxed); }
+    float getChannelPressure() const noexcept { return pressure.load (std::memory_order_relaxed); }
     float getGlidedNote() const noexcept { return currentNote; }
     float getTargetNote() const noexcept { return targetNote; }
     float getGlideCoefficient() const noexcept { return glideCoefficient; }

@@ -26,6 +26,12 @@ public:
         slot->store (value);
     }
 
+    void set (std::initializer_list<std::pair<const char*, float>> idsAndValues)
+    {
+        for (const auto& [id, value] : idsAndValues)
+            set (id, value);
+    }
+
     void remove (const juce::String& id) { values.erase (id); }
     void setRange (const juce::String& id, juce::NormalisableRange<float> range) { ranges[id] = range; }
 
