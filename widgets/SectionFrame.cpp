@@ -11,6 +11,14 @@ namespace
         return std::isnan (value) ? 0.0f : juce::jmax (value, 0.0f);
     }
 
+    bool storeIfChanged (juce::Colour& stored, juce::Colour colour)
+    {
+        if (colour.getARGB() == stored.getARGB())
+            return false;
+        stored = colour;
+        return true;
+    }
+
     /** Stores `value` when it moved by 0.001 or more; tells whether it did. */
     bool storeIfMoved (float& stored, float value)
     {
@@ -69,20 +77,16 @@ void SectionFrame::setPadding (int newPadding)
 
 void SectionFrame::setFillColour (juce::Colour colour)
 {
-    if (colour.getARGB() == fillColour.getARGB())
-        return;
-    fillColour = colour;
-    repaint();
+    if (storeIfChanged (fillColour, colour))
+        repaint();
 }
 
 void SectionFrame::setFillRole (theme::ColourRole role)     { setFillColour (theme::current().colour (role)); }
 
 void SectionFrame::setBorderColour (juce::Colour colour)
 {
-    if (colour.getARGB() == borderColour.getARGB())
-        return;
-    borderColour = colour;
-    repaint();
+    if (storeIfChanged (borderColour, colour))
+        repaint();
 }
 
 void SectionFrame::setBorderRole (theme::ColourRole role)   { setBorderColour (theme::current().colour (role)); }

@@ -93,6 +93,17 @@ namespace
         return theme;
     }
 
+    /** The entry for the key, else the built-in theme's entry. */
+    template <typename Map>
+    typename Map::mapped_type lookUp (const Map& own, typename Map::key_type key, const Map& builtInMap)
+    {
+        if (auto it = own.find (key); it != own.end())
+            return it->second;
+        if (auto it = builtInMap.find (key); it != builtInMap.end())
+            return it->second;
+        return {};
+    }
+
     template <typename Table, typename Role>
     juce::String nameIn (const Table& table, Role role)
     {
@@ -129,22 +140,12 @@ Theme& current()
 
 juce::Colour Theme::colour (ColourRole role) const
 {
-    if (auto it = colours.find (role); it != colours.end())
-        return it->second;
-    if (this != &builtIn())
-        if (auto it = builtIn().colours.find (role); it != builtIn().colours.end())
-            return it->second;
-    return {};
+    return lookUp (colours, role, builtIn().colours);
 }
 
 SurfaceStyle Theme::surface (SurfaceRole role) const
 {
-    if (auto it = surfaces.find (role); it != surfaces.end())
-        return it->second;
-    if (this != &builtIn())
-        if (auto it = builtIn().surfaces.find (role); it != builtIn().surfaces.end())
-            return it->second;
-    return {};
+    return lookUp (surfaces, role, builtIn().surfaces);
 }
 
 ShadowSpec Theme::shadow (int level) const

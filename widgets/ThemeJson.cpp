@@ -6,6 +6,12 @@ namespace
 {
     const juce::String schemaV3 { "halvet.theme.v3" };
 
+    /** A JSON object proper: the framework counts arrays as objects too. */
+    bool isJsonObject (const juce::var& value)
+    {
+        return value.isObject() && ! value.isArray();
+    }
+
     /** Refuses oversized or too deeply nested text before the recursive parser sees it. */
     juce::String checkUntrustedJson (const juce::String& json)
     {
@@ -52,6 +58,34 @@ namespace
         return ParseResult { std::move (theme), std::move (error) };
     }
 
+    void readIdentity (const juce::var& doc, Theme& theme);
+
+    /** The common start of both readers: the parsed document and the built-in theme with the
+        document's identity, or the failure to return. */
+    struct Reading
+    {
+        juce::var doc;
+        Theme theme;
+        std::optional<ParseResult> failed;
+    };
+
+    Reading beginReading (const juce::String& json, const char* notAnObjectError)
+    {
+        Reading reading;
+        juce::String refusal;
+        reading.doc = parseUntrusted (json, refusal);
+        if (refusal.isNotEmpty())
+            reading.failed = failure ({}, refusal);
+        else if (! isJsonObject (reading.doc))
+            reading.failed = failure ({}, notAnObjectError);
+        else
+        {
+            reading.theme = defaultTheme();
+            readIdentity (reading.doc, reading.theme);
+        }
+        return reading;
+    }
+
     juce::String hexRgb (juce::Colour c)
     {
         return "#" + juce::String::toHexString ((int) (c.getARGB() & 0xffffffu)).paddedLeft ('0', 6).toUpperCase();
@@ -69,7 +103,7 @@ namespace
     void readSurfaces (const juce::var& doc, Theme& theme)
     {
         const auto surfaces = doc.getProperty ("surfaces", {});
-        if (! surfaces.isObject())
+        if (! isJsonObject (surfaces))
             return;
         for (const auto& entry : surfaceRoleTable)
         {
@@ -154,7 +188,7 @@ std::optional<juce::Colour> parseColourText (const juce::String& text)
 
 SurfaceStyle parseSurfaceStyle (const juce::var& entry, SurfaceStyle base)
 {
-    if (! entry.isObject())
+    if (! isJsonObject (entry))
         return base;
 
     auto style = base;
@@ -194,7 +228,7 @@ std::optional<ParseResult> parseJson (const juce::String& json)
     const auto doc = parseUntrusted (json, refusal);
     if (refusal.isNotEmpty())
         return failure ({}, refusal);
-    if (! doc.isObject())
+    if (! isJsonObject (doc))
         return failure ({}, "Theme must be a JSON object.");
 
     return doc.getProperty ("schema", {}).toString() == schemaV3 ? parseV3 (json) : parseV2 (json);
@@ -202,18 +236,14 @@ std::optional<ParseResult> parseJson (const juce::String& json)
 
 std::optional<ParseResult> parseV2 (const juce::String& json)
 {
-    juce::String refusal;
-    const auto doc = parseUntrusted (json, refusal);
-    if (refusal.isNotEmpty())
-        return failure ({}, refusal);
-    if (! doc.isObject())
-        return failure ({}, "Theme v2 must be a JSON object.");
-
-    auto theme = defaultTheme();
-    readIdentity (doc, theme);
+    auto reading = beginReading (json, "Theme v2 must be a JSON object.");
+    if (reading.failed)
+        return reading.failed;
+    const auto& doc = reading.doc;
+    auto& theme = reading.theme;
 
     const auto colours = doc.getProperty ("colors", {});
-    if (! colours.isObject())
+    if (! isJsonObject (colours))
         return failure (std::move (theme), "Theme v2 requires a colors object.");
 
     const auto builtIn = defaultTheme();
@@ -235,17 +265,13 @@ std::optional<ParseResult> parseV2 (const juce::String& json)
 
 std::optional<ParseResult> parseV3 (const juce::String& json)
 {
-    juce::String refusal;
-    const auto doc = parseUntrusted (json, refusal);
-    if (refusal.isNotEmpty())
-        return failure ({}, refusal);
-    if (! doc.isObject())
-        return failure ({}, "Theme v3 must be a JSON object.");
+    auto reading = beginReading (json, "Theme v3 must be a JSON object.");
+    if (reading.failed)
+        return reading.failed;
+    const auto& doc = reading.doc;
+    auto& theme = reading.theme;
 
-    auto theme = defaultTheme();
-    readIdentity (doc, theme);
-
-    if (const auto colours = doc.getProperty ("colors", {}); colours.isObject())
+    if (const auto colours = doc.getProperty ("colors", {}); isJsonObject (colours))
     {
         for (const auto& entry : colourRoleTable)
         {
@@ -268,7 +294,7 @@ bool isV1Json (const juce::String& json)
 {
     juce::String refusal;
     const auto doc = parseUntrusted (json, refusal);
-    return doc.isObject()
+    return isJsonObject (doc)
         && (doc.hasProperty ("bgGround") || doc.hasProperty ("bgSurface") || doc.hasProperty ("accentPrimary"));
 }
 
@@ -287,7 +313,7 @@ juce::String migrateV1ToV2 (const juce::String& v1Json, juce::String* error)
 {
     juce::String refusal;
     const auto v1 = parseUntrusted (v1Json, refusal);
-    if (refusal.isNotEmpty() || ! v1.isObject())
+    if (refusal.isNotEmpty() || ! isJsonObject (v1))
     {
         if (error != nullptr)
             *error = refusal.isNotEmpty() ? refusal : juce::String ("Theme v1 must be a JSON object.");
