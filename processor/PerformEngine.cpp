@@ -381,7 +381,7 @@ void PerformEngine::endGateIfDue (double limit, EventWriter& out) noexcept
     }
 }
 
-int PerformEngine::nextArpPosition (int listSize) noexcept
+PerformEngine::ArpChoice PerformEngine::nextArpChoice (int listSize) noexcept
 {
     const auto size1 = juce::jmax (listSize, 1);
     const auto octaves = juce::jmax (settings.arpOctaves, 1);
@@ -397,18 +397,18 @@ int PerformEngine::nextArpPosition (int listSize) noexcept
         case arpDown:
         case arpAsPlayed:
         {
-            const auto index = arpIndex % size1;
+            const ArpChoice choice { arpIndex % size1, arpOctave };
             if (++arpIndex >= listSize)
             {
                 arpIndex = 0;
                 advanceOctave();
             }
-            return settings.arpMode == arpDown ? listSize - 1 - index : index;
+            return settings.arpMode == arpDown ? ArpChoice { listSize - 1 - choice.position, choice.octave } : choice;
         }
 
         case arpUpDown:
         {
-            const auto index = arpIndex;
+            const ArpChoice choice { arpIndex, arpOctave };
             arpIndex += arpDirection;
             if (arpIndex >= listSize)
             {
@@ -421,19 +421,19 @@ int PerformEngine::nextArpPosition (int listSize) noexcept
                 arpDirection = 1;
                 arpIndex = juce::jmin (listSize - 1, 1);
             }
-            return index;
+            return choice;
         }
 
         case arpRandom:
         {
-            const auto index = random.nextInt (size1);
+            const auto position = random.nextInt (size1);
             if (random.nextInt (size1 * octaves) < octaves)
                 arpOctave = random.nextInt (octaves);
-            return index;
+            return { position, arpOctave };
         }
 
         default:
-            return 0;
+            return { 0, arpOctave };
     }
 }
 
@@ -463,8 +463,9 @@ void PerformEngine::runArpeggiator (int numSamples, const HeldNote* held, int he
         if (! advanceToNextStep (remaining, offset))
             return;
 
-        const auto position = juce::jlimit (0, listSize - 1, nextArpPosition (listSize));
-        const auto note = snapToScale (list[(size_t) position].note + 12 * arpOctave, settings.scaleMask, settings.keyRoot);
+        const auto choice = nextArpChoice (listSize);
+        const auto position = juce::jlimit (0, listSize - 1, choice.position);
+        const auto note = snapToScale (list[(size_t) position].note + 12 * choice.octave, settings.scaleMask, settings.keyRoot);
 
         releaseSoundingNote (offset, out);
         out.noteOn (offset, note, list[(size_t) position].velocity);

@@ -111,7 +111,13 @@ private:
     void runSequencer (int numSamples, int transpose, float keyVelocity, EventWriter& out) noexcept;
     void runArpeggiatorMode (int numSamples, const HeldNote* held, int heldCount, EventWriter& out) noexcept;
     void runArpeggiator (int numSamples, const HeldNote* held, int heldCount, EventWriter& out) noexcept;
-    int nextArpPosition (int listSize) noexcept;
+    /** The list position and octave of the next arpeggio note; the octave moves on after a full pass. */
+    struct ArpChoice
+    {
+        int position = 0;
+        int octave = 0;
+    };
+    ArpChoice nextArpChoice (int listSize) noexcept;
     void endGateIfDue (double limit, EventWriter& out) noexcept;
     void releaseSoundingNote (int offset, EventWriter& out) noexcept;
 
