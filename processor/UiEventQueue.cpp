@@ -1,6 +1,6 @@
 #include "processor/CorvaneAudioProcessor.h"
 
-#include <cmath>
+#include "processor/MidiValues.h"
 
 namespace
 {
@@ -8,13 +8,6 @@ constexpr std::uint64_t ringMask = (std::uint64_t) CorvaneAudioProcessor::uiRing
 static_assert ((CorvaneAudioProcessor::uiRingSize & (CorvaneAudioProcessor::uiRingSize - 1)) == 0);
 
 int clampNote (int note) noexcept { return juce::jlimit (0, 127, note); }
-
-/** Bend -1..1 to the 14-bit wheel value, centred on 8192, rounded half to even. */
-int pitchBendToWheel (float value) noexcept
-{
-    const auto wheel = std::nearbyint (juce::jlimit (-1.0f, 1.0f, value) * 8191.0f + 8192.0f);
-    return juce::jlimit (0, 16383, (int) wheel);
-}
 } // namespace
 
 //==================================================================================================
@@ -70,7 +63,7 @@ void CorvaneAudioProcessor::applyUiEvent (const UiEvent& event)
         case UiEvent::noteOff:      handleNoteOff (event.note); break;
         case UiEvent::directNoteOn: engine.noteOn (event.note, juce::jlimit (0.05f, 1.0f, event.value), false); break;
         case UiEvent::releaseAll:   engine.noteOff(); break;
-        case UiEvent::pitchBend:    engine.setPitchBend (pitchBendToWheel (event.value)); break;
+        case UiEvent::pitchBend:    engine.setPitchBend (corvane::pitchBendToWheel (event.value)); break;
         case UiEvent::modWheel:     engine.setModWheel (event.value); break;
         case UiEvent::pressure:     engine.setChannelPressure (event.value); break;
         case UiEvent::panic:        resetPerformState(); break;
