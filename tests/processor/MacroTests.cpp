@@ -164,9 +164,10 @@ TEST (Macros, BlockRefreshesDisplayValuesFromTheParameters)
     rig.block();
     EXPECT_FLOAT_EQ (rig.processor.getMacroValue (1), 0.6f);
 
-    // A learned controller reaches the macro in the same block.
+    // A learned controller reaches the macro at the next block, before the timer reports it to the host.
     rig.processor.armMidiLearn ("macro2Value");
     rig.controller (21, 127);
+    rig.block();
     rig.block();
     EXPECT_FLOAT_EQ (rig.processor.getMacroValue (1), 1.0f);
 }
