@@ -18,11 +18,12 @@ bool containsAnyOf (const juce::String& identifier, std::initializer_list<const 
     return false;
 }
 
-bool isFrequency (const juce::String& id)  { return containsAnyOf (id, { "Hz", "Freq", "Cutoff", "Tone", "Cross" }); }
-bool isLevel (const juce::String& id)      { return containsAnyOf (id, { "Db", "Gain", "Level" }); }
-bool isDriveAmount (const juce::String& id) { return id == "drive" || containsAnyOf (id, { "Amount", "Tilt", "Ceiling" }); }
+bool isFrequency (const juce::String& id)    { return containsAnyOf (id, { "Hz", "Freq", "Cutoff", "Tone", "Cross" }); }
+bool isLevel (const juce::String& id)        { return containsAnyOf (id, { "Db", "Gain", "Level" }); }
+bool isDriveAmount (const juce::String& id)  { return id == "drive" || containsAnyOf (id, { "Amount", "Tilt", "Ceiling" }); }
 bool isMilliseconds (const juce::String& id) { return id.endsWithIgnoreCase ("Ms"); }
-bool isCents (const juce::String& id)      { return containsAnyOf (id, { "Fine", "Detune" }); }
+bool isCents (const juce::String& id)        { return containsAnyOf (id, { "Fine", "Detune" }); }
+bool isDecibels (const juce::String& id)     { return isLevel (id) || isDriveAmount (id); }
 
 bool isUnitFraction (const juce::NormalisableRange<float>& range)
 {
@@ -127,28 +128,28 @@ double unitFactor (ValueTextRule rule, const juce::NormalisableRange<float>& ran
 ValueTextRule valueTextRuleFor (const juce::String& identifier, const juce::String& displayName,
                                 const juce::NormalisableRange<float>& range)
 {
-    if (identifier.containsIgnoreCase ("Semitone"))        return ValueTextRule::semitones;
-    if (isFrequency (identifier))                          return ValueTextRule::frequency;
-    if (isMilliseconds (identifier))                       return ValueTextRule::milliseconds;
-    if (isEnvelopeTime (identifier, displayName))          return ValueTextRule::time;
-    if (isLevel (identifier) || isDriveAmount (identifier)) return ValueTextRule::decibels;
-    if (identifier.containsIgnoreCase ("Phase"))           return ValueTextRule::degrees;
+    if (identifier.containsIgnoreCase ("Semitone"))                return ValueTextRule::semitones;
+    if (isFrequency (identifier))                                  return ValueTextRule::frequency;
+    if (isMilliseconds (identifier))                               return ValueTextRule::milliseconds;
+    if (isEnvelopeTime (identifier, displayName))                  return ValueTextRule::time;
+    if (isDecibels (identifier))                                   return ValueTextRule::decibels;
+    if (identifier.containsIgnoreCase ("Phase"))                   return ValueTextRule::degrees;
     if (identifier == "patternRoot" || identifier == "arpOctaves") return ValueTextRule::whole;
-    if (isCents (identifier))                              return ValueTextRule::cents;
-    if (isUnitFraction (range))                            return ValueTextRule::percent;
+    if (isCents (identifier))                                      return ValueTextRule::cents;
+    if (isUnitFraction (range))                                    return ValueTextRule::percent;
     return ValueTextRule::plain;
 }
 
 juce::String unitLabelFor (const juce::String& identifier, const juce::NormalisableRange<float>& range)
 {
-    if (identifier.containsIgnoreCase ("Semitone"))        return "st";
-    if (isFrequency (identifier))                          return "Hz";
-    if (isLevel (identifier) || isDriveAmount (identifier)) return "dB";
-    if (isMilliseconds (identifier))                       return "ms";
-    if (identifier.containsIgnoreCase ("Phase"))           return "deg";
-    if (identifier == "patternRoot")                       return "st";
-    if (isCents (identifier))                              return "ct";
-    if (isUnitFraction (range))                            return "%";
+    if (identifier.containsIgnoreCase ("Semitone")) return "st";
+    if (isFrequency (identifier))                   return "Hz";
+    if (isDecibels (identifier))                    return "dB";
+    if (isMilliseconds (identifier))                return "ms";
+    if (identifier.containsIgnoreCase ("Phase"))    return "deg";
+    if (identifier == "patternRoot")                return "st";
+    if (isCents (identifier))                       return "ct";
+    if (isUnitFraction (range))                     return "%";
     return {};
 }
 
