@@ -1,6 +1,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 
 #include "processor/EventSplitRender.h"
+#include "processor/LoadEstimate.h"
 
 #include <cmath>
 
@@ -119,14 +120,7 @@ void CorvaneAudioProcessor::handOverVoiceToPattern()
 
 void CorvaneAudioProcessor::updateCpuLoad (std::int64_t startTicks, int numSamples)
 {
-    const auto sampleRate = getSampleRate();
-    if (sampleRate <= 0.0 || numSamples <= 0)
-        return;
-
     const auto elapsed = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
-    const auto blockSeconds = (double) numSamples / sampleRate;
-    const auto load = (float) (elapsed / blockSeconds * 100.0);
-    const auto coefficient = juce::jlimit (0.005f, 0.5f, (float) blockSeconds);
     const auto previous = cpuLoadPercent.load (std::memory_order_relaxed);
-    cpuLoadPercent.store (previous + (load - previous) * coefficient, std::memory_order_relaxed);
+    cpuLoadPercent.store (corvane::smoothLoadEstimate (previous, elapsed, numSamples, getSampleRate()), std::memory_order_relaxed);
 }

@@ -1,5 +1,6 @@
 #include "RuntimeTestRig.h"
 
+#include "processor/LoadEstimate.h"
 #include "processor/MidiValues.h"
 
 #include <cmath>
@@ -380,8 +381,25 @@ TEST (RuntimeLifecycle, LoadEstimateStaysFinite)
         rig.block (512);
     const auto load = rig.processor.cpuLoadPercent.load();
     EXPECT_TRUE (std::isfinite (load));
-    EXPECT_GT (load, 0.0f);
+    EXPECT_GE (load, 0.0f); // a silent block can finish within one tick of the clock
 
     rig.block (0); // an empty block leaves the estimate alone
     EXPECT_EQ (rig.processor.cpuLoadPercent.load(), load);
+}
+
+TEST (RuntimeLifecycle, LoadEstimateStepFollowsTheBlockLength)
+{
+    struct Case { int numSamples; double sampleRate; float expectedStep; };
+    const Case cases[] = { { 512, 48000.0, 512.0f / 48000.0f }, { 64, 48000.0, 0.005f }, { 96000, 48000.0, 0.5f } };
+
+    for (const auto& c : cases)
+    {
+        // A block that took exactly its own length is a load of 100 percent.
+        const auto blockSeconds = c.numSamples / c.sampleRate;
+        EXPECT_NEAR (corvane::smoothLoadEstimate (0.0f, blockSeconds, c.numSamples, c.sampleRate), 100.0f * c.expectedStep, 1.0e-3f);
+        EXPECT_NEAR (corvane::smoothLoadEstimate (50.0f, blockSeconds * 0.5, c.numSamples, c.sampleRate), 50.0f, 1.0e-4f);
+    }
+
+    EXPECT_EQ (corvane::smoothLoadEstimate (12.0f, 1.0, 0, 48000.0), 12.0f);
+    EXPECT_EQ (corvane::smoothLoadEstimate (12.0f, 1.0, 512, 0.0), 12.0f);
 }
