@@ -227,8 +227,9 @@ std::vector<Cell> typographyCells()
                                           [text, icon, width] (juce::Graphics& g, auto area)
             {
                 const auto chip = area.withWidth ((float) width).reduced (0, 3);
-                paintSurface (g, chip, SurfaceState { false, false, false, false, false, true, false, false, false, false,
-                                                      false, false, false, SurfaceKind::statusChip });
+                SurfaceState chipState;
+                chipState.kind = SurfaceKind::statusChip;
+                paintSurface (g, chip, chipState);
                 typo::drawText (g, juce::String (text).length() < 9 ? 8 : 7, text,
                                 chip.toNearestInt().withTrimmedLeft (icon ? 28 : 8).withTrimmedRight (8),
                                 colour (ColourRole::textPrimary), juce::Justification::centred);
