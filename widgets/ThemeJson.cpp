@@ -113,6 +113,25 @@ namespace
         }
     }
 
+    /** Reads the colour members in role order into a theme that starts from the built-in one, so
+        an absent or empty member keeps the built-in colour. Stops at the first unreadable colour
+        and returns the prefix followed by its role name (roles before it already changed). */
+    juce::String readColours (const juce::var& colours, Theme& theme, const char* errorPrefix)
+    {
+        for (const auto& entry : colourRoleTable)
+        {
+            const auto text = colours.getProperty (entry.name, {}).toString();
+            if (text.isEmpty())
+                continue;
+
+            const auto colour = parseColourText (text);
+            if (! colour)
+                return errorPrefix + juce::String (entry.name);
+            theme.colours[entry.role] = *colour;
+        }
+        return {};
+    }
+
     std::optional<ColourRole> colourRoleNamed (const juce::String& name)
     {
         for (const auto& entry : colourRoleTable)
@@ -246,18 +265,8 @@ std::optional<ParseResult> parseV2 (const juce::String& json)
     if (! isJsonObject (colours))
         return failure (std::move (theme), "Theme v2 requires a colors object.");
 
-    const auto builtIn = defaultTheme();
-    for (const auto& entry : colourRoleTable)
-    {
-        auto text = colours.getProperty (entry.name, {}).toString();
-        if (text.isEmpty())
-            text = hexRgb (builtIn.colour (entry.role));
-
-        const auto colour = parseColourText (text);
-        if (! colour)
-            return failure (std::move (theme), "Missing or invalid colour role: " + juce::String (entry.name));
-        theme.colours[entry.role] = *colour;
-    }
+    if (auto error = readColours (colours, theme, "Missing or invalid colour role: "); error.isNotEmpty())
+        return failure (std::move (theme), error);
 
     readSurfaces (doc, theme);
     return validated (std::move (theme));
@@ -272,19 +281,8 @@ std::optional<ParseResult> parseV3 (const juce::String& json)
     auto& theme = reading.theme;
 
     if (const auto colours = doc.getProperty ("colors", {}); isJsonObject (colours))
-    {
-        for (const auto& entry : colourRoleTable)
-        {
-            const auto text = colours.getProperty (entry.name, {}).toString();
-            if (text.isEmpty())
-                continue;
-
-            const auto colour = parseColourText (text);
-            if (! colour)
-                return failure (std::move (theme), "Invalid colour role: " + juce::String (entry.name));
-            theme.colours[entry.role] = *colour;
-        }
-    }
+        if (auto error = readColours (colours, theme, "Invalid colour role: "); error.isNotEmpty())
+            return failure (std::move (theme), error);
 
     readSurfaces (doc, theme);
     return validated (std::move (theme));
