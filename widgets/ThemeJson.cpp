@@ -12,11 +12,13 @@ namespace
         return value.isObject() && ! value.isArray();
     }
 
+    const char* const tooLarge = "Theme file is larger than 1 MiB.";
+
     /** Refuses oversized or too deeply nested text before the recursive parser sees it. */
     juce::String checkUntrustedJson (const juce::String& json)
     {
         if (json.getNumBytesAsUTF8() > maxThemeJsonBytes)
-            return "Theme file is larger than 1 MiB.";
+            return tooLarge;
 
         int depth = 0;
         bool inString = false, escaped = false;
@@ -187,6 +189,28 @@ namespace
         { "semanticError", ColourRole::semanticError },
     };
 } // namespace
+
+juce::String loadThemeFile (const juce::File& file, juce::String* error)
+{
+    auto fail = [error] (const juce::String& text)
+    {
+        if (error != nullptr)
+            *error = text;
+        return juce::String();
+    };
+
+    if (! file.existsAsFile())
+        return fail ("Theme file not found.");
+    if (file.getSize() > (juce::int64) maxThemeJsonBytes)
+        return fail (tooLarge);
+
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+        return fail ("Theme file could not be read.");
+    if (data.getSize() > maxThemeJsonBytes) // grew since the size check
+        return fail (tooLarge);
+    return juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize());
+}
 
 std::optional<juce::Colour> parseColourText (const juce::String& text)
 {
