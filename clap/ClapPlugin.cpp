@@ -49,6 +49,18 @@ namespace
         }
     }
 
+    /** True for a chunk in the framework's binary XML form (magic, text length, text) whose text
+        is all there. The framework's reader would parse the start of a cut-off chunk. */
+    bool isWholeXmlChunk (const juce::MemoryBlock& chunk)
+    {
+        if (chunk.getSize() <= 8 || chunk.getSize() > (std::size_t) std::numeric_limits<int>::max())
+            return false;
+
+        const auto textLength = (std::size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (chunk.getData()) + 4);
+        return textLength > 0 && chunk.getSize() >= 8 + textLength
+               && juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()) != nullptr;
+    }
+
     bool writeWholeStream (const OutputStream& stream, const juce::MemoryBlock& source)
     {
         auto* data = static_cast<const char*> (source.getData());
@@ -721,11 +733,10 @@ bool ClapPlugin::loadState (const InputStream* stream)
     if (processor == nullptr || stream == nullptr || stream->read == nullptr)
         return false;
 
-    // Read everything first and check it is a chunk the processor can read at all, so that a
-    // broken stream or garbage leaves the current state as it is.
+    // Read everything first and check it is a whole chunk the processor can read, so that a
+    // broken or short stream, or garbage, leaves the current state as it is.
     juce::MemoryBlock chunk;
-    if (! readWholeStream (*stream, chunk) || chunk.getSize() == 0
-        || juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()) == nullptr)
+    if (! readWholeStream (*stream, chunk) || ! isWholeXmlChunk (chunk))
         return false;
 
     {
