@@ -271,7 +271,8 @@ const PluginPosixFdSupport ClapPlugin::Extensions::posixFdSupport {
 };
 
 //==================================================================================================
-ClapPlugin::ClapPlugin (const Host& h, const PluginDescriptor& descriptor) : host (h)
+ClapPlugin::ClapPlugin (const Host& h, const PluginDescriptor& descriptor, ProcessorFactory factory)
+    : host (h), createProcessor (factory)
 {
     clapPlugin.descriptor = &descriptor;
     clapPlugin.pluginData = this;
@@ -332,7 +333,7 @@ bool ClapPlugin::init()
     framework.emplace();
     eventLoop = std::make_unique<HostEventLoop> (host);
 
-    processor.reset (::createPluginFilter());
+    processor.reset (createProcessor != nullptr ? createProcessor() : nullptr);
     if (processor == nullptr)
         return false;
 

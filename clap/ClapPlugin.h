@@ -25,7 +25,10 @@ class HostEventLoop;
 class ClapPlugin final : private juce::AudioProcessorListener
 {
 public:
-    ClapPlugin (const Host& host, const PluginDescriptor& descriptor);
+    using ProcessorFactory = juce::AudioProcessor* (*)();
+
+    /** `createProcessor` is called by init; the product's is createPluginFilter, tests bring their own. */
+    ClapPlugin (const Host& host, const PluginDescriptor& descriptor, ProcessorFactory createProcessor = ::createPluginFilter);
     ~ClapPlugin() override;
 
     const Plugin* plugin() const noexcept { return &clapPlugin; }
@@ -87,6 +90,7 @@ private:
 
     Plugin clapPlugin {};
     const Host& host;
+    const ProcessorFactory createProcessor;
     const HostParams* hostParams = nullptr;
     const HostState* hostState = nullptr;
     const HostLatency* hostLatency = nullptr;

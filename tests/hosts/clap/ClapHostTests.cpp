@@ -8,8 +8,10 @@
 #include <X11/Xlib.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <set>
 #include <string>
 
@@ -17,6 +19,31 @@ namespace corvane::clap::testing
 {
 namespace
 {
+    /** The module under test; loaded once per process and never unloaded. */
+    struct Module
+    {
+        static const PluginEntry& entry()
+        {
+            static const PluginEntry* const loaded = []
+            {
+                auto* handle = ::dlopen (CORVANE_CLAP_PATH, RTLD_NOW | RTLD_LOCAL);
+                if (handle == nullptr)
+                {
+                    std::fprintf (stderr, "cannot load %s: %s\n", CORVANE_CLAP_PATH, ::dlerror());
+                    std::abort();
+                }
+                auto* symbol = static_cast<const PluginEntry*> (::dlsym (handle, "clap_entry"));
+                if (symbol == nullptr)
+                {
+                    std::fprintf (stderr, "%s exports no clap_entry\n", CORVANE_CLAP_PATH);
+                    std::abort();
+                }
+                return symbol;
+            }();
+            return *loaded;
+        }
+    };
+
     const PluginFactory& factory()
     {
         return *static_cast<const PluginFactory*> (Module::entry().getFactory (pluginFactoryId));
@@ -88,23 +115,9 @@ namespace
             params().flush (plugin, events.input(), (out != nullptr ? out : &ignored)->output());
         }
 
-        /** Renders a block into `left`/`right`; returns the process status. */
-        ProcessStatus process (std::uint32_t frames, const EventList& events, std::vector<float>& left, std::vector<float>& right,
-                               OutputList* out = nullptr)
+        ProcessStatus process (std::uint32_t frames, const EventList& events, std::vector<float>& left, std::vector<float>& right)
         {
-            left.assign (frames, 123.0f);
-            right.assign (frames, 123.0f);
-            float* channels[] = { left.data(), right.data() };
-            AudioBuffer output { channels, nullptr, 2, 0, 0 };
-            OutputList ignored;
-            Process block {};
-            block.steadyTime = -1;
-            block.framesCount = frames;
-            block.audioOutputs = &output;
-            block.audioOutputsCount = 1;
-            block.inEvents = events.input();
-            block.outEvents = (out != nullptr ? out : &ignored)->output();
-            return plugin->process (plugin, &block);
+            return runBlock (*plugin, frames, events, left, right);
         }
 
         TestHost host;
@@ -515,7 +528,7 @@ TEST_F (ClapHost, NotesAtSeveralBlockSizesGiveFiniteOutput)
 
             ASSERT_EQ (instance.process (blockSize, events, left, right), status::carryOn);
             ASSERT_TRUE (allFinite (left) && allFinite (right)) << "block " << block;
-            ASSERT_NE (left.front(), 123.0f) << "every output sample is written";
+            ASSERT_NE (left.front(), untouchedSample) << "every output sample is written";
         }
         instance.deactivate();
     }

@@ -2,36 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <poll.h>
 #include <thread>
 
 namespace corvane::clap::testing
 {
-const PluginEntry& Module::entry()
-{
-    static const PluginEntry* const loaded = []
-    {
-        auto* handle = ::dlopen (CORVANE_CLAP_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr)
-        {
-            std::fprintf (stderr, "cannot load %s: %s\n", CORVANE_CLAP_PATH, ::dlerror());
-            std::abort();
-        }
-        auto* symbol = static_cast<const PluginEntry*> (::dlsym (handle, "clap_entry"));
-        if (symbol == nullptr)
-        {
-            std::fprintf (stderr, "%s exports no clap_entry\n", CORVANE_CLAP_PATH);
-            std::abort();
-        }
-        return symbol;
-    }();
-    return *loaded;
-}
-
 //==================================================================================================
 TestHost::TestHost()
 {
@@ -214,6 +190,26 @@ OutputList::OutputList()
     };
 }
 
+ProcessStatus runBlock (const Plugin& plugin, std::uint32_t frames, const EventList& events, std::vector<float>& left,
+                        std::vector<float>& right, OutputList* out, const TransportEvent* transport)
+{
+    left.assign (frames, untouchedSample);
+    right.assign (frames, untouchedSample);
+    float* channels[] = { left.data(), right.data() };
+    AudioBuffer output { channels, nullptr, 2, 0, 0 };
+    OutputList ignored;
+
+    Process block {};
+    block.steadyTime = -1;
+    block.framesCount = frames;
+    block.transport = transport;
+    block.audioOutputs = &output;
+    block.audioOutputsCount = 1;
+    block.inEvents = events.input();
+    block.outEvents = (out != nullptr ? out : &ignored)->output();
+    return plugin.process (&plugin, &block);
+}
+
 //==================================================================================================
 MemoryOutputStream::MemoryOutputStream (std::uint64_t s) : step (s)
 {
@@ -227,8 +223,8 @@ MemoryOutputStream::MemoryOutputStream (std::uint64_t s) : step (s)
             return -1;
 
         const auto count = std::min (size, self.step);
-        const auto* bytes = static_cast<const std::uint8_t*> (buffer);
-        self.bytes.insert (self.bytes.end(), bytes, bytes + count);
+        const auto* source = static_cast<const std::uint8_t*> (buffer);
+        self.bytes.insert (self.bytes.end(), source, source + count);
         return (std::int64_t) count;
     };
 }

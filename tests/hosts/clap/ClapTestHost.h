@@ -1,7 +1,7 @@
 #pragma once
 
-// A small CLAP host for tests: loads a built plug-in module with dlopen and offers the host side
-// of the extensions Corvane uses, recording what the plug-in asks of it.
+// A small CLAP host for tests: the host side of the extensions Corvane uses, recording what the
+// plug-in asks of it, with event lists and memory streams to hand it.
 
 #include "clap/ClapAbi.h"
 
@@ -14,12 +14,6 @@
 
 namespace corvane::clap::testing
 {
-/** The loaded module and its entry; loaded once per process and never unloaded. */
-struct Module
-{
-    static const PluginEntry& entry(); // fails the test program when the module cannot be loaded
-};
-
 /** Host callbacks and the bookkeeping tests check. One per plug-in instance. */
 class TestHost
 {
@@ -90,6 +84,13 @@ public:
 private:
     OutputEvents outputs {};
 };
+
+/** Runs one process call with a stereo output, filled with a marker first so that untouched
+    samples show. `out` may be null (the events are then dropped). */
+ProcessStatus runBlock (const Plugin& plugin, std::uint32_t frames, const EventList& events, std::vector<float>& left,
+                        std::vector<float>& right, OutputList* out = nullptr, const TransportEvent* transport = nullptr);
+
+inline constexpr float untouchedSample = 123.0f;
 
 //==================================================================================================
 /** Memory streams that move at most `step` bytes per call; `failAfter` bytes then report an error. */
