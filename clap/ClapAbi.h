@@ -448,6 +448,13 @@ struct HostThreadCheck
     bool (*isAudioThread) (const Host*);
 };
 
+/** A host's extension by id, or null when the host does not offer it (or offers no look-up). */
+template <typename Extension>
+const Extension* hostExtension (const Host& host, const char* id)
+{
+    return host.getExtension != nullptr ? static_cast<const Extension*> (host.getExtension (&host, id)) : nullptr;
+}
+
 // Layout checks against the standard's x86-64 sizes.
 static_assert (sizeof (EventHeader) == 16);
 static_assert (sizeof (NoteEvent) == 40);

@@ -318,12 +318,6 @@ ClapPlugin* ClapPlugin::from (const Plugin* plugin) noexcept
     return plugin != nullptr ? static_cast<ClapPlugin*> (plugin->pluginData) : nullptr;
 }
 
-template <typename Extension>
-const Extension* ClapPlugin::hostExtension (const char* id) const
-{
-    return host.getExtension != nullptr ? static_cast<const Extension*> (host.getExtension (&host, id)) : nullptr;
-}
-
 //==================================================================================================
 bool ClapPlugin::init()
 {
@@ -343,9 +337,9 @@ bool ClapPlugin::init()
     for (int i = 0; i < numProcessorParameters; ++i)
         gestureOpen[(size_t) i].store (false, std::memory_order_relaxed);
 
-    hostParams = hostExtension<HostParams> (extension::params);
-    hostState = hostExtension<HostState> (extension::state);
-    hostLatency = hostExtension<HostLatency> (extension::latency);
+    hostParams = hostExtension<HostParams> (host, extension::params);
+    hostState = hostExtension<HostState> (host, extension::state);
+    hostLatency = hostExtension<HostLatency> (host, extension::latency);
 
     processor->setPlayHead (&playHead);
     processor->addListener (this);

@@ -83,9 +83,6 @@ private:
     void report (ParameterReport::Kind kind, int parameterIndex, double plainValue = 0.0);
     void requestFlush();
 
-    template <typename Extension>
-    const Extension* hostExtension (const char* id) const;
-
     struct Extensions;
 
     Plugin clapPlugin {};

@@ -4,11 +4,9 @@
 
 namespace corvane::clap
 {
-EditorHost::EditorHost (juce::AudioProcessor& processor, const Host& h) : host (h)
+EditorHost::EditorHost (juce::AudioProcessor& processor, const Host& h)
+    : host (h), hostGui (hostExtension<HostGui> (host, extension::gui))
 {
-    if (host.getExtension != nullptr)
-        hostGui = static_cast<const HostGui*> (host.getExtension (&host, extension::gui));
-
     setOpaque (true);
     editor.reset (processor.createEditorIfNeeded());
     if (editor == nullptr)

@@ -33,7 +33,7 @@ private:
     void fitToEditor();
 
     const Host& host;
-    const HostGui* hostGui = nullptr;
+    const HostGui* const hostGui;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     float scale = 1.0f;
     bool hostIsResizing = false;

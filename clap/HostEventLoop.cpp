@@ -13,12 +13,6 @@ namespace corvane::clap
 namespace
 {
     constexpr std::uint32_t timerPeriodMs = 16;
-
-    template <typename Extension>
-    const Extension* hostExtension (const Host& host, const char* id)
-    {
-        return host.getExtension != nullptr ? static_cast<const Extension*> (host.getExtension (&host, id)) : nullptr;
-    }
 } // namespace
 
 /** Hears the framework add or remove file descriptors, so the host's set follows. */
