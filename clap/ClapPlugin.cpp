@@ -18,6 +18,9 @@ namespace
     thread_local bool insideHostCallback = false;
 
     constexpr std::size_t maxStateBytes = 64u << 20;
+    // Beyond these a host is mistaken; refusing is better than allocating without end.
+    constexpr std::uint32_t maxBlockFrames = 1u << 20;
+    constexpr double maxSampleRate = 1.0e6;
     constexpr int midiBufferBytes = 8192;
 
     bool onMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
@@ -349,8 +352,8 @@ bool ClapPlugin::init()
 
 bool ClapPlugin::activate (double rate, std::uint32_t, std::uint32_t maxFramesCount)
 {
-    if (processor == nullptr || active || ! std::isfinite (rate) || rate <= 0.0 || maxFramesCount == 0
-        || maxFramesCount > (std::uint32_t) std::numeric_limits<int>::max())
+    if (processor == nullptr || active || ! std::isfinite (rate) || rate <= 0.0 || rate > maxSampleRate
+        || maxFramesCount == 0 || maxFramesCount > maxBlockFrames)
         return false;
 
     sampleRate = rate;

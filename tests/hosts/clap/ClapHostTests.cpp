@@ -221,6 +221,8 @@ TEST_F (ClapHost, LifecycleFollowsTheAbi)
     EXPECT_FALSE (plugin->activate (plugin, 0.0, 1, 512));
     EXPECT_FALSE (plugin->activate (plugin, std::nan (""), 1, 512));
     EXPECT_FALSE (plugin->activate (plugin, 48000.0, 1, 0));
+    EXPECT_FALSE (plugin->activate (plugin, 48000.0, 1, 0x80000000u));
+    EXPECT_FALSE (plugin->activate (plugin, 1.0e12, 1, 512));
 
     for (auto rate : { 44100.0, 96000.0 })
     {
