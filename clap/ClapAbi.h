@@ -2,10 +2,10 @@
 
 // Our declarations of the part of the CLAP 1.2 plug-in ABI that Corvane speaks.
 //
-// CLAP is a plain C ABI: every structure below is a standard-layout mirror of the standard's
-// layout field for field (natural alignment, no packing), function pointers use the platform's
-// C calling convention, and the identifiers and extension names are the standard's strings. Only what the
-// adaptor and its test host use is declared; the names are ours.
+// CLAP is a plain C ABI: every structure below follows the standard's layout field for field
+// (natural alignment, no packing), function pointers use the platform's C calling convention,
+// and identifiers and extension names are the standard's strings. Only what the adaptor and its
+// test host use is declared; the C++ names are ours.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +25,7 @@ struct Version
 
 inline constexpr Version abiVersion { 1, 2, 2 };
 
-/** True when a host or plug-in built against `other` can talk to us (same major version, 1 or above). */
+/** True when a host or plug-in built against `other` can talk to us: any 1.x or later. */
 constexpr bool isCompatible (Version other) { return other.major >= 1; }
 
 //==================================================================================================
