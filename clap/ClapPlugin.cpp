@@ -419,6 +419,10 @@ void ClapPlugin::onMainThread()
 {
     if (valuesNeedRescan.exchange (false) && hostParams != nullptr && hostParams->rescan != nullptr)
         hostParams->rescan (&host, paramRescan::values);
+
+    // A host without timers still lends us its main thread now and then.
+    if (eventLoop != nullptr && ! eventLoop->isDriven())
+        HostEventLoop::dispatchPending();
 }
 
 //==================================================================================================
