@@ -464,22 +464,14 @@ void ClapPlugin::handleInputEvent (const EventHeader& header, int& segmentStart,
     switch (header.type)
     {
         case event::paramValue:
-            if (time > segmentStart)
-            {
-                renderSegment (segmentStart, time);
-                segmentStart = time;
-            }
+            endSegmentAt (time, segmentStart);
             applyParameterValue (header);
             break;
 
         case event::transport:
             if (const auto* transport = eventAs<TransportEvent> (header))
             {
-                if (time > segmentStart)
-                {
-                    renderSegment (segmentStart, time);
-                    segmentStart = time;
-                }
+                endSegmentAt (time, segmentStart);
                 playHead.setTransport (transport);
             }
             break;
@@ -497,6 +489,15 @@ void ClapPlugin::handleInputEvent (const EventHeader& header, int& segmentStart,
         default:
             break; // modulation, expressions, sysex and MIDI 2 are not used
     }
+}
+
+void ClapPlugin::endSegmentAt (int time, int& segmentStart)
+{
+    if (time <= segmentStart)
+        return;
+
+    renderSegment (segmentStart, time);
+    segmentStart = time;
 }
 
 void ClapPlugin::renderSegment (int start, int end)
@@ -867,7 +868,7 @@ void ClapPlugin::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*,
 
 void ClapPlugin::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
 {
-    if (! onMessageThread())
+    if (applyingHostChange || ! onMessageThread())
         return;
 
     if (details.nonParameterStateChanged && hostState != nullptr && hostState->markDirty != nullptr)

@@ -49,6 +49,7 @@ private:
 
     // Processing
     void handleInputEvent (const EventHeader& header, int& segmentStart, int blockEnd);
+    void endSegmentAt (int time, int& segmentStart);
     void renderSegment (int start, int end);
     void addNoteEvent (const EventHeader& header, int sampleInSegment);
     void addMidiEvent (const EventHeader& header, int sampleInSegment);
