@@ -139,6 +139,19 @@ namespace
         return std::all_of (samples.begin(), samples.end(), [] (float s) { return std::isfinite (s); });
     }
 
+    unsigned childWindowCount (::Display* display, ::Window window)
+    {
+        XSync (display, False);
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+        if (children != nullptr)
+            XFree (children);
+        return count;
+    }
+
     std::string text (const Instance& instance, Id id, double value)
     {
         char buffer[256] = {};
@@ -694,10 +707,12 @@ TEST_F (ClapHost, EditorEmbedsInAnX11WindowDrivenByTheHostLoop)
             ASSERT_TRUE (gui.setParent (plugin, &window));
             EXPECT_TRUE (gui.show (plugin));
             instance.host.pump (*plugin, 300);
+            EXPECT_EQ (childWindowCount (display, parentWindow), 1u) << "the editor lives inside the host's window";
             EXPECT_TRUE (gui.hide (plugin));
             instance.host.pump (*plugin, 50);
             gui.destroy (plugin);
             instance.host.pump (*plugin, 50);
+            EXPECT_EQ (childWindowCount (display, parentWindow), 0u) << "and leaves it on destroy";
 
             XDestroyWindow (display, parentWindow);
             XFlush (display);
