@@ -696,7 +696,7 @@ TEST_F (ClapHost, EditorEmbedsInAnX11WindowDrivenByTheHostLoop)
 
             const auto parentWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, width, height, 0, 0, 0);
             XMapWindow (display, parentWindow);
-            XFlush (display);
+            XSync (display, False); // the window exists on the server before the editor is put in it
 
             EXPECT_FALSE (gui.setParent (plugin, nullptr));
             Window wrongApi { "cocoa", {} };
@@ -707,7 +707,7 @@ TEST_F (ClapHost, EditorEmbedsInAnX11WindowDrivenByTheHostLoop)
             ASSERT_TRUE (gui.setParent (plugin, &window));
             EXPECT_TRUE (gui.show (plugin));
             instance.host.pump (*plugin, 300);
-            EXPECT_EQ (childWindowCount (display, parentWindow), 1u) << "the editor lives inside the host's window";
+            EXPECT_EQ (childWindowCount (display, parentWindow), 1u) << "the editor lives inside the host's window (round " << round << ")";
             EXPECT_TRUE (gui.hide (plugin));
             instance.host.pump (*plugin, 50);
             gui.destroy (plugin);
