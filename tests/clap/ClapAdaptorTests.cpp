@@ -22,8 +22,8 @@ namespace
     class ProbeProcessor final : public juce::AudioProcessor
     {
     public:
-        explicit ProbeProcessor (bool reversedParameters = false)
-            : AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo(), true))
+        explicit ProbeProcessor (bool reversedParameters = false, juce::AudioChannelSet output = juce::AudioChannelSet::stereo())
+            : AudioProcessor (BusesProperties().withOutput ("Out", output, true))
         {
             auto levelParameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "level", 1 }, "Level", 0.0f, 1.0f, 0.5f);
             auto modeParameter = std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "mode", 1 }, "Mode",
@@ -102,6 +102,12 @@ namespace
     juce::AudioProcessor* makeProbe()
     {
         lastProbe = new ProbeProcessor();
+        return lastProbe;
+    }
+
+    juce::AudioProcessor* makeMonoProbe()
+    {
+        lastProbe = new ProbeProcessor (false, juce::AudioChannelSet::mono());
         return lastProbe;
     }
 
@@ -367,6 +373,29 @@ TEST_F (ClapAdaptor, TheHostTransportIsThePlayHead)
     EXPECT_TRUE (position->getIsPlaying());
     EXPECT_EQ (position->getTimeSignature()->numerator, 7);
     EXPECT_FALSE (probe->blocks[1].position.hasValue()) << "no transport, no position";
+}
+
+TEST (ClapAdaptorPorts, AMonoProcessorOffersAMonoPort)
+{
+    TestHost host;
+    const auto* plugin = (new ClapPlugin (*host.clapHost(), probeDescriptor, makeMonoProbe))->plugin();
+    ASSERT_TRUE (plugin->init (plugin));
+    const auto* ports = static_cast<const PluginAudioPorts*> (plugin->getExtension (plugin, extension::audioPorts));
+
+    AudioPortInfo info {};
+    ASSERT_TRUE (ports->get (plugin, 0, false, &info));
+    EXPECT_EQ (info.channelCount, 1u);
+    EXPECT_STREQ (info.portType, portMono);
+
+    // A host that still hands over two channels gets the one rendered and the other silent.
+    ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, 32));
+    lastProbe->level->setValueNotifyingHost (0.5f);
+    EventList none;
+    std::vector<float> left, right;
+    testing::runBlock (*plugin, 32, none, left, right);
+    EXPECT_FLOAT_EQ (left[31], 0.5f);
+    EXPECT_FLOAT_EQ (right[31], 0.0f);
+    plugin->destroy (plugin);
 }
 
 //==================================================================================================
