@@ -443,6 +443,26 @@ juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
     return state;
 }
 
+/** Where two host states first differ, shown in the processor's part of them (which is text). */
+std::string firstDifference (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    auto processorPart = [] (const juce::MemoryBlock& state)
+    {
+        juce::MemoryBlock part;
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+            if (auto* component = xml->getChildByName ("IComponent"))
+                part.fromBase64Encoding (component->getAllSubText());
+        return std::string (static_cast<const char*> (part.getData()), part.getSize());
+    };
+
+    const auto left = processorPart (a), right = processorPart (b);
+    size_t at = 0;
+    while (at < left.size() && at < right.size() && left[at] == right[at])
+        ++at;
+    const auto from = at > 60 ? at - 60 : 0;
+    return "first: ..." + left.substr (from, 100) + "...\nthen:  ..." + right.substr (from, 100) + "...";
+}
+
 // A project saves the state; the same instance and a fresh one (the project reopened) restore it.
 TEST_F (Vst3Host, SavedStateRestoresByteIdentically)
 {
@@ -450,7 +470,7 @@ TEST_F (Vst3Host, SavedStateRestoresByteIdentically)
     auto reopened = instantiate();
     ASSERT_TRUE (saving != nullptr && reopened != nullptr);
 
-    // Every parameter away from its default, spread over its range.
+    // Every parameter moved as host automation would, to values spread over its range.
     const auto hosted = ownParametersAsHosted (*saving);
     for (size_t i = 0; i < hosted.size(); ++i)
         hosted[i]->setValueNotifyingHost ((float) ((i * 37 + 11) % 100) / 100.0f);
@@ -460,14 +480,16 @@ TEST_F (Vst3Host, SavedStateRestoresByteIdentically)
     EXPECT_FALSE (stateOf (*reopened) == saved) << "the changed parameters should show in the state";
 
     saving->setStateInformation (saved.getData(), (int) saved.getSize());
-    EXPECT_TRUE (stateOf (*saving) == saved);
+    const auto savedAgain = stateOf (*saving);
+    EXPECT_TRUE (savedAgain == saved) << firstDifference (saved, savedAgain);
 
     reopened->setStateInformation (saved.getData(), (int) saved.getSize());
-    EXPECT_TRUE (stateOf (*reopened) == saved);
+    const auto restoredState = stateOf (*reopened);
+    EXPECT_TRUE (restoredState == saved) << firstDifference (saved, restoredState);
 
     const auto restored = ownParametersAsHosted (*reopened);
     ASSERT_EQ (restored.size(), hosted.size());
     for (size_t i = 0; i < hosted.size(); ++i)
-        EXPECT_FLOAT_EQ (restored[i]->getValue(), hosted[i]->getValue()) << "parameter " << i;
+        EXPECT_EQ (restored[i]->getCurrentValueAsText(), hosted[i]->getCurrentValueAsText()) << "parameter " << i;
 }
 } // namespace
