@@ -355,6 +355,44 @@ TEST_F (Vst3HostParameters, ValueTextsAndParsingCrossTheWrapperUnchanged)
     }
 }
 
+// What a DAW shows for a few parameters at plain values, and a name that is not ASCII.
+TEST_F (Vst3HostParameters, ShowTheInstrumentsTexts)
+{
+    auto indexOf = [this] (const juce::String& identifier)
+    {
+        for (int i = 0; i < expected.size(); ++i)
+            if (dynamic_cast<const juce::AudioProcessorParameterWithID&> (*expected[i]).paramID == identifier)
+                return i;
+        return -1;
+    };
+
+    struct Case
+    {
+        const char* identifier;
+        float plainValue;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "filterCutoff", 20000.0f, "20.0 kHz" }, { "filterCutoff", 1500.0f, "1.50 kHz" },
+        { "osc1Fine", 12.0f, "12.0 ct" },         { "osc1Semitone", -7.0f, "-7" },
+        { "ampAttack", 0.005f, "5.0 ms" },        { "filterModel", 0.0f, "ladder" },
+        { "delayEnable", 1.0f, "on" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.identifier);
+        const auto index = indexOf (c.identifier);
+        ASSERT_GE (index, 0);
+        const auto& range = dynamic_cast<const juce::RangedAudioParameter&> (*expected[index]);
+        EXPECT_EQ (hosted[(size_t) index]->getText (range.convertTo0to1 (c.plainValue), 1024), c.text);
+    }
+
+    const auto velocityToDrive = indexOf ("velToDrive");
+    ASSERT_GE (velocityToDrive, 0);
+    EXPECT_EQ (hosted[(size_t) velocityToDrive]->getName (1024), juce::String::fromUTF8 ("vel\xe2\x86\x92" "drive"));
+}
+
 //==================================================================================================
 class Vst3HostRendering : public Vst3Host, public testing::WithParamInterface<double>
 {
