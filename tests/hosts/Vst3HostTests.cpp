@@ -398,19 +398,23 @@ class Vst3HostRendering : public Vst3Host, public testing::WithParamInterface<do
 {
 };
 
-// One instance re-prepared for every block size, as when a host changes its buffer setting.
+// One instance re-prepared for every block size, as when a host changes its buffer setting; the
+// host sees the processor's tail and latency.
 TEST_P (Vst3HostRendering, BlocksWithNotesStayFiniteAtEveryBlockSize)
 {
     const auto sampleRate = GetParam();
     auto plugin = instantiate (sampleRate, 512);
     ASSERT_NE (plugin, nullptr);
+    auto own = inProcessProcessor();
 
     for (const auto blockSize : { 1, 64, 512, 4096 })
     {
         SCOPED_TRACE (testing::Message() << sampleRate << " Hz, blocks of " << blockSize);
         plugin->releaseResources();
         plugin->prepareToPlay (sampleRate, blockSize);
+        own->prepareToPlay (sampleRate, blockSize);
         EXPECT_DOUBLE_EQ (plugin->getTailLengthSeconds(), 8.0);
+        EXPECT_EQ (plugin->getLatencySamples(), own->getLatencySamples());
 
         // A quarter second: a note, a second overlapping one, bends and wheel moves, both released.
         const auto length = juce::jmax (4 * blockSize, (int) (sampleRate / 4));

@@ -17,7 +17,7 @@ fi
 export XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}"
 rm -rf "$scratch"
 mkdir -p "$scratch"
-export HOME="$scratch" XDG_CONFIG_HOME="$scratch/.config" HALVET_SETTINGS_HOME="$scratch/settings"
+export HOME="$scratch" HALVET_SETTINGS_HOME="$scratch/settings"
 
 for run in first second; do
     started=$(date +%s)
