@@ -1,4 +1,5 @@
 #include "processor/ParameterLayout.h"
+#include "tests/support/QuietProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -6,26 +7,7 @@
 // the same value, or every reload of a project nudges the sound.
 TEST (ParameterRanges, EveryReachableValueSurvivesAReload)
 {
-    struct Holder : juce::AudioProcessor
-    {
-        Holder() : juce::AudioProcessor (BusesProperties()) {}
-        const juce::String getName() const override { return {}; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    } holder;
+    testsupport::QuietProcessor holder;
     juce::AudioProcessorValueTreeState tree (holder, nullptr, "PARAMS", corvane::createParameterLayout());
 
     int checked = 0;
