@@ -8,7 +8,7 @@ namespace corvane::dsp
 {
 namespace
 {
-constexpr int pwmWave = 8;
+constexpr int pwmWave = (int) Waveform::pwm;
 constexpr float engineResonance = 16.0f;
 constexpr float restartFadeSeconds = 0.005f;
 
@@ -91,7 +91,7 @@ float PdOscillator::shape (float atPhase, float dcw, const WaveSettings& setting
     if (settings.morph <= 0.0f || settings.wave == pwmWave)
         return a;
 
-    const auto next = (settings.wave + 1) % numPdWaves;
+    const auto next = (settings.wave + 1) % numWaveforms;
     const auto b = waveValue (next, atPhase, dcw, settings.pulseWidth, pdWaveGains()[next], blepMode);
     return a + (b - a) * settings.morph;
 }

@@ -13,20 +13,6 @@ constexpr float twoPi = 6.2831855f;
 constexpr float pi = 3.1415927f;
 constexpr float fourPi = 12.566371f;
 
-enum WaveIndex
-{
-    saw = 0,
-    square,
-    pulse,
-    sinepulse,
-    halfsine,
-    ressaw,
-    restriangle,
-    restrapezoid,
-    pwm,
-    respulse
-};
-
 float frac (float v) noexcept { return v - std::floor (v); }
 
 /** Bends [0, p] onto [0, 0.5] and [p, 1] onto [0.5, 1]; the two lines cross at x = p. */
@@ -69,25 +55,21 @@ float halfsineWave (float x, float d) noexcept
     return std::cos (twoPi * std::min ((x - 0.5f) * 0.5f / p + 0.5f, 1.0f));
 }
 
-float resonantWave (int wave, float x, float d, float r) noexcept
+float resonantWave (Waveform wave, float x, float d, float r) noexcept
 {
     const auto windows = std::max (1.0f, (r - 1.0f) * d + 1.0f) * x;
     const auto cycle = frac (windows);
 
-    switch (wave)
+    if (wave == Waveform::ressaw)
+        return 1.0f - (0.5f - 0.5f * std::cos (twoPi * cycle)) * 2.0f * (1.0f - x);
+    if (wave == Waveform::restriangle)
     {
-        case ressaw:
-            return 1.0f - (0.5f - 0.5f * std::cos (twoPi * cycle)) * 2.0f * (1.0f - x);
-        case restriangle:
-        {
-            const auto t = x < 0.5f ? 2.0f * x : 2.0f - 2.0f * x;
-            return t * (0.5f * std::cos (twoPi * cycle) + 0.5f) * 2.0f - 1.0f;
-        }
-        case restrapezoid:
-            return std::sin (twoPi * cycle) * std::min (2.0f * (1.0f - x), 1.0f);
-        default: // respulse
-            return std::cos (twoPi * cycle) * (x < 0.5f ? 1.0f - 2.0f * x : (x - 0.5f) * 2.0f);
+        const auto t = x < 0.5f ? 2.0f * x : 2.0f - 2.0f * x;
+        return t * (0.5f * std::cos (twoPi * cycle) + 0.5f) * 2.0f - 1.0f;
     }
+    if (wave == Waveform::restrapezoid)
+        return std::sin (twoPi * cycle) * std::min (2.0f * (1.0f - x), 1.0f);
+    return std::cos (twoPi * cycle) * (x < 0.5f ? 1.0f - 2.0f * x : (x - 0.5f) * 2.0f); // respulse
 }
 
 constexpr int gainPoints = 4096;
@@ -105,14 +87,14 @@ float rmsOverOneCycle (Wave&& wave) noexcept
     return std::sqrt ((float) (sum / gainPoints));
 }
 
-std::array<float, numPdWaves> buildGains() noexcept
+std::array<float, numWaveforms> buildGains() noexcept
 {
     // Reference: the fully distorted saw (split point 0.01), evaluated directly.
     const auto reference = rmsOverOneCycle ([] (float b)
                                             { return std::cos (twoPi * (b + std::min ((1.0f - b) * 0.4949495f, b * 49.000004f))); });
 
-    std::array<float, numPdWaves> gains {};
-    for (int w = 0; w < numPdWaves; ++w)
+    std::array<float, numWaveforms> gains {};
+    for (int w = 0; w < numWaveforms; ++w)
     {
         const auto rms = rmsOverOneCycle ([w] (float x) { return pdWaveSample (w, x, 1.0f, 16.0f); });
         gains[(size_t) w] = rms > 0.000001f ? reference / rms : 1.0f;
@@ -126,20 +108,23 @@ float pdWaveSample (int wave, float phase, float dcw, float resonance) noexcept
     const auto d = std::clamp (dcw, 0.0f, 1.0f);
     const auto x = phase;
 
-    switch (wave)
+    if (wave < 0 || wave >= numWaveforms)
+        return 0.0f;
+
+    switch ((Waveform) wave)
     {
-        case saw:          return sawWave (x, d);
-        case square:       return squareWave (x, d);
-        case pulse:        return pulseWave (x, d);
-        case sinepulse:    return sinepulseWave (x, d);
-        case halfsine:     return halfsineWave (x, d);
-        case ressaw:
-        case restriangle:
-        case restrapezoid:
-        case respulse:     return resonantWave (wave, x, d, resonance);
-        case pwm:          return x < 0.5f ? 1.0f : -1.0f;
-        default:           return 0.0f;
+        case Waveform::saw:          return sawWave (x, d);
+        case Waveform::square:       return squareWave (x, d);
+        case Waveform::pulse:        return pulseWave (x, d);
+        case Waveform::sinepulse:    return sinepulseWave (x, d);
+        case Waveform::halfsine:     return halfsineWave (x, d);
+        case Waveform::ressaw:
+        case Waveform::restriangle:
+        case Waveform::restrapezoid:
+        case Waveform::respulse:     return resonantWave ((Waveform) wave, x, d, resonance);
+        case Waveform::pwm:          return x < 0.5f ? 1.0f : -1.0f;
     }
+    return 0.0f;
 }
 
 const float* pdWaveGains() noexcept

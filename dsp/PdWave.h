@@ -1,10 +1,9 @@
 #pragma once
 
+#include "dsp/WaveformTable.h"
+
 namespace corvane::dsp
 {
-/** Number of phase-distortion waves; wave indices run 0..numPdWaves - 1. */
-inline constexpr int numPdWaves = 10;
-
 /** One sample of a phase-distortion wave. Stateless and reentrant, so the editor draws exactly what
     the engine plays. phase is the position in the cycle (0..1, 1 accepted); dcw is clamped to 0..1;
     resonance is the top frequency ratio of the resonant waves. Unknown wave indices give silence. */

@@ -1,6 +1,6 @@
 #include "dsp/Voice.h"
 
-#include <array>
+#include "dsp/LfoSyncDivisions.h"
 
 namespace corvane::dsp
 {
@@ -17,10 +17,6 @@ constexpr float maxGlideSeconds = 2.0f;
 constexpr int minimumBlockSize = 64;
 constexpr std::uint32_t leftNoiseSeed = 0xA1B2C3D4u;
 constexpr std::uint32_t rightNoiseSeed = 0xD4C3B2A1u;
-
-// Cycle lengths in beats of the tempo-synced LFO divisions, "1/1" to "1/32".
-constexpr std::array<float, 10> syncDivisionBeats { 4.0f, 2.0f, 4.0f / 3.0f, 1.0f, 2.0f / 3.0f,
-                                                   0.5f, 1.0f / 3.0f, 0.25f, 1.0f / 6.0f, 0.125f };
 
 int roundedAtLeastOne (double v) { return juce::jmax (1, juce::roundToInt (v)); }
 double onePoleCoefficient (double fs, double seconds) { return fs > 0.0 ? 1.0 - std::exp (-1.0 / (fs * seconds)) : 1.0; }
@@ -334,9 +330,9 @@ void Voice::updateLfo (float rateHz, float baseRateHz, float phaseDegrees) noexc
     lfo.rateHz = juce::jlimit (0.001f, 200.0f, rateHz);
 
     const auto position = juce::jlimit (0.0f, 1.0f, lfoRateRange.convertTo0to1 (baseRateHz));
-    const auto lastIndex = (int) syncDivisionBeats.size() - 1;
+    const auto lastIndex = (int) lfoSyncDivisions.size() - 1;
     const auto index = juce::jlimit (0, lastIndex, (int) std::lround (position * (float) lastIndex));
-    lfo.beats = juce::jlimit (1.0f / 32.0f, 16.0f, syncDivisionBeats[(size_t) index]);
+    lfo.beats = juce::jlimit (1.0f / 32.0f, 16.0f, lfoSyncDivisions[(size_t) index].beats);
 
     lfo.setShape (lfoShapeValue != nullptr ? juce::jlimit (0, 3, (int) lfoShapeValue->load (std::memory_order_relaxed)) : 0);
     lfo.synced = lfoSyncValue != nullptr && (int) lfoSyncValue->load (std::memory_order_relaxed) == 1;

@@ -175,6 +175,7 @@ private:
     void setOscillatorFrequencies (float base) noexcept;
     void updateDriftWalk (float amount, float& ratio) noexcept;
     float nextSmoothRandom() noexcept;
+    float macroValue (int index) const noexcept;
     float feedbackLowpassCoefficient (float tone) noexcept;
 
     // Selections and envelopes
@@ -201,7 +202,6 @@ private:
     // Stages whose blocks plug in here: each is a straight pass-through until then.
     void updateMatrixSlots() noexcept {}
     void evaluateMatrix (const std::array<float, 17>&) noexcept {}
-    float macroValue (int) const noexcept { return 0.0f; }
     void pushDriveSettings (float) noexcept {}
     void pushFilterSettings (float, float, float, float, float) noexcept {}
     void pushMultibandSettings (float, float, float, float, float, float) noexcept {}

@@ -1,5 +1,7 @@
 #include "dsp/Voice.h"
 
+#include "processor/CorvaneAudioProcessor.h"
+
 namespace corvane::dsp
 {
 namespace
@@ -322,6 +324,8 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     frame.feedbackAmount = clamp01 (mod.absoluteOr (dFeedback, next (sFeedbackAmount), identity) + mod.offset (dFeedback)) * 0.35f;
     frame.feedbackCoefficient = feedbackLowpassCoefficient (next (sFeedbackTone));
 }
+
+float Voice::macroValue (int index) const noexcept { return processor.getMacroValue (index); }
 
 float Voice::feedbackLowpassCoefficient (float tone) noexcept
 {

@@ -5,7 +5,7 @@ namespace corvane::dsp
 {
 namespace
 {
-int clampWave (int wave) noexcept { return juce::jlimit (0, numPdWaves - 1, wave); }
+int clampWave (int wave) noexcept { return juce::jlimit (0, numWaveforms - 1, wave); }
 
 /** Where each envelope family's four matrix offsets sit in the voice's offset table
     (osc1 DCW, osc2 DCW, amp, filter), indexed by family (amp, filter, osc1 DCW, osc2 DCW). */

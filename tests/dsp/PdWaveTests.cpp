@@ -23,7 +23,7 @@ TEST (PdWave, UnknownWavesAreSilent)
 
 TEST (PdWave, DcwIsClampedToUnitRange)
 {
-    for (int wave = 0; wave < corvane::dsp::numPdWaves; ++wave)
+    for (int wave = 0; wave < corvane::dsp::numWaveforms; ++wave)
         for (const auto phase : { 0.1f, 0.37f, 0.62f, 0.9f })
         {
             EXPECT_EQ (pdWaveSample (wave, phase, -0.5f, 16.0f), pdWaveSample (wave, phase, 0.0f, 16.0f)) << wave;
@@ -71,7 +71,7 @@ TEST (PdWave, ValuesAtKnownPoints)
 
 TEST (PdWave, EveryWaveIsFiniteAndBoundedOverItsCycle)
 {
-    for (int wave = 0; wave < corvane::dsp::numPdWaves; ++wave)
+    for (int wave = 0; wave < corvane::dsp::numWaveforms; ++wave)
         for (const auto dcw : { 0.0f, 0.5f, 1.0f })
             for (int i = 0; i <= 400; ++i)
             {
@@ -87,7 +87,7 @@ TEST (PdWave, GainsMatchLoudnessAndAreBuiltOnce)
     EXPECT_EQ (gains, pdWaveGains());
 
     const float expected[] = { 1.00f, 0.71f, 0.71f, 1.00f, 0.82f, 1.00f, 1.00f, 1.22f, 0.71f, 1.73f };
-    for (int wave = 0; wave < corvane::dsp::numPdWaves; ++wave)
+    for (int wave = 0; wave < corvane::dsp::numWaveforms; ++wave)
         EXPECT_NEAR (gains[wave], expected[wave], 0.006f) << "wave " << wave;
     EXPECT_NEAR (gains[0], 1.0f, 1e-4f);
 }
