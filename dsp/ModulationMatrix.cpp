@@ -1,5 +1,7 @@
 #include "dsp/ModulationMatrix.h"
 
+#include "dsp/ModulationTables.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +10,9 @@ namespace corvane::dsp
 namespace
 {
 namespace D = ModDestination;
+
+static_assert (ModSource::count == modSourceCount, "the matrix reads every source of the source list");
+static_assert (D::count == modDestinationCount, "the matrix knows every destination of the destination list");
 
 struct DestinationScale
 {

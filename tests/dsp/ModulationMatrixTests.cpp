@@ -1,4 +1,5 @@
 #include "dsp/ModulationMatrix.h"
+#include "dsp/ModulationTables.h"
 
 #include "SignalMeasurement.h"
 
@@ -225,4 +226,14 @@ TEST (ModulationMatrix, SlotsFillFromTheirParameters)
     }
     EXPECT_EQ (matrix.macroRows[3].targets[7].destination, Dst::drive);
     EXPECT_FLOAT_EQ (matrix.macroRows[3].targets[7].depth, -0.3f);
+}
+
+TEST (ModulationMatrix, DestinationNumbersMatchTheDestinationList)
+{
+    struct Case { const char* parameterId; int destination; };
+    for (const auto& c : { Case { "filterCutoff", Dst::cutoff }, Case { "osc1Level", Dst::osc1Level },
+                           Case { "postEqNotchHz", Dst::eqNotchHz }, Case { "mbdHighAmount", Dst::mbdHigh },
+                           Case { "osc2DcwRelease", Dst::osc2DcwRelease }, Case { "filterSustain", Dst::filterSustain },
+                           Case { "macro3Value", Dst::macro3 }, Case { "osc2Fine", Dst::osc2Fine } })
+        EXPECT_EQ (dsp::destinationIndexForParameter (c.parameterId), c.destination) << c.parameterId;
 }
