@@ -13,12 +13,41 @@ constexpr float passThroughGain = 1.00000095f; // 0 dB of drive
 constexpr float maxDriveDb = 24.0f;
 constexpr float fadeSlewLimit = 0.3f;
 
-// ln(cosh v), written so that it cannot overflow.
-inline double logCosh (double v) noexcept
+// ln cosh v = |v| + log1p(e^(-2|v|)) - ln 2, written so that it cannot overflow. Only the small
+// logarithmic tail needs real work; it is read from a cubic Hermite table, accurate to about 1e-9,
+// and beyond |v| = 9 it is below float resolution.
+class LogCoshTailTable
 {
-    const auto a = std::abs (v);
-    return a + std::log1p (std::exp (-2.0 * a)) - 0.69314718055994531;
-}
+public:
+    LogCoshTailTable()
+    {
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            const auto a = (double) i * step;
+            values[i] = std::log1p (std::exp (-2.0 * a));
+            slopes[i] = -2.0 / (1.0 + std::exp (2.0 * a)) * step;
+        }
+    }
+
+    double operator() (double v) const noexcept
+    {
+        const auto position = std::abs (v) / step;
+        if (position >= (double) intervals)
+            return 0.0;
+        const auto i = (size_t) position;
+        const auto t = position - (double) i;
+        const auto t2 = t * t, t3 = t2 * t;
+        return (2.0 * t3 - 3.0 * t2 + 1.0) * values[i] + (t3 - 2.0 * t2 + t) * slopes[i]
+             + (-2.0 * t3 + 3.0 * t2) * values[i + 1] + (t3 - t2) * slopes[i + 1];
+    }
+
+private:
+    static constexpr size_t intervals = 1024;
+    static constexpr double step = 9.0 / intervals;
+    std::array<double, intervals + 1> values {}, slopes {};
+};
+
+const LogCoshTailTable logCoshTail;
 } // namespace
 
 void DriveShaper::prepare (double sampleRate) noexcept
@@ -81,8 +110,10 @@ float DriveShaper::soft (float x) const noexcept
     const auto u = (double) gain * x;
     const auto p = (double) gain * lastInput;
     if (std::abs (u - p) < 0.001)
-        return (float) (std::tanh (u) / gain);
-    return (float) ((logCosh (u) - logCosh (p)) / ((double) gain * (u - p)));
+        return saturate ((float) u) / gain;
+    // (F(u) - F(p)) / (u - p) with F = ln cosh; the constant ln 2 cancels.
+    const auto difference = (std::abs (u) - std::abs (p)) + (softTails.get (u, logCoshTail) - softTails.get (p, logCoshTail));
+    return (float) (difference / ((double) gain * (u - p)));
 }
 
 float DriveShaper::diodeClip (float x) const noexcept
@@ -107,7 +138,8 @@ float DriveShaper::fold (float x) const noexcept
     const auto p = foldGain * lastInput;
     if (std::abs (u - p) < 0.0001)
         return (float) (0.7 * std::sin (u));
-    return (float) (0.7 * (std::cos (p) - std::cos (u)) / (u - p));
+    const auto cosine = [] (double v) { return std::cos (v); };
+    return (float) (0.7 * (foldCosines.get (p, cosine) - foldCosines.get (u, cosine)) / (u - p));
 }
 
 float DriveShaper::shape (int curve, float x) const noexcept

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <limits>
 
 namespace corvane::dsp
 {
@@ -47,9 +49,32 @@ struct DriveShaper
     static float autoMakeupGain (int curve, float driveDb) noexcept;
 
 private:
+    /** The last two values of a curve's per-input term: this sample's previous input was the last one's input. */
+    struct TermMemo
+    {
+        std::array<double, 2> arguments { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN() };
+        std::array<double, 2> values {};
+        int next = 0;
+
+        template <typename Function>
+        double get (double argument, Function&& function) noexcept
+        {
+            for (std::size_t i = 0; i < 2; ++i)
+                if (arguments[i] == argument)
+                    return values[i];
+            const auto slot = (std::size_t) next;
+            next ^= 1;
+            arguments[slot] = argument;
+            values[slot] = function (argument);
+            return values[slot];
+        }
+    };
+
     float soft (float x) const noexcept;
     float diodeClip (float x) const noexcept;
     float fold (float x) const noexcept;
     void setWeightsToMode() noexcept;
+
+    mutable TermMemo softTails, foldCosines;
 };
 } // namespace corvane::dsp

@@ -10,13 +10,6 @@ namespace
 constexpr double maxDelaySeconds = 0.04;
 constexpr float tailDecayPerSample = 0.995f;
 
-int nextPowerOfTwoAtLeast (int n) noexcept
-{
-    int length = 1;
-    while (length < n)
-        length <<= 1;
-    return length;
-}
 } // namespace
 
 //==============================================================================
@@ -104,13 +97,13 @@ float ModFx::process (float x) noexcept
             const auto delayed = line.read ((depth * 8.0f * lfo + 18.0f) * samplesPerMs);
             line.write (x);
             chorusLowpassState += (delayed - chorusLowpassState) * lowpassCoefficient;
-            wet = 0.85f * std::tanh (1.2f * chorusLowpassState);
+            wet = 0.85f * saturate (1.2f * chorusLowpassState);
             break;
         }
         case ModFxMode::flanger:
             // 4 ms +- 3.5 ms with saturated feedback.
             wet = line.read ((depth * 3.5f * lfo + 4.0f) * samplesPerMs);
-            line.write (std::tanh (wet * feedback) + x);
+            line.write (saturate (wet * feedback) + x);
             break;
         case ModFxMode::phaser:
             wet = processPhaser (x, lfo);

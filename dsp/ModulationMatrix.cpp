@@ -181,8 +181,9 @@ void ModulationMatrix::bindParameters (const VoiceParameterSource& source)
         bindTargets (macroParameters[(size_t) k], "macro" + juce::String (k + 1));
 }
 
-void ModulationMatrix::fillRow (ModSlot& row, const RowParameters& parameters) noexcept
+ModSlot ModulationMatrix::readRow (const RowParameters& parameters) noexcept
 {
+    ModSlot row;
     row.source = (int) readRaw (parameters.source);
     row.mode = (int) readRaw (parameters.mode);
     row.curve = (int) readRaw (parameters.curve);
@@ -191,19 +192,68 @@ void ModulationMatrix::fillRow (ModSlot& row, const RowParameters& parameters) n
         row.targets[j].destination = (int) readRaw (parameters.destinations[j]);
         row.targets[j].depth = std::clamp (readRaw (parameters.depths[j]), -1.0f, 1.0f);
     }
+    return row;
 }
 
 void ModulationMatrix::updateSlots() noexcept
 {
-    for (size_t i = 0; i < slots.size(); ++i)
-        fillRow (slots[i], slotParameters[i]);
-    for (size_t k = 0; k < macroRows.size(); ++k)
+    for (int i = 0; i < numSlots; ++i)
+        setSlot (i, readRow (slotParameters[(size_t) i]));
+    for (int k = 0; k < numMacroRows; ++k)
     {
-        fillRow (macroRows[k], macroParameters[k]);
-        macroRows[k].source = ModSource::macro1 + (int) k; // a macro row's source is its macro
-        macroRows[k].mode = MatrixMode::up;
-        macroRows[k].curve = MatrixCurve::linear;
+        auto row = readRow (macroParameters[(size_t) k]);
+        row.source = ModSource::macro1 + k; // a macro row's source is its macro
+        row.mode = MatrixMode::up;
+        row.curve = MatrixCurve::linear;
+        setMacroRow (k, row);
     }
+}
+
+void ModulationMatrix::setSlot (int index, const ModSlot& slot) noexcept
+{
+    slots[(size_t) index] = slot;
+    preparedSlots[(size_t) index] = prepareRow (slot);
+}
+
+void ModulationMatrix::setMacroRow (int index, const ModSlot& row) noexcept
+{
+    macroRows[(size_t) index] = row;
+    preparedMacroRows[(size_t) index] = prepareRow (row);
+}
+
+ModulationMatrix::PreparedRow ModulationMatrix::prepareRow (const ModSlot& row) noexcept
+{
+    PreparedRow prepared;
+    prepared.source = row.source;
+    prepared.mode = row.mode;
+    prepared.curve = row.curve;
+
+    for (const auto& target : row.targets)
+    {
+        if (target.destination == D::off || target.depth == 0.0f)
+            continue;
+
+        const auto setsOutright = row.mode == MatrixMode::absolute;
+        if (setsOutright && ModulationAbsolutes::hasAbsoluteForm (target.destination))
+        {
+            prepared.sumPerValue += 1.0f;
+            prepared.targets[(size_t) prepared.numTargets++] = { ActiveTarget::absolute, target.destination, target.destination, 0.0f, 0.0f };
+            continue;
+        }
+
+        // Everything else is an offset; in mode "abs" a destination without an absolute form also
+        // counts the value itself into the slot sum.
+        const auto amount = row.mode == MatrixMode::down ? -target.depth : target.depth;
+        prepared.sumPerValue += amount + (setsOutright ? 1.0f : 0.0f);
+        const auto isAmplitude = target.destination == D::amp;
+        if (! isAmplitude && ModulationOffsets::unitOf (target.destination) == 0.0f)
+            continue; // macros and unknown destinations move nothing
+
+        const auto kind = isAmplitude ? ActiveTarget::amplitude : ActiveTarget::offset;
+        prepared.targets[(size_t) prepared.numTargets++] = { kind, target.destination, accumulatorFor (target.destination),
+                                                             amount, amount * ModulationOffsets::unitOf (target.destination) };
+    }
+    return prepared;
 }
 
 void ModulationMatrix::reset() noexcept
@@ -214,7 +264,7 @@ void ModulationMatrix::reset() noexcept
     slotSums.fill (0.0f);
 }
 
-float ModulationMatrix::shapedValue (const ModSlot& row) const noexcept
+float ModulationMatrix::shapedValue (const PreparedRow& row) const noexcept
 {
     auto v = row.source > ModSource::off && row.source < ModSource::count ? sourceValues[(size_t) row.source] : 0.0f;
 
@@ -229,30 +279,25 @@ float ModulationMatrix::shapedValue (const ModSlot& row) const noexcept
     return v;
 }
 
-void ModulationMatrix::evaluateRow (const ModSlot& row, float* slotSum) noexcept
+void ModulationMatrix::evaluateRow (const PreparedRow& row, float* slotSum) noexcept
 {
     if (row.source == ModSource::off)
         return;
 
     const auto v = shapedValue (row);
-    float sum = 0.0f;
-    for (const auto& target : row.targets)
-    {
-        if (target.destination == D::off || target.depth == 0.0f)
-            continue;
-        if (row.mode == MatrixMode::absolute)
-        {
-            sum += v;
-            if (currentAbsolutes.set (target.destination, v))
-                continue;
-            // Destinations without an absolute form take the target as an offset as well.
-        }
-        const auto amount = row.mode == MatrixMode::down ? -target.depth * v : target.depth * v;
-        sum += amount;
-        currentOffsets.apply (target.destination, amount, v);
-    }
     if (slotSum != nullptr)
-        *slotSum += sum;
+        *slotSum += v * row.sumPerValue;
+
+    for (int i = 0; i < row.numTargets; ++i)
+    {
+        const auto& target = row.targets[(size_t) i];
+        switch (target.kind)
+        {
+            case ActiveTarget::absolute:  currentAbsolutes.set (target.destination, v); break;
+            case ActiveTarget::amplitude: currentOffsets.apply (D::amp, target.amountPerValue * v, v); break;
+            case ActiveTarget::offset:    currentOffsets.sums[(size_t) target.accumulator] += target.offsetPerValue * v; break;
+        }
+    }
 }
 
 void ModulationMatrix::applyFollow() noexcept
@@ -280,9 +325,9 @@ void ModulationMatrix::evaluate (const SourceValues& sources, bool follow) noexc
     currentAbsolutes.clear();
     slotSums.fill (0.0f);
 
-    for (size_t i = 0; i < slots.size(); ++i)
-        evaluateRow (slots[i], &slotSums[i]);
-    for (const auto& row : macroRows)
+    for (size_t i = 0; i < preparedSlots.size(); ++i)
+        evaluateRow (preparedSlots[i], &slotSums[i]);
+    for (const auto& row : preparedMacroRows)
         evaluateRow (row, nullptr);
 
     currentOffsets.bound();

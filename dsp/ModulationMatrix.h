@@ -119,6 +119,12 @@ public:
     /** Clears the outputs (offsets, absolutes, slot sums) and the published values. */
     void reset() noexcept;
 
+    /** Sets one user slot (0..7) or macro row (0..3); the per-sample form is worked out here, not per sample. */
+    void setSlot (int index, const ModSlot& slot) noexcept;
+    void setMacroRow (int index, const ModSlot& row) noexcept;
+    const ModSlot& getSlot (int index) const noexcept { return slots[(size_t) index]; }
+    const ModSlot& getMacroRow (int index) const noexcept { return macroRows[(size_t) index]; }
+
     /** One sample: follow makes osc2 take osc1's offsets and absolutes. */
     void evaluate (const SourceValues& sources, bool follow) noexcept;
     void publish (ModulationMonitor& monitor) const noexcept;
@@ -126,9 +132,6 @@ public:
     const ModulationOffsets& offsets() const noexcept { return currentOffsets; }
     const ModulationAbsolutes& absolutes() const noexcept { return currentAbsolutes; }
     float slotSum (int slotIndex) const noexcept { return slotSums[(size_t) slotIndex]; }
-
-    std::array<ModSlot, numSlots> slots {};
-    std::array<ModSlot, numMacroRows> macroRows {};
 
 private:
     struct RowParameters
@@ -140,11 +143,38 @@ private:
         std::array<std::atomic<float>*, 8> depths {};
     };
 
-    static void fillRow (ModSlot& row, const RowParameters& parameters) noexcept;
-    float shapedValue (const ModSlot& row) const noexcept;
-    void evaluateRow (const ModSlot& row, float* slotSum) noexcept;
+    /** A target as the evaluation needs it: where it lands and by how much per unit of source value. */
+    struct ActiveTarget
+    {
+        enum Kind { offset, amplitude, absolute };
+        Kind kind = offset;
+        int destination = 0;
+        int accumulator = 0;
+        float amountPerValue = 0.0f; // depth, negated in mode "down"
+        float offsetPerValue = 0.0f; // the same in the destination's unit
+    };
+
+    /** A row reduced to its active targets; its slot sum is the shaped value times sumPerValue. */
+    struct PreparedRow
+    {
+        int source = 0;
+        int mode = 0;
+        int curve = 0;
+        float sumPerValue = 0.0f;
+        int numTargets = 0;
+        std::array<ActiveTarget, 8> targets {};
+    };
+
+    static ModSlot readRow (const RowParameters& parameters) noexcept;
+    static PreparedRow prepareRow (const ModSlot& row) noexcept;
+    float shapedValue (const PreparedRow& row) const noexcept;
+    void evaluateRow (const PreparedRow& row, float* slotSum) noexcept;
     void applyFollow() noexcept;
 
+    std::array<ModSlot, numSlots> slots {};
+    std::array<ModSlot, numMacroRows> macroRows {};
+    std::array<PreparedRow, numSlots> preparedSlots {};
+    std::array<PreparedRow, numMacroRows> preparedMacroRows {};
     std::array<RowParameters, numSlots> slotParameters {};
     std::array<RowParameters, numMacroRows> macroParameters {};
     SourceValues sourceValues {};

@@ -16,14 +16,6 @@ constexpr double maxPredelaySeconds = 0.2;
 constexpr float silentOutputDb = -90.0f;
 constexpr float highestOutputDb = 6.0f;
 
-int nextPowerOfTwoAtLeast (int n) noexcept
-{
-    int length = 1;
-    while (length < n)
-        length <<= 1;
-    return length;
-}
-
 float releaseCoefficientFor (float releaseMs, double sampleRate) noexcept
 {
     return (float) (1.0 - std::exp (-1.0 / std::max (1.0, sampleRate * releaseMs * 0.001)));
@@ -68,9 +60,14 @@ float BitCrusher::nextUniform() noexcept
     return (float) (randomState & 0xFFFFFFu) / 16777216.0f;
 }
 
+void BitCrusher::setBits (float newBits) noexcept
+{
+    if (setIfChanged (bits, newBits, 4.0f, 16.0f, settingTolerance))
+        levels = std::pow (2.0f, bits - 1.0f);
+}
+
 float BitCrusher::quantise (float x, float& ditherMemory) noexcept
 {
-    const auto levels = std::pow (2.0f, bits - 1.0f);
     if (levels < 1.0f)
         return 0.0f;
     if (dither)
@@ -239,7 +236,7 @@ void OutputFxChain::updateCrusherParameters() noexcept
     if (enabled != crusher.enabled)
         crusher.restart();
     crusher.enabled = enabled;
-    storeIfChanged (crusher.bits, raw (crushBitsParameter, 12.0f), 4.0f, 16.0f);
+    crusher.setBits (raw (crushBitsParameter, 12.0f));
     storeIfChanged (crusher.rateHz, raw (crushRateHzParameter, 22050.0f), 100.0f, 96000.0f);
     storeIfChanged (crusher.jitter, raw (crushJitterParameter, 0.0f), 0.0f, 1.0f);
     crusher.dither = raw (crushDitherParameter, 0.0f) > 0.5f;
@@ -274,7 +271,7 @@ void OutputFxChain::processDelay (float& left, float& right) noexcept
         const auto y = dcCoefficient * (tone - dcInput + dcOutput);
         dcInput = tone;
         dcOutput = y;
-        return std::tanh (y);
+        return saturate (y);
     };
     const auto repeatLeft = condition (readLeft, toneStateLeft, dcLastInputLeft, dcLastOutputLeft);
     const auto repeatRight = condition (readRight, toneStateRight, dcLastInputRight, dcLastOutputRight);

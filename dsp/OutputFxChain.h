@@ -17,6 +17,7 @@ struct BitCrusher
     bool enabled = false;
     bool dither = false;
     float bits = 12.0f;
+    float levels = 2048.0f; // quantisation steps per unit, 2^(bits - 1)
     float rateHz = 22050.0f;
     float jitter = 0.0f;
     float mix = 1.0f;
@@ -28,6 +29,8 @@ struct BitCrusher
 
     static constexpr std::uint32_t seed = 0xC0FFEE;
 
+    /** Stores the word length (4..16, fractions allowed) and its step count. */
+    void setBits (float newBits) noexcept;
     /** Clears the held values, clock and dither memories and reseeds the generator. */
     void restart() noexcept;
     /** The next xorshift32 draw, as its low 24 bits over 2^24 (0..1). */

@@ -26,14 +26,6 @@ constexpr float modulationDepthSamples = 8.0f;
 constexpr float outputTapGain = 0.6f;
 constexpr float firstAllpassCoefficient = -0.7f;
 
-int nextPowerOfTwoAtLeast (int n) noexcept
-{
-    int length = 1;
-    while (length < n)
-        length <<= 1;
-    return length;
-}
-
 int scaledLength (int referenceLength, float scale) noexcept
 {
     return std::max (1, (int) std::lround ((float) referenceLength * scale));

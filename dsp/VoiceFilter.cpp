@@ -33,7 +33,7 @@ inline float stage (float u, float& s, float G) noexcept
 // The diode's negative side saturates earlier.
 inline float diodeSaturation (float s) noexcept
 {
-    return s >= 0.0f ? std::tanh (s) : 0.85f * std::tanh (s / 0.85f);
+    return s >= 0.0f ? saturate (s) : 0.85f * saturate (s / 0.85f);
 }
 } // namespace
 
@@ -225,7 +225,7 @@ float VoiceFilter::processModel (int modelIndex, float x) noexcept
     {
         case FilterModel::ladder:
         {
-            const auto u = (1.0f + ladder.k * 0.5f) * x - ladder.k * std::tanh (ladder.feedbackEstimate());
+            const auto u = (1.0f + ladder.k * 0.5f) * x - ladder.k * saturate (ladder.feedbackEstimate());
             y = ladder.run (u);
             break;
         }
@@ -237,7 +237,7 @@ float VoiceFilter::processModel (int modelIndex, float x) noexcept
             break;
         }
         case FilterModel::state:
-            y = 0.85f * state.run (x - state.k * std::tanh (state.s4));
+            y = 0.85f * state.run (x - state.k * saturate (state.s4));
             break;
         case FilterModel::phase:
             y = phase.process (x);

@@ -1,4 +1,5 @@
 #include "dsp/DriveShaper.h"
+#include "dsp/DspUtilities.h"
 #include "dsp/MultibandDrive.h"
 
 #include "SignalMeasurement.h"
@@ -51,6 +52,34 @@ TEST (DriveShaper, CurvesAtAConstantInput)
         EXPECT_NEAR (foldGain, 18.89f, 0.01f);
         EXPECT_NEAR (shaper.shape (fold, x), 0.7f * std::sin (foldGain * x), 1e-4f) << x;
     }
+}
+
+TEST (DriveShaper, SoftCurveIsTheDifferenceQuotientOfLogCosh)
+{
+    // (ln cosh u - ln cosh p) / (gain (u - p)) with u, p the driven current and previous inputs.
+    for (float driveDb : { 3.0f, 12.0f, 24.0f })
+    {
+        auto shaper = makeShaper (soft, driveDb);
+        juce::Random random (7);
+        for (int n = 0; n < 2000; ++n)
+        {
+            const auto previous = random.nextFloat() * 2.4f - 1.2f;
+            const auto x = random.nextFloat() * 2.4f - 1.2f;
+            shaper.lastInput = previous;
+            const auto g = (long double) shaper.gain;
+            const auto u = g * x, p = g * previous;
+            if (std::abs ((double) (u - p)) < 0.001)
+                continue;
+            const auto expected = (std::log (std::cosh (u)) - std::log (std::cosh (p))) / (g * (u - p));
+            ASSERT_NEAR (shaper.shape (soft, x), (double) expected, 2e-6) << driveDb << " " << previous << " " << x;
+        }
+    }
+}
+
+TEST (DriveShaper, SaturatorMatchesTanh)
+{
+    for (float x = -12.0f; x <= 12.0f; x += 0.0137f)
+        ASSERT_NEAR (dsp::saturate (x), std::tanh (x), 2e-7f) << x;
 }
 
 TEST (DriveShaper, SoftCurveKeepsUnityGainForSmallSignals)

@@ -48,7 +48,7 @@ TEST (ModulationMatrix, PolarityCurveAndDepth)
     for (const auto& c : cases)
     {
         dsp::ModulationMatrix matrix;
-        matrix.slots[0] = slot (c.source, c.mode, c.curve, { { Dst::resonance, c.depth } });
+        matrix.setSlot (0, slot (c.source, c.mode, c.curve, { { Dst::resonance, c.depth } }));
         matrix.evaluate (sourcesWith (c.source, c.value), false);
         EXPECT_FLOAT_EQ (matrix.slotSum (0), c.expectedSum) << c.source << " " << c.value << " mode " << c.mode;
         EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::resonance), c.expectedSum);
@@ -66,7 +66,7 @@ TEST (ModulationMatrix, OffsetsInEachDestinationsUnit)
     for (const auto& c : cases)
     {
         dsp::ModulationMatrix matrix;
-        matrix.slots[2] = slot (Src::velocity, Mode::up, 0, { { c.destination, 1.0f } });
+        matrix.setSlot (2, slot (Src::velocity, Mode::up, 0, { { c.destination, 1.0f } }));
         matrix.evaluate (sourcesWith (Src::velocity, 0.5f), false);
         EXPECT_FLOAT_EQ (matrix.offsets().get (c.accumulator), c.expected) << c.destination;
     }
@@ -75,7 +75,7 @@ TEST (ModulationMatrix, OffsetsInEachDestinationsUnit)
 TEST (ModulationMatrix, AbsoluteMode)
 {
     dsp::ModulationMatrix matrix;
-    matrix.slots[0] = slot (Src::modWheel, Mode::absolute, 0, { { Dst::cutoff, 0.3f }, { Dst::pitch, 0.5f } });
+    matrix.setSlot (0, slot (Src::modWheel, Mode::absolute, 0, { { Dst::cutoff, 0.3f }, { Dst::pitch, 0.5f } }));
     matrix.evaluate (sourcesWith (Src::modWheel, 0.5f), false);
 
     // Cutoff is set outright (0.5 maps to 632 Hz in the voice) and takes no offset.
@@ -98,9 +98,9 @@ TEST (ModulationMatrix, AbsoluteMode)
 TEST (ModulationMatrix, LaterRowsWinAbsolutesAndOffsetsAdd)
 {
     dsp::ModulationMatrix matrix;
-    matrix.slots[0] = slot (Src::velocity, Mode::absolute, 0, { { Dst::drive, 1.0f } });
-    matrix.slots[5] = slot (Src::modWheel, Mode::absolute, 0, { { Dst::drive, 1.0f } });
-    matrix.slots[6] = slot (Src::velocity, Mode::up, 0, { { Dst::drive, 0.5f }, { Dst::drive, 0.25f } });
+    matrix.setSlot (0, slot (Src::velocity, Mode::absolute, 0, { { Dst::drive, 1.0f } }));
+    matrix.setSlot (5, slot (Src::modWheel, Mode::absolute, 0, { { Dst::drive, 1.0f } }));
+    matrix.setSlot (6, slot (Src::velocity, Mode::up, 0, { { Dst::drive, 0.5f }, { Dst::drive, 0.25f } }));
     auto sources = sourcesWith (Src::velocity, 0.8f);
     sources[Src::modWheel] = 0.2f;
     matrix.evaluate (sources, false);
@@ -123,7 +123,7 @@ TEST (ModulationMatrix, AmplitudeRule)
     for (const auto& c : cases)
     {
         dsp::ModulationMatrix matrix;
-        matrix.slots[0] = slot (Src::velocity, c.mode, 0, { { Dst::amp, c.depth } });
+        matrix.setSlot (0, slot (Src::velocity, c.mode, 0, { { Dst::amp, c.depth } }));
         matrix.evaluate (sourcesWith (Src::velocity, c.value), false);
         EXPECT_FLOAT_EQ (matrix.offsets().amplitude, c.expected) << c.mode << " " << c.depth << " " << c.value;
     }
@@ -132,7 +132,7 @@ TEST (ModulationMatrix, AmplitudeRule)
 TEST (ModulationMatrix, MacroRowsModulateButNeverReachTheMonitorSums)
 {
     dsp::ModulationMatrix matrix;
-    matrix.macroRows[1] = slot (Src::macro2, Mode::up, 0, { { Dst::resonance, 1.0f } });
+    matrix.setMacroRow (1, slot (Src::macro2, Mode::up, 0, { { Dst::resonance, 1.0f } }));
     auto sources = sourcesWith (Src::macro2, 0.7f);
     sources[Src::lfo1] = -0.4f;
     matrix.evaluate (sources, false);
@@ -152,10 +152,10 @@ TEST (ModulationMatrix, FollowCopiesOscillatorOnesRoutesToOscillatorTwo)
     for (bool follow : { false, true })
     {
         dsp::ModulationMatrix matrix;
-        matrix.slots[0] = slot (Src::velocity, Mode::up, 0, { { Dst::osc1Pw, 1.0f }, { Dst::osc1Fine, 1.0f },
-                                                              { Dst::osc1DcwDecay, 1.0f } });
-        matrix.slots[1] = slot (Src::velocity, Mode::up, 0, { { Dst::osc2Pw, 1.0f } });
-        matrix.slots[2] = slot (Src::velocity, Mode::absolute, 0, { { Dst::osc1Level, 1.0f } });
+        matrix.setSlot (0, slot (Src::velocity, Mode::up, 0, { { Dst::osc1Pw, 1.0f }, { Dst::osc1Fine, 1.0f },
+                                                               { Dst::osc1DcwDecay, 1.0f } }));
+        matrix.setSlot (1, slot (Src::velocity, Mode::up, 0, { { Dst::osc2Pw, 1.0f } }));
+        matrix.setSlot (2, slot (Src::velocity, Mode::absolute, 0, { { Dst::osc1Level, 1.0f } }));
         matrix.evaluate (sourcesWith (Src::velocity, 1.0f), follow);
 
         const auto& o = matrix.offsets();
@@ -172,13 +172,19 @@ TEST (ModulationMatrix, EveryTargetAtFullDepthStaysWithinItsDestination)
     const int loudest[] = { Dst::osc1Level, Dst::subLevel, Dst::noiseLevel, Dst::output,
                             Dst::pitch, Dst::cutoff, Dst::osc1Semi, Dst::drive };
     dsp::ModulationMatrix matrix;
-    for (auto* rows : { &matrix.slots[0], &matrix.macroRows[0] })
-        for (int i = 0; i < (rows == &matrix.slots[0] ? 8 : 4); ++i)
-        {
-            rows[i].source = rows == &matrix.slots[0] ? Src::velocity : Src::macro1 + i;
-            for (int j = 0; j < 8; ++j)
-                rows[i].targets[(size_t) j] = { loudest[j], 1.0f };
-        }
+    dsp::ModSlot row;
+    for (int j = 0; j < 8; ++j)
+        row.targets[(size_t) j] = { loudest[j], 1.0f };
+    for (int i = 0; i < dsp::ModulationMatrix::numSlots; ++i)
+    {
+        row.source = Src::velocity;
+        matrix.setSlot (i, row);
+    }
+    for (int k = 0; k < dsp::ModulationMatrix::numMacroRows; ++k)
+    {
+        row.source = Src::macro1 + k;
+        matrix.setMacroRow (k, row);
+    }
     dsp::ModulationMatrix::SourceValues sources;
     sources.fill (1.0f);
     matrix.evaluate (sources, true);
@@ -211,21 +217,21 @@ TEST (ModulationMatrix, SlotsFillFromTheirParameters)
     matrix.bindParameters (parameters);
     matrix.updateSlots();
 
-    const auto& s = matrix.slots[2];
+    const auto& s = matrix.getSlot (2);
     EXPECT_EQ (s.source, Src::lfo1);
     EXPECT_EQ (s.mode, Mode::bidir);
     EXPECT_EQ (s.curve, 1);
     EXPECT_EQ (s.targets[1].destination, Dst::cutoff);
     EXPECT_FLOAT_EQ (s.targets[1].depth, 1.0f);
-    EXPECT_EQ (matrix.slots[0].source, Src::off); // unbound parameters read as 0
+    EXPECT_EQ (matrix.getSlot (0).source, Src::off); // unbound parameters read as 0
 
     for (int k = 0; k < 4; ++k)
     {
-        EXPECT_EQ (matrix.macroRows[(size_t) k].source, Src::macro1 + k);
-        EXPECT_EQ (matrix.macroRows[(size_t) k].mode, Mode::up);
+        EXPECT_EQ (matrix.getMacroRow (k).source, Src::macro1 + k);
+        EXPECT_EQ (matrix.getMacroRow (k).mode, Mode::up);
     }
-    EXPECT_EQ (matrix.macroRows[3].targets[7].destination, Dst::drive);
-    EXPECT_FLOAT_EQ (matrix.macroRows[3].targets[7].depth, -0.3f);
+    EXPECT_EQ (matrix.getMacroRow (3).targets[7].destination, Dst::drive);
+    EXPECT_FLOAT_EQ (matrix.getMacroRow (3).targets[7].depth, -0.3f);
 }
 
 TEST (ModulationMatrix, DestinationNumbersMatchTheDestinationList)
