@@ -133,7 +133,9 @@ void PlateReverb::prepare (double newSampleRate)
         auto& half = tank[h];
         allocate (half.firstAllpass, scaledLength (tankLengths[h].firstAllpass, scale), 4);
         allocate (half.firstDelay, scaledLength (tankLengths[h].firstDelay, scale), 4);
-        allocate (half.secondAllpass, scaledLength (tankLengths[h].secondAllpass, scale), 32);
+        // Room for the modulation swing, which grows with the rate.
+        const auto swing = std::max (32, (int) std::ceil (modulationDepthSamples * scale) + 2);
+        allocate (half.secondAllpass, scaledLength (tankLengths[h].secondAllpass, scale), swing);
         allocate (half.secondDelay, scaledLength (tankLengths[h].secondDelay, scale), 4);
     }
     for (size_t i = 0; i < tapOffsets.size(); ++i)

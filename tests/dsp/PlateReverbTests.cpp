@@ -48,14 +48,15 @@ TEST (PlateReverb, LinesScaleWithTheRate)
 {
     struct Case { double sampleRate; float scale; int firstDelayA; size_t firstDelayBuffer; size_t predelayLength; };
     for (const auto& c : { Case { 44100.0, 1.48180f, 6598, 8192, 16384 }, Case { 96000.0, 3.22570f, 14364, 16384, 32768 },
-                           Case { 0.0, 1.48180f, 6598, 8192, 16384 } })
+                           Case { 0.0, 1.48180f, 6598, 8192, 16384 }, Case { 192000.0, 6.45140f, 28728, 32768, 65536 } })
     {
         auto reverb = makeReverb (c.sampleRate);
         EXPECT_NEAR (reverb.scale, c.scale, 1e-4f);
         EXPECT_EQ (reverb.tank[0].firstDelay.delay, c.firstDelayA);
         EXPECT_EQ (reverb.tank[0].firstDelay.buffer.size(), c.firstDelayBuffer);
         EXPECT_EQ (reverb.predelay.size(), c.predelayLength);
-        EXPECT_GE (reverb.tank[1].secondAllpass.buffer.size(), (size_t) reverb.tank[1].secondAllpass.delay + 32);
+        for (const auto& half : reverb.tank) // the modulated read never reaches past the line
+            EXPECT_GE (half.secondAllpass.buffer.size(), (size_t) (half.secondAllpass.delay + std::max (32.0f, 8.0f * reverb.scale + 2.0f)));
     }
 }
 
