@@ -90,6 +90,11 @@ float readRaw (const std::atomic<float>* value) noexcept
     return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
 }
 
+float boundedDepth (float depth) noexcept
+{
+    return std::isfinite (depth) ? std::clamp (depth, -1.0f, 1.0f) : 0.0f;
+}
+
 float boundedSource (int source, float value) noexcept
 {
     if (! std::isfinite (value))
@@ -190,7 +195,7 @@ ModSlot ModulationMatrix::readRow (const RowParameters& parameters) noexcept
     for (size_t j = 0; j < row.targets.size(); ++j)
     {
         row.targets[j].destination = (int) readRaw (parameters.destinations[j]);
-        row.targets[j].depth = std::clamp (readRaw (parameters.depths[j]), -1.0f, 1.0f);
+        row.targets[j].depth = boundedDepth (readRaw (parameters.depths[j]));
     }
     return row;
 }
@@ -211,12 +216,16 @@ void ModulationMatrix::updateSlots() noexcept
 
 void ModulationMatrix::setSlot (int index, const ModSlot& slot) noexcept
 {
+    if (index < 0 || index >= numSlots)
+        return;
     slots[(size_t) index] = slot;
     preparedSlots[(size_t) index] = prepareRow (slot);
 }
 
 void ModulationMatrix::setMacroRow (int index, const ModSlot& row) noexcept
 {
+    if (index < 0 || index >= numMacroRows)
+        return;
     macroRows[(size_t) index] = row;
     preparedMacroRows[(size_t) index] = prepareRow (row);
 }
@@ -228,8 +237,9 @@ ModulationMatrix::PreparedRow ModulationMatrix::prepareRow (const ModSlot& row) 
     prepared.mode = row.mode;
     prepared.curve = row.curve;
 
-    for (const auto& target : row.targets)
+    for (const auto& given : row.targets)
     {
+        const ModTarget target { given.destination, boundedDepth (given.depth) };
         if (target.destination == D::off || target.depth == 0.0f)
             continue;
 

@@ -174,8 +174,7 @@ double run (double baseRate, double seconds)
         chain.process (block);
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    if (allocations.load() != 0)
-        std::printf ("  allocations while processing: %ld\n", allocations.load());
+    std::printf ("  allocations while processing: %ld\n", allocations.load());
     return seconds / elapsed.count();
 }
 } // namespace
