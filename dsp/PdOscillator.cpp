@@ -46,7 +46,7 @@ void PdOscillator::reset() noexcept
 {
     phase = increment = 0.0f;
     wrapped = false;
-    wrapFraction = heldOutput = 0.0f;
+    wrapFraction = heldOutput = lastDcw = 0.0f;
     fadeRemaining = 0;
     fadePhase = fadeDcw = fadeIncrement = 0.0f;
     dcwEnvelope.reset();

@@ -114,6 +114,7 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
 
     for (auto& oscillator : oscillators)
         oscillator.prepare (oversampledRate);
+    osc1Mirrored = ! oscillators[osc1Left].syncEnabled;
     for (auto& channel : subChannels)
         channel.prepare (oversampledRate, routingFadeLength);
 
@@ -143,7 +144,8 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
     oscillators[osc2Right].syncSource = &oscillators[osc1Right];
 
     monoLowSideLast = monoLowOutputLast = 0.0f;
-    monoLowCachedFrequency = -1.0f;
+    for (auto* memo : { &feedbackCoefficient, &monoLowCoefficientMemo, &lfoRatePosition })
+        *memo = {};
 
     if (newSampleRate > 0.0)
         for (auto& env : envelopes)
@@ -186,6 +188,7 @@ void Voice::reset()
 {
     for (auto& oscillator : oscillators)
         oscillator.reset();
+    osc1Mirrored = ! oscillators[osc1Left].syncEnabled;
     for (auto& channel : subChannels)
         channel.reset();
     for (auto& generator : noise)
@@ -329,7 +332,7 @@ void Voice::updateLfo (float rateHz, float baseRateHz, float phaseDegrees) noexc
 {
     lfo.rateHz = juce::jlimit (0.001f, 200.0f, rateHz);
 
-    const auto position = juce::jlimit (0.0f, 1.0f, lfoRateRange.convertTo0to1 (baseRateHz));
+    const auto position = lfoRatePosition (baseRateHz, [this] (float hz) { return juce::jlimit (0.0f, 1.0f, lfoRateRange.convertTo0to1 (hz)); });
     const auto lastIndex = (int) lfoSyncDivisions.size() - 1;
     const auto index = juce::jlimit (0, lastIndex, (int) std::lround (position * (float) lastIndex));
     lfo.beats = juce::jlimit (1.0f / 32.0f, 16.0f, lfoSyncDivisions[(size_t) index].beats);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <vector>
 
 class CorvaneAudioProcessor;
@@ -138,6 +139,25 @@ private:
         bool ringMode = false;
     };
 
+    /** Remembers the last argument and result of a costly pure function, so per-sample code only
+        pays for it when its input moved. */
+    struct Memo
+    {
+        float argument = std::numeric_limits<float>::quiet_NaN();
+        float result = 0.0f;
+
+        template <typename Function>
+        float operator() (float x, Function&& function) noexcept
+        {
+            if (! (x == argument))
+            {
+                argument = x;
+                result = function (x);
+            }
+            return result;
+        }
+    };
+
     struct Crossfade
     {
         int count = 0;
@@ -197,6 +217,8 @@ private:
     float driveAndFilter (int side, float x, const ControlFrame& frame) noexcept;
     float driveAndFilterInOrder (int pair, int side, int position, float x, const ControlFrame& frame) noexcept;
     void finishDrivePositionFade() noexcept;
+    float mirrorOsc1Right (float leftOutput) noexcept;
+    void setOsc1Sync (bool enabled) noexcept;
     float monoLowCoefficient (float frequency) noexcept;
 
     // Stages whose blocks plug in here: each is a straight pass-through until then.
@@ -271,6 +293,9 @@ private:
     Crossfade drivePositionFade, subRoutingFade, feedbackPositionFade;
     int fadeInLength = 1, fadeInCount = 0;
     int driveCurve = 0;
+    // Without sync, osc1's right channel gets exactly the left one's inputs, so while both started
+    // from the same state the voice computes the left one only and copies it.
+    bool osc1Mirrored = true;
 
     // Matrix: bound slot and macro pointers, the outputs that outlive a sample, the monitor
     std::array<std::array<std::atomic<float>*, 19>, 8> slotValues {};
@@ -287,8 +312,8 @@ private:
 
     // Per-sample state for the post path
     float monoLowSideLast = 0, monoLowOutputLast = 0;
-    float monoLowCachedFrequency = -1.0f, monoLowCachedCoefficient = 0.0f;
-    float cachedFeedbackTone = -1.0f, cachedFeedbackCoefficient = 0.0f;
+    Memo noteRatio, bendRatio, osc2LeftDetuneRatio, osc2RightDetuneRatio, subRatio, cutoffRatio, lfoRatePosition,
+         feedbackCoefficient, monoLowCoefficientMemo;
 
     juce::AudioBuffer<float> workBuffer;
     std::vector<float> ampGain, postNoiseLeft, postNoiseRight;

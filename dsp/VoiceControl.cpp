@@ -177,7 +177,8 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
 
     // 9-12. Pitch, spread, beat and osc2 detune
     const auto bend = next (sBend) + mod.offset (dPitch);
-    const auto base = 440.0f * std::exp2 ((currentNote - 69.0f) / 12.0f) * semitoneRatio (bend);
+    const auto base = 440.0f * noteRatio (currentNote, [] (float note) { return std::exp2 ((note - 69.0f) / 12.0f); })
+                      * bendRatio (bend, semitoneRatio);
     const auto spread = clamp01 (next (sReeseSpread) + next (sStereoWidth) + mod.offset (dReeseSpread));
     const auto k = 1.0f - 2.0f * spread;
     const auto beat = juce::jlimit (0.0f, 40.0f, next (sReeseBeat) + mod.offset (dReeseBeat));
@@ -196,8 +197,8 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     {
         const auto cents = mod.absoluteOr (dOsc2Detune, detuneCents, [] (float v) { return clamp01 (v) * 200.0f - 100.0f; });
         const auto o = (cents + mod.offset (dOsc2Detune)) / 1200.0f;
-        osc2LeftHz = base * std::exp2 (o) + beat;
-        osc2RightHz = base * std::exp2 (k * o) + k * beat;
+        osc2LeftHz = base * osc2LeftDetuneRatio (o, [] (float x) { return std::exp2 (x); }) + beat;
+        osc2RightHz = base * osc2RightDetuneRatio (k * o, [] (float x) { return std::exp2 (x); }) + k * beat;
     }
     beatPhase += std::abs (osc2LeftHz - osc2RightHz) / fs;
     beatPhase -= std::floor (beatPhase);
@@ -212,10 +213,11 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     oscillators[osc2Right].frequencyHz = r2 * osc2RightHz * driftRatio;
 
     // 15. Sub pitch: follows bend and the pitch destination, not drift, semitones or detune
-    const auto subRatio = std::exp2 (raw (VoiceParam::subSemitone) / 12.0f + (float) (rawInt (VoiceParam::subOctave) - 2)
-                                     + raw (VoiceParam::subFine) / 1200.0f);
+    const auto subOctaves = raw (VoiceParam::subSemitone) / 12.0f + (float) (rawInt (VoiceParam::subOctave) - 2)
+                            + raw (VoiceParam::subFine) / 1200.0f;
+    const auto subPitch = subRatio (subOctaves, [] (float x) { return std::exp2 (x); });
     for (auto& channel : subChannels)
-        channel.generator.increment = subRatio * base * channel.incrementFactor;
+        channel.generator.increment = subPitch * base * channel.incrementFactor;
 
     // 16-19. DCW, morph, sub DCW, pulse width
     const auto identity = [] (float v) { return v; };
@@ -272,7 +274,8 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     const auto cutoffBase = mod.absoluteOr (dCutoff, multiplicative[mCutoff].getNextValue(), [] (float v) { return logMap (v, 20.0f, 20000.0f); });
     const auto envAmount = mod.absoluteOr (dFilterEnv, next (sFilterEnvAmount), [] (float v) { return clamp01 (v) * 96.0f - 48.0f; });
     const auto cutoff = juce::jlimit (20.0f, 20000.0f,
-                                      cutoffBase * std::exp2 (((envAmount * filterEnvVelocityScale + mod.offset (dFilterEnv)) * fe + mod.offset (dCutoff)) / 12.0f));
+                                      cutoffBase * cutoffRatio ((envAmount * filterEnvVelocityScale + mod.offset (dFilterEnv)) * fe + mod.offset (dCutoff),
+                                                                semitoneRatio));
     const auto resonance = clamp01 (mod.absoluteOr (dResonance, next (sResonance), identity) + mod.offset (dResonance));
     const auto phaseMix = clamp01 (mod.absoluteOr (dPhaseMix, next (sPhaseMix), identity) + mod.offset (dPhaseMix));
     const auto phaseNotch = clamp01 (mod.absoluteOr (dPhaseNotch, next (sPhaseNotch), identity) + mod.offset (dPhaseNotch));
@@ -329,11 +332,7 @@ float Voice::macroValue (int index) const noexcept { return processor.getMacroVa
 
 float Voice::feedbackLowpassCoefficient (float tone) noexcept
 {
-    if (tone != cachedFeedbackTone)
-    {
-        cachedFeedbackTone = tone;
-        cachedFeedbackCoefficient = 1.0f - std::exp (-6.2831855f * tone / (2.0f * (float) sampleRate));
-    }
-    return cachedFeedbackCoefficient;
+    const auto oversampledRate = 2.0f * (float) sampleRate;
+    return feedbackCoefficient (tone, [oversampledRate] (float hz) { return 1.0f - std::exp (-6.2831855f * hz / oversampledRate); });
 }
 } // namespace corvane::dsp

@@ -82,6 +82,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
         }
 
         oversampler.processSamplesDown (block);
+        subChannels[1] = subChannels[0];
     }
 
     postPath (out, start, n, tail);
@@ -151,12 +152,13 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
     const auto osc1Audible = frame.osc1Gain != 0.0f && (! frame.ringMode || frame.osc2Gain != 0.0f);
     const auto osc2Audible = frame.osc2Gain != 0.0f && (! frame.ringMode || frame.osc1Gain != 0.0f);
     const auto o1L = oscillators[osc1Left].tick (osc1Audible);
-    const auto o1R = oscillators[osc1Right].tick (osc1Audible);
+    const auto o1R = osc1Mirrored ? mirrorOsc1Right (o1L) : oscillators[osc1Right].tick (osc1Audible);
     const auto o2L = oscillators[osc2Left].tick (osc2Audible);
     const auto o2R = oscillators[osc2Right].tick (osc2Audible);
 
+    // Both sub channels always share their settings and restarts: the right one is computed once.
     const auto subL = subChannels[0].next();
-    const auto subR = subChannels[1].next();
+    const auto subR = subL;
     const auto nL = noise[0].next();
     const auto nR = noise[1].next();
 
@@ -208,16 +210,24 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
 }
 
 //==================================================================================================
+float Voice::mirrorOsc1Right (float leftOutput) noexcept
+{
+    // Its sync partner still reads when it wrapped.
+    const auto& left = oscillators[osc1Left];
+    auto& right = oscillators[osc1Right];
+    right.wrapped = left.wrapped;
+    right.wrapFraction = left.wrapFraction;
+    return leftOutput;
+}
+
 float Voice::monoLowCoefficient (float frequency) noexcept
 {
-    if (frequency != monoLowCachedFrequency)
+    const auto fs = (float) sampleRate;
+    return monoLowCoefficientMemo (frequency, [fs] (float f)
     {
-        const auto fs = (float) sampleRate;
-        const auto cutoff = juce::jlimit (0.0f, fs > 0.0f ? 0.45f * fs : 20000.0f, frequency);
-        monoLowCachedFrequency = frequency;
-        monoLowCachedCoefficient = fs > 0.0f ? std::exp (-6.2831855f * cutoff / fs) : 0.0f;
-    }
-    return monoLowCachedCoefficient;
+        const auto cutoff = juce::jlimit (0.0f, fs > 0.0f ? 0.45f * fs : 20000.0f, f);
+        return fs > 0.0f ? std::exp (-6.2831855f * cutoff / fs) : 0.0f;
+    });
 }
 
 void Voice::postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail) noexcept

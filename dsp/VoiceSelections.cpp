@@ -82,10 +82,8 @@ void Voice::snapSelections() noexcept
     applyEnvelope ((int) VoiceEnvelope::amp, envelopeQuartet ((int) VoiceEnvelope::amp));
     applyEnvelope ((int) VoiceEnvelope::filter, envelopeQuartet ((int) VoiceEnvelope::filter));
 
-    const auto sync1 = rawSwitch (VoiceParam::syncOsc1);
-    const auto sync2 = rawSwitch (VoiceParam::syncOsc2);
-    for (int osc = 0; osc < 4; ++osc)
-        oscillators[(size_t) osc].syncEnabled = osc < osc2Left ? sync1 : sync2;
+    setOsc1Sync (rawSwitch (VoiceParam::syncOsc1));
+    oscillators[osc2Left].syncEnabled = oscillators[osc2Right].syncEnabled = rawSwitch (VoiceParam::syncOsc2);
 
     driveCurve = rawInt (VoiceParam::driveMode);
     for (auto& generator : noise)
@@ -95,6 +93,20 @@ void Voice::snapSelections() noexcept
     subRouting = previousSubRouting = rawInt (VoiceParam::subRouting);
     feedbackPosition = previousFeedbackPosition = (std::uint8_t) (raw (VoiceParam::feedbackPosition) > 0.5f ? 1 : 0);
     drivePositionFade.count = subRoutingFade.count = feedbackPositionFade.count = 0;
+}
+
+void Voice::setOsc1Sync (bool enabled) noexcept
+{
+    if (enabled && osc1Mirrored)
+    {
+        // The right channel takes up its own state from the left one it has been copying.
+        auto& right = oscillators[osc1Right];
+        const auto* partner = right.syncSource;
+        right = oscillators[osc1Left];
+        right.syncSource = partner;
+        osc1Mirrored = false;
+    }
+    oscillators[osc1Left].syncEnabled = oscillators[osc1Right].syncEnabled = enabled;
 }
 
 Voice::EnvelopeQuartet Voice::envelopeQuartet (int familyIndex) const noexcept

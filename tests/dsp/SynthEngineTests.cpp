@@ -7,7 +7,14 @@ namespace
 {
 struct EngineTest : ::testing::Test
 {
-    EngineTest() { processor.prepareToPlay (48000.0, 256); }
+    EngineTest()
+    {
+        // A transparent output chain, so the meter and scope see exactly the blocks given.
+        for (const auto& [id, value] : { std::pair { "outputGain", 0.0f }, { "limiterEnable", 0.0f } })
+            if (auto* parameter = processor.apvts.getParameter (id))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        processor.prepareToPlay (48000.0, 256);
+    }
 
     CorvaneAudioProcessor processor;
     corvane::dsp::SynthEngine& engine = processor.engine;
