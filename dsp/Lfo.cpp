@@ -37,12 +37,12 @@ void Lfo::setShape (int newShape) noexcept
         heldValue = nextHeldValue();
 }
 
-float Lfo::step() noexcept
+float Lfo::step (bool wantValue) noexcept
 {
     const auto c = phase + phaseOffset - std::floor (phase + phaseOffset);
 
     float value = 0.0f;
-    switch (shape)
+    switch (wantValue ? shape : -1)
     {
         case sine:          value = std::sin (6.2831855f * c); break;
         case triangle:      value = c < 0.5f ? 4.0f * c - 1.0f : 3.0f - 4.0f * c; break;

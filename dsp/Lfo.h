@@ -22,8 +22,9 @@ struct Lfo
     void updateIncrement() noexcept;
     /** Switches the shape; switching to sample-and-hold draws a new held value at once. */
     void setShape (int newShape) noexcept;
-    /** The value at the current phase (-1..1), then one base-rate sample of advance. */
-    float step() noexcept;
+    /** The value at the current phase (-1..1), then one base-rate sample of advance. When the caller
+        has no use for the value (depth 0) it is not computed; the phase and held values run on. */
+    float step (bool wantValue = true) noexcept;
 
     float nextHeldValue() noexcept { return 2.0f * random.nextFloat() - 1.0f; }
 

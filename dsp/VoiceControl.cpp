@@ -165,7 +165,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     updateLfo (juce::jlimit (0.001f, 200.0f, lfoRate + lfoRateDelta), lfoRate, next (sLfoPhase));
     const auto lfoDepthKnob = next (sLfoDepth);
     const auto lfoDepth = clamp01 (lfoDepthKnob + lfoDepthDelta);
-    const auto lfoValue = lfo.step();
+    const auto lfoValue = lfo.step (lfoDepth != 0.0f);
 
     // 6-8. Sources and the matrix
     const auto smoothRandomNow = nextSmoothRandom();
