@@ -40,33 +40,6 @@ void Voice::bindParameters()
         rawValues[i] = source.getRawParameterValue (voiceParamIdentifiers[i]);
 }
 
-void Voice::bindMatrixParameters()
-{
-    for (int slot = 1; slot <= 8; ++slot)
-    {
-        auto& values = slotValues[(size_t) slot - 1];
-        const auto i = juce::String (slot);
-        values[0] = source.getRawParameterValue ("mod" + i + "Source");
-        values[1] = source.getRawParameterValue ("matrix" + i + "Mode");
-        values[2] = source.getRawParameterValue ("matrix" + i + "Curve");
-        for (int target = 1; target <= 8; ++target)
-        {
-            const auto prefix = "mod" + i + "Target" + juce::String (target);
-            values[(size_t) (1 + 2 * target)] = source.getRawParameterValue (prefix + "Dest");
-            values[(size_t) (2 + 2 * target)] = source.getRawParameterValue (prefix + "Depth");
-        }
-    }
-
-    for (int macro = 1; macro <= 4; ++macro)
-        for (int target = 1; target <= 8; ++target)
-        {
-            const auto prefix = "macro" + juce::String (macro) + "Target" + juce::String (target);
-            auto& values = macroTargetValues[(size_t) macro - 1];
-            values[(size_t) (2 * target - 2)] = source.getRawParameterValue (prefix + "Dest");
-            values[(size_t) (2 * target - 1)] = source.getRawParameterValue (prefix + "Depth");
-        }
-}
-
 void Voice::bindEnvelopeParameters (int family, const char* prefix)
 {
     for (size_t stage = 0; stage < envelopeStageSuffixes.size(); ++stage)

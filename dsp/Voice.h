@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dsp/Lfo.h"
+#include "dsp/ModulationMatrix.h"
+#include "dsp/ModulationMonitor.h"
 #include "dsp/NoiseGenerator.h"
 #include "dsp/PdOscillator.h"
 #include "dsp/SubOscillator.h"
@@ -18,9 +20,6 @@ class CorvaneAudioProcessor;
 
 namespace corvane::dsp
 {
-/** Live modulation values published for the editor: 17 source values, then the 8 slot sums. */
-using ModulationMonitor = std::array<std::atomic<float>, 25>;
-
 /** The monophonic voice. Renders at twice the host rate through two phase-distortion oscillators
     (each a left/right pair), sub oscillator, noise and feedback, down-samples, runs the post path
     and adds into the output buffer. */
@@ -98,34 +97,25 @@ private:
         numMultiplicativeSmoothers
     };
 
-    /** Modulation destinations the voice reads, by their matrix index. */
-    enum Destination
-    {
-        dCutoff = 1, dDrive, dAmp, dOsc1Dcw, dOsc2Dcw, dSubLevel, dPitch, dOsc1Level, dOsc2Level,
-        dOsc2Detune, dOsc2DetuneHz, dOsc2Phase, dSubDcw, dResonance, dFilterEnv, dDrift, dLfoRate,
-        dLfoDepth, dOutput, dNoiseLevel, dOsc1Pw, dOsc2Pw, dMorph, dReeseBeat, dReeseSpread,
-        dPhaseMix, dPhaseNotch, dFeedback, dMbdLow, dMbdMid, dMbdHigh, dModFxRate, dModFxDepth,
-        dEqNotchHz, dOsc1Semi = 55, dOsc1Fine, dOsc2Semi, dOsc2Fine,
-        numDestinations
-    };
-
-    /** One sample's matrix output: offsets in each destination's unit, absolutes (0..1, or -1 when
-        unset) and the amplitude multiplier. */
+    /** One sample's matrix output as the control step reads it: offsets in each destination's unit,
+        absolutes (0..1 when set) and the amplitude multiplier. */
     struct ModulationFrame
     {
-        std::array<float, numDestinations> offsets {};
-        std::array<float, numDestinations> absolutes {};
-        float amplitude = 1.0f;
+        ModulationOffsets offsets;
+        ModulationAbsolutes absolutes;
 
-        void clear() noexcept;
-        float offset (int destination) const noexcept { return offsets[(size_t) destination]; }
-        bool hasAbsolute (int destination) const noexcept { return absolutes[(size_t) destination] >= 0.0f; }
-        float absolute (int destination) const noexcept { return absolutes[(size_t) destination]; }
-        /** The absolute value mapped by f when set, else the fallback. */
+        void clear() noexcept
+        {
+            offsets.clear();
+            absolutes.clear();
+        }
+        float offset (int destination) const noexcept { return offsets.get (destination); }
+        float amplitude() const noexcept { return offsets.amplitude; }
+        /** The absolute value mapped by map when set, else the fallback. */
         template <typename Map>
         float absoluteOr (int destination, float fallback, Map&& map) const noexcept
         {
-            return hasAbsolute (destination) ? map (absolute (destination)) : fallback;
+            return absolutes.isSet (destination) ? map (absolutes.get (destination)) : fallback;
         }
     };
 
@@ -173,7 +163,6 @@ private:
     //==============================================================================================
     // Binding and parameter reads
     void bindParameters();
-    void bindMatrixParameters();
     void bindEnvelopeParameters (int family, const char* prefix);
     void bindLfoParameters();
     std::vector<juce::SmoothedValue<float>*> collectSmoothers();
@@ -197,6 +186,14 @@ private:
     float nextSmoothRandom() noexcept;
     float macroValue (int index) const noexcept;
     float feedbackLowpassCoefficient (float tone) noexcept;
+    /** The matrix's absolute value for a destination, mapped, when set; else the smoother's next value
+        (so a smoother advances exactly when its value is taken). */
+    template <typename Map>
+    float smoothedOr (int destination, Smoother smoother, Map&& map) noexcept
+    {
+        return modulation.absolutes.isSet (destination) ? map (modulation.absolutes.get (destination))
+                                                        : linear[(size_t) smoother].getNextValue();
+    }
 
     // Selections and envelopes
     void applySelections() noexcept;
@@ -222,8 +219,9 @@ private:
     float monoLowCoefficient (float frequency) noexcept;
 
     // Stages whose blocks plug in here: each is a straight pass-through until then.
+    void bindMatrixParameters() noexcept {}
     void updateMatrixSlots() noexcept {}
-    void evaluateMatrix (const std::array<float, 17>&) noexcept {}
+    void evaluateMatrix (const ModulationMatrix::SourceValues&) noexcept {}
     void pushDriveSettings (float) noexcept {}
     void pushFilterSettings (float, float, float, float, float) noexcept {}
     void pushMultibandSettings (float, float, float, float, float, float) noexcept {}
@@ -297,9 +295,7 @@ private:
     // from the same state the voice computes the left one only and copies it.
     bool osc1Mirrored = true;
 
-    // Matrix: bound slot and macro pointers, the outputs that outlive a sample, the monitor
-    std::array<std::array<std::atomic<float>*, 19>, 8> slotValues {};
-    std::array<std::array<std::atomic<float>*, 16>, 4> macroTargetValues {};
+    // Matrix outputs that outlive a sample, and the monitor
     float lfoRateDelta = 0, lfoDepthDelta = 0, osc2PhaseOffsetDegrees = 0;
     std::array<float, 16> envelopeOffsets {};
     ModulationMonitor monitor {};

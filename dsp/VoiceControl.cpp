@@ -23,15 +23,9 @@ float logMap (float v, float low, float high) noexcept
 }
 
 constexpr float silentLevelDb = -90.0f;
+namespace Dest = ModDestination;
 constexpr float silentSubDb = -110.0f;
 } // namespace
-
-void Voice::ModulationFrame::clear() noexcept
-{
-    offsets.fill (0.0f);
-    absolutes.fill (-1.0f);
-    amplitude = 1.0f;
-}
 
 bool Voice::EnvelopeQuartet::operator== (const EnvelopeQuartet& other) const noexcept
 {
@@ -169,34 +163,34 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
 
     // 6-8. Sources and the matrix
     const auto smoothRandomNow = nextSmoothRandom();
-    const std::array<float, 17> sources { 0.0f, velocity, keyValue, mw, pr, lfoDepth * lfoValue, d1, d2, fe, ae,
+    const ModulationMatrix::SourceValues sources { 0.0f, velocity, keyValue, mw, pr, lfoDepth * lfoValue, d1, d2, fe, ae,
                                           noteRandomValue, smoothRandomNow, std::sin (6.2831855f * beatPhase),
                                           macroValue (0), macroValue (1), macroValue (2), macroValue (3) };
     modulation.clear();
     evaluateMatrix (sources);
 
     // 9-12. Pitch, spread, beat and osc2 detune
-    const auto bend = next (sBend) + mod.offset (dPitch);
+    const auto bend = next (sBend) + mod.offset (Dest::pitch);
     const auto base = 440.0f * noteRatio (currentNote, [] (float note) { return std::exp2 ((note - 69.0f) / 12.0f); })
                       * bendRatio (bend, semitoneRatio);
-    const auto spread = clamp01 (next (sReeseSpread) + next (sStereoWidth) + mod.offset (dReeseSpread));
+    const auto spread = clamp01 (next (sReeseSpread) + next (sStereoWidth) + mod.offset (Dest::reeseSpread));
     const auto k = 1.0f - 2.0f * spread;
-    const auto beat = juce::jlimit (0.0f, 40.0f, next (sReeseBeat) + mod.offset (dReeseBeat));
+    const auto beat = juce::jlimit (0.0f, 40.0f, next (sReeseBeat) + mod.offset (Dest::reeseBeat));
 
     const auto detuneCents = next (sOsc2Detune);
     const auto detuneHz = next (sOsc2DetuneHz);
     float osc2LeftHz, osc2RightHz;
     if (rawInt (VoiceParam::detuneMode) != 0)
     {
-        const auto hz = mod.absoluteOr (dOsc2DetuneHz, detuneHz, [] (float v) { return clamp01 (v) * 40.0f - 20.0f; });
-        const auto a = hz + mod.offset (dOsc2DetuneHz) + beat;
+        const auto hz = mod.absoluteOr (Dest::osc2DetuneHz, detuneHz, [] (float v) { return clamp01 (v) * 40.0f - 20.0f; });
+        const auto a = hz + mod.offset (Dest::osc2DetuneHz) + beat;
         osc2LeftHz = base + a;
         osc2RightHz = base + k * a;
     }
     else
     {
-        const auto cents = mod.absoluteOr (dOsc2Detune, detuneCents, [] (float v) { return clamp01 (v) * 200.0f - 100.0f; });
-        const auto o = (cents + mod.offset (dOsc2Detune)) / 1200.0f;
+        const auto cents = mod.absoluteOr (Dest::osc2Detune, detuneCents, [] (float v) { return clamp01 (v) * 200.0f - 100.0f; });
+        const auto o = (cents + mod.offset (Dest::osc2Detune)) / 1200.0f;
         osc2LeftHz = base * osc2LeftDetuneRatio (o, [] (float x) { return std::exp2 (x); }) + beat;
         osc2RightHz = base * osc2RightDetuneRatio (k * o, [] (float x) { return std::exp2 (x); }) + k * beat;
     }
@@ -205,9 +199,9 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
 
     // 13-14. Drift and oscillator frequencies
     float driftRatio;
-    updateDriftWalk (mod.absoluteOr (dDrift, next (sDrift), [] (float v) { return v; }) + mod.offset (dDrift), driftRatio);
-    const auto r1 = semitoneRatio (next (sOsc1Pitch) + mod.offset (dOsc1Semi) + mod.offset (dOsc1Fine));
-    const auto r2 = semitoneRatio (next (sOsc2Pitch) + mod.offset (dOsc2Semi) + mod.offset (dOsc2Fine));
+    updateDriftWalk (smoothedOr (Dest::drift, sDrift, [] (float v) { return v; }) + mod.offset (Dest::drift), driftRatio);
+    const auto r1 = semitoneRatio (next (sOsc1Pitch) + mod.offset (Dest::osc1Semi));
+    const auto r2 = semitoneRatio (next (sOsc2Pitch) + mod.offset (Dest::osc2Semi));
     oscillators[osc1Left].frequencyHz = oscillators[osc1Right].frequencyHz = r1 * base / driftRatio;
     oscillators[osc2Left].frequencyHz = r2 * osc2LeftHz * driftRatio;
     oscillators[osc2Right].frequencyHz = r2 * osc2RightHz * driftRatio;
@@ -221,20 +215,20 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
 
     // 16-19. DCW, morph, sub DCW, pulse width
     const auto identity = [] (float v) { return v; };
-    const auto osc1DcwKnob = next (sOsc1Dcw);
-    const auto osc2DcwKnob = next (sOsc2Dcw);
-    const auto osc1Dcw = clamp01 (mod.absoluteOr (dOsc1Dcw, osc1DcwKnob, identity) + mod.offset (dOsc1Dcw));
-    const auto osc2DcwBase = rawSwitch (VoiceParam::reeseLock) ? linear[sOsc1Dcw].getCurrentValue() : osc2DcwKnob;
-    const auto osc2Dcw = clamp01 (mod.absoluteOr (dOsc2Dcw, osc2DcwBase, identity) + mod.offset (dOsc2Dcw));
-    const auto morph = clamp01 (mod.absoluteOr (dMorph, next (sMorph), identity) + mod.offset (dMorph));
-    const auto subDcw = clamp01 (mod.absoluteOr (dSubDcw, next (sSubDcw), identity) + mod.offset (dSubDcw));
+    // With lock on, osc2 follows osc1's DCW knob (not its modulation) and osc2's own smoother rests.
+    const auto locked = rawSwitch (VoiceParam::reeseLock);
+    const auto osc1Dcw = clamp01 (smoothedOr (Dest::osc1Dcw, sOsc1Dcw, identity) + mod.offset (Dest::osc1Dcw));
+    const auto osc2Dcw = clamp01 ((mod.absolutes.isSet (Dest::osc2Dcw) ? mod.absolutes.get (Dest::osc2Dcw)
+                                   : (locked ? linear[sOsc1Dcw].getCurrentValue() : next (sOsc2Dcw)))
+                                  + mod.offset (Dest::osc2Dcw));
+    const auto morph = clamp01 (smoothedOr (Dest::pdMorph, sMorph, identity) + mod.offset (Dest::pdMorph));
+    const auto subDcw = clamp01 (smoothedOr (Dest::subDcw, sSubDcw, identity) + mod.offset (Dest::subDcw));
 
     const auto pwMap = [] (float v) { return clamp01 (v) * 0.9f + 0.05f; };
-    const auto osc1PwKnob = next (sOsc1PulseWidth);
-    const auto osc2PwKnob = next (sOsc2PulseWidth);
-    const auto osc1Pw = juce::jlimit (0.05f, 0.95f, mod.absoluteOr (dOsc1Pw, osc1PwKnob, pwMap) + mod.offset (dOsc1Pw));
-    const auto osc2PwBase = rawSwitch (VoiceParam::reeseLock) ? osc1Pw : osc2PwKnob;
-    const auto osc2Pw = juce::jlimit (0.05f, 0.95f, mod.absoluteOr (dOsc2Pw, osc2PwBase, pwMap) + mod.offset (dOsc2Pw));
+    const auto osc1Pw = juce::jlimit (0.05f, 0.95f, smoothedOr (Dest::osc1Pw, sOsc1PulseWidth, pwMap) + mod.offset (Dest::osc1Pw));
+    const auto osc2PwBase = mod.absolutes.isSet (Dest::osc2Pw) ? pwMap (mod.absolutes.get (Dest::osc2Pw))
+                                                                : (locked ? osc1Pw : next (sOsc2PulseWidth));
+    const auto osc2Pw = juce::jlimit (0.05f, 0.95f, osc2PwBase + mod.offset (Dest::osc2Pw));
 
     for (int osc = 0; osc < 4; ++osc)
     {
@@ -250,14 +244,14 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // 20. Levels
     const auto levelFromAbsolute = [] (float v) { return dbToGain (clamp01 (v) * 96.0f - 90.0f, silentLevelDb); };
     const auto withOffsetDb = [] (float gain, float offsetDb) { return offsetDb != 0.0f ? gain * dbToGain (offsetDb, silentLevelDb) : gain; };
-    frame.osc1Gain = withOffsetDb (mod.absoluteOr (dOsc1Level, next (sOsc1Level), levelFromAbsolute), mod.offset (dOsc1Level));
-    frame.osc2Gain = withOffsetDb (mod.absoluteOr (dOsc2Level, next (sOsc2Level), levelFromAbsolute), mod.offset (dOsc2Level));
-    frame.subGain = withOffsetDb (mod.absoluteOr (dSubLevel, next (sSubLevel), [] (float v) { return dbToGain (clamp01 (v) * 120.0f - 120.0f, silentLevelDb); }),
-                                  mod.offset (dSubLevel));
+    frame.osc1Gain = withOffsetDb (smoothedOr (Dest::osc1Level, sOsc1Level, levelFromAbsolute), mod.offset (Dest::osc1Level));
+    frame.osc2Gain = withOffsetDb (smoothedOr (Dest::osc2Level, sOsc2Level, levelFromAbsolute), mod.offset (Dest::osc2Level));
+    frame.subGain = withOffsetDb (smoothedOr (Dest::subLevel, sSubLevel, [] (float v) { return dbToGain (clamp01 (v) * 120.0f - 120.0f, silentLevelDb); }),
+                                  mod.offset (Dest::subLevel));
 
     // 21. Drive
-    const auto driveDb = mod.absoluteOr (dDrive, next (sDrive), [] (float v) { return clamp01 (v) * 24.0f; }) * driveVelocityScale
-                         + mod.offset (dDrive);
+    const auto driveDb = smoothedOr (Dest::drive, sDrive, [] (float v) { return clamp01 (v) * 24.0f; }) * driveVelocityScale
+                         + mod.offset (Dest::drive);
     auto makeup = 1.0f;
     if (rawSwitch (VoiceParam::driveAutoMakeup) && driveDb > 0.01f)
     {
@@ -271,50 +265,52 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     pushDriveSettings (juce::jlimit (0.0f, 24.0f, driveDb));
 
     // 22-24. Filter
-    const auto cutoffBase = mod.absoluteOr (dCutoff, multiplicative[mCutoff].getNextValue(), [] (float v) { return logMap (v, 20.0f, 20000.0f); });
-    const auto envAmount = mod.absoluteOr (dFilterEnv, next (sFilterEnvAmount), [] (float v) { return clamp01 (v) * 96.0f - 48.0f; });
+    const auto cutoffBase = mod.absolutes.isSet (Dest::cutoff) ? logMap (mod.absolutes.get (Dest::cutoff), 20.0f, 20000.0f)
+                                                               : multiplicative[mCutoff].getNextValue();
+    const auto envAmount = smoothedOr (Dest::filterEnv, sFilterEnvAmount, [] (float v) { return clamp01 (v) * 96.0f - 48.0f; });
     const auto cutoff = juce::jlimit (20.0f, 20000.0f,
-                                      cutoffBase * cutoffRatio ((envAmount * filterEnvVelocityScale + mod.offset (dFilterEnv)) * fe + mod.offset (dCutoff),
+                                      cutoffBase * cutoffRatio ((envAmount * filterEnvVelocityScale + mod.offset (Dest::filterEnv)) * fe + mod.offset (Dest::cutoff),
                                                                 semitoneRatio));
-    const auto resonance = clamp01 (mod.absoluteOr (dResonance, next (sResonance), identity) + mod.offset (dResonance));
-    const auto phaseMix = clamp01 (mod.absoluteOr (dPhaseMix, next (sPhaseMix), identity) + mod.offset (dPhaseMix));
-    const auto phaseNotch = clamp01 (mod.absoluteOr (dPhaseNotch, next (sPhaseNotch), identity) + mod.offset (dPhaseNotch));
+    const auto resonance = clamp01 (smoothedOr (Dest::resonance, sResonance, identity) + mod.offset (Dest::resonance));
+    const auto phaseMix = clamp01 (smoothedOr (Dest::phaseMix, sPhaseMix, identity) + mod.offset (Dest::phaseMix));
+    const auto phaseNotch = clamp01 (smoothedOr (Dest::phaseNotch, sPhaseNotch, identity) + mod.offset (Dest::phaseNotch));
     pushFilterSettings (cutoff, resonance, phaseMix, phaseNotch, clamp01 (next (sPhaseStereo)));
 
     // 25. Multiband drive
-    const auto bandDb = [&] (Destination d, Smoother s)
-    { return juce::jlimit (0.0f, 24.0f, mod.absoluteOr (d, next (s), [] (float v) { return v * 24.0f; }) + mod.offset (d)); };
-    const auto mbdLow = bandDb (dMbdLow, sMbdLow);
-    const auto mbdMid = bandDb (dMbdMid, sMbdMid);
-    const auto mbdHigh = bandDb (dMbdHigh, sMbdHigh);
+    const auto bandDb = [&] (int d, Smoother s)
+    { return juce::jlimit (0.0f, 24.0f, smoothedOr (d, s, [] (float v) { return v * 24.0f; }) + mod.offset (d)); };
+    const auto mbdLow = bandDb (Dest::mbdLow, sMbdLow);
+    const auto mbdMid = bandDb (Dest::mbdMid, sMbdMid);
+    const auto mbdHigh = bandDb (Dest::mbdHigh, sMbdHigh);
     pushMultibandSettings (mbdLow, mbdMid, mbdHigh, clamp01 (next (sMbdMix)),
                            juce::jlimit (60.0f, 600.0f, multiplicative[mMbdLowCross].getNextValue()),
                            juce::jlimit (800.0f, 8000.0f, multiplicative[mMbdHighCross].getNextValue()));
 
     // 26-27. Modulation effect and post equaliser
-    const auto fxRate = juce::jlimit (0.05f, 8.0f, mod.absoluteOr (dModFxRate, next (sModFxRate), [] (float v) { return logMap (v, 0.05f, 8.0f); })
-                                                       + mod.offset (dModFxRate));
-    const auto fxDepth = clamp01 (mod.absoluteOr (dModFxDepth, next (sModFxDepth), identity) + mod.offset (dModFxDepth));
+    const auto fxRate = juce::jlimit (0.05f, 8.0f, smoothedOr (Dest::modFxRate, sModFxRate, [] (float v) { return logMap (v, 0.05f, 8.0f); })
+                                                       + mod.offset (Dest::modFxRate));
+    const auto fxDepth = clamp01 (smoothedOr (Dest::modFxDepth, sModFxDepth, identity) + mod.offset (Dest::modFxDepth));
     pushModulationEffectSettings (fxRate, fxDepth, juce::jlimit (0.0f, 0.95f, next (sModFxFeedback)), clamp01 (next (sModFxMix)));
 
-    auto notchHz = mod.absoluteOr (dEqNotchHz, multiplicative[mNotchHz].getNextValue(), [] (float v) { return logMap (v, 80.0f, 8000.0f); });
-    if (mod.offset (dEqNotchHz) != 0.0f)
-        notchHz *= std::exp2 (mod.offset (dEqNotchHz) / 12.0f);
+    auto notchHz = mod.absolutes.isSet (Dest::eqNotchHz) ? logMap (mod.absolutes.get (Dest::eqNotchHz), 80.0f, 8000.0f)
+                                                         : multiplicative[mNotchHz].getNextValue();
+    if (mod.offset (Dest::eqNotchHz) != 0.0f)
+        notchHz *= std::exp2 (mod.offset (Dest::eqNotchHz) / 12.0f);
     pushPostEqSettings (juce::jlimit (-12.0f, 12.0f, next (sTilt)), juce::jlimit (50.0f, 12000.0f, notchHz), clamp01 (next (sNotchDepth)));
 
     // 28. Amp gain
-    const auto outDb = mod.absoluteOr (dOutput, 0.0f, [] (float v) { return clamp01 (v) * 66.0f - 60.0f; }) + mod.offset (dOutput);
+    const auto outDb = mod.absoluteOr (Dest::output, 0.0f, [] (float v) { return clamp01 (v) * 66.0f - 60.0f; }) + mod.offset (Dest::output);
     const auto outGain = outDb == 0.0f ? 1.0f : dbToGain (outDb, silentLevelDb);
-    ampGain[(size_t) i] = outGain * ae * mod.absoluteOr (dAmp, 1.0f, identity) * mod.amplitude;
+    ampGain[(size_t) i] = outGain * ae * mod.absoluteOr (Dest::amp, 1.0f, identity) * mod.amplitude();
 
     // 29. LFO deltas for the next sample
-    lfoRateDelta = mod.absoluteOr (dLfoRate, 0.0f, [lfoRate] (float v) { return logMap (v, 0.05f, 20.0f) - lfoRate; }) + mod.offset (dLfoRate);
-    lfoDepthDelta = mod.absoluteOr (dLfoDepth, 0.0f, [lfoDepthKnob] (float v) { return v - lfoDepthKnob; }) + mod.offset (dLfoDepth);
+    lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return logMap (v, 0.05f, 20.0f) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
+    lfoDepthDelta = mod.absoluteOr (Dest::lfo1Depth, 0.0f, [lfoDepthKnob] (float v) { return v - lfoDepthKnob; }) + mod.offset (Dest::lfo1Depth);
 
     // 30. Noise split
     const auto routing = clamp01 (next (sNoiseRouting));
-    const auto noiseLevel = withOffsetDb (mod.absoluteOr (dNoiseLevel, next (sNoiseLevel), [] (float v) { return dbToGain (clamp01 (v) * 90.0f - 90.0f, silentLevelDb); }),
-                                          mod.offset (dNoiseLevel));
+    const auto noiseLevel = withOffsetDb (smoothedOr (Dest::noiseLevel, sNoiseLevel, [] (float v) { return dbToGain (clamp01 (v) * 90.0f - 90.0f, silentLevelDb); }),
+                                          mod.offset (Dest::noiseLevel));
     frame.preNoiseGain = (1.0f - routing) * noiseLevel;
     postNoiseLeft[(size_t) i] = noise[0].next() * noiseLevel * routing;
     postNoiseRight[(size_t) i] = noise[1].next() * noiseLevel * routing;
@@ -324,7 +320,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     frame.subSend = subRouting == 1 ? 0.0f : frame.unroutedSubSend;
 
     // 32. Feedback
-    frame.feedbackAmount = clamp01 (mod.absoluteOr (dFeedback, next (sFeedbackAmount), identity) + mod.offset (dFeedback)) * 0.35f;
+    frame.feedbackAmount = clamp01 (smoothedOr (Dest::feedback, sFeedbackAmount, identity) + mod.offset (Dest::feedback)) * 0.35f;
     frame.feedbackCoefficient = feedbackLowpassCoefficient (next (sFeedbackTone));
 }
 

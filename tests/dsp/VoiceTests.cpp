@@ -325,3 +325,42 @@ TEST (NoiseGenerator, StartsFromItsSeedAndStaysBounded)
     EXPECT_EQ (silentColour.next(), 0.0f);
     EXPECT_NE (silentColour.state, 1u);
 }
+
+TEST_F (VoiceTest, LockAndFollowTieOsc2ToOsc1)
+{
+    struct Case { float relation, lock; int osc2Wave; float osc2Dcw, osc2Width; };
+    const Case cases[] = {
+        { 0.0f, 0.0f, 7, 0.9f, 0.7f }, // free: osc2 keeps its own settings
+        { 0.0f, 1.0f, 3, 0.3f, 0.2f }, // lock: osc1's wave, DCW knob and final pulse width
+        { 2.0f, 0.0f, 3, 0.3f, 0.2f }, // follow: osc1's settings through the smoother targets
+    };
+    for (const auto& c : cases)
+    {
+        params.set ({ { "osc1Wave", 3.0f }, { "osc2Wave", 7.0f }, { "osc1DcwDepth", 0.3f }, { "osc2DcwDepth", 0.9f },
+                      { "osc1PulseWidth", 0.2f }, { "osc2PulseWidth", 0.7f }, { "oscRelation", c.relation }, { "reeseLock", c.lock } });
+        startNote (50);
+        render (64);
+        for (const auto osc : { 2, 3 })
+        {
+            EXPECT_EQ (voice->getOscillator (osc).wave, c.osc2Wave) << c.relation << " " << c.lock;
+            EXPECT_FLOAT_EQ (voice->getOscillator (osc).dcwDepth, c.osc2Dcw) << c.relation << " " << c.lock;
+            EXPECT_FLOAT_EQ (voice->getOscillator (osc).pulseWidth, c.osc2Width) << c.relation << " " << c.lock;
+        }
+    }
+}
+
+TEST_F (VoiceTest, SyncSwitchesApplyAtTheNextNoteOn)
+{
+    params.set ("syncOsc1", 0.0f);
+    prepare();
+    voice->noteOn (50, 1.0f, false);
+    render (256);
+    params.set ("syncOsc1", 1.0f);
+    render (256);
+    EXPECT_FALSE (voice->getOscillator (0).syncEnabled);
+    voice->noteOn (52, 1.0f, false);
+    EXPECT_TRUE (voice->getOscillator (0).syncEnabled);
+    EXPECT_TRUE (voice->getOscillator (1).syncEnabled);
+    // Both osc1 channels carry on from the same state.
+    EXPECT_EQ (voice->getOscillator (1).phase, voice->getOscillator (0).phase);
+}
