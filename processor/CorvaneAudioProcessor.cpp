@@ -1,6 +1,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 
 #include "processor/ParameterLayout.h"
+#include "processor/StateIO.h"
 #include "ui/Editor.h"
 
 namespace
@@ -34,6 +35,12 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
     for (auto* parameter : parameters)
         if (parameter != nullptr)
             apvts.addParameterListener (parameter->getParameterID(), &dirtyTracker);
+
+    {
+        const juce::ScopedLock lock (macroLock);
+        macroDefinitions = corvane::presets::defaultMacroDefinitions();
+    }
+    loadInitPreset();
 
     startTimerHz (30);
 }
@@ -113,25 +120,6 @@ bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 }
 
 juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor() { return new corvane::ui::Editor (*this); }
-
-//==================================================================================================
-int CorvaneAudioProcessor::getNumPrograms() { return 1; }
-int CorvaneAudioProcessor::getCurrentProgram() { return currentProgram; }
-void CorvaneAudioProcessor::setCurrentProgram (int) {}
-const juce::String CorvaneAudioProcessor::getProgramName (int) { return "init clean"; }
-
-void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (apvts.state.getType()))
-            apvts.replaceState (juce::ValueTree::fromXml (*xml));
-}
 
 //==================================================================================================
 void CorvaneAudioProcessor::timerCallback()

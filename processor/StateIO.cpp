@@ -1,0 +1,385 @@
+// Saved state: the chunk the host stores, the migration of older layouts and the sanitiser
+// every incoming tree passes, and the macro and pattern children that presets share.
+
+#include "processor/CorvaneAudioProcessor.h"
+#include "processor/Presets.h"
+#include "processor/StateIO.h"
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace corvane::presets
+{
+std::array<MacroDefinition, 4> defaultMacroDefinitions()
+{
+    return { { { "GROW", "drive", 0.35f },
+               { "MOTION", "oscDrift", 0.4f },
+               { "WEIGHT", "filterCutoff", -0.4f },
+               { "AIR", "noiseLevel", 0.55f } } };
+}
+
+float finiteOr (const juce::var& value, float fallback)
+{
+    if (value.isVoid())
+        return fallback;
+    const auto x = static_cast<float> (value);
+    return std::isfinite (x) ? x : fallback;
+}
+
+void removeAllChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type)
+{
+    for (int i = tree.getNumChildren(); --i >= 0;)
+        if (tree.getChild (i).hasType (type))
+            tree.removeChild (i, nullptr);
+}
+
+namespace
+{
+    juce::ValueTree childWithId (const juce::ValueTree& tree, const juce::String& identifier)
+    {
+        return tree.getChildWithProperty (ids::id, identifier);
+    }
+
+    void appendParam (juce::ValueTree& tree, const juce::String& identifier, const juce::var& value)
+    {
+        tree.appendChild (juce::ValueTree (ids::param, { { ids::id, identifier }, { ids::value, value } }), nullptr);
+    }
+
+    // A legacy switch that became a continuous parameter: added once, never over an existing value.
+    void addFromLegacySwitch (juce::ValueTree& tree, const juce::String& newId, const juce::String& legacyId,
+                              bool (*isOn) (float))
+    {
+        if (childWithId (tree, newId).isValid())
+            return;
+        const auto legacy = childWithId (tree, legacyId);
+        if (legacy.isValid())
+            appendParam (tree, newId, isOn ((float) legacy[ids::value]) ? 1.0 : 0.0);
+    }
+
+    // Version 1 kept one destination and amount per matrix slot; they became the slot's first target.
+    void migrateSingleTargetSlots (juce::ValueTree& tree)
+    {
+        for (int slot = 1; slot <= 8; ++slot)
+        {
+            const auto prefix = "mod" + juce::String (slot);
+            const std::pair<const char*, const char*> renames[] = { { "Dest", "Target1Dest" },
+                                                                    { "Amount", "Target1Depth" } };
+            for (const auto& [legacySuffix, newSuffix] : renames)
+            {
+                const auto legacy = childWithId (tree, prefix + legacySuffix);
+                if (legacy.isValid() && ! childWithId (tree, prefix + newSuffix).isValid())
+                    appendParam (tree, prefix + newSuffix, legacy[ids::value]);
+            }
+        }
+    }
+
+    bool differsBeyondFloatEpsilon (float a, float b)
+    {
+        const auto difference = std::abs (a - b);
+        return difference > std::numeric_limits<float>::epsilon() * juce::jmax (std::abs (a), std::abs (b));
+    }
+} // namespace
+
+void migrateState (juce::ValueTree& tree)
+{
+    const int version = tree.getProperty (ids::stateVersion, 0);
+    if (version > currentStateVersion)
+        return;
+
+    if (version <= 0)
+    {
+        addFromLegacySwitch (tree, "stereoWidth", "stereoMode", [] (float mode) { return mode < 0.5f; });
+        addFromLegacySwitch (tree, "driveMix", "driveEnabled", [] (float enabled) { return enabled >= 0.5f; });
+    }
+
+    if (version <= 1)
+        migrateSingleTargetSlots (tree);
+
+    stampStateVersion (tree);
+}
+
+void stampStateVersion (juce::ValueTree& tree) { tree.setProperty (ids::stateVersion, currentStateVersion, nullptr); }
+
+void clampParameterValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : tree)
+    {
+        if (! child.hasProperty (ids::id) || ! child.hasProperty (ids::value))
+            continue;
+
+        auto* parameter = parameters.getParameter (child[ids::id].toString());
+        if (parameter == nullptr)
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        const auto stored = static_cast<float> (child[ids::value]);
+
+        if (! std::isfinite (stored))
+        {
+            child.setProperty (ids::value, range.convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+            continue;
+        }
+
+        const auto legal = range.snapToLegalValue (juce::jlimit (range.start, range.end, stored));
+        if (differsBeyondFloatEpsilon (legal, stored))
+            child.setProperty (ids::value, legal, nullptr);
+    }
+}
+
+void addMissingParametersAtDefaults (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState&,
+                                     const std::vector<juce::RangedAudioParameter*>& parameterList)
+{
+    std::set<juce::String> listed;
+    for (const auto& child : tree)
+        if (child.hasProperty (ids::id))
+            listed.insert (child[ids::id].toString());
+
+    for (auto* parameter : parameterList)
+        if (parameter != nullptr && listed.count (parameter->getParameterID()) == 0)
+            appendParam (tree, parameter->getParameterID(), parameter->convertFrom0to1 (parameter->getDefaultValue()));
+}
+} // namespace corvane::presets
+
+//==================================================================================================
+namespace ids = corvane::presets::ids;
+
+juce::ValueTree CorvaneAudioProcessor::createSoundState()
+{
+    auto tree = apvts.copyState();
+    writeMacrosToState (tree);
+    writePatternToState (tree);
+    corvane::presets::stampStateVersion (tree);
+
+    // The parameter tree still holds the children of the last loaded chunk; they are written afresh.
+    corvane::presets::removeAllChildrenOfType (tree, ids::midiLearn);
+    corvane::presets::removeAllChildrenOfType (tree, ids::uiState);
+    return tree;
+}
+
+void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto tree = createSoundState();
+
+    if (auto learn = createMidiLearnState(); learn.getNumChildren() > 0)
+        tree.appendChild (learn, nullptr);
+    tree.appendChild (createUiState(), nullptr);
+
+    if (auto xml = tree.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (ids::params.toString()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return;
+
+    sanitiseState (tree);
+    replaceParameterState (tree);
+
+    restoreMidiLearn (tree);
+    restoreUiState (tree);
+
+    readMacrosFromState (tree);
+    restoreMacroValuesFromParameters();
+    macrosChanged.sendChangeMessage();
+
+    readPatternFromState (tree);
+    patternChanged.sendChangeMessage();
+
+    resetRequested.store (true, std::memory_order_release);
+}
+
+void CorvaneAudioProcessor::sanitiseState (juce::ValueTree& tree) const
+{
+    corvane::presets::migrateState (tree);
+    corvane::presets::clampParameterValues (tree, apvts);
+}
+
+void CorvaneAudioProcessor::replaceParameterState (const juce::ValueTree& tree)
+{
+    suppressDirtyTracking.store (true);
+    apvts.replaceState (tree);
+    suppressDirtyTracking.store (false);
+    undoManager.clearUndoHistory();
+}
+
+//==================================================================================================
+juce::ValueTree CorvaneAudioProcessor::createMidiLearnState() const
+{
+    juce::ValueTree learn (ids::midiLearn);
+    for (int cc = 0; cc < 128; ++cc)
+    {
+        const auto index = midiLearnMap[(size_t) cc];
+        if (index >= 0 && index < (int) parameters.size() && parameters[(size_t) index] != nullptr)
+            learn.appendChild (juce::ValueTree (ids::map, { { ids::cc, cc },
+                                                            { ids::mappedParam,
+                                                              parameters[(size_t) index]->getParameterID() } }),
+                               nullptr);
+    }
+    return learn;
+}
+
+void CorvaneAudioProcessor::restoreMidiLearn (const juce::ValueTree& tree)
+{
+    std::fill (midiLearnMap.begin(), midiLearnMap.begin() + 128, -1);
+
+    for (const auto& map : tree.getChildWithName (ids::midiLearn))
+    {
+        if (! map.hasType (ids::map))
+            continue;
+        const int cc = map.getProperty (ids::cc, -1);
+        const auto index = indexOfParameter (map.getProperty (ids::mappedParam, {}).toString());
+        if (cc >= 0 && cc < 128 && index >= 0)
+            midiLearnMap[(size_t) cc] = index;
+    }
+}
+
+juce::ValueTree CorvaneAudioProcessor::createUiState() const
+{
+    juce::ValueTree ui (ids::uiState);
+    {
+        const juce::ScopedLock lock (presetLock);
+        if (presetName.isNotEmpty())
+            ui.setProperty (ids::presetName, presetName, nullptr);
+        if (presetSource.isNotEmpty())
+            ui.setProperty (ids::presetSource, presetSource, nullptr);
+    }
+    ui.setProperty (ids::presetDirty, presetDirty.load(), nullptr);
+    ui.setProperty (ids::activeView, activeView.load(), nullptr);
+    ui.setProperty (ids::canvasDisclosure, canvasDisclosure, nullptr);
+    return ui;
+}
+
+void CorvaneAudioProcessor::restoreUiState (const juce::ValueTree& tree)
+{
+    const auto ui = tree.getChildWithName (ids::uiState);
+
+    // A chunk comes from outside: a source key that would point at a file elsewhere is not kept.
+    const auto source = corvane::presets::acceptedPresetSource (ui.getProperty (ids::presetSource, {}).toString());
+    {
+        const juce::ScopedLock lock (presetLock);
+        presetName = ui.getProperty (ids::presetName, {}).toString();
+        presetSource = source;
+    }
+    presetDirty.store ((bool) ui.getProperty (ids::presetDirty, false));
+    activeView.store (juce::jlimit (0, corvane::presets::numEditorPages - 1, (int) ui.getProperty (ids::activeView, 0)));
+    canvasDisclosure = ui.getProperty (ids::canvasDisclosure, 0);
+}
+
+//==================================================================================================
+void CorvaneAudioProcessor::writeMacrosToState (juce::ValueTree& tree) const
+{
+    corvane::presets::removeAllChildrenOfType (tree, ids::macros);
+
+    juce::ValueTree macros (ids::macros);
+    {
+        const juce::ScopedLock lock (macroLock);
+        for (int k = 0; k < numMacros; ++k)
+        {
+            const auto& definition = macroDefinitions[(size_t) k];
+            macros.appendChild (juce::ValueTree (ids::macro, { { ids::index, k },
+                                                               { ids::name, definition.name },
+                                                               { ids::dest, definition.destinationId },
+                                                               { ids::depth, (double) definition.depth } }),
+                                nullptr);
+        }
+    }
+    tree.appendChild (macros, nullptr);
+}
+
+void CorvaneAudioProcessor::readMacrosFromState (const juce::ValueTree& tree)
+{
+    auto definitions = corvane::presets::defaultMacroDefinitions();
+
+    for (const auto& macro : tree.getChildWithName (ids::macros))
+    {
+        if (! macro.hasType (ids::macro))
+            continue;
+        const int index = macro.getProperty (ids::index, -1);
+        if (index < 0 || index >= numMacros)
+            continue;
+
+        auto& definition = definitions[(size_t) index];
+        definition.name = macro.getProperty (ids::name, definition.name).toString();
+        definition.destinationId = macro.getProperty (ids::dest, definition.destinationId).toString();
+        definition.depth = juce::jlimit (-1.0f, 1.0f, corvane::presets::finiteOr (macro[ids::depth], definition.depth));
+    }
+
+    const juce::ScopedLock lock (macroLock);
+    for (size_t k = 0; k < definitions.size(); ++k)
+        macroDefinitions[k] = std::move (definitions[k]);
+}
+
+void CorvaneAudioProcessor::restoreMacroValuesFromParameters()
+{
+    for (size_t k = 0; k < (size_t) numMacros; ++k)
+    {
+        auto value = 0.0f;
+        if (macroValueParameter[k] != nullptr)
+            value = macroValueParameter[k]->getValue();
+        else if (macroValueRaw[k] != nullptr)
+            value = macroValueRaw[k]->load();
+
+        value = juce::jlimit (0.0f, 1.0f, corvane::presets::finiteOr (value, 0.0f));
+        macroDisplayValues[k].store (value, std::memory_order_relaxed);
+        macroForceRefresh[k] = value > 0.0f;
+    }
+}
+
+//==================================================================================================
+void CorvaneAudioProcessor::writePatternToState (juce::ValueTree& tree) const
+{
+    corvane::presets::removeAllChildrenOfType (tree, ids::pattern);
+
+    juce::ValueTree pattern (ids::pattern, { { ids::stepCount, perform.stepCount } });
+    for (int i = 0; i < PerformEngine::maxSteps; ++i)
+    {
+        const auto& step = perform.steps[(size_t) i];
+        if (step.note < 0)
+            continue;
+        pattern.appendChild (juce::ValueTree (ids::step, { { ids::index, i },
+                                                           { ids::note, step.note },
+                                                           { ids::tie, (step.flags & 1) != 0 },
+                                                           { ids::accent, (step.flags & 2) != 0 },
+                                                           { ids::vel, (double) step.velocity } }),
+                             nullptr);
+    }
+    tree.appendChild (pattern, nullptr);
+}
+
+void CorvaneAudioProcessor::readPatternFromState (const juce::ValueTree& tree)
+{
+    constexpr PatternStep emptyStep {};
+    std::array<PatternStep, PerformEngine::maxSteps> steps;
+    steps.fill (emptyStep);
+    int stepCount = 16;
+
+    if (const auto pattern = tree.getChildWithName (ids::pattern); pattern.isValid())
+    {
+        stepCount = juce::jlimit (1, PerformEngine::maxSteps, (int) pattern.getProperty (ids::stepCount, 16));
+
+        for (const auto& step : pattern)
+        {
+            if (! step.hasType (ids::step))
+                continue;
+            const int index = step.getProperty (ids::index, -1);
+            const int note = step.getProperty (ids::note, -1);
+            if (index < 0 || index >= PerformEngine::maxSteps || note < 0)
+                continue;
+
+            const auto flags = ((bool) step.getProperty (ids::accent, false) ? 2 : 0)
+                               + ((bool) step.getProperty (ids::tie, false) ? 1 : 0);
+            const auto velocity = corvane::presets::finiteOr (step[ids::vel], emptyStep.velocity);
+            steps[(size_t) index] = { juce::jmin (note, 127), flags, juce::jlimit (0.0f, 1.0f, velocity) };
+        }
+    }
+
+    perform.steps = steps;
+    perform.stepCount = stepCount;
+}

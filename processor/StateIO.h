@@ -1,0 +1,52 @@
+#pragma once
+
+#include "processor/ProcessorTypes.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+namespace corvane::presets
+{
+/** The layout version written into every saved state and preset. */
+constexpr int currentStateVersion = 2;
+
+/** The editor's pages (sound, perform, pattern, effects, matrix): "activeView" is one of them. */
+constexpr int numEditorPages = 5;
+
+namespace ids
+{
+inline const juce::Identifier params { "PARAMS" }, param { "PARAM" }, id { "id" }, value { "value" };
+inline const juce::Identifier stateVersion { "corvaneStateVersion" }, displayName { "displayName" };
+inline const juce::Identifier macros { "MACROS" }, macro { "MACRO" }, index { "index" }, name { "name" },
+    dest { "dest" }, depth { "depth" };
+inline const juce::Identifier pattern { "PATTERN" }, stepCount { "stepCount" }, step { "STEP" }, note { "note" },
+    tie { "tie" }, accent { "accent" }, vel { "vel" };
+inline const juce::Identifier midiLearn { "MIDILEARN" }, map { "MAP" }, cc { "cc" }, mappedParam { "param" };
+inline const juce::Identifier uiState { "UISTATE" }, presetName { "presetName" }, presetSource { "presetSource" },
+    presetDirty { "presetDirty" }, activeView { "activeView" }, canvasDisclosure { "canvasDisclosure" };
+} // namespace ids
+
+/** The four macro definitions a fresh instrument starts from, and every load builds on. */
+std::array<MacroDefinition, 4> defaultMacroDefinitions();
+
+/** Upgrades an older tree (no version, version 0 or 1) to the current layout. Newer trees are left alone. */
+void migrateState (juce::ValueTree& tree);
+
+/** Sets the root's layout version to the current one, outside any undo history. */
+void stampStateVersion (juce::ValueTree& tree);
+
+/** Clamps and snaps every stored parameter value the tree carries to its parameter's range;
+    non-finite values become the parameter's default. Unknown identifiers are left as they are. */
+void clampParameterValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters);
+
+/** Appends a "PARAM" child at the parameter's default for every parameter the tree does not list. */
+void addMissingParametersAtDefaults (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters,
+                                     const std::vector<juce::RangedAudioParameter*>& parameterList);
+
+/** Removes every child of the given type (a tree from outside may carry several). */
+void removeAllChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type);
+
+/** A float read from a tree property: the fallback when it is missing or not a finite number. */
+float finiteOr (const juce::var& value, float fallback);
+} // namespace corvane::presets
