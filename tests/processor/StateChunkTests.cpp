@@ -153,7 +153,8 @@ TEST_P (PatternReading, KeepsStepsWithinTheirLimits)
     CorvaneAudioProcessor processor;
     loadChunk (processor, ("<PARAMS>" + juce::String (c.pattern) + "</PARAMS>").toRawUTF8());
 
-    const auto* pattern = chunkXml (processor)->getChildByName ("PATTERN");
+    const auto xml = chunkXml (processor);
+    const auto* pattern = xml->getChildByName ("PATTERN");
     ASSERT_NE (pattern, nullptr);
     EXPECT_EQ (pattern->getIntAttribute ("stepCount"), c.stepCount);
     ASSERT_EQ (pattern->getNumChildElements(), c.steps);
@@ -202,7 +203,8 @@ TEST_P (MacroReading, BuildsOnTheDefaults)
     CorvaneAudioProcessor processor;
     loadChunk (processor, ("<PARAMS>" + juce::String (c.macros) + "</PARAMS>").toRawUTF8());
 
-    const auto* macros = chunkXml (processor)->getChildByName ("MACROS");
+    const auto xml = chunkXml (processor);
+    const auto* macros = xml->getChildByName ("MACROS");
     ASSERT_EQ (macros->getNumChildElements(), 4);
     const auto* macro = macros->getChildElement (c.index);
     EXPECT_EQ (macro->getStringAttribute ("name"), c.expectedName);

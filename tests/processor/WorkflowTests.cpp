@@ -120,7 +120,8 @@ TEST_F (WorkflowFiles, FailedWriteReportsFalseAndKeepsIdentity)
 
     const auto folder = actions.userPresetFolder();
     ASSERT_TRUE (folder.createDirectory().wasOk());
-    ASSERT_TRUE (folder.getChildFile ("Blocked.xml").createDirectory().wasOk()); // a folder where the file should go
+    // A folder that is not empty stands where the file should go.
+    ASSERT_TRUE (folder.getChildFile ("Blocked.xml/keep").create().wasOk());
 
     const auto expectRefused = [&] (const juce::String& name)
     {

@@ -12,7 +12,7 @@ CATEGORIES = [
         ("init_reese.xml", "init reese", False, "init, reese, detune", "Two saws detuned a few cents, the classic reese skeleton.", "init", {"l2": 0, "dt": 9, "beat": 1.2, "spread": 0.3}),
         ("init_sub.xml", "init sub", False, "init, sub, sine, low", "A sine sub under a quiet saw, for clean low ends.", "init", {"sub": -6, "l1": -12, "cut": 2400}),
         ("init_morph_lab.xml", "init morph lab", False, "init, morph, pd, experiment", "Both oscillators with PD morph open for wave experiments.", "init", {"l2": -6, "w2": "restriangle", "morph": 0.5, "d1": 0.4, "d2": 0.4}),
-        ("init_performance_canvas.xml", "init performance canvas", False, "init, sequencer, pattern, canvas", "An empty sequencer canvas in C minor, ready for a phrase.", "seq", {"perf": 1, "scale": 2, "pattern": "canvas"}),
+        ("init_performance_canvas.xml", "init performance canvas", False, "init, sequencer, pattern, canvas", "An empty sequencer canvas in C minor, ready for a phrase.", "seq", {"perf": 1, "scale": 2}),
     ]),
     ("bass-reese", "BASS · REESE", [
         ("reese_classic.xml", "warm twin drift", True, "reese, warm, detune, dnb", "Two warm saws drifting apart under a rounded ladder filter.", "reese", {"dt": 12, "beat": 1.5, "drift": 0.3, "cut": 900, "res": 0.2}),
