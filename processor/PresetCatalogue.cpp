@@ -1,5 +1,7 @@
 #include "processor/PresetCatalogue.h"
 
+#include "processor/StateIO.h"
+
 #include <BinaryData.h>
 
 namespace corvane::presets
@@ -129,7 +131,7 @@ Catalogue Catalogue::loadEmbedded()
 Catalogue Catalogue::fromManifestData (const char* data, int size)
 {
     Catalogue catalogue;
-    const auto root = data != nullptr && size > 0 ? juce::parseXML (juce::String::fromUTF8 (data, size)) : nullptr;
+    const auto root = parseXmlText (data, size);
     if (root == nullptr)
     {
         log ("failed to parse embedded manifest_xml");

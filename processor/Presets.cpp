@@ -19,7 +19,7 @@ std::unique_ptr<juce::XmlElement> loadEmbeddedPresetXml (const juce::String& fil
     if (data == nullptr || size <= 0)
         return nullptr;
 
-    return juce::parseXML (juce::String::fromUTF8 (data, size));
+    return parseXmlText (data, size);
 }
 
 std::vector<PresetEntry> availableFactoryPresets()

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string_view>
 
 namespace corvane::presets
 {
@@ -25,6 +26,58 @@ float finiteOr (const juce::var& value, float fallback)
         return fallback;
     const auto x = static_cast<float> (value);
     return std::isfinite (x) ? x : fallback;
+}
+
+namespace
+{
+    // The framework's parser never returns from a processing instruction that follows text inside an
+    // element ("<a>x<?p?>y</a>"), so only the XML declaration at the start may be one.
+    bool hasProcessingInstructionAfterDeclaration (std::string_view text)
+    {
+        auto searchFrom = text.find_first_not_of (" \t\r\n");
+        if (searchFrom != std::string_view::npos && text.substr (searchFrom, 2) == "<?")
+        {
+            const auto declarationEnd = text.find ("?>", searchFrom + 2);
+            searchFrom = declarationEnd == std::string_view::npos ? text.size() : declarationEnd + 2;
+        }
+        else
+        {
+            searchFrom = 0;
+        }
+        return text.find ("<?", searchFrom) != std::string_view::npos;
+    }
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return nullptr;
+
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
+    {
+        data += 3;
+        size -= 3;
+    }
+
+    if (! juce::CharPointer_UTF8::isValidString (data, size)
+        || hasProcessingInstructionAfterDeclaration ({ data, (size_t) size }))
+        return nullptr;
+
+    return juce::parseXML (juce::String::fromUTF8 (data, size));
+}
+
+std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int size)
+{
+    // The framework's chunk form: a magic number, the text length, the text and a terminating zero.
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+    if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return nullptr;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0)
+        return nullptr;
+
+    return parseXmlText (static_cast<const char*> (data) + 8, juce::jmin (size - 8, length));
 }
 
 void removeAllChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type)
@@ -171,7 +224,7 @@ void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = corvane::presets::xmlFromChunk (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (ids::params.toString()))
         return;
 

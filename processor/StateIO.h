@@ -47,6 +47,14 @@ void addMissingParametersAtDefaults (juce::ValueTree& tree, const juce::AudioPro
 /** Removes every child of the given type (a tree from outside may carry several). */
 void removeAllChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type);
 
+/** Parses untrusted text as an XML document. Two kinds of text are refused before the framework's
+    parser sees them: text that is not valid UTF-8 (its character decoding can read past the end of a
+    broken sequence) and processing instructions after the XML declaration (it can loop forever on them). */
+std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size);
+
+/** The XML of a chunk in the framework's binary form for XML, read through parseXmlText. */
+std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int size);
+
 /** A float read from a tree property: the fallback when it is missing or not a finite number. */
 float finiteOr (const juce::var& value, float fallback);
 } // namespace corvane::presets

@@ -177,7 +177,11 @@ bool WorkflowActions::loadPresetFile (const juce::File& file)
     if (file == juce::File())
         return false;
 
-    const auto xml = juce::parseXML (file);
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return false;
+
+    const auto xml = corvane::presets::parseXmlText (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
     if (xml == nullptr || ! processor.applyPresetXml (*xml))
         return false;
 

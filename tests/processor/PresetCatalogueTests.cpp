@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 namespace presets = corvane::presets;
@@ -18,8 +20,7 @@ public:
 
 presets::Catalogue read (const char* manifestText)
 {
-    const juce::String text = juce::String::fromUTF8 (manifestText);
-    return presets::Catalogue::fromManifestData (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+    return presets::Catalogue::fromManifestData (manifestText, (int) std::strlen (manifestText));
 }
 
 std::vector<juce::String> tagsOf (const char* presetElement)
@@ -91,6 +92,8 @@ TEST (PresetCatalogue, BrokenManifestsGiveAnEmptyCatalogueAndOneLine)
         { "<presets><category id=\"a\" name=\"A\"/></presets>", "preset manifest: root element is 'presets', expected 'presetManifest'" },
         { "<presetManifest><category", "preset manifest: failed to parse embedded manifest_xml" },
         { "", "preset manifest: failed to parse embedded manifest_xml" },
+        { "<presetManifest><category name=\"\xff\xfe\"/></presetManifest>", "preset manifest: failed to parse embedded manifest_xml" },
+        { "<?xml version=\"1.0\"?><presetManifest>x<?p?>y</presetManifest>", "preset manifest: failed to parse embedded manifest_xml" },
     };
     for (const auto& [text, line] : cases)
     {

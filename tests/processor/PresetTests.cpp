@@ -106,7 +106,9 @@ TEST (Presets, MacroValuesResetEverywhere)
     {
         EXPECT_FLOAT_EQ (plainValue (processor, id), 0.0f) << id;
         EXPECT_FLOAT_EQ (processor.apvts.getParameter (id)->getValue(), 0.0f) << id;
-        EXPECT_FLOAT_EQ (host.last[processor.indexOfParameter (id)], 0.0f) << id;
+        const auto told = host.last.find (processor.indexOfParameter (id));
+        ASSERT_NE (told, host.last.end()) << id << " was never reported to the host";
+        EXPECT_FLOAT_EQ (told->second, 0.0f) << id;
     }
 
     const auto saved = chunkOf (processor);

@@ -127,6 +127,16 @@ TEST (StateChunk, InputThatIsNotAStateChangesNothing)
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("PRESET"), wrongRoot);
     refuse (wrongRoot.getData(), (int) wrongRoot.getSize());
 
+    // Broken UTF-8 is refused before the XML parser sees it: its decoder would read past the end. Nor does a
+    // processing instruction inside element text reach it: the parser would never return.
+    for (const char* refusedText : { "<PARAMS><?x \xff\xff ?><PARAM id=\"drive\" value=\"3\"/></PARAMS>",
+                                     "<PARAMS>x<?p?>y<PARAM id=\"drive\" value=\"3\"/></PARAMS>",
+                                     "<PARAMS><?xml version=\"1.0\"?><PARAM id=\"drive\" value=\"3\"/></PARAMS>" })
+    {
+        const auto chunk = textChunk (refusedText);
+        refuse (chunk.getData(), (int) chunk.getSize());
+    }
+
     const auto otherRoot = juce::parseXML (R"(<SOMETHING><PARAM id="filterCutoff" value="100"/></SOMETHING>)");
     juce::AudioProcessor::copyXmlToBinary (*otherRoot, wrongRoot);
     refuse (wrongRoot.getData(), (int) wrongRoot.getSize());

@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace corvane::test
 {
@@ -58,6 +59,17 @@ inline std::unique_ptr<juce::XmlElement> chunkXml (CorvaneAudioProcessor& proces
 {
     const auto block = chunkOf (processor);
     return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+/** Raw text in the framework's chunk form, for text that must not pass through the XML writer. */
+inline juce::MemoryBlock textChunk (const char* text)
+{
+    const auto length = std::strlen (text);
+    juce::MemoryOutputStream chunk;
+    chunk.writeInt (0x21324356);
+    chunk.writeInt ((int) length);
+    chunk.write (text, length + 1);
+    return chunk.getMemoryBlock();
 }
 
 inline void loadChunk (CorvaneAudioProcessor& processor, const juce::XmlElement& xml)

@@ -104,7 +104,11 @@ TEST_F (WorkflowFiles, UnreadableFilesChangeNothing)
     const auto wrongRoot = home.config().getChildFile ("theme.xml");
     wrongRoot.replaceWithText (R"(<THEME><PARAM id="drive" value="1"/></THEME>)");
 
-    for (const auto& file : { juce::File(), home.config().getChildFile ("missing.xml"), notXml, wrongRoot })
+    const auto brokenUtf8 = home.config().getChildFile ("broken.xml");
+    const char brokenText[] = "<PARAMS><?x \xff\xff ?><PARAM id=\"drive\" value=\"1\"/></PARAMS>";
+    brokenUtf8.replaceWithData (brokenText, sizeof (brokenText) - 1);
+
+    for (const auto& file : { juce::File(), home.config().getChildFile ("missing.xml"), notXml, wrongRoot, brokenUtf8 })
     {
         EXPECT_FALSE (actions.loadPresetFile (file)) << file.getFullPathName();
         EXPECT_EQ (chunkOf (processor), before) << file.getFullPathName();
