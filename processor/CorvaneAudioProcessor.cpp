@@ -4,24 +4,17 @@
 #include "processor/StateIO.h"
 #include "ui/Editor.h"
 
-namespace
-{
-constexpr const char* performValueIds[] = { "keyRoot",        "keyScale",    "performMode", "holdReleaseMode",
-                                            "seqRetrigger",   "patternRoot", "patternSyncDiv", "arpMode",
-                                            "arpRate",        "arpOctaves",  "arpGate",     "arpSwing" };
-} // namespace
-
 CorvaneAudioProcessor::CorvaneAudioProcessor()
     : juce::AudioProcessor (createBusesProperties()),
       apvts (*this, &undoManager, "PARAMS", corvane::createParameterLayout()),
       engine (apvts, *this)
 {
-    midiLearnMap.fill (-1);
+    for (auto& entry : midiLearnMap)
+        entry.store (-1, std::memory_order_relaxed);
     cacheParameters();
     engine.attachFxParameters (apvts);
 
-    for (size_t i = 0; i < performValues.size(); ++i)
-        performValues[i] = apvts.getRawParameterValue (performValueIds[i]);
+    bindPerformParameters();
 
     const auto numParameters = parameters.size();
     pendingLearnValue = std::make_unique<float[]> (numParameters);
@@ -38,7 +31,7 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
 
     {
         const juce::ScopedLock lock (macroLock);
-        macroDefinitions = corvane::presets::defaultMacroDefinitions();
+        macroDefinitions = defaultMacroDefinitions();
     }
     loadInitPreset();
 
@@ -95,22 +88,11 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     engine.reset();
     setLatencySamples (engine.getLatencySamples());
 
-    heldNoteCount = 0;
-    for (auto& word : heldMask)
-        word.store (0, std::memory_order_relaxed);
-    lastNote.store (-1, std::memory_order_relaxed);
+    heldNotes.clear();
+    publishHeldNotes();
+    keysOwnVoice = false;
 
-    perform.sampleRate = juce::jmax (sampleRate, 1.0);
-}
-
-void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    juce::ScopedNoDenormals noDenormals;
-    juce::ignoreUnused (midi);
-
-    buffer.clear();
-    engine.render (buffer, 0, buffer.getNumSamples());
-    engine.processOutput (buffer, getSampleRate());
+    perform.prepare (sampleRate);
 }
 
 bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -122,15 +104,7 @@ bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor() { return new corvane::ui::Editor (*this); }
 
 //==================================================================================================
-void CorvaneAudioProcessor::timerCallback()
-{
-    if (pendingLearnValue == nullptr || pendingLearnFlag == nullptr)
-        return;
-
-    for (size_t i = 0; i < parameters.size(); ++i)
-        if (pendingLearnFlag[i].exchange (0) != 0 && parameters[i] != nullptr)
-            parameters[i]->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, pendingLearnValue[i]));
-}
+void CorvaneAudioProcessor::timerCallback() { reportLearnedParameterChanges(); }
 
 void CorvaneAudioProcessor::DirtyTracker::parameterChanged (const juce::String&, float)
 {

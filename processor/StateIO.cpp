@@ -12,14 +12,6 @@
 
 namespace corvane::presets
 {
-std::array<MacroDefinition, 4> defaultMacroDefinitions()
-{
-    return { { { "GROW", "drive", 0.35f },
-               { "MOTION", "oscDrift", 0.4f },
-               { "WEIGHT", "filterCutoff", -0.4f },
-               { "AIR", "noiseLevel", 0.55f } } };
-}
-
 float finiteOr (const juce::var& value, float fallback)
 {
     if (value.isVoid())
@@ -199,6 +191,7 @@ namespace ids = corvane::presets::ids;
 
 juce::ValueTree CorvaneAudioProcessor::createSoundState()
 {
+    reportLearnedParameterChanges();
     auto tree = apvts.copyState();
     writeMacrosToState (tree);
     writePatternToState (tree);
@@ -268,7 +261,7 @@ juce::ValueTree CorvaneAudioProcessor::createMidiLearnState() const
     juce::ValueTree learn (ids::midiLearn);
     for (int cc = 0; cc < 128; ++cc)
     {
-        const auto index = midiLearnMap[(size_t) cc];
+        const auto index = midiLearnMap[(size_t) cc].load (std::memory_order_relaxed);
         if (index >= 0 && index < (int) parameters.size() && parameters[(size_t) index] != nullptr)
             learn.appendChild (juce::ValueTree (ids::map, { { ids::cc, cc },
                                                             { ids::mappedParam,
@@ -280,7 +273,8 @@ juce::ValueTree CorvaneAudioProcessor::createMidiLearnState() const
 
 void CorvaneAudioProcessor::restoreMidiLearn (const juce::ValueTree& tree)
 {
-    std::fill (midiLearnMap.begin(), midiLearnMap.begin() + 128, -1);
+    for (int cc = 0; cc < 128; ++cc)
+        midiLearnMap[(size_t) cc].store (-1, std::memory_order_relaxed);
 
     for (const auto& map : tree.getChildWithName (ids::midiLearn))
     {
@@ -289,7 +283,7 @@ void CorvaneAudioProcessor::restoreMidiLearn (const juce::ValueTree& tree)
         const int cc = map.getProperty (ids::cc, -1);
         const auto index = indexOfParameter (map.getProperty (ids::mappedParam, {}).toString());
         if (cc >= 0 && cc < 128 && index >= 0)
-            midiLearnMap[(size_t) cc] = index;
+            midiLearnMap[(size_t) cc].store (index, std::memory_order_relaxed);
     }
 }
 
@@ -348,7 +342,7 @@ void CorvaneAudioProcessor::writeMacrosToState (juce::ValueTree& tree) const
 
 void CorvaneAudioProcessor::readMacrosFromState (const juce::ValueTree& tree)
 {
-    auto definitions = corvane::presets::defaultMacroDefinitions();
+    auto definitions = defaultMacroDefinitions();
 
     for (const auto& macro : tree.getChildWithName (ids::macros))
     {
@@ -390,10 +384,10 @@ void CorvaneAudioProcessor::writePatternToState (juce::ValueTree& tree) const
 {
     corvane::presets::removeAllChildrenOfType (tree, ids::pattern);
 
-    juce::ValueTree pattern (ids::pattern, { { ids::stepCount, perform.stepCount } });
+    juce::ValueTree pattern (ids::pattern, { { ids::stepCount, perform.getStepCount() } });
     for (int i = 0; i < PerformEngine::maxSteps; ++i)
     {
-        const auto& step = perform.steps[(size_t) i];
+        const auto step = perform.getStep (i);
         if (step.note < 0)
             continue;
         pattern.appendChild (juce::ValueTree (ids::step, { { ids::index, i },
@@ -433,6 +427,7 @@ void CorvaneAudioProcessor::readPatternFromState (const juce::ValueTree& tree)
         }
     }
 
-    perform.steps = steps;
-    perform.stepCount = stepCount;
+    for (int i = 0; i < PerformEngine::maxSteps; ++i)
+        perform.setStep (i, steps[(size_t) i]);
+    perform.setStepCount (stepCount);
 }

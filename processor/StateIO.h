@@ -27,9 +27,6 @@ inline const juce::Identifier uiState { "UISTATE" }, presetName { "presetName" }
     presetDirty { "presetDirty" }, activeView { "activeView" }, canvasDisclosure { "canvasDisclosure" };
 } // namespace ids
 
-/** The four macro definitions a fresh instrument starts from, and every load builds on. */
-std::array<MacroDefinition, 4> defaultMacroDefinitions();
-
 /** Upgrades an older tree (no version, version 0 or 1) to the current layout. Newer trees are left alone. */
 void migrateState (juce::ValueTree& tree);
 

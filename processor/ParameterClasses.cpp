@@ -1,0 +1,99 @@
+#include "processor/ParameterClasses.h"
+
+#include "processor/ParameterValueText.h"
+
+#include <cmath>
+
+namespace corvane
+{
+namespace
+{
+bool isMacroValue (const juce::String& identifier)
+{
+    return identifier.startsWith ("macro") && identifier.endsWith ("Value");
+}
+
+juce::AudioParameterChoiceAttributes choiceAttrsFor (const juce::StringArray& choices)
+{
+    return juce::AudioParameterChoiceAttributes()
+        .withStringFromValueFunction ([choices] (int index, int maximumLength)
+                                      { return choiceTextForIndex (choices, index, maximumLength); })
+        .withValueFromStringFunction ([choices] (const juce::String& text)
+                                      { return choiceIndexForText (choices, text); });
+}
+
+juce::AudioParameterBoolAttributes boolAttrs()
+{
+    return juce::AudioParameterBoolAttributes()
+        .withStringFromValueFunction ([] (bool isOn, int maximumLength) { return switchText (isOn, maximumLength); })
+        .withValueFromStringFunction ([] (const juce::String& text) { return switchForText (text); });
+}
+} // namespace
+
+P::P (const juce::ParameterID& identifier, const juce::String& displayName, juce::NormalisableRange<float> valueRange,
+      float defaultValue)
+    : juce::AudioParameterFloat (identifier, displayName, valueRange, defaultValue,
+                                 floatAttrsFor (identifier.getParamID(), displayName, valueRange))
+{
+}
+
+P::~P() = default;
+
+C::C (const juce::ParameterID& identifier, const juce::String& displayName, const juce::StringArray& entries,
+      int defaultIndex)
+    : juce::AudioParameterChoice (identifier, displayName, entries, defaultIndex, choiceAttrsFor (entries))
+{
+}
+
+C::~C() = default;
+
+B::B (const juce::ParameterID& identifier, const juce::String& displayName, bool defaultValue)
+    : juce::AudioParameterBool (identifier, displayName, defaultValue, boolAttrs())
+{
+}
+
+B::~B() = default;
+
+juce::AudioParameterFloatAttributes floatAttrsFor (const juce::String& identifier, const juce::String& name,
+                                                   const juce::NormalisableRange<float>& range)
+{
+    using Category = juce::AudioProcessorParameter::Category;
+
+    return juce::AudioParameterFloatAttributes()
+        .withCategory (identifier == "outputGain" ? Category::outputGain : Category::genericParameter)
+        .withMeta (isMacroValue (identifier))
+        .withAutomatable (true)
+        .withInverted (false)
+        .withLabel (unitLabelFor (identifier, range))
+        .withStringFromValueFunction ([identifier, name, range] (float value, int maximumLength)
+                                      { return formatParameterValue (identifier, name, range, value, maximumLength); })
+        .withValueFromStringFunction ([identifier, name, range] (const juce::String& text)
+                                      { return parseParameterText (identifier, name, range, text); });
+}
+
+juce::NormalisableRange<float> makeGeometricRange (float start, float end)
+{
+    auto skew = 0.4f;
+    if (start > 0.0f && end > 0.0f)
+        skew = std::log (0.5f) / std::log ((std::sqrt (start * end) - start) / (end - start));
+
+    return { start, end, 0.0f, skew, false };
+}
+
+std::unique_ptr<P> makeFloat (const juce::ParameterID& identifier, const juce::String& name,
+                              juce::NormalisableRange<float> range, float defaultValue)
+{
+    return std::make_unique<P> (identifier, name, range, defaultValue);
+}
+
+std::unique_ptr<C> makeChoice (const juce::ParameterID& identifier, const juce::String& name,
+                               const juce::StringArray& choices, int defaultIndex)
+{
+    return std::make_unique<C> (identifier, name, choices, defaultIndex);
+}
+
+std::unique_ptr<B> makeBool (const juce::ParameterID& identifier, const juce::String& name, bool defaultValue)
+{
+    return std::make_unique<B> (identifier, name, defaultValue);
+}
+} // namespace corvane

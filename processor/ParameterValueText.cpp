@@ -1,0 +1,274 @@
+#include "processor/ParameterValueText.h"
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <locale>
+#include <sstream>
+
+namespace corvane
+{
+namespace
+{
+bool containsAnyOf (const juce::String& identifier, std::initializer_list<const char*> words)
+{
+    for (auto* word : words)
+        if (identifier.containsIgnoreCase (word))
+            return true;
+    return false;
+}
+
+bool isFrequency (const juce::String& id)    { return containsAnyOf (id, { "Hz", "Freq", "Cutoff", "Tone", "Cross" }); }
+bool isLevel (const juce::String& id)        { return containsAnyOf (id, { "Db", "Gain", "Level" }); }
+bool isDriveAmount (const juce::String& id)  { return id == "drive" || containsAnyOf (id, { "Amount", "Tilt", "Ceiling" }); }
+bool isMilliseconds (const juce::String& id) { return id.endsWithIgnoreCase ("Ms"); }
+bool isCents (const juce::String& id)        { return containsAnyOf (id, { "Fine", "Detune" }); }
+bool isDecibels (const juce::String& id)     { return isLevel (id) || isDriveAmount (id); }
+
+bool isUnitFraction (const juce::NormalisableRange<float>& range)
+{
+    return range.start >= 0.0f && range.end <= 1.0f;
+}
+
+bool isEnvelopeTime (const juce::String& id, const juce::String& name)
+{
+    return id == "glideTime" || containsAnyOf (name, { "attack", "decay", "release" });
+}
+
+juce::String generalForm (double value)
+{
+    std::ostringstream stream;
+    stream.imbue (std::locale::classic());
+    stream << value;
+    return stream.str();
+}
+
+// Splits a text into the number it shows and the unit written after that number.
+struct NumberAndUnit
+{
+    double number = 0.0;
+    juce::String unit;
+};
+
+bool isDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
+
+NumberAndUnit splitNumberAndUnit (const juce::String& text)
+{
+    constexpr juce::juce_wchar unicodeMinus = 0x2212;
+
+    juce::Array<juce::juce_wchar> chars;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        chars.add (p.getAndAdvance());
+
+    const auto at = [&chars] (int i) { return juce::isPositiveAndBelow (i, chars.size()) ? chars.getUnchecked (i) : 0; };
+
+    juce::String number;
+    int unitStart = 0;
+
+    for (int i = 0; i < chars.size(); ++i)
+    {
+        const auto c = chars.getUnchecked (i);
+
+        if (isDigit (c) || c == '.' || c == '-')
+        {
+            number << juce::String::charToString (c);
+            unitStart = i + 1;
+        }
+        else if (c == unicodeMinus)
+        {
+            number << "-";
+            unitStart = i + 1;
+        }
+        else if ((c == 'e' || c == 'E') && isDigit (at (i - 1)))
+        {
+            // An exponent, as in "1e-05 deg"; the "e" of a unit never follows a digit directly
+            // and is never followed by one.
+            const auto sign = at (i + 1);
+            const bool signedExponent = (sign == '-' || sign == '+') && isDigit (at (i + 2));
+            if (! signedExponent && ! isDigit (sign))
+                continue;
+
+            number << "e";
+            if (signedExponent)
+                number << juce::String::charToString (sign);
+            i += signedExponent ? 1 : 0;
+            unitStart = i + 1;
+        }
+    }
+
+    juce::String unit;
+    for (int i = unitStart; i < chars.size(); ++i)
+        unit << juce::String::charToString (chars.getUnchecked (i));
+
+    return { number.getDoubleValue(), unit.trim().toLowerCase() };
+}
+
+// Factor that turns a number written in `unit` into the parameter's own unit.
+double unitFactor (ValueTextRule rule, const juce::NormalisableRange<float>& range, const juce::String& unit)
+{
+    if (unit.isEmpty())
+        return 1.0;
+
+    if (rule == ValueTextRule::frequency && unit.startsWith ("k"))
+        return 1000.0;
+
+    if (rule == ValueTextRule::time && (unit == "ms" || unit == "msec"))
+        return 0.001;
+
+    if (rule == ValueTextRule::milliseconds && (unit == "s" || unit == "sec"))
+        return 1000.0;
+
+    if (unit == "%" && isUnitFraction (range))
+        return 0.01;
+
+    return 1.0;
+}
+} // namespace
+
+ValueTextRule valueTextRuleFor (const juce::String& identifier, const juce::String& displayName,
+                                const juce::NormalisableRange<float>& range)
+{
+    if (identifier.containsIgnoreCase ("Semitone"))                return ValueTextRule::semitones;
+    if (isFrequency (identifier))                                  return ValueTextRule::frequency;
+    if (isMilliseconds (identifier))                               return ValueTextRule::milliseconds;
+    if (isEnvelopeTime (identifier, displayName))                  return ValueTextRule::time;
+    if (isDecibels (identifier))                                   return ValueTextRule::decibels;
+    if (identifier.containsIgnoreCase ("Phase"))                   return ValueTextRule::degrees;
+    if (identifier == "patternRoot" || identifier == "arpOctaves") return ValueTextRule::whole;
+    if (isCents (identifier))                                      return ValueTextRule::cents;
+    if (isUnitFraction (range))                                    return ValueTextRule::percent;
+    return ValueTextRule::plain;
+}
+
+juce::String unitLabelFor (const juce::String& identifier, const juce::NormalisableRange<float>& range)
+{
+    if (identifier.containsIgnoreCase ("Semitone")) return "st";
+    if (isFrequency (identifier))                   return "Hz";
+    if (isDecibels (identifier))                    return "dB";
+    if (isMilliseconds (identifier))                return "ms";
+    if (identifier.containsIgnoreCase ("Phase"))    return "deg";
+    if (identifier == "patternRoot")                return "st";
+    if (isCents (identifier))                       return "ct";
+    if (isUnitFraction (range))                     return "%";
+    return {};
+}
+
+juce::String formatNumber (float value, int decimals)
+{
+    if (decimals <= 0 || ! std::isfinite (value))
+        return generalForm (value);
+
+    // A single-precision value times a power of ten up to 10^6 is exact in double precision, so the
+    // scaled magnitude below holds no rounding error and a tie really is a tie.
+    decimals = juce::jmin (decimals, 6);
+    const auto scale = std::pow (10.0, decimals);
+    const auto scaled = std::abs (value) * scale;
+    constexpr double exactIntegerLimit = 4503599627370496.0; // 2^52
+    const auto rounded = scaled < exactIntegerLimit ? std::floor (scaled + 0.5) : scaled;
+
+    if (rounded >= 9.0e18)
+    {
+        std::ostringstream stream;
+        stream.imbue (std::locale::classic());
+        stream.setf (std::ios::fixed);
+        stream.precision (decimals);
+        stream << value;
+        return stream.str();
+    }
+
+    const auto units = (std::uint64_t) rounded;
+    const auto divisor = (std::uint64_t) scale;
+    const auto fraction = juce::String ((juce::uint64) (units % divisor)).paddedLeft ('0', decimals);
+
+    return juce::String (value < 0.0 ? "-" : "") + juce::String ((juce::uint64) (units / divisor)) + "." + fraction;
+}
+
+juce::String limitTextLength (const juce::String& text, int maximumLength)
+{
+    if (maximumLength <= 0 || text.length() <= maximumLength)
+        return text;
+    return text.substring (0, maximumLength);
+}
+
+juce::String formatParameterValue (const juce::String& identifier, const juce::String& displayName,
+                                   const juce::NormalisableRange<float>& range, float x, int maximumLength)
+{
+    const auto text = [&]() -> juce::String
+    {
+        switch (valueTextRuleFor (identifier, displayName, range))
+        {
+            case ValueTextRule::semitones:
+            case ValueTextRule::whole:
+                return formatNumber (x, 0);
+
+            case ValueTextRule::frequency:
+                if (std::abs (x) >= 1000.0f)
+                    return formatNumber (x * 0.001f, x >= 10000.0f ? 1 : 2) + " kHz";
+                return formatNumber (x, x >= 100.0f ? 0 : 1) + " Hz";
+
+            case ValueTextRule::milliseconds:
+                return formatNumber (x, x >= 10.0f ? 0 : 1) + " ms";
+
+            case ValueTextRule::time:
+                if (x < 1.0f)
+                    return formatNumber (x * 1000.0f, x < 0.01f ? 1 : 0) + " ms";
+                return formatNumber (x, x >= 2.0f ? 1 : 2) + " s";
+
+            case ValueTextRule::decibels:
+                return formatNumber (x, std::abs (x) >= 10.0f ? 1 : 2) + " dB";
+
+            case ValueTextRule::degrees:
+                return formatNumber (x, 0) + " deg";
+
+            case ValueTextRule::cents:
+                return formatNumber (x, 1) + " ct";
+
+            case ValueTextRule::percent:
+                return formatNumber (x * 100.0f, (x <= 0.1f || x >= 0.9f) ? 1 : 0) + "%";
+
+            case ValueTextRule::plain:
+                break;
+        }
+        return formatNumber (x, 2);
+    }();
+
+    return limitTextLength (text, maximumLength);
+}
+
+float parseParameterText (const juce::String& identifier, const juce::String& displayName,
+                          const juce::NormalisableRange<float>& range, const juce::String& text)
+{
+    const auto parsed = splitNumberAndUnit (text);
+    const auto rule = valueTextRuleFor (identifier, displayName, range);
+    const auto value = parsed.number * unitFactor (rule, range, parsed.unit);
+    return std::isnan (value) ? 0.0f : (float) value;
+}
+
+int choiceIndexForText (const juce::StringArray& choices, const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    for (int i = 0; i < choices.size(); ++i)
+        if (choices[i].equalsIgnoreCase (trimmed))
+            return i;
+
+    const auto last = choices.size() >= 2 ? choices.size() - 1 : 0;
+    return juce::jlimit (0, last, text.getIntValue());
+}
+
+juce::String choiceTextForIndex (const juce::StringArray& choices, int index, int maximumLength)
+{
+    if (choices.isEmpty())
+        return {};
+    return limitTextLength (choices[juce::jlimit (0, choices.size() - 1, index)], maximumLength);
+}
+
+juce::String switchText (bool isOn, int maximumLength)
+{
+    return limitTextLength (isOn ? "on" : "off", maximumLength);
+}
+
+bool switchForText (const juce::String& text)
+{
+    return text.equalsIgnoreCase ("on") || text.equalsIgnoreCase ("true") || text.getIntValue() != 0;
+}
+} // namespace corvane
