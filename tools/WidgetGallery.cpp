@@ -13,6 +13,7 @@
 #include "widgets/SurfaceStylePainters.h"
 #include "widgets/Typography.h"
 
+#include "tests/support/HeadlessDisplay.h"
 #include "tests/widgets/GuiTestBench.h"
 
 #include <iostream>
@@ -397,6 +398,7 @@ std::vector<Cell> inlineEditorCells()
 
 int main (int argc, char** argv)
 {
+    testsupport::prepareHeadlessDisplay();
     juce::ScopedJuceInitialiser_GUI framework;
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "widget-gallery");

@@ -5,6 +5,7 @@
 #include "clap/ClapPlugin.h"
 #include "clap/ParameterEventQueue.h"
 #include "hosts/clap/ClapTestHost.h"
+#include "tests/support/QuietProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,11 @@ namespace
     using testing::TestHost;
 
     /** Outputs its "level" parameter as every sample and records each block it is given. */
-    class ProbeProcessor final : public juce::AudioProcessor
+    class ProbeProcessor final : public testsupport::QuietProcessor
     {
     public:
         explicit ProbeProcessor (bool reversedParameters = false, juce::AudioChannelSet output = juce::AudioChannelSet::stereo())
-            : AudioProcessor (BusesProperties().withOutput ("Out", output, true))
+            : QuietProcessor (BusesProperties().withOutput ("Out", output, true))
         {
             auto levelParameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "level", 1 }, "Level", 0.0f, 1.0f, 0.5f);
             auto modeParameter = std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "mode", 1 }, "Mode",
@@ -71,7 +72,6 @@ namespace
         }
 
         void prepareToPlay (double, int) override { setLatencySamples (32); }
-        void releaseResources() override {}
         void getStateInformation (juce::MemoryBlock& data) override
         {
             juce::XmlElement xml ("PROBE");
@@ -87,14 +87,6 @@ namespace
         const juce::String getName() const override { return "Probe"; }
         double getTailLengthSeconds() const override { return 0.5; }
         bool acceptsMidi() const override { return true; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
     };
 
     ProbeProcessor* lastProbe = nullptr;

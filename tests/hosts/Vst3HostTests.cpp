@@ -90,23 +90,6 @@ bool allFinite (const juce::AudioBuffer<float>& buffer)
     return true;
 }
 
-/** A JUCE host application lets Xlib run threaded and ignores X protocol errors (JUCE windows on
-    an Xvfb without a window manager ask for atoms that do not exist there). A test program is no
-    JUCE application, so it does the same itself before any window opens. */
-void prepareXlibLikeAHostApplication()
-{
-    static juce::DynamicLibrary xlib ("libX11.so.6");
-
-    using InitThreads = int (*)();
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-    if (auto initThreads = reinterpret_cast<InitThreads> (xlib.getFunction ("XInitThreads")))
-        initThreads();
-    if (auto setErrorHandler = reinterpret_cast<SetErrorHandler> (xlib.getFunction ("XSetErrorHandler")))
-        setErrorHandler ([] (void*, void*) { return 0; });
-}
-
 void pumpMessagesFor (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
@@ -121,7 +104,6 @@ class Vst3Host : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        prepareXlibLikeAHostApplication();
         formatManager = std::make_unique<juce::AudioPluginFormatManager>();
         formatManager->addFormat (new juce::VST3PluginFormat());
         descriptions = std::make_unique<juce::OwnedArray<juce::PluginDescription>>();
