@@ -113,7 +113,7 @@ bool CorvaneAudioProcessor::applyPresetXml (const juce::XmlElement& xml)
 
     sanitiseState (tree);
     // A preset sounds the same whatever was loaded before it: what it leaves out starts at its default.
-    corvane::presets::addMissingParametersAtDefaults (tree, apvts, parameters);
+    corvane::presets::addMissingParametersAtDefaults (tree, parameters);
     resetMacroValuesInTree (tree);
     replaceParameterState (tree);
     presetDirty.store (false);

@@ -172,15 +172,14 @@ void clampParameterValues (juce::ValueTree& tree, const juce::AudioProcessorValu
     }
 }
 
-void addMissingParametersAtDefaults (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState&,
-                                     const std::vector<juce::RangedAudioParameter*>& parameterList)
+void addMissingParametersAtDefaults (juce::ValueTree& tree, const std::vector<juce::RangedAudioParameter*>& parameters)
 {
     std::set<juce::String> listed;
     for (const auto& child : tree)
         if (child.hasProperty (ids::id))
             listed.insert (child[ids::id].toString());
 
-    for (auto* parameter : parameterList)
+    for (auto* parameter : parameters)
         if (parameter != nullptr && listed.count (parameter->getParameterID()) == 0)
             appendParam (tree, parameter->getParameterID(), parameter->convertFrom0to1 (parameter->getDefaultValue()));
 }

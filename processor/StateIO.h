@@ -38,8 +38,7 @@ void stampStateVersion (juce::ValueTree& tree);
 void clampParameterValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters);
 
 /** Appends a "PARAM" child at the parameter's default for every parameter the tree does not list. */
-void addMissingParametersAtDefaults (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters,
-                                     const std::vector<juce::RangedAudioParameter*>& parameterList);
+void addMissingParametersAtDefaults (juce::ValueTree& tree, const std::vector<juce::RangedAudioParameter*>& parameters);
 
 /** Removes every child of the given type (a tree from outside may carry several). */
 void removeAllChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type);
