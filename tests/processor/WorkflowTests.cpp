@@ -108,7 +108,13 @@ TEST_F (WorkflowFiles, UnreadableFilesChangeNothing)
     const char brokenText[] = "<PARAMS><?x \xff\xff ?><PARAM id=\"drive\" value=\"1\"/></PARAMS>";
     brokenUtf8.replaceWithData (brokenText, sizeof (brokenText) - 1);
 
-    for (const auto& file : { juce::File(), home.config().getChildFile ("missing.xml"), notXml, wrongRoot, brokenUtf8 })
+    const auto huge = home.config().getChildFile ("huge.xml");
+    {
+        juce::FileOutputStream out (huge);
+        out << "<PARAMS>" << juce::String::repeatedString (" ", 5 * 1024 * 1024) << "<PARAM id=\"drive\" value=\"1\"/></PARAMS>";
+    }
+
+    for (const auto& file : { juce::File(), home.config().getChildFile ("missing.xml"), notXml, wrongRoot, brokenUtf8, huge })
     {
         EXPECT_FALSE (actions.loadPresetFile (file)) << file.getFullPathName();
         EXPECT_EQ (chunkOf (processor), before) << file.getFullPathName();
