@@ -38,6 +38,49 @@ namespace
         }
         return text.find ("<?", searchFrom) != std::string_view::npos;
     }
+
+    // The parser recurses once per nesting level, so a deep enough document overflows the stack. Our
+    // documents are three levels deep; quoted attribute values are skipped, and anything inside comments
+    // or declarations counts towards the depth, which only errs towards refusing.
+    bool nestsDeeperThan (std::string_view text, int limit)
+    {
+        int depth = 0;
+        for (size_t i = 0; i + 1 < text.size(); ++i)
+        {
+            if (text[i] != '<')
+                continue;
+
+            const auto next = text[i + 1];
+            if (next == '/')
+            {
+                depth = juce::jmax (0, depth - 1);
+                continue;
+            }
+            if (next == '!' || next == '?')
+                continue;
+
+            if (++depth > limit)
+                return true;
+
+            char quote = 0;
+            size_t end = i + 1;
+            for (; end < text.size(); ++end)
+            {
+                const auto c = text[end];
+                if (quote != 0)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+            }
+
+            if (end < text.size() && text[end - 1] == '/')
+                --depth;
+            i = end;
+        }
+        return false;
+    }
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size)
@@ -51,8 +94,10 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size)
         size -= 3;
     }
 
-    if (! juce::CharPointer_UTF8::isValidString (data, size)
-        || hasProcessingInstructionAfterDeclaration ({ data, (size_t) size }))
+    constexpr int maximumNesting = 64;
+    const std::string_view text (data, (size_t) size);
+    if (! juce::CharPointer_UTF8::isValidString (data, size) || hasProcessingInstructionAfterDeclaration (text)
+        || nestsDeeperThan (text, maximumNesting))
         return nullptr;
 
     return juce::parseXML (juce::String::fromUTF8 (data, size));

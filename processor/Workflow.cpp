@@ -22,15 +22,15 @@ namespace
        #if JUCE_WINDOWS
         return std::iswalnum ((wint_t) c) != 0;
        #else
-        static const locale_t unicodeLocale = []
+        static const locale_t unicodeLocale = []() -> locale_t
         {
             for (const auto* name : { "C.UTF-8", "C.utf8", "en_US.UTF-8" })
-                if (auto locale = newlocale (LC_CTYPE_MASK, name, (locale_t) 0); locale != (locale_t) 0)
+                if (auto locale = newlocale (LC_CTYPE_MASK, name, nullptr); locale != nullptr)
                     return locale;
-            return (locale_t) 0;
+            return nullptr;
         }();
 
-        if (unicodeLocale != (locale_t) 0)
+        if (unicodeLocale != nullptr)
             return iswalnum_l ((wint_t) c, unicodeLocale) != 0;
         return juce::CharacterFunctions::isLetterOrDigit (c);
        #endif

@@ -88,12 +88,16 @@ TEST (PresetCatalogue, ReadsEntriesLenientlyAndLogsEachProblem)
 
 TEST (PresetCatalogue, BrokenManifestsGiveAnEmptyCatalogueAndOneLine)
 {
+    // 65 levels in all are refused unread; 63 still parse.
+    const auto nested = "<presetManifest>" + juce::String::repeatedString ("<category>", 64)
+                        + juce::String::repeatedString ("</category>", 64) + "</presetManifest>";
     const std::pair<const char*, const char*> cases[] = {
         { "<presets><category id=\"a\" name=\"A\"/></presets>", "preset manifest: root element is 'presets', expected 'presetManifest'" },
         { "<presetManifest><category", "preset manifest: failed to parse embedded manifest_xml" },
         { "", "preset manifest: failed to parse embedded manifest_xml" },
         { "<presetManifest><category name=\"\xff\xfe\"/></presetManifest>", "preset manifest: failed to parse embedded manifest_xml" },
         { "<?xml version=\"1.0\"?><presetManifest>x<?p?>y</presetManifest>", "preset manifest: failed to parse embedded manifest_xml" },
+        { nested.toRawUTF8(), "preset manifest: failed to parse embedded manifest_xml" },
     };
     for (const auto& [text, line] : cases)
     {
@@ -102,6 +106,11 @@ TEST (PresetCatalogue, BrokenManifestsGiveAnEmptyCatalogueAndOneLine)
         EXPECT_TRUE (catalogue.categories.empty()) << text;
         EXPECT_EQ (log.lines, juce::StringArray (line)) << text;
     }
+
+    LogCapture quiet;
+    const auto shallow = "<presetManifest>" + juce::String::repeatedString ("<category>", 62)
+                         + juce::String::repeatedString ("</category>", 62) + "</presetManifest>";
+    EXPECT_EQ (read (shallow.toRawUTF8()).categories.size(), 1u);
 }
 
 TEST (PresetCatalogue, FindByXmlIsExact)

@@ -128,7 +128,12 @@ TEST (StateChunk, InputThatIsNotAStateChangesNothing)
     refuse (wrongRoot.getData(), (int) wrongRoot.getSize());
 
     // Broken UTF-8 is refused before the XML parser sees it: its decoder would read past the end. Nor does a
-    // processing instruction inside element text reach it: the parser would never return.
+    // processing instruction inside element text reach it (the parser would never return), nor nesting
+    // deep enough to overflow the stack.
+    const auto deep = "<PARAMS>" + juce::String::repeatedString ("<a x=\"/>\">", 200000) + "</PARAMS>";
+    const auto deepChunk = textChunk (deep.toRawUTF8());
+    refuse (deepChunk.getData(), (int) deepChunk.getSize());
+
     for (const char* refusedText : { "<PARAMS><?x \xff\xff ?><PARAM id=\"drive\" value=\"3\"/></PARAMS>",
                                      "<PARAMS>x<?p?>y<PARAM id=\"drive\" value=\"3\"/></PARAMS>",
                                      "<PARAMS><?xml version=\"1.0\"?><PARAM id=\"drive\" value=\"3\"/></PARAMS>" })
