@@ -245,4 +245,25 @@ TEST (Resources, LookedUpByNameWithDotsReplaced)
     }
     EXPECT_EQ (BinaryData::namedResourceListSize, 194);
 }
+
+// Look-up goes by a 31-based hash of the name alone: a different name with the same hash finds the same data.
+TEST (Resources, LookUpIsByTheNameHash)
+{
+    const auto hashOf = [] (const char* name)
+    {
+        std::uint32_t hash = 0;
+        for (auto* c = name; *c != 0; ++c)
+            hash = hash * 31u + (std::uint32_t) (std::int8_t) *c;
+        return (std::int32_t) hash;
+    };
+    EXPECT_EQ (hashOf ("init_clean_xml"), 454014130);
+    EXPECT_EQ (hashOf ("manifest_xml"), -2042266105);
+
+    // "xm" and "yN" add the same to the hash (31 x 120 + 109 = 31 x 121 + 78).
+    ASSERT_EQ (hashOf ("manifest_yNl"), hashOf ("manifest_xml"));
+    int size = 0, collidingSize = 0;
+    const auto* data = BinaryData::getNamedResource ("manifest_xml", size);
+    EXPECT_EQ (BinaryData::getNamedResource ("manifest_yNl", collidingSize), data);
+    EXPECT_EQ (collidingSize, size);
+}
 } // namespace
