@@ -210,6 +210,9 @@ void PerformEngine::alignToHostStart (int mode) noexcept
 
     const auto division = divisionInBeats (mode == modeSequencer ? settings.patternSyncDiv : settings.arpRate);
     const auto position = ppq / division;
+    if (! std::isfinite (position)) // a position near the largest double overflows once divided
+        return;
+
     const auto wholeSteps = std::floor (position);
     const auto length = (double) juce::jmax (getStepCount(), 1);
 

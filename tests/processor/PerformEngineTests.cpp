@@ -325,19 +325,20 @@ TEST (Sequencer, HostStartAlignsTheStep)
 
 TEST (Sequencer, HostPositionsThatCannotPlaceTheGridAreSafe)
 {
-    struct Case { double ppq; int expectedStep; };
+    struct Case { double ppq; int division; int expectedStep; };
     const Case cases[] = {
-        { 1.0e12 + 5.0, 5 }, // far beyond any int, still the right step
-        { 1.0e300, 0 },
-        { std::numeric_limits<double>::quiet_NaN(), -1 },
-        { std::numeric_limits<double>::infinity(), -1 },
-        { -3.0, -1 },
+        { 1.0e12 + 5.0, 0, 5 }, // far beyond any int, still the right step
+        { 1.0e300, 0, 0 },
+        { std::numeric_limits<double>::max(), 6, -1 }, // finite, but counted in 1/32 steps it overflows
+        { std::numeric_limits<double>::quiet_NaN(), 0, -1 },
+        { std::numeric_limits<double>::infinity(), 0, -1 },
+        { -3.0, 0, -1 },
     };
 
     for (const auto& c : cases)
     {
         auto rig = sequencerRig();
-        rig.settings.patternSyncDiv = 0;
+        rig.settings.patternSyncDiv = c.division;
         rig.engine.setPhrasePlaying (true);
         rig.hostPlaying = true;
         rig.ppq = c.ppq;

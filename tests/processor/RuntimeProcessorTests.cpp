@@ -321,6 +321,7 @@ TEST (RuntimeTempo, HostTempoOrFallback)
         { "infinite", true, std::numeric_limits<double>::infinity(), 6000 },
         { "zero", true, 0.0, 6000 },
         { "negative", true, -90.0, 6000 },
+        { "too small for a float", true, 1.0e-60, 6000 },
     };
 
     for (const auto& c : cases)
