@@ -447,6 +447,37 @@ TEST (Arpeggiator, SwingKeepsEveryPairOnTheGrid)
     EXPECT_EQ (noteOnTimes (rig.events), expected);
 }
 
+TEST (Arpeggiator, HostStartPutsTheSwingOnTheHostsOffbeats)
+{
+    // Quarter-note steps (24000 samples) swung by 0.5: an odd step of the host's grid sounds a quarter
+    // of a step late and the even step after it sounds on the grid again.
+    struct Case { double ppq; std::vector<long long> expectedTimes; };
+    const Case cases[] = {
+        { 1.3, { 16800, 46800, 64800, 94800 } }, // step 2 on the grid, step 3 late
+        { 0.3, { 22800, 40800, 70800, 88800 } }, // step 1 late, step 2 on the grid
+    };
+
+    for (const auto& c : cases)
+    {
+        auto rig = arpRig (PerformEngine::arpUp);
+        rig.settings.arpRate = 0;
+        rig.settings.arpSwing = 0.5f;
+        rig.press (60);
+        rig.block (256); // running, one note played, before the host starts
+
+        rig.hostPlaying = true;
+        rig.ppq = c.ppq;
+        rig.events.clear();
+        const auto start = rig.now;
+        rig.run (24000 * 4);
+
+        auto times = noteOnTimes (rig.events);
+        for (auto& time : times)
+            time -= start;
+        EXPECT_EQ (times, c.expectedTimes) << "ppq " << c.ppq;
+    }
+}
+
 TEST (Arpeggiator, StopsWithTheLastKeyWhateverTheReleaseMode)
 {
     auto rig = arpRig (PerformEngine::arpUp);
