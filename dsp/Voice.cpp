@@ -1,5 +1,7 @@
 #include "dsp/Voice.h"
 
+#include "dsp/PdWave.h"
+
 #include "dsp/LfoSyncDivisions.h"
 
 namespace corvane::dsp
@@ -83,6 +85,8 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
 {
     sampleRate = newSampleRate;
     const auto oversampledRate = 2.0 * newSampleRate;
+    pdWaveGains(); // built here, never on the audio thread
+
     const auto routingFadeLength = juce::jmax (1, juce::roundToInt (oversampledRate * routingFadeSeconds));
 
     for (auto& oscillator : oscillators)

@@ -83,19 +83,25 @@ void runCase (const Case& c, double seconds)
     juce::AudioBuffer<float> block (2, blockSize);
 
     double worstBlock = 0.0;
+    int worstBlockStart = 0;
     const auto cpuStart = threadCpuSeconds();
     auto blockStart = std::chrono::steady_clock::now();
-    renderTimeline (processor, timeline, totalSamples, blockSize, block, [&] (int, int)
+    renderTimeline (processor, timeline, totalSamples, blockSize, block, [&] (int start, int)
     {
         const auto now = std::chrono::steady_clock::now();
-        worstBlock = std::max (worstBlock, std::chrono::duration<double> (now - blockStart).count());
+        const auto took = std::chrono::duration<double> (now - blockStart).count();
+        if (took > worstBlock)
+        {
+            worstBlock = took;
+            worstBlockStart = start;
+        }
         blockStart = now;
     });
     const auto cpu = threadCpuSeconds() - cpuStart;
 
     const auto blockPeriod = blockSize / sampleRate;
-    std::printf ("%-42s %8.1fx real time (target %s)   worst block %5.1f%% of its period\n", c.name,
-                 seconds / std::max (cpu, 1e-9), c.target, 100.0 * worstBlock / blockPeriod);
+    std::printf ("%-42s %8.1fx real time (target %s)   worst block %5.1f%% of its period (at %.3f s)\n", c.name,
+                 seconds / std::max (cpu, 1e-9), c.target, 100.0 * worstBlock / blockPeriod, worstBlockStart / sampleRate);
 }
 } // namespace
 
