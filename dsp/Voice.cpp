@@ -204,6 +204,7 @@ void Voice::reset()
     beatPhase = 0.0f;
 
     envelopeOffsets.fill (0.0f);
+    modulation.clear();
     for (auto& value : monitor)
         value.store (0.0f, std::memory_order_relaxed);
 

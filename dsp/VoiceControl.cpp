@@ -166,8 +166,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     const ModulationMatrix::SourceValues sources { 0.0f, velocity, keyValue, mw, pr, lfoDepth * lfoValue, d1, d2, fe, ae,
                                           noteRandomValue, smoothRandomNow, std::sin (6.2831855f * beatPhase),
                                           macroValue (0), macroValue (1), macroValue (2), macroValue (3) };
-    modulation.clear();
-    evaluateMatrix (sources);
+    evaluateMatrix (sources); // rebuilds the frame's offsets and absolutes for this sample
 
     // 9-12. Pitch, spread, beat and osc2 detune
     const auto bend = next (sBend) + mod.offset (Dest::pitch);

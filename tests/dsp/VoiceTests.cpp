@@ -364,3 +364,13 @@ TEST_F (VoiceTest, SyncSwitchesApplyAtTheNextNoteOn)
     // Both osc1 channels carry on from the same state.
     EXPECT_EQ (voice->getOscillator (1).phase, voice->getOscillator (0).phase);
 }
+
+TEST_F (VoiceTest, ZeroSampleRateRendersNothingHarmful)
+{
+    prepare (0.0, 0);
+    EXPECT_EQ (voice->getPreparedBlockSize(), 64);
+    voice->noteOn (60, 1.0f, false);
+    const auto out = render (300);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE (std::isfinite (out.getSample (0, i)));
+}
