@@ -3,24 +3,17 @@
 #include "processor/ParameterLayout.h"
 #include "ui/Editor.h"
 
-namespace
-{
-constexpr const char* performValueIds[] = { "keyRoot",        "keyScale",    "performMode", "holdReleaseMode",
-                                            "seqRetrigger",   "patternRoot", "patternSyncDiv", "arpMode",
-                                            "arpRate",        "arpOctaves",  "arpGate",     "arpSwing" };
-} // namespace
-
 CorvaneAudioProcessor::CorvaneAudioProcessor()
     : juce::AudioProcessor (createBusesProperties()),
       apvts (*this, &undoManager, "PARAMS", corvane::createParameterLayout()),
       engine (apvts, *this)
 {
-    midiLearnMap.fill (-1);
+    for (auto& entry : midiLearnMap)
+        entry.store (-1, std::memory_order_relaxed);
     cacheParameters();
     engine.attachFxParameters (apvts);
 
-    for (size_t i = 0; i < performValues.size(); ++i)
-        performValues[i] = apvts.getRawParameterValue (performValueIds[i]);
+    bindPerformParameters();
 
     const auto numParameters = parameters.size();
     pendingLearnValue = std::make_unique<float[]> (numParameters);
@@ -34,6 +27,11 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
     for (auto* parameter : parameters)
         if (parameter != nullptr)
             apvts.addParameterListener (parameter->getParameterID(), &dirtyTracker);
+
+    {
+        const juce::ScopedLock lock (macroLock);
+        macroDefinitions = defaultMacroDefinitions();
+    }
 
     startTimerHz (30);
 }
@@ -88,22 +86,11 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     engine.reset();
     setLatencySamples (engine.getLatencySamples());
 
-    heldNoteCount = 0;
-    for (auto& word : heldMask)
-        word.store (0, std::memory_order_relaxed);
-    lastNote.store (-1, std::memory_order_relaxed);
+    heldNotes.clear();
+    publishHeldNotes();
+    keysOwnVoice = false;
 
-    perform.sampleRate = juce::jmax (sampleRate, 1.0);
-}
-
-void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    juce::ScopedNoDenormals noDenormals;
-    juce::ignoreUnused (midi);
-
-    buffer.clear();
-    engine.render (buffer, 0, buffer.getNumSamples());
-    engine.processOutput (buffer, getSampleRate());
+    perform.prepare (sampleRate);
 }
 
 bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -134,15 +121,7 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
 }
 
 //==================================================================================================
-void CorvaneAudioProcessor::timerCallback()
-{
-    if (pendingLearnValue == nullptr || pendingLearnFlag == nullptr)
-        return;
-
-    for (size_t i = 0; i < parameters.size(); ++i)
-        if (pendingLearnFlag[i].exchange (0) != 0 && parameters[i] != nullptr)
-            parameters[i]->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, pendingLearnValue[i]));
-}
+void CorvaneAudioProcessor::timerCallback() { reportLearnedParameterChanges(); }
 
 void CorvaneAudioProcessor::DirtyTracker::parameterChanged (const juce::String&, float)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/SynthEngine.h"
+#include "processor/HeldNoteStack.h"
 #include "processor/PerformEngine.h"
 #include "processor/ProcessorTypes.h"
 
@@ -58,6 +59,55 @@ public:
     int indexOfParameter (const juce::String& identifier) const;
 
     //==============================================================================================
+    // Playing: events the editor queues for the audio thread (message thread, lock-free, a full queue drops)
+    void pushNoteOn (int note, float velocity);
+    void pushNoteOff (int note);
+    void pushDirectNoteOn (int note, float velocity);
+    void pushReleaseAll (int note);
+    void pushPitchBend (float value);
+    void pushModWheel (float value);
+    void pushPressure (float value);
+    void pushPanic();
+
+    // Playing: held keys, HOLD and MIDI learn
+    int armMidiLearn (const juce::String& parameterId);
+    void cancelMidiLearn();
+    bool isMidiLearnArmed (const juce::String& parameterId) const;
+    void setHoldNotes (bool shouldHold);
+    bool isNoteHeld (int note) const;
+    /** Reports parameters moved by learned controllers to the host and the tree's listeners.
+        The timer calls it; anything about to read the parameter state may call it first. */
+    void reportLearnedParameterChanges();
+
+    // Playing: step pattern and perform engine
+    int getStepCount() const;
+    void setStepCount (int count);
+    int getStepNote (int index) const;
+    int getStepFlags (int index) const;
+    float getStepVelocity (int index) const;
+    void setStep (int index, int note, bool tie, bool accent, float velocity);
+    void clearPattern();
+    int getCurrentStep() const;
+    int getSoundingPatternNote() const;
+    bool isPhrasePlaying() const;
+    void setPhrasePlaying (bool shouldPlay);
+    static int scaleMask (int scaleIndex);
+
+    // Playing: macros
+    static std::array<MacroDefinition, numMacros> defaultMacroDefinitions();
+    float getMacroValue (int index) const;
+    void setMacroValue (int index, float value, int gesture);
+    void randomiseMacro (int index, float amount);
+    void randomiseAllMacros (float amount);
+    void resetMacros();
+    juce::String getMacroName (int index) const;
+    void setMacroName (int index, const juce::String& name);
+    juce::String getMacroDestination (int index) const;
+    MacroTarget getMacroTarget (int index, int target) const;
+    std::array<MacroTarget, 8> getMacroTargets (int index) const;
+    bool isMacroAssigned (int index) const;
+
+    //==============================================================================================
     // Public state read and written by the editor
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState apvts;
@@ -85,8 +135,7 @@ private:
 
     PerformEngine perform;
     std::array<std::atomic<float>*, 12> performValues {};
-    std::array<HeldNote, 128> heldNotes {};
-    int heldNoteCount = 0;
+    corvane::HeldNoteStack heldNotes;
 
     std::vector<juce::RangedAudioParameter*> parameters;
     std::vector<std::atomic<float>*> rawValues;
@@ -95,7 +144,8 @@ private:
     std::array<juce::RangedAudioParameter*, numMacros> macroValueParameter {};
     int currentProgram = 0;
 
-    std::array<int, 129> midiLearnMap {};
+    static constexpr int learnSlot = 128;
+    std::array<std::atomic<int>, 129> midiLearnMap {};
     std::unique_ptr<float[]> pendingLearnValue;
     std::unique_ptr<std::atomic<std::uint8_t>[]> pendingLearnFlag;
 
@@ -109,10 +159,55 @@ private:
     juce::CriticalSection macroLock;
     std::array<MacroDefinition, numMacros> macroDefinitions {};
     std::array<std::atomic<float>, numMacros> macroDisplayValues {};
-    std::array<bool, numMacros> macroForceRefresh {};
+    std::array<std::atomic<bool>, numMacros> macroForceRefresh {};
     std::atomic<bool> suppressDirtyTracking { false };
     std::atomic<bool> resetRequested { false };
     DirtyTracker dirtyTracker { *this };
+
+    //==============================================================================================
+    // Playing: the audio-thread runtime
+    struct BlockRenderTarget;
+
+    void bindPerformParameters();
+    void pushUiEvent (UiEvent event);
+    void drainUiEvents();
+    void applyUiEvent (const UiEvent& event);
+    void resetPerformState();
+    void refreshMacroDisplayValues();
+    void updateTempoAndTransport();
+    void updatePerformParameters();
+    void handOverVoiceToPattern();
+    void updateCpuLoad (std::int64_t startTicks, int numSamples);
+
+    void handleMidiMessage (const juce::MidiMessage& message);
+    void handleNoteOn (int note, float velocity);
+    void handleNoteOff (int note);
+    void handleController (int controller, int value);
+    bool isPatternEngaged() const;
+    void applyVoiceCommand (const corvane::VoiceCommand& command);
+    void publishHeldNotes();
+    void notifyLearnedChange (size_t index, float normalisedValue);
+
+    enum PerformValueIndex
+    {
+        keyRootValue,
+        keyScaleValue,
+        performModeValue,
+        holdReleaseModeValue,
+        seqRetriggerValue,
+        patternRootValue,
+        patternSyncDivValue,
+        arpModeValue,
+        arpRateValue,
+        arpOctavesValue,
+        arpGateValue,
+        arpSwingValue
+    };
+
+    std::atomic<float>* legatoValue = nullptr;
+
+    /** The keys started the voice's current note, so it is theirs to release. */
+    bool keysOwnVoice = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
 };

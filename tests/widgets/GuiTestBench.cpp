@@ -1,5 +1,7 @@
 #include "GuiTestBench.h"
 
+#include <dlfcn.h>
+
 // The framework's own dispatcher, declared by it for hosted message threads on Linux.
 namespace juce
 {
@@ -8,6 +10,40 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace bench
 {
+namespace
+{
+    /** A bare X server (Xvfb without a window manager) lacks the window-manager atoms the framework
+        looks up without creating them, and it then fails to open windows. Creating them before the
+        framework starts, on a connection kept open so the server keeps them, makes windows work. */
+    struct WindowManagerAtoms
+    {
+        WindowManagerAtoms()
+        {
+            auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+            if (x11 == nullptr)
+                return;
+            using OpenDisplay = void* (*) (const char*);
+            using InternAtom = unsigned long (*) (void*, const char*, int);
+            auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+            auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
+            if (openDisplay == nullptr || internAtom == nullptr)
+                return;
+            display = openDisplay (nullptr);
+            if (display == nullptr)
+                return;
+            for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+                                      "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                                      "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
+                                      "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE", "_MOTIF_WM_HINTS",
+                                      "_NET_WM_ALLOWED_ACTIONS" })
+                internAtom (display, name, 0);
+        }
+
+        void* display = nullptr;
+    };
+
+    const WindowManagerAtoms windowManagerAtoms;
+} // namespace
 
 void pumpMessages (int milliseconds)
 {
@@ -63,7 +99,7 @@ DesktopHost::DesktopHost (juce::Component& content, juce::Rectangle<int> bounds)
     host.setBounds (bounds);
     host.addAndMakeVisible (content);
     host.setOpaque (true);
-    host.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    host.addToDesktop (0);
     host.setVisible (true);
 }
 
@@ -87,27 +123,20 @@ juce::Image render (int width, int height, const std::function<void (juce::Graph
     return image;
 }
 
-juce::File savePng (const juce::Image& image, const juce::String& name)
+bool writePng (const juce::Image& image, const juce::File& file)
 {
-    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("widget-snapshots");
-    folder.createDirectory();
-    auto file = folder.getChildFile (name + ".png");
+    file.getParentDirectory().createDirectory();
     file.deleteFile();
     if (auto stream = file.createOutputStream())
-        juce::PNGImageFormat().writeImageToStream (image, *stream);
-    return file;
+        return juce::PNGImageFormat().writeImageToStream (image, *stream);
+    return false;
 }
 
-::testing::AssertionResult pixelNear (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance)
+juce::File savePng (const juce::Image& image, const juce::String& name)
 {
-    const auto actual = image.getPixelAt (x, y);
-    const auto near = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
-    if (near (actual.getRed(), expected.getRed()) && near (actual.getGreen(), expected.getGreen())
-        && near (actual.getBlue(), expected.getBlue()) && near (actual.getAlpha(), expected.getAlpha()))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is #"
-                                         << actual.toDisplayString (true) << ", expected #"
-                                         << expected.toDisplayString (true) << " within " << tolerance;
+    auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("widget-snapshots").getChildFile (name + ".png");
+    writePng (image, file);
+    return file;
 }
 
 juce::Colour blend (juce::Colour under, juce::Colour over, float alpha)

@@ -1,0 +1,76 @@
+#include "processor/CorvaneAudioProcessor.h"
+
+namespace
+{
+constexpr const char* performValueIds[] = { "keyRoot",      "keyScale",    "performMode",    "holdReleaseMode",
+                                            "seqRetrigger", "patternRoot", "patternSyncDiv", "arpMode",
+                                            "arpRate",      "arpOctaves",  "arpGate",        "arpSwing" };
+
+/** Reads a raw parameter value, or the fallback when the parameter does not exist. */
+float readOr (const std::atomic<float>* raw, float fallback) noexcept
+{
+    return raw != nullptr ? raw->load (std::memory_order_relaxed) : fallback;
+}
+} // namespace
+
+void CorvaneAudioProcessor::bindPerformParameters()
+{
+    static_assert (std::size (performValueIds) == std::tuple_size_v<decltype (performValues)>);
+
+    for (size_t i = 0; i < performValues.size(); ++i)
+        performValues[i] = apvts.getRawParameterValue (performValueIds[i]);
+
+    legatoValue = apvts.getRawParameterValue ("legato");
+}
+
+void CorvaneAudioProcessor::updatePerformParameters()
+{
+    const auto value = [this] (PerformValueIndex index, float fallback) { return readOr (performValues[(size_t) index], fallback); };
+    const auto whole = [&value] (PerformValueIndex index, int fallback) { return (int) value (index, (float) fallback); };
+
+    PerformEngine::Settings settings;
+    settings.performMode = whole (performModeValue, 0);
+    settings.holdReleaseMode = whole (holdReleaseModeValue, 0);
+    settings.seqRetrigger = value (seqRetriggerValue, 0.0f) > 0.5f;
+    settings.patternRoot = juce::jlimit (0, 127, whole (patternRootValue, 60));
+    settings.patternSyncDiv = juce::jlimit (0, 6, whole (patternSyncDivValue, 4));
+    settings.arpRate = juce::jlimit (0, 6, whole (arpRateValue, 4));
+    settings.arpMode = whole (arpModeValue, 0);
+    settings.arpOctaves = juce::jlimit (1, 4, whole (arpOctavesValue, 1));
+    settings.arpGate = juce::jlimit (0.05f, 1.0f, value (arpGateValue, 0.5f));
+    settings.arpSwing = juce::jlimit (0.0f, 0.75f, value (arpSwingValue, 0.0f));
+    settings.keyRoot = (whole (keyRootValue, 0) % 12 + 12) % 12;
+    settings.scaleMask = PerformEngine::scaleMaskForIndex (whole (keyScaleValue, 0));
+    perform.setSettings (settings);
+}
+
+//==================================================================================================
+int CorvaneAudioProcessor::getStepCount() const { return perform.getStepCount(); }
+
+void CorvaneAudioProcessor::setStepCount (int count)
+{
+    perform.setStepCount (count);
+    presetDirty.store (true);
+}
+
+int CorvaneAudioProcessor::getStepNote (int index) const { return perform.getStep (index).note; }
+int CorvaneAudioProcessor::getStepFlags (int index) const { return perform.getStep (index).flags; }
+float CorvaneAudioProcessor::getStepVelocity (int index) const { return perform.getStep (index).velocity; }
+
+void CorvaneAudioProcessor::setStep (int index, int note, bool tie, bool accent, float velocity)
+{
+    perform.setStep (index, { note, (accent ? 2 : 0) + (tie ? 1 : 0), velocity });
+    presetDirty.store (true);
+}
+
+void CorvaneAudioProcessor::clearPattern()
+{
+    perform.clearPattern();
+    presetDirty.store (true);
+}
+
+int CorvaneAudioProcessor::getCurrentStep() const { return perform.getCurrentStep(); }
+int CorvaneAudioProcessor::getSoundingPatternNote() const { return perform.getShownNote(); }
+bool CorvaneAudioProcessor::isPhrasePlaying() const { return perform.isPhrasePlaying(); }
+void CorvaneAudioProcessor::setPhrasePlaying (bool shouldPlay) { perform.setPhrasePlaying (shouldPlay); }
+int CorvaneAudioProcessor::scaleMask (int scaleIndex) { return PerformEngine::scaleMaskForIndex (scaleIndex); }

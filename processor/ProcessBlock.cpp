@@ -1,0 +1,126 @@
+#include "processor/CorvaneAudioProcessor.h"
+
+#include "processor/EventSplitRender.h"
+#include "processor/LoadEstimate.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float fallbackTempo = 120.0f;
+constexpr float minimumSyncTempo = 40.0f, maximumSyncTempo = 240.0f;
+constexpr float macroChangeThreshold = 0.000001f;
+
+bool isUsableHostTempo (double bpm) noexcept { return std::isfinite ((float) bpm) && bpm > 0.0; }
+} // namespace
+
+/** Lets the block renderer drive the engine and the MIDI dispatch. */
+struct CorvaneAudioProcessor::BlockRenderTarget
+{
+    CorvaneAudioProcessor& processor;
+    juce::AudioBuffer<float>& buffer;
+
+    void render (int startSample, int numSamples) { processor.engine.render (buffer, startSample, numSamples); }
+    void handleMidi (const juce::MidiMessage& message) { processor.handleMidiMessage (message); }
+
+    void applyGenerated (const PerformEngine::NoteEvent& event)
+    {
+        if (event.isNoteOff)
+            processor.engine.noteOff();
+        else
+            processor.engine.noteOn (juce::jlimit (0, 127, event.note), juce::jlimit (0.05f, 1.0f, event.velocity), false);
+    }
+};
+
+void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto startTicks = juce::Time::getHighResolutionTicks();
+    const auto numSamples = buffer.getNumSamples();
+
+    buffer.clear();
+
+    if (resetRequested.exchange (false))
+        resetPerformState();
+
+    drainUiEvents();
+    refreshMacroDisplayValues();
+    updateTempoAndTransport();
+    updatePerformParameters();
+    handOverVoiceToPattern();
+
+    PerformEngine::EventBlock generated {};
+    const auto numGenerated = perform.process (numSamples, heldNotes.data(), heldNotes.size(), generated);
+
+    BlockRenderTarget target { *this, buffer };
+    corvane::renderSplitAtEvents (target, numSamples, generated.data(), numGenerated, midi);
+
+    engine.processOutput (buffer, getSampleRate());
+    updateCpuLoad (startTicks, numSamples);
+}
+
+void CorvaneAudioProcessor::refreshMacroDisplayValues()
+{
+    for (size_t k = 0; k < (size_t) numMacros; ++k)
+    {
+        // The raw value goes first: a learned controller writes it before the parameter object hears of it.
+        auto* parameter = macroValueParameter[k];
+        auto* raw = macroValueRaw[k];
+        float source = 0.0f;
+        if (parameter != nullptr && raw != nullptr)
+            source = parameter->convertTo0to1 (raw->load (std::memory_order_relaxed));
+        else if (parameter != nullptr)
+            source = parameter->getValue();
+        else if (raw != nullptr)
+            source = raw->load (std::memory_order_relaxed);
+        else
+            continue;
+
+        const auto value = juce::jlimit (0.0f, 1.0f, source);
+        const auto forced = macroForceRefresh[k].exchange (false);
+        if (forced || std::abs (value - macroDisplayValues[k].load (std::memory_order_relaxed)) > macroChangeThreshold)
+            macroDisplayValues[k].store (value, std::memory_order_relaxed);
+    }
+}
+
+void CorvaneAudioProcessor::updateTempoAndTransport()
+{
+    auto tempo = lfoSyncBpmValue != nullptr
+                     ? juce::jlimit (minimumSyncTempo, maximumSyncTempo, lfoSyncBpmValue->load (std::memory_order_relaxed))
+                     : fallbackTempo;
+    auto ppq = -1.0;
+    auto playing = false;
+
+    if (auto* host = getPlayHead())
+    {
+        if (const auto position = host->getPosition())
+        {
+            // A host that reports a tempo of zero, below zero or not a number has given none.
+            if (const auto bpm = position->getBpm(); bpm.hasValue() && isUsableHostTempo (*bpm))
+                tempo = (float) *bpm;
+            if (const auto quarterNotes = position->getPpqPosition())
+                ppq = *quarterNotes;
+            playing = position->getIsPlaying();
+        }
+    }
+
+    engine.setTempoBpm (tempo);
+    perform.setTransport (tempo, ppq, playing);
+}
+
+void CorvaneAudioProcessor::handOverVoiceToPattern()
+{
+    // A key that still sounds when the sequencer or arpeggiator takes over would never hear its release.
+    if (keysOwnVoice && isPatternEngaged())
+    {
+        engine.noteOff();
+        keysOwnVoice = false;
+    }
+}
+
+void CorvaneAudioProcessor::updateCpuLoad (std::int64_t startTicks, int numSamples)
+{
+    const auto elapsed = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
+    const auto previous = cpuLoadPercent.load (std::memory_order_relaxed);
+    cpuLoadPercent.store (corvane::smoothLoadEstimate (previous, elapsed, numSamples, getSampleRate()), std::memory_order_relaxed);
+}

@@ -1,0 +1,84 @@
+#include "processor/CorvaneAudioProcessor.h"
+
+#include "processor/MidiValues.h"
+
+namespace
+{
+constexpr std::uint64_t ringMask = (std::uint64_t) CorvaneAudioProcessor::uiRingSize - 1;
+static_assert ((CorvaneAudioProcessor::uiRingSize & (CorvaneAudioProcessor::uiRingSize - 1)) == 0);
+
+int clampNote (int note) noexcept { return juce::jlimit (0, 127, note); }
+} // namespace
+
+//==================================================================================================
+void CorvaneAudioProcessor::pushUiEvent (UiEvent event)
+{
+    const auto write = uiWriteIndex.load (std::memory_order_relaxed);
+    const auto next = (write + 1) & ringMask;
+    if (next == uiReadIndex.load (std::memory_order_acquire))
+        return; // full: the event is dropped
+
+    uiEvents[(size_t) write] = event;
+    uiWriteIndex.store (next, std::memory_order_release);
+}
+
+void CorvaneAudioProcessor::pushNoteOn (int note, float velocity)
+{
+    pushUiEvent ({ UiEvent::noteOn, clampNote (note), juce::jlimit (0.0f, 1.0f, velocity) });
+}
+
+void CorvaneAudioProcessor::pushNoteOff (int note) { pushUiEvent ({ UiEvent::noteOff, clampNote (note), 0.0f }); }
+
+void CorvaneAudioProcessor::pushDirectNoteOn (int note, float velocity)
+{
+    pushUiEvent ({ UiEvent::directNoteOn, clampNote (note), juce::jlimit (0.05f, 1.0f, velocity) });
+}
+
+void CorvaneAudioProcessor::pushReleaseAll (int note) { pushUiEvent ({ UiEvent::releaseAll, clampNote (note), 0.0f }); }
+void CorvaneAudioProcessor::pushPitchBend (float value) { pushUiEvent ({ UiEvent::pitchBend, 0, juce::jlimit (-1.0f, 1.0f, value) }); }
+void CorvaneAudioProcessor::pushModWheel (float value) { pushUiEvent ({ UiEvent::modWheel, 0, juce::jlimit (0.0f, 1.0f, value) }); }
+void CorvaneAudioProcessor::pushPressure (float value) { pushUiEvent ({ UiEvent::pressure, 0, juce::jlimit (0.0f, 1.0f, value) }); }
+void CorvaneAudioProcessor::pushPanic() { pushUiEvent ({ UiEvent::panic, 0, 0.0f }); }
+
+//==================================================================================================
+void CorvaneAudioProcessor::drainUiEvents()
+{
+    // Only what was queued before the block started; later events wait for the next block.
+    auto read = uiReadIndex.load (std::memory_order_relaxed);
+    const auto write = uiWriteIndex.load (std::memory_order_acquire);
+
+    while (read != write)
+    {
+        applyUiEvent (uiEvents[(size_t) read]);
+        read = (read + 1) & ringMask;
+        uiReadIndex.store (read, std::memory_order_release);
+    }
+}
+
+void CorvaneAudioProcessor::applyUiEvent (const UiEvent& event)
+{
+    switch (event.kind)
+    {
+        case UiEvent::noteOn:       handleNoteOn (event.note, event.value); break;
+        case UiEvent::noteOff:      handleNoteOff (event.note); break;
+        case UiEvent::directNoteOn: engine.noteOn (event.note, juce::jlimit (0.05f, 1.0f, event.value), false); break;
+        case UiEvent::releaseAll:   engine.noteOff(); break;
+        case UiEvent::pitchBend:    engine.setPitchBend (corvane::pitchBendToWheel (event.value)); break;
+        case UiEvent::modWheel:     engine.setModWheel (event.value); break;
+        case UiEvent::pressure:     engine.setChannelPressure (event.value); break;
+        case UiEvent::panic:        resetPerformState(); break;
+        default:                    break;
+    }
+}
+
+void CorvaneAudioProcessor::resetPerformState()
+{
+    // The engine reset silences everything, so no note-off is sent.
+    heldNotes.clear();
+    holdNotes.store (false);
+    publishHeldNotes();
+    perform.setPhrasePlaying (false);
+    perform.resetRunState();
+    keysOwnVoice = false;
+    engine.reset();
+}
