@@ -140,7 +140,6 @@ private:
     bool dragHighlight = false;
     juce::Colour dragHighlightColour { juce::Colours::transparentBlack };
     bool depthDragActive = false;
-    bool sliderOwnsPress = false; // the current press was handed to the slider's own drag
     bool flashing = false;
     juce::uint32 flashDeadline = 0;
     float pulsePhase = 0.0f;

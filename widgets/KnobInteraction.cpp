@@ -5,8 +5,6 @@
 #include "Knob.h"
 #include "Typography.h"
 
-#include <utility>
-
 namespace halvet::widgets
 {
 namespace
@@ -37,8 +35,6 @@ bool Knob::wantsDepthDrag (const juce::MouseEvent& e) const
 
 void Knob::mouseDown (const juce::MouseEvent& e)
 {
-    sliderOwnsPress = false;
-
     if (e.mods.isPopupMenu())
     {
         showContextMenu();
@@ -59,7 +55,6 @@ void Knob::mouseDown (const juce::MouseEvent& e)
 
     prepareValueDrag (e);
     setMouseDragSensitivity (fineDrag ? fineDragPixels : fullDragPixels);
-    sliderOwnsPress = true;
     juce::Slider::mouseDown (e);
 }
 
@@ -84,10 +79,6 @@ void Knob::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    // A press the slider never saw (menu, reset) must not turn the value.
-    if (! sliderOwnsPress)
-        return;
-
     prepareValueDrag (e);
     juce::Slider::mouseDrag (e);
 }
@@ -104,8 +95,7 @@ void Knob::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
-    if (std::exchange (sliderOwnsPress, false))
-        juce::Slider::mouseUp (e);
+    juce::Slider::mouseUp (e);
 }
 
 void Knob::mouseDoubleClick (const juce::MouseEvent& e)

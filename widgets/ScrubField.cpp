@@ -336,8 +336,6 @@ void ScrubField::prepareDrag (const juce::MouseEvent& e)
 
 void ScrubField::mouseDown (const juce::MouseEvent& e)
 {
-    sliderOwnsPress = false;
-
     if (e.mods.isPopupMenu() || (! badgeBounds.isEmpty() && badgeBounds.contains (e.getPosition())))
     {
         showContextMenu();
@@ -356,16 +354,11 @@ void ScrubField::mouseDown (const juce::MouseEvent& e)
         dragging = true;
         repaint();
     }
-    sliderOwnsPress = true;
     juce::Slider::mouseDown (e);
 }
 
 void ScrubField::mouseDrag (const juce::MouseEvent& e)
 {
-    // A press the slider never saw (menu, badge, reset) must not scrub the value.
-    if (! sliderOwnsPress)
-        return;
-
     prepareDrag (e);
     juce::Slider::mouseDrag (e);
 }
@@ -374,8 +367,7 @@ void ScrubField::mouseUp (const juce::MouseEvent& e)
 {
     dragging = false;
     repaint();
-    if (std::exchange (sliderOwnsPress, false))
-        juce::Slider::mouseUp (e);
+    juce::Slider::mouseUp (e);
 }
 
 void ScrubField::mouseDoubleClick (const juce::MouseEvent&)

@@ -143,7 +143,6 @@ private:
     const bool showPlusSign;
     bool hover = false;
     bool dragging = false;
-    bool sliderOwnsPress = false; // the current press was handed to the slider's own drag
     bool editing = false;
     bool midiLearnArmed = false;
     bool acceptsDrops = false;
