@@ -120,6 +120,26 @@ inline juce::PopupMenu::CustomComponent* findCustomItem (const juce::PopupMenu& 
     return nullptr;
 }
 
+/** A component with the id anywhere in the windows on the desktop (an open menu's rows). */
+inline juce::Component* findOnDesktop (const juce::String& componentId)
+{
+    std::function<juce::Component* (juce::Component&)> search = [&] (juce::Component& c) -> juce::Component*
+    {
+        if (c.getComponentID() == componentId)
+            return &c;
+        for (auto* child : c.getChildren())
+            if (auto* found = search (*child))
+                return found;
+        return nullptr;
+    };
+
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* found = search (*desktop.getComponent (i)))
+            return found;
+    return nullptr;
+}
+
 inline int openModalCount()
 {
     return juce::ModalComponentManager::getInstance()->getNumModalComponents();
