@@ -103,11 +103,7 @@ TEST (InlineChips, SliderChip)
         auto* editor = chip.getInlineEditor();
         ASSERT_NE (editor, nullptr);
         EXPECT_EQ (editor->getBounds(), chip.getLocalBounds());
-        editor->setText (row.typed, false);
-        if (row.commit)
-            editor->onReturnKey();
-        else
-            editor->onEscapeKey();
+        finishTyping (*editor, row.typed, row.commit);
         EXPECT_EQ (chip.getInlineEditor(), nullptr);
         EXPECT_NEAR (chip.getValue(), row.expected, 1e-6) << row.typed;
     }

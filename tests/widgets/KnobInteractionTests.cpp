@@ -357,11 +357,7 @@ TEST_F (KnobInteraction, TypedEntry)
         auto* editor = k.getInlineEditor();
         ASSERT_NE (editor, nullptr);
 
-        editor->setText (row.typed, false);
-        if (row.commit)
-            editor->onReturnKey();
-        else
-            editor->onEscapeKey();
+        finishTyping (*editor, row.typed, row.commit);
 
         EXPECT_EQ (k.getInlineEditor(), nullptr);
         EXPECT_NEAR (k.getValue(), row.expected, 1e-6);

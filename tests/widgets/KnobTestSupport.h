@@ -60,6 +60,16 @@ inline void dragWith (juce::Component& c, juce::Point<float> from, juce::Point<f
     c.mouseUp (eventAt (c, to, mods, true, from));
 }
 
+/** Types into an open inline editor, then presses Return (commit) or Escape. */
+inline void finishTyping (juce::TextEditor& editor, const juce::String& text, bool commit)
+{
+    editor.setText (text, false);
+    if (commit)
+        editor.onReturnKey();
+    else
+        editor.onEscapeKey();
+}
+
 /** Calls of installed callbacks, in order, as short texts ("begin", "set 0.5", ...). */
 struct CallLog
 {

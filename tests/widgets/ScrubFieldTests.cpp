@@ -335,11 +335,7 @@ TEST_F (ScrubFieldTest, TypedEntry)
         f.setSize (200, 30);
         EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (8, 2, 184, 26));
 
-        editor->setText (row.typed, false);
-        if (row.commit)
-            editor->onReturnKey();
-        else
-            editor->onEscapeKey();
+        finishTyping (*editor, row.typed, row.commit);
         EXPECT_EQ (f.getInlineEditor(), nullptr);
         EXPECT_FALSE (f.isEditing());
         EXPECT_NEAR (f.getValue(), row.expected, 1e-3);
