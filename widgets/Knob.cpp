@@ -290,10 +290,15 @@ std::vector<ModulationOverlay> Knob::currentOverlays() const
     return overlays;
 }
 
+float Knob::pulseAlpha() const
+{
+    return (pulse (pulsePhase) * 0.5f + 0.5f) * 0.9f + 0.1f;
+}
+
 float Knob::ringAlpha() const
 {
     if (flashing)
-        return (pulse (pulsePhase) * 0.5f + 0.5f) * 0.9f + 0.1f;
+        return pulseAlpha();
     return dropHover ? 0.58f : 0.34f;
 }
 
@@ -370,7 +375,8 @@ void Knob::paintBody (juce::Graphics& g, const KnobMetrics& m)
 
     if (routingActive)
     {
-        g.setColour (routingColour.withAlpha (ringAlpha()));
+        // Routing mode runs no timer of its own: the outline holds the current pulse phase.
+        g.setColour (routingColour.withAlpha (pulseAlpha()));
         strokeEllipse (g, m.squareOfSide (m.ringDiameter + 4.0f), 1.25f);
     }
 

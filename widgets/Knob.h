@@ -122,6 +122,7 @@ private:
     bool flashHasExpired() const;
     juce::Colour modulationColour() const;
     std::vector<ModulationOverlay> currentOverlays() const;
+    float pulseAlpha() const;
     float ringAlpha() const;
     void paintBody (juce::Graphics&, const KnobMetrics&);
     void paintValueArcs (juce::Graphics&, const KnobMetrics&);

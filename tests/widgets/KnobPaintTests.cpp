@@ -243,7 +243,8 @@ TEST_F (KnobPaint, HighlightHoverFlashAndRoutingRings)
         EXPECT_TRUE (colourAt (paintOnBlack (k), pixelOnCircle (k, row.radius, 1.4f * pi, 1.6f * pi), row.expected));
     }
 
-    // Routing mode tints the body towards the routing colour and draws an outline outside the ring.
+    // Routing mode tints the body towards the routing colour and draws an outline outside the ring
+    // at the pulse's alpha (0.55 at phase 0, against the ring's resting 0.34).
     auto& plain = makeKnob (false);
     const auto bodyCentre = juce::Point<int> (48, 40);
     const auto plainBody = paintOnBlack (plain).getPixelAt (bodyCentre.x, bodyCentre.y);
@@ -254,5 +255,5 @@ TEST_F (KnobPaint, HighlightHoverFlashAndRoutingRings)
     const auto routedBody = image.getPixelAt (bodyCentre.x, bodyCentre.y);
     EXPECT_GT (routedBody.getRed(), plainBody.getRed() + 40);
     const auto outline = pixelOnCircle (routed, 39, 1.4f * pi, 1.6f * pi);
-    EXPECT_GT (image.getPixelAt (outline.x, outline.y).getRed(), 60);
+    EXPECT_GT (image.getPixelAt (outline.x, outline.y).getRed(), 95);
 }
