@@ -38,9 +38,9 @@ namespace
             return k;
         }
 
-        juce::DragAndDropTarget::SourceDetails details (const juce::var& description)
+        juce::DragAndDropTarget::SourceDetails details (const juce::var& dragDescription)
         {
-            return { description, nullptr, {} };
+            return { dragDescription, nullptr, {} };
         }
 
         std::unique_ptr<bench::ParameterTreeProcessor> tree = makeTree();

@@ -153,7 +153,7 @@ TEST_F (ParameterDragTest, OutOfOrderCallsDoNothing)
     nothing.begin ({ 0, 0 });
     EXPECT_FALSE (nothing.dragging);
 
-    for (const auto [given, stored] : { std::pair { 0.0, 1.0 }, { -5.0, 1.0 }, { 240.0, 240.0 } })
+    for (const auto& [given, stored] : { std::pair { 0.0, 1.0 }, { -5.0, 1.0 }, { 240.0, 240.0 } })
     {
         drag.setPixelsPerUnit (given);
         EXPECT_EQ (drag.pixelsPerUnit, stored);

@@ -238,7 +238,7 @@ TEST_F (ScrubFieldTest, ThirteenPixelsLeaveNoBadge)
     description = velocityRoute;
     const auto vw = widthIn (5, "0.50");
     // Type 0: the badge area is (w - 16) / 2 - vw / 2 - 8 wide.
-    for (const auto [extra, expectBadge] : { std::pair { 0, false }, { 2, true } })
+    for (const auto& [extra, expectBadge] : { std::pair { 0, false }, { 2, true } })
     {
         auto& f = wiredField (0);
         f.setSize (58 + 2 * (vw / 2) + extra, 22);
