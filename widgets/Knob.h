@@ -153,6 +153,7 @@ private:
     ValueFormatter valueFormatter;
     std::function<bool (int)> onModulationSourceDropped;
     ModulationHooks hooks;
+    ContextMenuGuard contextMenu;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     std::unique_ptr<juce::TextEditor> inlineEditor;
     juce::Rectangle<int> valueBox;

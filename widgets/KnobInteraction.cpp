@@ -153,7 +153,7 @@ juce::PopupMenu Knob::buildContextMenu() const
 
 void Knob::showContextMenu()
 {
-    showMenuFor (*this, buildContextMenu(), &Knob::performMenuAction);
+    contextMenu.show (*this, buildContextMenu(), &Knob::performMenuAction);
 }
 
 void Knob::performMenuAction (int result)

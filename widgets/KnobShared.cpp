@@ -186,6 +186,13 @@ bool performSharedMenuAction (const ModulationHooks& hooks, juce::Slider& slider
     }
 }
 
+ContextMenuGuard::~ContextMenuGuard()
+{
+    // Only one menu is open at a time: when this control's is open, it is the active one.
+    if (*open)
+        juce::PopupMenu::dismissAllActiveMenus();
+}
+
 std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
     attachSlider (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, juce::Slider& slider)
 {

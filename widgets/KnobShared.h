@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace halvet::widgets
 {
@@ -59,18 +60,34 @@ int sourceEntryForMenuResult (const ModulationHooks& hooks, int result);
     tells whether the result was one of them. */
 bool performSharedMenuAction (const ModulationHooks& hooks, juce::Slider& slider, int result);
 
-/** Shows the menu asynchronously on the control; the result reaches `onResult` only while the
-    control still exists. */
-template <typename Control>
-void showMenuFor (Control& control, juce::PopupMenu menu, void (Control::*onResult) (int))
+/** Shows a control's context menu asynchronously. The result reaches the control only while it
+    exists, and a menu still open when the control goes (a card rebuilt meanwhile) is closed. */
+class ContextMenuGuard
 {
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control),
-                        [safe = juce::Component::SafePointer<Control> (&control), onResult] (int result)
-                        {
-                            if (auto* c = safe.getComponent())
-                                (c->*onResult) (result);
-                        });
-}
+public:
+    ContextMenuGuard() = default;
+    ~ContextMenuGuard();
+
+    template <typename Control>
+    void show (Control& control, juce::PopupMenu menu, void (Control::*onResult) (int))
+    {
+        *open = true;
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control),
+                            [safe = juce::Component::SafePointer<Control> (&control), onResult, flag = open] (int result)
+                            {
+                                *flag = false;
+                                if (auto* c = safe.getComponent())
+                                    (c->*onResult) (result);
+                            });
+    }
+
+    bool isOpen() const noexcept { return *open; }
+
+private:
+    std::shared_ptr<bool> open = std::make_shared<bool> (false);
+
+    JUCE_DECLARE_NON_COPYABLE (ContextMenuGuard)
+};
 
 /** A slider attachment for the parameter, or none when the tree has no such parameter. Make the
     new one before dropping the old, so the control is never left unbound in between. */

@@ -427,7 +427,7 @@ juce::PopupMenu ScrubField::buildContextMenu() const
 
 void ScrubField::showContextMenu()
 {
-    showMenuFor (*this, buildContextMenu(), &ScrubField::performMenuAction);
+    contextMenu.show (*this, buildContextMenu(), &ScrubField::performMenuAction);
 }
 
 void ScrubField::performMenuAction (int result)

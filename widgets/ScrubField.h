@@ -158,6 +158,7 @@ private:
     ValueFormatter valueFormatter;
     std::function<void (int)> onModulationSourceDropped;
     ModulationHooks hooks;
+    ContextMenuGuard contextMenu;
     juce::Rectangle<int> badgeBounds;
     std::unique_ptr<juce::TextEditor> inlineEditor;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;

@@ -448,3 +448,16 @@ TEST_F (ScrubFieldTest, LearnPulseRunsExactlyWhileArmed)
     f.setMidiLearnArmed (true);
     bench::savePng (bench::render (f), "scrub-learn-armed");
 }
+
+TEST_F (ScrubFieldTest, OpenMenuOfADeletedFieldClosesWithoutActing)
+{
+    auto& f = wiredField();
+    {
+        bench::DesktopHost host (f);
+        f.mouseDown (eventAt (f, { 20, 11 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+        ASSERT_TRUE (bench::pumpUntil ([] { return openModalCount() > 0; }));
+        field.reset();
+    }
+    EXPECT_TRUE (bench::pumpUntil ([] { return openModalCount() == 0; }));
+    EXPECT_EQ (log.joined(), "");
+}
