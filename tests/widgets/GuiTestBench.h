@@ -1,0 +1,56 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// Helpers for GUI tests on a real message thread (the test program's main thread, with the
+// framework initialised). They run under Xvfb in CI.
+namespace bench
+{
+
+/** Dispatches pending messages (posted callbacks, timers) for the given time. */
+void pumpMessages (int milliseconds);
+
+/** Dispatches messages until the condition holds or the time runs out; tells whether it held. */
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
+
+/** A mouse event at a local position of the component, as the framework would deliver it. */
+juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position,
+                             bool wasDragged = false, juce::Point<float> downPosition = {});
+
+/** Simulated input: a click is down then up at one point; a drag moves between the two. */
+void click (juce::Component& component, juce::Point<float> position);
+void drag (juce::Component& component, juce::Point<float> from, juce::Point<float> to);
+bool pressKey (juce::Component& component, int keyCode, juce::ModifierKeys modifiers = {});
+
+/** Puts a component in an on-screen window (needed for keyboard focus). */
+class DesktopHost
+{
+public:
+    explicit DesktopHost (juce::Component& content, juce::Rectangle<int> bounds = { 0, 0, 400, 300 });
+    ~DesktopHost();
+
+    juce::Component& window() { return host; }
+
+private:
+    juce::Component host;
+};
+
+/** Renders the component at a scale (a snapshot, as the framework paints it). */
+juce::Image render (juce::Component& component, float scale = 1.0f);
+/** Renders a painting function on an image of the given size, starting from opaque black. */
+juce::Image render (int width, int height, const std::function<void (juce::Graphics&)>& paint,
+                    juce::Colour background = juce::Colours::black);
+
+/** Writes the image as PNG under "widget-snapshots" in the working folder, for review. */
+juce::File savePng (const juce::Image& image, const juce::String& name);
+
+/** The pixel matches the colour within a tolerance per channel (0..255). */
+::testing::AssertionResult pixelNear (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 3);
+
+/** The colour that `over` at `alpha` gives when painted over the opaque `under`. */
+juce::Colour blend (juce::Colour under, juce::Colour over, float alpha);
+
+} // namespace bench
