@@ -12,11 +12,13 @@ namespace
         return value.isObject() && ! value.isArray();
     }
 
+    const char* const tooLarge = "Theme file is larger than 1 MiB.";
+
     /** Refuses oversized or too deeply nested text before the recursive parser sees it. */
     juce::String checkUntrustedJson (const juce::String& json)
     {
         if (json.getNumBytesAsUTF8() > maxThemeJsonBytes)
-            return "Theme file is larger than 1 MiB.";
+            return tooLarge;
 
         int depth = 0;
         bool inString = false, escaped = false;
@@ -113,6 +115,25 @@ namespace
         }
     }
 
+    /** Reads the colour members in role order into a theme that starts from the built-in one, so
+        an absent or empty member keeps the built-in colour. Stops at the first unreadable colour
+        and returns the prefix followed by its role name (roles before it already changed). */
+    juce::String readColours (const juce::var& colours, Theme& theme, const char* errorPrefix)
+    {
+        for (const auto& entry : colourRoleTable)
+        {
+            const auto text = colours.getProperty (entry.name, {}).toString();
+            if (text.isEmpty())
+                continue;
+
+            const auto colour = parseColourText (text);
+            if (! colour)
+                return errorPrefix + juce::String (entry.name);
+            theme.colours[entry.role] = *colour;
+        }
+        return {};
+    }
+
     std::optional<ColourRole> colourRoleNamed (const juce::String& name)
     {
         for (const auto& entry : colourRoleTable)
@@ -168,6 +189,28 @@ namespace
         { "semanticError", ColourRole::semanticError },
     };
 } // namespace
+
+juce::String loadThemeFile (const juce::File& file, juce::String* error)
+{
+    auto fail = [error] (const juce::String& text)
+    {
+        if (error != nullptr)
+            *error = text;
+        return juce::String();
+    };
+
+    if (! file.existsAsFile())
+        return fail ("Theme file not found.");
+    if (file.getSize() > (juce::int64) maxThemeJsonBytes)
+        return fail (tooLarge);
+
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+        return fail ("Theme file could not be read.");
+    if (data.getSize() > maxThemeJsonBytes) // grew since the size check
+        return fail (tooLarge);
+    return juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize());
+}
 
 std::optional<juce::Colour> parseColourText (const juce::String& text)
 {
@@ -246,18 +289,8 @@ std::optional<ParseResult> parseV2 (const juce::String& json)
     if (! isJsonObject (colours))
         return failure (std::move (theme), "Theme v2 requires a colors object.");
 
-    const auto builtIn = defaultTheme();
-    for (const auto& entry : colourRoleTable)
-    {
-        auto text = colours.getProperty (entry.name, {}).toString();
-        if (text.isEmpty())
-            text = hexRgb (builtIn.colour (entry.role));
-
-        const auto colour = parseColourText (text);
-        if (! colour)
-            return failure (std::move (theme), "Missing or invalid colour role: " + juce::String (entry.name));
-        theme.colours[entry.role] = *colour;
-    }
+    if (auto error = readColours (colours, theme, "Missing or invalid colour role: "); error.isNotEmpty())
+        return failure (std::move (theme), error);
 
     readSurfaces (doc, theme);
     return validated (std::move (theme));
@@ -272,19 +305,8 @@ std::optional<ParseResult> parseV3 (const juce::String& json)
     auto& theme = reading.theme;
 
     if (const auto colours = doc.getProperty ("colors", {}); isJsonObject (colours))
-    {
-        for (const auto& entry : colourRoleTable)
-        {
-            const auto text = colours.getProperty (entry.name, {}).toString();
-            if (text.isEmpty())
-                continue;
-
-            const auto colour = parseColourText (text);
-            if (! colour)
-                return failure (std::move (theme), "Invalid colour role: " + juce::String (entry.name));
-            theme.colours[entry.role] = *colour;
-        }
-    }
+        if (auto error = readColours (colours, theme, "Invalid colour role: "); error.isNotEmpty())
+            return failure (std::move (theme), error);
 
     readSurfaces (doc, theme);
     return validated (std::move (theme));

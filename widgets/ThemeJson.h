@@ -19,6 +19,10 @@ constexpr size_t maxThemeJsonBytes = 1024 * 1024;
 /** Deepest array/object nesting a theme document may have (the parser recurses). */
 constexpr int maxThemeJsonDepth = 32;
 
+/** The text of a theme file, refusing files above the size limit before reading them; empty
+    (and the error set when given) for a missing, unreadable or oversized file. */
+juce::String loadThemeFile (const juce::File& file, juce::String* error);
+
 /** Reads a theme document, choosing the version 3 or version 2 reader from its "schema". */
 std::optional<ParseResult> parseJson (const juce::String& json);
 std::optional<ParseResult> parseV2 (const juce::String& json);

@@ -103,13 +103,17 @@ float measureTextWidth (const juce::Font& f, const juce::String& text)
     return glyphs.getBoundingBox (0, -1, true).getWidth();
 }
 
-int measureChipWidth (const juce::Font& f, const juce::String& text, bool withIcon)
+int quantiseChipWidth (int needed)
 {
-    const auto needed = (int) std::ceil (measureTextWidth (f, text)) + (withIcon ? 36 : 16);
     constexpr int smallest = 44, step = 52;
     if (needed <= smallest)
         return smallest;
     return smallest + step * ((needed - smallest + step - 1) / step);
+}
+
+int measureChipWidth (const juce::Font& f, const juce::String& text, bool withIcon)
+{
+    return quantiseChipWidth ((int) std::ceil (measureTextWidth (f, text)) + (withIcon ? 36 : 16));
 }
 
 int chipWidthForText (const juce::String& text, bool withIcon)

@@ -31,6 +31,9 @@ bool isUpperCaseStyle (TextStyle style);
 /** Width of the upper-cased text as one line of glyphs, white space included. */
 float measureTextWidth (const juce::Font& font, const juce::String& text);
 
+/** The smallest chip width of the sequence 44, 96, 148, ... (44 + 52k) that holds `needed`. */
+int quantiseChipWidth (int needed);
+
 /** Width of a text chip: the text's width plus padding (and an icon), quantised to 44 + 52k. */
 int measureChipWidth (const juce::Font& font, const juce::String& text, bool withIcon);
 /** `measureChipWidth` in style 8 for texts shorter than 9 characters, else style 7. */

@@ -123,27 +123,20 @@ juce::Image render (int width, int height, const std::function<void (juce::Graph
     return image;
 }
 
-juce::File savePng (const juce::Image& image, const juce::String& name)
+bool writePng (const juce::Image& image, const juce::File& file)
 {
-    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("widget-snapshots");
-    folder.createDirectory();
-    auto file = folder.getChildFile (name + ".png");
+    file.getParentDirectory().createDirectory();
     file.deleteFile();
     if (auto stream = file.createOutputStream())
-        juce::PNGImageFormat().writeImageToStream (image, *stream);
-    return file;
+        return juce::PNGImageFormat().writeImageToStream (image, *stream);
+    return false;
 }
 
-::testing::AssertionResult pixelNear (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance)
+juce::File savePng (const juce::Image& image, const juce::String& name)
 {
-    const auto actual = image.getPixelAt (x, y);
-    const auto near = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
-    if (near (actual.getRed(), expected.getRed()) && near (actual.getGreen(), expected.getGreen())
-        && near (actual.getBlue(), expected.getBlue()) && near (actual.getAlpha(), expected.getAlpha()))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is #"
-                                         << actual.toDisplayString (true) << ", expected #"
-                                         << expected.toDisplayString (true) << " within " << tolerance;
+    auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("widget-snapshots").getChildFile (name + ".png");
+    writePng (image, file);
+    return file;
 }
 
 juce::Colour blend (juce::Colour under, juce::Colour over, float alpha)

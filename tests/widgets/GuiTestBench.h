@@ -6,7 +6,8 @@
 #include <functional>
 
 // Helpers for GUI tests on a real message thread (the test program's main thread, with the
-// framework initialised). They run under Xvfb in CI.
+// framework initialised). They run under Xvfb in CI. The widget gallery tool uses them too, so
+// the source file needs no test library.
 namespace bench
 {
 
@@ -44,11 +45,23 @@ juce::Image render (juce::Component& component, float scale = 1.0f);
 juce::Image render (int width, int height, const std::function<void (juce::Graphics&)>& paint,
                     juce::Colour background = juce::Colours::black);
 
+/** Writes the image as a PNG file (replacing it); tells whether it worked. */
+bool writePng (const juce::Image& image, const juce::File& file);
 /** Writes the image as PNG under "widget-snapshots" in the working folder, for review. */
 juce::File savePng (const juce::Image& image, const juce::String& name);
 
 /** The pixel matches the colour within a tolerance per channel (0..255). */
-::testing::AssertionResult pixelNear (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 3);
+inline ::testing::AssertionResult pixelNear (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 3)
+{
+    const auto actual = image.getPixelAt (x, y);
+    const auto near = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
+    if (near (actual.getRed(), expected.getRed()) && near (actual.getGreen(), expected.getGreen())
+        && near (actual.getBlue(), expected.getBlue()) && near (actual.getAlpha(), expected.getAlpha()))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is #"
+                                         << actual.toDisplayString (true) << ", expected #"
+                                         << expected.toDisplayString (true) << " within " << tolerance;
+}
 
 /** The colour that `over` at `alpha` gives when painted over the opaque `under`. */
 juce::Colour blend (juce::Colour under, juce::Colour over, float alpha);

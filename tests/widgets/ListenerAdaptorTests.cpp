@@ -1,5 +1,6 @@
 #include "GuiTestBench.h"
 
+#include "ParameterTreeProcessor.h"
 #include "widgets/ListenerAdaptors.h"
 
 #include <thread>
@@ -9,39 +10,9 @@ using halvet::widgets::AsyncParamListener;
 
 namespace
 {
-    /** The smallest processor that carries a parameter tree with four parameters. */
-    struct TreeProcessor : juce::AudioProcessor
+    struct TreeProcessor : bench::ParameterTreeProcessor
     {
-        TreeProcessor() : tree (*this, nullptr, "PARAMS", layout()) {}
-
-        static juce::AudioProcessorValueTreeState::ParameterLayout layout()
-        {
-            juce::AudioProcessorValueTreeState::ParameterLayout l;
-            for (auto id : { "a", "b", "c", "d" })
-                l.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, id, 0.0f, 1.0f, 0.0f));
-            return l;
-        }
-
-        void set (const char* id, float value) { tree.getParameter (id)->setValueNotifyingHost (value); }
-
-        const juce::String getName() const override { return "tree"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-
-        juce::AudioProcessorValueTreeState tree;
+        TreeProcessor() : bench::ParameterTreeProcessor ({ "a", "b", "c", "d" }) {}
     };
 
     /** Waits long enough for a poll to have run. */

@@ -375,3 +375,27 @@ TEST (ThemeJson, LegacyKeysAndIdentity)
     EXPECT_EQ (error, "Theme v1 must be a JSON object.");
     EXPECT_EQ (migrateV1ToV2 ("nonsense", nullptr), "");
 }
+
+TEST (ThemeJson, ThemeFilesAreSizeCheckedBeforeReading)
+{
+    const juce::TemporaryFile small (".json"), large (".json");
+    ASSERT_TRUE (small.getFile().replaceWithText ("{\"schema\": \"halvet.theme.v3\"}"));
+    {
+        auto stream = large.getFile().createOutputStream();
+        ASSERT_NE (stream, nullptr);
+        const juce::String chunk = juce::String::repeatedString (" ", 4096);
+        for (size_t written = 0; written <= maxThemeJsonBytes; written += 4096)
+            stream->writeText (chunk, false, false, nullptr);
+    }
+
+    juce::String error;
+    EXPECT_EQ (parsed (loadThemeFile (small.getFile(), &error)).error, "");
+    EXPECT_EQ (error, "");
+
+    EXPECT_EQ (loadThemeFile (large.getFile(), &error), "");
+    EXPECT_EQ (error, "Theme file is larger than 1 MiB.");
+
+    EXPECT_EQ (loadThemeFile (juce::File::getCurrentWorkingDirectory().getChildFile ("no-such-theme.json"), &error), "");
+    EXPECT_EQ (error, "Theme file not found.");
+    EXPECT_EQ (loadThemeFile ({}, nullptr), "");
+}

@@ -8,15 +8,6 @@ using namespace halvet::typography;
 namespace
 {
     juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
-    /** The smallest chip width 44 + 52k that holds `needed`. */
-    int quantised (int needed)
-    {
-        int width = 44;
-        while (width < needed)
-            width += 52;
-        return width;
-    }
 } // namespace
 
 TEST (Typography, FacesAreTheEmbeddedFonts)
@@ -93,7 +84,8 @@ TEST (Typography, ChipWidths)
         {
             const auto needed = (int) std::ceil (measureTextWidth (f, text)) + (icon ? 36 : 16);
             const auto width = measureChipWidth (f, text, icon);
-            EXPECT_EQ (width, quantised (needed)) << text;
+            EXPECT_GE (width, needed) << text;
+            EXPECT_LT (width - 52, juce::jmax (needed, 44)) << text;
             EXPECT_EQ ((width - 44) % 52, 0);
         }
 
@@ -108,10 +100,12 @@ TEST (Typography, ChipWidths)
 
 TEST (Typography, ChipWidthBoundaries)
 {
-    // needed = width + 16 (or + 36 with an icon): 45 steps up to 96, 44 stays.
+    // needed = text width + 16 (or + 36 with an icon): a 29 px text needs 45 (65 with an icon),
+    // and both get 96; a chip is never narrower than 44.
     struct Row { int needed; int width; };
-    for (const auto row : { Row { 0, 44 }, Row { 44, 44 }, Row { 45, 96 }, Row { 65, 96 }, Row { 96, 96 }, Row { 97, 148 } })
-        EXPECT_EQ (quantised (row.needed), row.width);
+    for (const auto row : { Row { -5, 44 }, Row { 0, 44 }, Row { 16, 44 }, Row { 44, 44 }, Row { 45, 96 }, Row { 65, 96 },
+                            Row { 96, 96 }, Row { 97, 148 }, Row { 200, 200 }, Row { 201, 252 } })
+        EXPECT_EQ (halvet::typography::quantiseChipWidth (row.needed), row.width) << row.needed;
 }
 
 TEST (Typography, DrawTextUpperCasesCapitalStyles)

@@ -1,0 +1,54 @@
+#include "GuiTestBench.h"
+
+#include "ParameterTreeProcessor.h"
+#include "widgets/ListenerAdaptors.h"
+
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+// Allocations of this test program are counted per thread, and only on a thread that asks for it
+// (the stand-in audio thread below); every other allocation passes straight through.
+namespace
+{
+thread_local bool countThisThread = false;
+thread_local int allocationsOnThisThread = 0;
+
+void* countedMalloc (std::size_t size)
+{
+    if (countThisThread)
+        ++allocationsOnThisThread;
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new (std::size_t size) { return countedMalloc (size); }
+void* operator new[] (std::size_t size) { return countedMalloc (size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+TEST (AsyncParamListenerRealTime, HostAutomationAllocatesNothing)
+{
+    bench::ParameterTreeProcessor processor ({ "cutoff" });
+    int calls = 0;
+    halvet::widgets::AsyncParamListener listener (processor.tree, { "cutoff" }, [&calls] { ++calls; });
+    auto* parameter = processor.tree.getParameter ("cutoff");
+
+    int allocations = -1;
+    std::thread audio ([&]
+    {
+        countThisThread = true;
+        for (int i = 0; i < 1000; ++i)
+            parameter->setValueNotifyingHost ((float) (i % 100) / 100.0f);
+        countThisThread = false;
+        allocations = allocationsOnThisThread;
+    });
+    audio.join();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_TRUE (bench::pumpUntil ([&calls] { return calls > 0; }));
+}
