@@ -13,6 +13,12 @@ struct ParameterTreeProcessor : juce::AudioProcessor
     {
     }
 
+    /** A processor over any parameter layout. */
+    explicit ParameterTreeProcessor (juce::AudioProcessorValueTreeState::ParameterLayout parameters)
+        : tree (*this, nullptr, "PARAMS", std::move (parameters))
+    {
+    }
+
     static juce::AudioProcessorValueTreeState::ParameterLayout layout (std::initializer_list<const char*> ids)
     {
         juce::AudioProcessorValueTreeState::ParameterLayout l;
