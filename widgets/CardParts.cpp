@@ -1,6 +1,7 @@
 #include "CardParts.h"
 
 #include "ApproxEqual.h"
+#include "DeferredDelete.h"
 #include "InlineValueEditor.h"
 #include "ThemeColour.h"
 #include "Typography.h"
@@ -284,13 +285,8 @@ void BipolarBar::openValueEditor()
 
 void BipolarBar::closeValueEditor()
 {
-    // The editor may be the one calling back; let it finish before it goes.
-    if (valueEditor != nullptr)
-    {
-        auto* editor = valueEditor.release();
-        editor->setVisible (false);
-        juce::MessageManager::callAsync ([editor] { delete editor; });
-    }
+    // The editor is usually the one calling back; it goes once that callback has returned.
+    deleteAfterCallback (std::move (valueEditor));
     repaint();
 }
 
