@@ -14,6 +14,7 @@
 #include "widgets/Typography.h"
 
 #include "tests/widgets/GuiTestBench.h"
+#include "tools/GalleryContainers.h"
 
 #include <iostream>
 
@@ -410,5 +411,12 @@ int main (int argc, char** argv)
     writeSheet (folder, "command-button", commandButtonCells(), 7);
     writeSheet (folder, "icon-button", iconButtonCells(), 8);
     writeSheet (folder, "inline-value-editor", inlineEditorCells(), 3);
+    for (const auto& sheet : gallery::containerSheets())
+    {
+        std::vector<Cell> cells;
+        for (const auto& item : sheet.items)
+            cells.push_back ({ item.label, item.width, item.height, item.render });
+        writeSheet (folder, sheet.name, cells, sheet.columns);
+    }
     return 0;
 }

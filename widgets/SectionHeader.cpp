@@ -267,7 +267,7 @@ void EmptyState::paint (juce::Graphics& g)
     {
         g.setColour (themeColour (ColourRole::textMuted));
         g.setFont (typography::font (4));
-        g.drawFittedText (message, areas.message, juce::Justification::centredTop, 3);
+        g.drawFittedText (message, areas.message, juce::Justification::centredTop, 3, 1.0f);
     }
 }
 
