@@ -2,13 +2,13 @@
 
 #include "Typography.h"
 
-#include <atomic>
 
 namespace halvet::widgets
 {
 namespace
 {
     std::atomic<int> radioGroupCounter { 2000 };
+    constexpr int pollIntervalMs = 33;
 } // namespace
 
 const juce::Identifier ChoiceDropdown::compactProperty { "halvet.compactChoice" };
@@ -78,16 +78,27 @@ SegmentedControl::ParamListener::ParamListener (juce::AudioProcessorParameter& p
     : parameter (p), callback (std::move (cb))
 {
     parameter.addListener (this);
+    startTimer (pollIntervalMs);
 }
 
 SegmentedControl::ParamListener::~ParamListener()
 {
     parameter.removeListener (this);
+    stopTimer();
+    cancelPendingUpdate();
 }
 
 void SegmentedControl::ParamListener::parameterValueChanged (int, float)
 {
-    juce::MessageManager::callAsync (callback);
+    pending.store (true);
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        triggerAsyncUpdate();
+}
+
+void SegmentedControl::ParamListener::deliver()
+{
+    if (pending.exchange (false) && callback)
+        callback();
 }
 
 SegmentedControl::SegmentedControl (juce::AudioParameterChoice& p, juce::StringArray labels)
@@ -103,13 +114,9 @@ SegmentedControl::SegmentedControl (juce::AudioParameterChoice& p, juce::StringA
         cellWidths.add (cell->getWidth());
     }
 
-    // The posted refresh holds only a weak reference, so it cannot reach a destroyed control.
-    juce::WeakReference<SegmentedControl> weakThis (this);
-    listener = std::make_unique<ParamListener> (parameter, [weakThis]
-    {
-        if (auto* control = weakThis.get())
-            control->refresh();
-    });
+    // The listener is owned by the control and delivers on the message thread only, so a refresh
+    // can never reach a control that has gone.
+    listener = std::make_unique<ParamListener> (parameter, [this] { refresh(); });
     refresh();
 
     for (auto width : cellWidths)

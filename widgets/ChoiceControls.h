@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+
 namespace halvet::widgets
 {
 
@@ -59,8 +61,12 @@ public:
     void resized() override;
 
 private:
-    /** Posts a refresh to the message thread on every value change (also from the audio thread). */
-    class ParamListener : public juce::AudioProcessorParameter::Listener
+    /** Brings value changes to the message thread. A change from the audio thread only raises a
+        flag (no allocation, no lock); a short timer picks it up. A change on the message thread is
+        delivered at the next message. Nothing posted can outlive the listener. */
+    class ParamListener : public juce::AudioProcessorParameter::Listener,
+                          private juce::AsyncUpdater,
+                          private juce::Timer
     {
     public:
         ParamListener (juce::AudioProcessorParameter& parameter, std::function<void()> callback);
@@ -69,8 +75,13 @@ private:
         void parameterGestureChanged (int, bool) override {}
 
     private:
+        void handleAsyncUpdate() override { deliver(); }
+        void timerCallback() override { deliver(); }
+        void deliver();
+
         juce::AudioProcessorParameter& parameter;
         std::function<void()> callback;
+        std::atomic<bool> pending { false };
     };
 
     int currentIndex() const;
@@ -85,7 +96,6 @@ private:
     int radioGroup = 0;
     std::unique_ptr<ParamListener> listener;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (SegmentedControl)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SegmentedControl)
 };
 

@@ -2,6 +2,7 @@
 #include "MixedParameterTree.h"
 
 #include "widgets/BypassablePanel.h"
+#include "widgets/ThemeColour.h"
 
 using namespace halvet::widgets;
 
@@ -114,9 +115,18 @@ TEST (BypassToggleChip, ConstructionAndMissingParameter)
     EXPECT_FALSE (orphan.getToggleState()); // only the button toggles
     EXPECT_EQ (p.gestureStarts, 0);
 
+    // Inside the ring, clear of the power symbol: the on chip layers its accent fill and inner disc,
+    // the off chip shows only its faint overlay fill.
+    using halvet::theme::ColourRole;
+    const auto black = juce::Colours::black;
+    const auto accent = halvet::widgets::themeColour (ColourRole::accentPrimary);
     for (const auto on : { false, true })
     {
         chip.setToggleState (on, juce::dontSendNotification);
+        const auto image = bench::render (22, 22, [&] (juce::Graphics& g) { chip.paintButton (g, false, false); });
         bench::savePng (bench::render (chip, 4.0f), on ? "bypass-chip-on" : "bypass-chip-off");
+        const auto expected = on ? bench::blend (bench::blend (black, accent, 0.2f), accent, 0.18f)
+                                 : bench::blend (black, halvet::widgets::themeColour (ColourRole::surfaceOverlay), 0.2f);
+        EXPECT_TRUE (bench::pixelNear (image, 8, 11, expected, 4)) << (on ? "on" : "off");
     }
 }

@@ -115,12 +115,11 @@ TEST (StepPhraseGrid, SettersClamp)
 {
     StepPhraseGrid grid;
     struct Range { int lowest, rows, storedLowest, storedRows; };
-    for (const auto& row : { Range { 120, 13, 115, 8 }, Range { 0, 40, 0, 36 }, Range { -4, 0, 0, 1 } })
+    for (const auto& row : { Range { 120, 13, 120, 8 }, Range { 0, 40, 0, 36 }, Range { -4, 0, 0, 1 }, Range { 200, 5, 127, 1 } })
     {
         grid.setNoteRange (row.lowest, row.rows);
-        // The stored lowest note is also the scroll position, kept where all rows fit.
         EXPECT_EQ (grid.getRowCount(), row.storedRows) << row.lowest << "/" << row.rows;
-        EXPECT_EQ (grid.getLowestNote(), std::min (juce::jlimit (0, 127, row.lowest), 128 - row.storedRows));
+        EXPECT_EQ (grid.getLowestNote(), row.storedLowest) << row.lowest << "/" << row.rows;
     }
 
     grid.setStepCount (16);
