@@ -13,7 +13,6 @@ struct ParameterTreeProcessor : juce::AudioProcessor
     {
     }
 
-    /** A processor over any parameter layout. */
     explicit ParameterTreeProcessor (juce::AudioProcessorValueTreeState::ParameterLayout parameters)
         : tree (*this, nullptr, "PARAMS", std::move (parameters))
     {
