@@ -1,6 +1,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 
 #include "processor/ParameterLayout.h"
+#include "processor/StateIO.h"
 #include "ui/Editor.h"
 
 CorvaneAudioProcessor::CorvaneAudioProcessor()
@@ -32,6 +33,7 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
         const juce::ScopedLock lock (macroLock);
         macroDefinitions = defaultMacroDefinitions();
     }
+    loadInitPreset();
 
     startTimerHz (30);
 }
@@ -100,25 +102,6 @@ bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 }
 
 juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor() { return new corvane::ui::Editor (*this); }
-
-//==================================================================================================
-int CorvaneAudioProcessor::getNumPrograms() { return 1; }
-int CorvaneAudioProcessor::getCurrentProgram() { return currentProgram; }
-void CorvaneAudioProcessor::setCurrentProgram (int) {}
-const juce::String CorvaneAudioProcessor::getProgramName (int) { return "init clean"; }
-
-void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (apvts.state.getType()))
-            apvts.replaceState (juce::ValueTree::fromXml (*xml));
-}
 
 //==================================================================================================
 void CorvaneAudioProcessor::timerCallback() { reportLearnedParameterChanges(); }

@@ -71,13 +71,59 @@ juce::AudioParameterFloatAttributes floatAttrsFor (const juce::String& identifie
                                       { return parseParameterText (identifier, name, range, text); });
 }
 
+namespace
+{
+float fromNormalised (float start, float end, float skew, float proportion)
+{
+    if (skew != 1.0f && proportion > 0.0f)
+        proportion = std::exp (std::log (proportion) / skew);
+    return start + (end - start) * proportion;
+}
+
+float toNormalised (float start, float end, float skew, float value)
+{
+    auto proportion = juce::jlimit (0.0f, 1.0f, (value - start) / (end - start));
+    if (skew != 1.0f)
+        proportion = std::pow (proportion, skew);
+
+    // Single-precision division and multiplication are not exact inverses; a neighbouring
+    // proportion that maps back onto the value exactly keeps saved values stable across reloads.
+    if (fromNormalised (start, end, skew, proportion) == value)
+        return proportion;
+
+    auto below = proportion, above = proportion;
+    for (int step = 0; step < 4; ++step)
+    {
+        below = std::nextafter (below, 0.0f);
+        above = std::nextafter (above, 1.0f);
+        if (fromNormalised (start, end, skew, below) == value)
+            return below;
+        if (fromNormalised (start, end, skew, above) == value)
+            return above;
+    }
+    return proportion;
+}
+} // namespace
+
+juce::NormalisableRange<float> makeRange (float start, float end, float step, float skew)
+{
+    juce::NormalisableRange<float> range {
+        start, end,
+        [skew] (float s, float e, float proportion) { return fromNormalised (s, e, skew, proportion); },
+        [skew] (float s, float e, float value) { return toNormalised (s, e, skew, value); }
+    };
+    range.interval = step;
+    range.skew = skew;
+    return range;
+}
+
 juce::NormalisableRange<float> makeGeometricRange (float start, float end)
 {
     auto skew = 0.4f;
     if (start > 0.0f && end > 0.0f)
         skew = std::log (0.5f) / std::log ((std::sqrt (start * end) - start) / (end - start));
 
-    return { start, end, 0.0f, skew, false };
+    return makeRange (start, end, 0.0f, skew);
 }
 
 std::unique_ptr<P> makeFloat (const juce::ParameterID& identifier, const juce::String& name,

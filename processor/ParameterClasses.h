@@ -38,6 +38,10 @@ juce::AudioParameterFloatAttributes floatAttrsFor (const juce::String& identifie
 
 /** A range whose middle of travel falls on the geometric mean of its bounds (skew 0.4 when a
     bound is not above 0). */
+/** The framework's linear or skewed range, with a conversion to 0..1 that maps every reachable value
+    back onto itself, so a value read back from a saved state never moves on reload. */
+juce::NormalisableRange<float> makeRange (float start, float end, float step, float skew);
+
 juce::NormalisableRange<float> makeGeometricRange (float start, float end);
 
 std::unique_ptr<P> makeFloat (const juce::ParameterID& identifier, const juce::String& name,

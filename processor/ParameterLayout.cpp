@@ -15,7 +15,7 @@ using Range = juce::NormalisableRange<float>;
 
 juce::ParameterID id (const juce::String& text, int versionHint = 1) { return { text, versionHint }; }
 
-Range linear (float start, float end, float step = 0.0f) { return { start, end, step, 1.0f, false }; }
+Range linear (float start, float end, float step = 0.0f) { return makeRange (start, end, step, 1.0f); }
 
 Range envelopeTime() { return makeGeometricRange (0.001f, 8.0f); }
 

@@ -13,6 +13,7 @@
 #include "widgets/SurfaceStylePainters.h"
 #include "widgets/Typography.h"
 
+#include "tests/support/HeadlessDisplay.h"
 #include "tests/widgets/GuiTestBench.h"
 #include "tools/GalleryContainers.h"
 
@@ -398,6 +399,7 @@ std::vector<Cell> inlineEditorCells()
 
 int main (int argc, char** argv)
 {
+    testsupport::prepareHeadlessDisplay();
     juce::ScopedJuceInitialiser_GUI framework;
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "widget-gallery");

@@ -1,7 +1,5 @@
 #include "GuiTestBench.h"
 
-#include <dlfcn.h>
-
 // The framework's own dispatcher, declared by it for hosted message threads on Linux.
 namespace juce
 {
@@ -10,41 +8,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace bench
 {
-namespace
-{
-    /** A bare X server (Xvfb without a window manager) lacks the window-manager atoms the framework
-        looks up without creating them, and it then fails to open windows. Creating them before the
-        framework starts, on a connection kept open so the server keeps them, makes windows work. */
-    struct WindowManagerAtoms
-    {
-        WindowManagerAtoms()
-        {
-            auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-            if (x11 == nullptr)
-                return;
-            using OpenDisplay = void* (*) (const char*);
-            using InternAtom = unsigned long (*) (void*, const char*, int);
-            auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-            auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
-            if (openDisplay == nullptr || internAtom == nullptr)
-                return;
-            display = openDisplay (nullptr);
-            if (display == nullptr)
-                return;
-            for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
-                                      "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
-                                      "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
-                                      "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE", "_MOTIF_WM_HINTS",
-                                      "_NET_WM_ALLOWED_ACTIONS" })
-                internAtom (display, name, 0);
-        }
-
-        void* display = nullptr;
-    };
-
-    const WindowManagerAtoms windowManagerAtoms;
-} // namespace
-
 void pumpMessages (int milliseconds)
 {
     pumpUntil ([] { return false; }, milliseconds);

@@ -1,0 +1,519 @@
+// Loads the built Corvane.vst3 through JUCE's VST3 hosting, the way a DAW scans, instantiates,
+// plays and saves it, and compares what the host sees with the processor created in-process.
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
+#include <pluginterfaces/base/ipluginbase.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace juce
+{
+// The framework's own message pump on Linux; the modal loop helpers that wrap it are compiled out.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+#ifndef CORVANE_VST3_BUNDLE
+ #error "CORVANE_VST3_BUNDLE must name the built Corvane.vst3 bundle"
+#endif
+
+namespace
+{
+juce::File bundle() { return juce::File (CORVANE_VST3_BUNDLE); }
+
+/** The shared library inside the bundle, in its "Contents/<architecture>-linux" folder. */
+juce::File moduleLibrary()
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (bundle().getChildFile ("Contents"), true, "Corvane.so"))
+        return entry.getFile();
+    return {};
+}
+
+//==================================================================================================
+// Parameters that JUCE's VST3 wrapper publishes beside the processor's own, by VST3 parameter id:
+// a bypass switch (the processor has none), a program selector when there are several programs,
+// and 16 channels x 130 controllers standing in for MIDI CC, pitch bend and aftertouch, which
+// VST3 hosts deliver only as parameter changes.
+constexpr juce::uint32 wrapperBypassId = 0x62797073;    // 'byps'
+constexpr juce::uint32 wrapperProgramId = 0x70727374;   // 'prst'
+constexpr juce::uint32 wrapperFirstMidiCcId = 0x6d636d00; // 'mdm\0'
+constexpr int midiControllersPerChannel = 130;           // 0..127, aftertouch, pitch bend
+constexpr juce::uint32 wrapperMidiCcCount = 16 * midiControllersPerChannel;
+
+juce::uint32 vst3IdOf (const juce::AudioProcessorParameter& hosted)
+{
+    const auto& withId = dynamic_cast<const juce::HostedAudioProcessorParameter&> (hosted);
+    return (juce::uint32) withId.getParameterID().getLargeIntValue();
+}
+
+bool isWrapperMidiCc (juce::uint32 id) { return id - wrapperFirstMidiCcId < wrapperMidiCcCount; }
+
+bool isAddedByWrapper (juce::uint32 id)
+{
+    return id == wrapperBypassId || id == wrapperProgramId || isWrapperMidiCc (id);
+}
+
+/** The VST3 id JUCE derives from a parameter's string identifier (kept positive for Studio One);
+    hosts store automation under it, so it must never change for an existing identifier. */
+juce::uint32 expectedVst3Id (const juce::AudioProcessorParameter& own)
+{
+    const auto& withId = dynamic_cast<const juce::AudioProcessorParameterWithID&> (own);
+    return (juce::uint32) withId.getParameterID().hashCode() & 0x7fffffffu;
+}
+
+std::vector<juce::AudioProcessorParameter*> ownParametersAsHosted (juce::AudioPluginInstance& plugin)
+{
+    std::vector<juce::AudioProcessorParameter*> own;
+    for (auto* parameter : plugin.getParameters())
+        if (! isAddedByWrapper (vst3IdOf (*parameter)))
+            own.push_back (parameter);
+    return own;
+}
+
+std::unique_ptr<juce::AudioProcessor> inProcessProcessor()
+{
+    return std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (channel, i)))
+                return false;
+    return true;
+}
+
+void pumpMessagesFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (5);
+}
+
+//==================================================================================================
+class Vst3Host : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        formatManager = std::make_unique<juce::AudioPluginFormatManager>();
+        formatManager->addFormat (new juce::VST3PluginFormat());
+        descriptions = std::make_unique<juce::OwnedArray<juce::PluginDescription>>();
+        formatManager->getFormat (0)->findAllTypesForFile (*descriptions, bundle().getFullPathName());
+    }
+
+    static void TearDownTestSuite()
+    {
+        descriptions.reset();
+        formatManager.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
+        ASSERT_EQ (descriptions->size(), 1) << "scanning the bundle should find exactly one plug-in";
+    }
+
+    static const juce::PluginDescription& description() { return *descriptions->getFirst(); }
+
+    static std::unique_ptr<juce::AudioPluginInstance> instantiate (double sampleRate = 48000.0, int blockSize = 512)
+    {
+        if (descriptions->size() != 1)
+            return {};
+
+        juce::String error;
+        auto plugin = formatManager->createPluginInstance (description(), sampleRate, blockSize, error);
+        EXPECT_NE (plugin, nullptr) << error;
+        return plugin;
+    }
+
+    static inline std::unique_ptr<juce::AudioPluginFormatManager> formatManager;
+    static inline std::unique_ptr<juce::OwnedArray<juce::PluginDescription>> descriptions;
+};
+
+//==================================================================================================
+TEST_F (Vst3Host, ScanDescribesTheInstrument)
+{
+    const auto& d = description();
+    EXPECT_EQ (d.pluginFormatName, "VST3");
+    EXPECT_EQ (d.name, "Corvane");
+    EXPECT_EQ (d.manufacturerName, "Parvell");
+    EXPECT_EQ (d.version, "0.4.0");
+    EXPECT_EQ (d.category, "Instrument|Synth");
+    EXPECT_TRUE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 0);
+    EXPECT_EQ (d.numOutputChannels, 2);
+}
+
+// Hosts keep the class ids in their projects; they end in the manufacturer and plug-in codes.
+TEST_F (Vst3Host, FactoryPublishesAComponentAndAControllerClass)
+{
+    juce::DynamicLibrary library;
+    ASSERT_TRUE (library.open (moduleLibrary().getFullPathName()));
+
+    using ModuleEntry = bool (*) (void*);
+    using ModuleExit = bool (*)();
+    using GetFactory = Steinberg::IPluginFactory* (PLUGIN_API*) ();
+    auto entry = reinterpret_cast<ModuleEntry> (library.getFunction ("ModuleEntry"));
+    auto moduleExit = reinterpret_cast<ModuleExit> (library.getFunction ("ModuleExit"));
+    auto getFactory = reinterpret_cast<GetFactory> (library.getFunction ("GetPluginFactory"));
+    ASSERT_TRUE (entry != nullptr && moduleExit != nullptr && getFactory != nullptr);
+    ASSERT_TRUE (entry (library.getNativeHandle()));
+
+    if (auto* factory = getFactory())
+    {
+        Steinberg::PFactoryInfo factoryInfo;
+        EXPECT_EQ (factory->getFactoryInfo (&factoryInfo), Steinberg::kResultOk);
+        EXPECT_STREQ (factoryInfo.vendor, "Parvell");
+
+        juce::StringArray categories;
+        ASSERT_EQ (factory->countClasses(), 2);
+        for (Steinberg::int32 i = 0; i < factory->countClasses(); ++i)
+        {
+            Steinberg::PClassInfo info;
+            ASSERT_EQ (factory->getClassInfo (i, &info), Steinberg::kResultOk);
+            EXPECT_STREQ (info.name, "Corvane");
+            EXPECT_EQ (juce::String (info.cid + 8, 8), "PvllCrvn");
+            categories.add (info.category);
+        }
+        categories.sort (false);
+        EXPECT_EQ (categories, juce::StringArray ("Audio Module Class", "Component Controller Class"));
+        factory->release();
+    }
+    else
+    {
+        ADD_FAILURE() << "GetPluginFactory returned nothing";
+    }
+
+    EXPECT_TRUE (moduleExit());
+}
+
+TEST_F (Vst3Host, InstanceAnswersLikeTheProcessor)
+{
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    auto own = inProcessProcessor();
+
+    EXPECT_EQ (plugin->getName(), "Corvane");
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_TRUE (plugin->hasEditor());
+
+    EXPECT_EQ (plugin->getBusCount (true), 0);
+    ASSERT_EQ (plugin->getBusCount (false), 1);
+    EXPECT_EQ (plugin->getBus (false, 0)->getName(), "Out");
+    EXPECT_EQ (plugin->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (plugin->getBus (false, 0)->isEnabled());
+
+    // Host programs are the processor's programs; with a single one the wrapper publishes none.
+    if (own->getNumPrograms() > 1)
+    {
+        ASSERT_EQ (plugin->getNumPrograms(), own->getNumPrograms());
+        for (int i = 0; i < own->getNumPrograms(); ++i)
+            EXPECT_EQ (plugin->getProgramName (i), own->getProgramName (i)) << "program " << i;
+    }
+    else
+    {
+        EXPECT_EQ (plugin->getNumPrograms(), 0);
+    }
+}
+
+TEST_F (Vst3Host, OutputBusTakesStereoOrMonoOnly)
+{
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+
+    EXPECT_FALSE (plugin->setChannelLayoutOfBus (false, 0, juce::AudioChannelSet::create5point1()));
+    EXPECT_EQ (plugin->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+
+    EXPECT_TRUE (plugin->setChannelLayoutOfBus (false, 0, juce::AudioChannelSet::mono()));
+    EXPECT_EQ (plugin->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::mono());
+
+    plugin->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (1, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 110), 0);
+    for (int block = 0; block < 8; ++block)
+    {
+        buffer.clear();
+        plugin->processBlock (buffer, midi);
+        midi.clear();
+        ASSERT_TRUE (allFinite (buffer)) << "mono block " << block;
+    }
+    plugin->releaseResources();
+}
+
+TEST_F (Vst3Host, WrapperAddsBypassAndMidiControllerParameters)
+{
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    auto own = inProcessProcessor();
+
+    int bypass = 0, program = 0, midiCc = 0;
+    for (auto* parameter : plugin->getParameters())
+    {
+        const auto id = vst3IdOf (*parameter);
+        bypass += id == wrapperBypassId ? 1 : 0;
+        program += id == wrapperProgramId ? 1 : 0;
+        midiCc += isWrapperMidiCc (id) ? 1 : 0;
+    }
+
+    EXPECT_EQ (bypass, 1);
+    ASSERT_NE (plugin->getBypassParameter(), nullptr);
+    EXPECT_EQ (vst3IdOf (*plugin->getBypassParameter()), wrapperBypassId);
+    EXPECT_EQ (program, own->getNumPrograms() > 1 ? 1 : 0);
+    // Mod wheel, pitch bend and aftertouch reach the instrument in VST3 hosts only through these.
+    EXPECT_EQ (midiCc, (int) wrapperMidiCcCount);
+}
+
+/** The plug-in as the host sees it beside a processor created in-process, with the processor's
+    parameters paired with the host's view of each (the wrapper's own left out). */
+class Vst3HostParameters : public Vst3Host
+{
+protected:
+    void SetUp() override
+    {
+        Vst3Host::SetUp();
+        ASSERT_NE (plugin, nullptr);
+        hosted = ownParametersAsHosted (*plugin);
+        ASSERT_EQ ((int) hosted.size(), expected.size()) << "the host sees another number of parameters";
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin = instantiate();
+    std::unique_ptr<juce::AudioProcessor> own = inProcessProcessor();
+    const juce::Array<juce::AudioProcessorParameter*>& expected = own->getParameters();
+    std::vector<juce::AudioProcessorParameter*> hosted;
+};
+
+TEST_F (Vst3HostParameters, MatchTheProcessorsOwnList)
+{
+    std::set<juce::uint32> ids;
+    for (auto* parameter : plugin->getParameters())
+        ids.insert (vst3IdOf (*parameter));
+    EXPECT_EQ ((int) ids.size(), plugin->getParameters().size()) << "VST3 parameter ids collide";
+
+    for (int i = 0; i < expected.size(); ++i)
+    {
+        const auto& mine = *expected[i];
+        const auto& theirs = *hosted[(size_t) i];
+        SCOPED_TRACE (testing::Message() << "parameter " << i << " " << mine.getName (1024));
+
+        EXPECT_EQ (vst3IdOf (theirs), expectedVst3Id (mine));
+        EXPECT_EQ (theirs.getName (1024), mine.getName (1024));
+        EXPECT_EQ (theirs.getLabel(), mine.getLabel());
+        EXPECT_FLOAT_EQ (theirs.getDefaultValue(), mine.getDefaultValue());
+        EXPECT_EQ (theirs.isAutomatable(), mine.isAutomatable());
+        EXPECT_EQ (theirs.isDiscrete(), mine.isDiscrete());
+        if (mine.isDiscrete())
+        {
+            EXPECT_EQ (theirs.getNumSteps(), mine.getNumSteps());
+        }
+    }
+}
+
+TEST_F (Vst3HostParameters, ValueTextsAndParsingCrossTheWrapperUnchanged)
+{
+    for (int i = 0; i < expected.size(); ++i)
+    {
+        const auto& mine = *expected[i];
+        const auto& theirs = *hosted[(size_t) i];
+
+        for (const auto value : { 0.0f, 0.1f, 0.25f, 0.5f, 0.77f, 1.0f, mine.getDefaultValue() })
+        {
+            SCOPED_TRACE (testing::Message() << "parameter " << i << " " << mine.getName (1024) << " at " << value);
+            const auto text = mine.getText (value, 1024);
+            EXPECT_FALSE (text.isEmpty());
+            EXPECT_EQ (theirs.getText (value, 1024), text);
+            EXPECT_EQ (theirs.getValueForText (text), mine.getValueForText (text));
+        }
+    }
+}
+
+// What a DAW shows for a few parameters at plain values, and a name that is not ASCII.
+TEST_F (Vst3HostParameters, ShowTheInstrumentsTexts)
+{
+    auto indexOf = [this] (const juce::String& identifier)
+    {
+        for (int i = 0; i < expected.size(); ++i)
+            if (dynamic_cast<const juce::AudioProcessorParameterWithID&> (*expected[i]).paramID == identifier)
+                return i;
+        return -1;
+    };
+
+    struct Case
+    {
+        const char* identifier;
+        float plainValue;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "filterCutoff", 20000.0f, "20.0 kHz" }, { "filterCutoff", 1500.0f, "1.50 kHz" },
+        { "osc1Fine", 12.0f, "12.0 ct" },         { "osc1Semitone", -7.0f, "-7" },
+        { "ampAttack", 0.005f, "5.0 ms" },        { "filterModel", 0.0f, "ladder" },
+        { "delayEnable", 1.0f, "on" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.identifier);
+        const auto index = indexOf (c.identifier);
+        ASSERT_GE (index, 0);
+        const auto& range = dynamic_cast<const juce::RangedAudioParameter&> (*expected[index]);
+        EXPECT_EQ (hosted[(size_t) index]->getText (range.convertTo0to1 (c.plainValue), 1024), c.text);
+    }
+
+    const auto velocityToDrive = indexOf ("velToDrive");
+    ASSERT_GE (velocityToDrive, 0);
+    EXPECT_EQ (hosted[(size_t) velocityToDrive]->getName (1024), juce::String::fromUTF8 ("vel\xe2\x86\x92" "drive"));
+}
+
+//==================================================================================================
+class Vst3HostRendering : public Vst3Host, public testing::WithParamInterface<double>
+{
+};
+
+// One instance re-prepared for every block size, as when a host changes its buffer setting; the
+// host sees the processor's tail and latency.
+TEST_P (Vst3HostRendering, BlocksWithNotesStayFiniteAtEveryBlockSize)
+{
+    const auto sampleRate = GetParam();
+    auto plugin = instantiate (sampleRate, 512);
+    ASSERT_NE (plugin, nullptr);
+    auto own = inProcessProcessor();
+
+    for (const auto blockSize : { 1, 64, 512, 4096 })
+    {
+        SCOPED_TRACE (testing::Message() << sampleRate << " Hz, blocks of " << blockSize);
+        plugin->releaseResources();
+        plugin->prepareToPlay (sampleRate, blockSize);
+        own->prepareToPlay (sampleRate, blockSize);
+        EXPECT_DOUBLE_EQ (plugin->getTailLengthSeconds(), 8.0);
+        EXPECT_EQ (plugin->getLatencySamples(), own->getLatencySamples());
+
+        // A quarter second: a note, a second overlapping one, bends and wheel moves, both released.
+        const auto length = juce::jmax (4 * blockSize, (int) (sampleRate / 4));
+        juce::MidiBuffer timeline;
+        timeline.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
+        timeline.addEvent (juce::MidiMessage::controllerEvent (1, 1, 90), length / 8);
+        timeline.addEvent (juce::MidiMessage::noteOn (1, 43, (juce::uint8) 127), length / 4);
+        timeline.addEvent (juce::MidiMessage::pitchWheel (1, 12000), length / 3);
+        timeline.addEvent (juce::MidiMessage::noteOff (1, 36), length / 2);
+        timeline.addEvent (juce::MidiMessage::pitchWheel (1, 8192), 2 * length / 3);
+        timeline.addEvent (juce::MidiMessage::noteOff (1, 43), 3 * length / 4);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < length; start += blockSize)
+        {
+            midi.clear();
+            midi.addEvents (timeline, start, blockSize, -start);
+            buffer.clear();
+            plugin->processBlock (buffer, midi);
+            ASSERT_TRUE (allFinite (buffer)) << "block starting at sample " << start;
+        }
+    }
+
+    plugin->releaseResources();
+}
+
+std::string sampleRateName (const testing::TestParamInfo<double>& rate)
+{
+    return std::to_string ((int) rate.param) + "Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P (SampleRates, Vst3HostRendering, testing::Values (44100.0, 48000.0, 96000.0), sampleRateName);
+
+// The editor opens embedded in a host window at the size the processor's own editor has.
+TEST_F (Vst3Host, EditorOpensInAHostWindow)
+{
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+
+    auto own = inProcessProcessor();
+    const std::unique_ptr<juce::AudioProcessorEditor> ownEditor (own->createEditor());
+    ASSERT_NE (ownEditor, nullptr);
+
+    {
+        const std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        pumpMessagesFor (500);
+
+        EXPECT_EQ (editor->getWidth(), ownEditor->getWidth());
+        EXPECT_EQ (editor->getHeight(), ownEditor->getHeight());
+        EXPECT_EQ (plugin->getActiveEditor(), editor.get());
+    }
+
+    pumpMessagesFor (100);
+    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+    plugin->releaseResources();
+}
+
+//==================================================================================================
+juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    return state;
+}
+
+/** Where two host states first differ, shown in the processor's part of them (which is text). */
+std::string firstDifference (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    auto processorPart = [] (const juce::MemoryBlock& state)
+    {
+        juce::MemoryBlock part;
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+            if (auto* component = xml->getChildByName ("IComponent"))
+                part.fromBase64Encoding (component->getAllSubText());
+        return std::string (static_cast<const char*> (part.getData()), part.getSize());
+    };
+
+    const auto left = processorPart (a), right = processorPart (b);
+    size_t at = 0;
+    while (at < left.size() && at < right.size() && left[at] == right[at])
+        ++at;
+    const auto from = at > 60 ? at - 60 : 0;
+    return "first: ..." + left.substr (from, 100) + "...\nthen:  ..." + right.substr (from, 100) + "...";
+}
+
+// A project saves the state; the same instance and a fresh one (the project reopened) restore it.
+TEST_F (Vst3Host, SavedStateRestoresByteIdentically)
+{
+    auto saving = instantiate();
+    auto reopened = instantiate();
+    ASSERT_TRUE (saving != nullptr && reopened != nullptr);
+
+    // Every parameter moved as host automation would, to values spread over its range.
+    const auto hosted = ownParametersAsHosted (*saving);
+    for (size_t i = 0; i < hosted.size(); ++i)
+        hosted[i]->setValueNotifyingHost ((float) ((i * 37 + 11) % 100) / 100.0f);
+
+    const auto saved = stateOf (*saving);
+    ASSERT_GT (saved.getSize(), 0u);
+    EXPECT_FALSE (stateOf (*reopened) == saved) << "the changed parameters should show in the state";
+
+    saving->setStateInformation (saved.getData(), (int) saved.getSize());
+    const auto savedAgain = stateOf (*saving);
+    EXPECT_TRUE (savedAgain == saved) << firstDifference (saved, savedAgain);
+
+    reopened->setStateInformation (saved.getData(), (int) saved.getSize());
+    const auto restoredState = stateOf (*reopened);
+    EXPECT_TRUE (restoredState == saved) << firstDifference (saved, restoredState);
+
+    const auto restored = ownParametersAsHosted (*reopened);
+    ASSERT_EQ (restored.size(), hosted.size());
+    for (size_t i = 0; i < hosted.size(); ++i)
+        EXPECT_EQ (restored[i]->getCurrentValueAsText(), hosted[i]->getCurrentValueAsText()) << "parameter " << i;
+}
+} // namespace
