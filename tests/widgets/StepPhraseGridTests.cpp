@@ -229,6 +229,11 @@ TEST_F (GridFixture, TieDrag)
     const auto cw = layout.grid.getWidth() / 16.0f;
     const auto edge = juce::Point<float> (layout.grid.getX() + cw * 3.0f - 3.0f, cell (2, 40).y);
 
+    grid.mouseMove (pointer (grid, edge));
+    EXPECT_TRUE (grid.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
+    grid.mouseMove (pointer (grid, cell (2, 40)));
+    EXPECT_TRUE (grid.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+
     press (edge);
     dragTo (cell (5, 40));
     for (int i = 3; i <= 5; ++i)
