@@ -197,3 +197,23 @@ TEST (SegmentCell, WidthAndIconFit)
     EXPECT_FLOAT_EQ (t.mat02, 8.0f + 22.0f - s * 12.0f);
     EXPECT_FLOAT_EQ (t.mat12, 8.0f + 14.0f - s * 6.0f);
 }
+
+TEST (FloatingPanel, EntranceStartsOffPlaceAndEndsOnTheParent)
+{
+    struct Row { int entrance; juce::Point<int> start; float startAlpha; };
+    for (const auto& row : { Row { 0, { 0, -200 }, 1.0f }, Row { 1, { 0, 200 }, 1.0f }, Row { 2, { -300, 0 }, 1.0f },
+                             Row { 3, { 300, 0 }, 1.0f }, Row { 4, { 0, 0 }, 0.0f } })
+    {
+        juce::Component parent;
+        parent.setSize (300, 200);
+        FloatingPanel panel;
+        parent.addChildComponent (panel);
+        panel.setEntrance (row.entrance);
+        panel.show();
+        EXPECT_EQ (panel.getPosition(), row.start) << row.entrance;
+        EXPECT_NEAR (panel.getAlpha(), row.startAlpha, 0.05f) << row.entrance;
+        EXPECT_TRUE (bench::pumpUntil ([&] { return panel.getBounds() == parent.getLocalBounds() && panel.getAlpha() >= 1.0f; }))
+            << row.entrance;
+        panel.dismiss();
+    }
+}
