@@ -182,3 +182,20 @@ TEST (NamePromptDialog, ACallbackMayOpenANewPrompt)
     bench::pressKey (*second->getParentComponent(), juce::KeyPress::escapeKey);
     EXPECT_EQ (NamePromptDialog::numOpenPrompts(), 0);
 }
+
+TEST (NamePromptDialog, AccessibleAsADialog)
+{
+    for (const auto action : { juce::AccessibilityActionType::press, juce::AccessibilityActionType::toggle })
+    {
+        PromptScene scene;
+        auto* handler = scene.card()->getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr);
+        EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::dialogWindow);
+        EXPECT_EQ (handler->getTitle(), "Save preset");
+        EXPECT_EQ (handler->getDescription(), "Name your preset");
+        EXPECT_TRUE (handler->getActions().invoke (action));
+        EXPECT_TRUE (scene.closed());
+        bench::pumpMessages (10);
+        EXPECT_EQ (scene.log, juce::StringArray ({ action == juce::AccessibilityActionType::press ? "confirm Bass 1" : "cancel" }));
+    }
+}
