@@ -17,11 +17,11 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
     bindPerformParameters();
 
     const auto numParameters = parameters.size();
-    pendingLearnValue = std::make_unique<float[]> (numParameters);
+    pendingLearnValue = std::make_unique<std::atomic<float>[]> (numParameters);
     pendingLearnFlag = std::make_unique<std::atomic<std::uint8_t>[]> (numParameters);
     for (size_t i = 0; i < numParameters; ++i)
     {
-        pendingLearnValue[i] = 0.0f;
+        pendingLearnValue[i].store (0.0f, std::memory_order_relaxed);
         pendingLearnFlag[i].store (0, std::memory_order_relaxed);
     }
 

@@ -170,7 +170,7 @@ private:
 
     static constexpr int learnSlot = 128;
     std::array<std::atomic<int>, 129> midiLearnMap {};
-    std::unique_ptr<float[]> pendingLearnValue;
+    std::unique_ptr<std::atomic<float>[]> pendingLearnValue;
     std::unique_ptr<std::atomic<std::uint8_t>[]> pendingLearnFlag;
 
     std::array<UiEvent, uiRingSize> uiEvents {};

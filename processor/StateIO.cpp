@@ -110,11 +110,12 @@ std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int size)
     if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
         return nullptr;
 
+    // A chunk cut short by a host or a broken file can still parse as a smaller tree; refuse it whole.
     const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (length <= 0)
+    if (length <= 0 || length > size - 8)
         return nullptr;
 
-    return parseXmlText (static_cast<const char*> (data) + 8, juce::jmin (size - 8, length));
+    return parseXmlText (static_cast<const char*> (data) + 8, length);
 }
 
 void removeAllChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type)

@@ -122,6 +122,13 @@ TEST (StateChunk, InputThatIsNotAStateChangesNothing)
     refuse ("garbage bytes that are no chunk", 31);
     juce::MemoryBlock truncated (before.getData(), 40);
     refuse (truncated.getData(), (int) truncated.getSize());
+    CorvaneAudioProcessor other;
+    const auto otherChunk = chunkOf (other);
+    for (size_t cut : { 2, 12, 200 })
+    {
+        juce::MemoryBlock cutShort (otherChunk.getData(), otherChunk.getSize() - cut);
+        refuse (cutShort.getData(), (int) cutShort.getSize());
+    }
 
     juce::MemoryBlock wrongRoot;
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("PRESET"), wrongRoot);
