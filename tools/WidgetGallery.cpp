@@ -19,6 +19,7 @@
 
 #include "tests/support/HeadlessDisplay.h"
 #include "tests/widgets/GuiTestBench.h"
+#include "tools/GalleryContainers.h"
 
 #include <iostream>
 
@@ -614,5 +615,12 @@ int main (int argc, char** argv)
     writeSheet (folder, "scrub-field", scrubFieldCells(), 8);
     writeSheet (folder, "inline-chips", inlineChipCells(), 4);
     writeSheet (folder, "knob-row", knobRowCells(), 1);
+    for (const auto& sheet : gallery::containerSheets())
+    {
+        std::vector<Cell> cells;
+        for (const auto& item : sheet.items)
+            cells.push_back ({ item.label, item.width, item.height, item.render });
+        writeSheet (folder, sheet.name, cells, sheet.columns);
+    }
     return 0;
 }
