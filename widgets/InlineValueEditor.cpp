@@ -98,6 +98,12 @@ std::optional<double> parseTypedValue (juce::String text, double minimum, double
     if (s.isEmpty() || s == "+" || s == "-")
         return {};
 
+    // The framework's reader also takes "nan" and "inf" as numbers; typed values are digits only
+    // (an overflowing exponent still reads as infinite and clamps to the range).
+    const auto unsignedText = s.startsWithChar ('-') || s.startsWithChar ('+') ? s.substring (1) : s;
+    if (unsignedText.startsWith ("nan") || unsignedText.startsWith ("inf"))
+        return {};
+
     auto v = s.getDoubleValue();
     if (v == 0.0 && ! s.containsChar ('0'))
         return {};

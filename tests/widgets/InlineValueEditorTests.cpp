@@ -40,6 +40,13 @@ TEST (ParseTypedValue, Grammar)
         { " 440 HZ ", 20, 20000, 440.0 },
         { "-80", -60, 0, -60.0 },
         { "1.2k%", 0, 5000, 1200.0 },
+        // The framework's number reader also knows "nan" and "inf"; neither is a typed number.
+        { "nan", 0, 10, std::nullopt },
+        { "NaN dB", -24, 24, std::nullopt },
+        { "inf", 0, 10, std::nullopt },
+        { "-inf", -1, 1, std::nullopt },
+        { "1e999", 0, 10, 10.0 },
+        { "-1e999", -24, 24, -24.0 },
     };
 
     for (const auto& row : rows)
