@@ -207,7 +207,7 @@ void SourceChip::paint (juce::Graphics& g)
         textBox = { x + 16 + dotSpan, y, rest, h };
     }
 
-    typography::drawText (g, 7, label, textBox.toNearestInt(),
+    typography::drawText (g, 7, label, textBox.toNearestIntEdges(),
                           t.colour (empty ? ColourRole::textMuted : ColourRole::textPrimary),
                           juce::Justification::centredLeft);
 }
