@@ -41,18 +41,20 @@ std::unique_ptr<juce::TextEditor> inline_value_editor::begin (juce::Component& p
     editor->toFront (false);
     editor->setBounds (bounds);
 
+    // The callers close the editor from inside these callbacks, which destroys the editor's own
+    // copies of them: each runs from a local copy that outlives the editor.
     auto* raw = editor.get();
     auto commit = [raw, onCommit = config.onCommit]
     {
-        if (onCommit)
-            onCommit (raw->getText());
+        if (auto callback = onCommit)
+            callback (raw->getText());
     };
     editor->onReturnKey = commit;
     editor->onFocusLost = commit;
     editor->onEscapeKey = [onCancel = config.onCancel]
     {
-        if (onCancel)
-            onCancel();
+        if (auto callback = onCancel)
+            callback();
     };
 
     editor->grabKeyboardFocus();

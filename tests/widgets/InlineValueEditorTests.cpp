@@ -126,6 +126,38 @@ TEST_F (EditorFixture, ReturnCommitsEscapeCancels)
     EXPECT_EQ (commits.size(), 1);
 }
 
+namespace
+{
+    // Reached only through statics, so the callbacks below touch nothing of their own closure
+    // after deleting the editor; what they capture shows whether that closure is still alive.
+    std::unique_ptr<juce::TextEditor> closingEditor;
+    std::weak_ptr<int> closureToken;
+    bool closureAliveAfterClose = false;
+}
+
+TEST_F (EditorFixture, CallbacksMayDeleteTheEditor)
+{
+    auto closeAndLook = [] { closingEditor.reset(); closureAliveAfterClose = ! closureToken.expired(); };
+
+    for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
+    {
+        auto token = std::make_shared<int> (0);
+        closureToken = token;
+        closureAliveAfterClose = false;
+
+        inline_value_editor::Config config;
+        config.text = "5";
+        config.onCommit = [token, closeAndLook] (const juce::String&) { closeAndLook(); };
+        config.onCancel = [token, closeAndLook] { closeAndLook(); };
+        token.reset();
+        closingEditor = inline_value_editor::begin (parent, { 10, 10, 120, 24 }, std::move (config));
+
+        bench::pressKey (*closingEditor, key);
+        EXPECT_TRUE (bench::pumpUntil ([] { return closingEditor == nullptr; }));
+        EXPECT_TRUE (closureAliveAfterClose) << "the running callback was destroyed with its editor (key " << key << ")";
+    }
+}
+
 TEST_F (EditorFixture, LosingFocusCommitsLikeReturn)
 {
     juce::TextButton elsewhere;
