@@ -2,6 +2,7 @@
 // ports, parameters, state, processing, two instances, the editor, and bad input throughout.
 
 #include "ClapTestHost.h"
+#include "HeapWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -547,6 +548,60 @@ TEST_F (ClapHost, NotesAtSeveralBlockSizesGiveFiniteOutput)
         }
         instance.deactivate();
     }
+}
+
+TEST_F (ClapHost, ProcessAndActiveFlushNeverTouchTheHeap)
+{
+    Instance instance;
+    const auto continuous = findParameter (instance, paramFlag::isAutomatable, paramFlag::isStepped);
+    ASSERT_NE (continuous.id, invalidId);
+    constexpr std::uint32_t frames = 4096;
+    ASSERT_TRUE (instance.activate (48000.0, frames));
+
+    // A busy block: notes, automation and far more MIDI than a small buffer holds.
+    EventList events;
+    for (std::uint32_t t = 0; t < frames; ++t)
+    {
+        if (t % 1024 == 0)
+            events.noteOn (t, 36 + (int) t / 1024, 0.9);
+        if (t % 1024 == 700)
+            events.noteOff (t, 36 + (int) t / 1024);
+        if (t % 2048 == 100)
+            events.paramValue (t, continuous.id, continuous.minValue + (t % 7) / 7.0 * (continuous.maxValue - continuous.minValue));
+        if (t < 3000)
+            events.midi (t, t % 2 == 0 ? 0xe0 : 0xd0, (std::uint8_t) (t & 0x7f), 64);
+    }
+    EventList changes;
+    changes.paramValue (0, continuous.id, continuous.defaultValue);
+
+    std::vector<float> left (frames), right (frames);
+    float* channels[] = { left.data(), right.data() };
+    AudioBuffer output { channels, nullptr, 2, 0, 0 };
+    const OutputEvents discard { nullptr, [] (const OutputEvents*, const EventHeader*) { return true; } };
+    Process block {};
+    block.steadyTime = -1;
+    block.framesCount = frames;
+    block.audioOutputs = &output;
+    block.audioOutputsCount = 1;
+    block.inEvents = events.input();
+    block.outEvents = &discard;
+
+    // From the very first block: whatever a block needs was made ready by activate.
+    {
+        HeapWatch watch;
+        for (int round = 0; round < 4; ++round)
+            EXPECT_EQ (instance.plugin->process (instance.plugin, &block), status::carryOn);
+        instance.plugin->stopProcessing (instance.plugin);
+        instance.params().flush (instance.plugin, changes.input(), &discard); // active: the audio thread's call
+        EXPECT_EQ (watch.calls(), 0);
+    }
+    EXPECT_TRUE (allFinite (left) && allFinite (right));
+
+    // The watch does see into the module: saving a state allocates there.
+    const OutputStream sink { nullptr, [] (const OutputStream*, const void*, std::uint64_t size) { return (std::int64_t) size; } };
+    HeapWatch watch;
+    EXPECT_TRUE (instance.state().save (instance.plugin, &sink));
+    EXPECT_GT (watch.calls(), 0);
 }
 
 TEST_F (ClapHost, MalformedEventsAreSkipped)

@@ -18,7 +18,7 @@ TestHost::TestHost()
     host.url = "";
     host.version = "1.0";
     host.getExtension = extension;
-    host.requestRestart = [] (const Host*) {};
+    host.requestRestart = [] (const Host* h) { ++from (h).restartRequests; };
     host.requestProcess = [] (const Host*) {};
     host.requestCallback = [] (const Host* h) { ++from (h).callbackRequests; };
 }

@@ -29,6 +29,7 @@ public:
     int flushRequests = 0;
     int callbackRequests = 0;
     int latencyChanges = 0;
+    int restartRequests = 0;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
     std::map<Id, std::uint32_t> timers; // id -> period
     std::set<int> fds;

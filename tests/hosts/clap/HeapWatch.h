@@ -1,0 +1,17 @@
+#pragma once
+
+namespace corvane::clap::testing
+{
+/** Counts the heap calls (malloc, calloc, realloc, and so every operator new) that the thread
+    which made it makes while it lives, in this program and in every module it loaded. */
+class HeapWatch
+{
+public:
+    HeapWatch();
+    ~HeapWatch();
+    int calls() const;
+
+    HeapWatch (const HeapWatch&) = delete;
+    HeapWatch& operator= (const HeapWatch&) = delete;
+};
+} // namespace corvane::clap::testing
