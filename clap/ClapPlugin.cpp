@@ -49,16 +49,17 @@ namespace
         }
     }
 
-    /** True for a chunk in the framework's binary XML form (magic, text length, text) whose text
-        is all there. The framework's reader would parse the start of a cut-off chunk. */
-    bool isWholeXmlChunk (const juce::MemoryBlock& chunk)
+    /** The XML of a chunk in the framework's binary form (magic, text length, text) whose text is
+        all there, else null. The framework's reader would parse the start of a cut-off chunk. */
+    std::unique_ptr<juce::XmlElement> xmlOfWholeChunk (const juce::MemoryBlock& chunk)
     {
         if (chunk.getSize() <= 8 || chunk.getSize() > (std::size_t) std::numeric_limits<int>::max())
-            return false;
+            return {};
 
         const auto textLength = (std::size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (chunk.getData()) + 4);
-        return textLength > 0 && chunk.getSize() >= 8 + textLength
-               && juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()) != nullptr;
+        if (textLength == 0 || chunk.getSize() < 8 + textLength)
+            return {};
+        return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
     }
 
     bool writeWholeStream (const OutputStream& stream, const juce::MemoryBlock& source)
@@ -750,10 +751,18 @@ bool ClapPlugin::loadState (const InputStream* stream)
     if (processor == nullptr || stream == nullptr || stream->read == nullptr)
         return false;
 
-    // Read everything first and check it is a whole chunk the processor can read, so that a
-    // broken or short stream, or garbage, leaves the current state as it is.
+    // Read everything first and check it is a whole chunk of this processor's own kind, so that
+    // a broken or short stream, garbage or another plug-in's state leaves the current state as it
+    // is and the host hears of the failure (the processor would ignore a foreign chunk silently).
     juce::MemoryBlock chunk;
-    if (! readWholeStream (*stream, chunk) || ! isWholeXmlChunk (chunk))
+    if (! readWholeStream (*stream, chunk))
+        return false;
+
+    const auto incoming = xmlOfWholeChunk (chunk);
+    juce::MemoryBlock current;
+    processor->getStateInformation (current);
+    const auto own = xmlOfWholeChunk (current);
+    if (incoming == nullptr || (own != nullptr && ! incoming->hasTagName (own->getTagName())))
         return false;
 
     {

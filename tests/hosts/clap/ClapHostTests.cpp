@@ -482,11 +482,18 @@ TEST_F (ClapHost, StateLoadRejectsBrokenStreamsAndKeepsTheCurrentState)
     corruptMagic[0] ^= 0xff;
     const std::vector<std::uint8_t> firstHalf (before.begin(), before.begin() + (std::ptrdiff_t) before.size() / 2);
 
+    // A whole, well-formed chunk in the same binary form, but of another plug-in.
+    const std::string foreignText = "<OTHERSYNTH cutoff=\"0.5\"/>";
+    std::vector<std::uint8_t> foreign { 0x56, 0x43, 0x32, 0x21, (std::uint8_t) foreignText.size(), 0, 0, 0 };
+    foreign.insert (foreign.end(), foreignText.begin(), foreignText.end());
+    foreign.push_back (0);
+
     const struct { const char* what; std::vector<std::uint8_t> bytes; std::int64_t failAfter; } cases[] = {
         { "empty stream", {}, -1 },
         { "garbage", garbage, -1 },
         { "chunk with a broken header", corruptMagic, -1 },
         { "chunk that ends early", firstHalf, -1 },
+        { "another plug-in's chunk", foreign, -1 },
         { "stream that fails part-way", before, (std::int64_t) before.size() / 3 },
     };
     for (const auto& c : cases)
