@@ -61,8 +61,9 @@ namespace
     /** One created and initialised instance with its own host, destroyed at the end. */
     struct Instance
     {
-        Instance()
+        explicit Instance (bool hostRefusesRegistrations = false)
         {
+            host.refuseRegistrations = hostRefusesRegistrations;
             plugin = factory().createPlugin (&factory(), host.clapHost(), "com.parvell.corvane");
             EXPECT_NE (plugin, nullptr);
             EXPECT_TRUE (plugin->init (plugin));
@@ -783,5 +784,13 @@ TEST_F (ClapHost, EditorEmbedsInAnX11WindowDrivenByTheHostLoop)
         EXPECT_FALSE (gui.show (plugin)) << "no editor after destroy";
     }
     XCloseDisplay (display);
+}
+
+TEST_F (ClapHost, NoEditorWithoutAHostLoopToRunIt)
+{
+    // The host offers timers and descriptors but takes none of them: an editor would freeze.
+    Instance instance (true);
+    const auto& gui = pluginExtension<PluginGui> (*instance.plugin, extension::gui);
+    EXPECT_FALSE (gui.create (instance.plugin, windowApiX11, false));
 }
 } // namespace corvane::clap::testing

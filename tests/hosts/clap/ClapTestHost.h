@@ -34,6 +34,7 @@ public:
     std::map<Id, std::uint32_t> timers; // id -> period
     std::set<int> fds;
     int timerRegistrations = 0, timerUnregistrations = 0, fdRegistrations = 0, fdUnregistrations = 0;
+    bool refuseRegistrations = false; // timers and file descriptors alike
 
 private:
     static TestHost& from (const Host* host) { return *static_cast<TestHost*> (host->hostData); }
