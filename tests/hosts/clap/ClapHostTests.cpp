@@ -187,6 +187,21 @@ TEST (ClapEntry, InitAndDeinitTwiceInOneProcess)
         entry.deinit();
     }
 
+    // Nested pairs, as when a host and a wrapper inside it both load the module: the inner
+    // deinit leaves the module working for the outer user.
+    ASSERT_TRUE (entry.init (CORVANE_CLAP_PATH));
+    ASSERT_TRUE (entry.init (CORVANE_CLAP_PATH));
+    {
+        Instance outer;
+        entry.deinit();
+        ASSERT_NE (entry.getFactory (pluginFactoryId), nullptr);
+        Instance inner;
+        EXPECT_TRUE (outer.activate() && inner.activate());
+        outer.deactivate();
+        inner.deactivate();
+    }
+    entry.deinit();
+
     EXPECT_EQ (entry.getFactory ("clap.no-such-factory"), nullptr);
     EXPECT_EQ (entry.getFactory (nullptr), nullptr);
 }
