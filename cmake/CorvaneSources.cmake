@@ -20,6 +20,10 @@ function(corvane_add_embedded_resources target)
         juce_add_binary_data(CorvaneBinaryData NAMESPACE BinaryData HEADER_NAME BinaryData.h
             SOURCES ${resource_files})
         set_target_properties(CorvaneBinaryData PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+        # JUCE regenerates the data only when the list of files changes; an edited file must count too.
+        add_custom_command(OUTPUT
+            ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_CorvaneBinaryData/JuceLibraryCode/BinaryData1.cpp
+            APPEND DEPENDS ${resource_files})
         target_link_libraries(${target} PUBLIC CorvaneBinaryData)
     endif()
 endfunction()

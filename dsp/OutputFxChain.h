@@ -1,17 +1,111 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "dsp/PlateReverb.h"
+#include "dsp/VoiceParameterSource.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
 
 namespace corvane::dsp
 {
-/** Delay, plate reverb, bit crusher, output gain and limiter, in that order. */
-class OutputFxChain
+/** Sample-rate reduction with clock jitter and optional triangular dither, then requantisation. */
+struct BitCrusher
 {
-public:
-    void attachParameters (juce::AudioProcessorValueTreeState&) {}
-    void prepare (double, int) {}
-    void reset() {}
-    void updateParameters() {}
-    void process (juce::AudioBuffer<float>&) {}
+    double sampleRate = 44100.0;
+    bool enabled = false;
+    bool dither = false;
+    float bits = 12.0f;
+    float levels = 2048.0f; // quantisation steps per unit, 2^(bits - 1)
+    float rateHz = 22050.0f;
+    float jitter = 0.0f;
+    float mix = 1.0f;
+    float heldLeft = 0.0f, heldRight = 0.0f;
+    float clockPhase = 0.0f;
+    float ditherMemoryLeft = 0.0f, ditherMemoryRight = 0.0f;
+    bool holding = false;
+    std::uint32_t randomState = seed;
+
+    static constexpr std::uint32_t seed = 0xC0FFEE;
+
+    /** Stores the word length (4..16, fractions allowed) and its step count. */
+    void setBits (float newBits) noexcept;
+    /** Clears the held values, clock and dither memories and reseeds the generator. */
+    void restart() noexcept;
+    /** The next xorshift32 draw, as its low 24 bits over 2^24 (0..1). */
+    float nextUniform() noexcept;
+    float quantise (float x, float& ditherMemory) noexcept;
+    void process (float& left, float& right) noexcept;
+};
+
+/**
+    The engine's output stage, at the host rate: stereo or ping-pong delay, plate reverb, bit crusher,
+    output gain and a peak limiter, in that order. Settings are read once per block from the parameter
+    tree's raw values, the output gain every sample.
+*/
+struct OutputFxChain
+{
+    /** The bound parameters, in binding order. */
+    enum Parameter
+    {
+        delayEnableParameter, delayPingPongParameter, delayTimeMsParameter, delayFeedbackParameter,
+        delayToneParameter, delayMixParameter, reverbEnableParameter, reverbPredelayMsParameter,
+        reverbBandwidthParameter, reverbDecayParameter, reverbDampingParameter, reverbMixParameter,
+        crushEnableParameter, crushBitsParameter, crushRateHzParameter, crushJitterParameter,
+        crushDitherParameter, crushMixParameter, outputGainParameter, limiterEnableParameter,
+        limiterCeilingDbParameter, limiterReleaseMsParameter, numParameters
+    };
+    static const std::array<const char*, numParameters> parameterIds;
+
+    double sampleRate = 44100.0;
+    std::vector<float> delayLeft, delayRight;
+    int delayWriteIndex = 0;
+    int delayMask = 0;
+    bool delayEnabled = false;
+    bool pingPong = false;
+    float delayMix = 0.3f;
+    float delayFeedback = 0.4f;
+    float delaySmoothedLeft = 0.0f, delaySmoothedRight = 0.0f;
+    float delayTargetLeft = 0.0f, delayTargetRight = 0.0f;
+    float delaySmoothing = 0.001f;
+    float delayToneHz = 6000.0f;
+    float toneCoefficient = 0.5f;
+    float dcCoefficient = 0.99f;
+    float toneStateLeft = 0.0f, toneStateRight = 0.0f;
+    float dcLastInputLeft = 0.0f, dcLastOutputLeft = 0.0f, dcLastInputRight = 0.0f, dcLastOutputRight = 0.0f;
+    PlateReverb reverb;
+    BitCrusher crusher;
+    double limiterSampleRate = 44100.0;
+    bool limiterEnabled = true;
+    float ceilingDb = -0.3f;
+    float ceilingGain = 0.96605f;
+    float releaseMs = 80.0f;
+    float releaseCoefficient = 0.0002834f;
+    float limiterGain = 1.0f;
+    std::array<std::atomic<float>*, numParameters> parameters {};
+
+    void attachParameters (juce::AudioProcessorValueTreeState& tree);
+    void attachParameters (const VoiceParameterSource& source);
+    void prepare (double sampleRate);
+    void reset() noexcept;
+    void resetDelay() noexcept;
+    void updateDelayCoefficients() noexcept;
+    float readDelay (const std::vector<float>& line, float delaySamples) const noexcept;
+    void updateParameters() noexcept;
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+private:
+    float raw (Parameter p, float fallback) const noexcept;
+    void updateDelayParameters() noexcept;
+    void updateReverbParameters() noexcept;
+    void updateCrusherParameters() noexcept;
+    void updateLimiterParameters() noexcept;
+    void processDelay (float& left, float& right) noexcept;
+    float outputGain() noexcept;
+    void limit (float& left, float& right) noexcept;
+
+    float lastOutputGainDb = -6.0f;
+    float lastOutputGain = 0.5011872f;
 };
 } // namespace corvane::dsp

@@ -17,7 +17,7 @@ void SynthEngine::attachFxParameters (juce::AudioProcessorValueTreeState& tree) 
 void SynthEngine::prepare (double sampleRate, int maxBlockSize)
 {
     voice.prepare (sampleRate, maxBlockSize);
-    fx.prepare (sampleRate, maxBlockSize);
+    fx.prepare (sampleRate);
     scope.reset();
     outputLevelDb.store (silenceDb, std::memory_order_relaxed);
 }

@@ -1,6 +1,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 
 #include "processor/ParameterLayout.h"
+#include "processor/StateIO.h"
 #include "ui/Editor.h"
 
 CorvaneAudioProcessor::CorvaneAudioProcessor()
@@ -12,15 +13,18 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
         entry.store (-1, std::memory_order_relaxed);
     cacheParameters();
     engine.attachFxParameters (apvts);
+    // The oversampler's latency does not depend on the rate: hosts that ask before the first
+    // prepare already get the right figure.
+    setLatencySamples (engine.getLatencySamples());
 
     bindPerformParameters();
 
     const auto numParameters = parameters.size();
-    pendingLearnValue = std::make_unique<float[]> (numParameters);
+    pendingLearnValue = std::make_unique<std::atomic<float>[]> (numParameters);
     pendingLearnFlag = std::make_unique<std::atomic<std::uint8_t>[]> (numParameters);
     for (size_t i = 0; i < numParameters; ++i)
     {
-        pendingLearnValue[i] = 0.0f;
+        pendingLearnValue[i].store (0.0f, std::memory_order_relaxed);
         pendingLearnFlag[i].store (0, std::memory_order_relaxed);
     }
 
@@ -32,6 +36,7 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
         const juce::ScopedLock lock (macroLock);
         macroDefinitions = defaultMacroDefinitions();
     }
+    loadInitPreset();
 
     startTimerHz (30);
 }
@@ -100,25 +105,6 @@ bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 }
 
 juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor() { return new corvane::ui::Editor (*this); }
-
-//==================================================================================================
-int CorvaneAudioProcessor::getNumPrograms() { return 1; }
-int CorvaneAudioProcessor::getCurrentProgram() { return currentProgram; }
-void CorvaneAudioProcessor::setCurrentProgram (int) {}
-const juce::String CorvaneAudioProcessor::getProgramName (int) { return "init clean"; }
-
-void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (apvts.state.getType()))
-            apvts.replaceState (juce::ValueTree::fromXml (*xml));
-}
 
 //==================================================================================================
 void CorvaneAudioProcessor::timerCallback() { reportLearnedParameterChanges(); }

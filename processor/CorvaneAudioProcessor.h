@@ -59,6 +59,30 @@ public:
     int indexOfParameter (const juce::String& identifier) const;
 
     //==============================================================================================
+    // Preset identity, presets and saved state
+    juce::String getPresetName() const;
+    juce::String getPresetSource() const;
+    void setPresetName (const juce::String& name);
+    void setPresetInfo (const juce::String& name, const juce::String& source);
+
+    /** Loads a preset element (factory, user file or preview); false when it is not one. Name and source
+        are the caller's. */
+    bool applyPresetXml (const juce::XmlElement& xml);
+    /** The current sound as a preset element: parameters, macro definitions and pattern. */
+    std::unique_ptr<juce::XmlElement> createPresetXml();
+    void loadInitPreset();
+
+    /** Migration to the current layout, then clamping of every stored parameter value. */
+    void sanitiseState (juce::ValueTree& tree) const;
+    void writeMacrosToState (juce::ValueTree& tree) const;
+    void writePatternToState (juce::ValueTree& tree) const;
+    void readMacrosFromState (const juce::ValueTree& tree);
+    void readPatternFromState (const juce::ValueTree& tree);
+
+    int getCanvasDisclosure() const noexcept { return canvasDisclosure; }
+    void setCanvasDisclosure (int value) noexcept { canvasDisclosure = value; }
+
+    //==============================================================================================
     // Playing: events the editor queues for the audio thread (message thread, lock-free, a full queue drops)
     void pushNoteOn (int note, float velocity);
     void pushNoteOff (int note);
@@ -146,7 +170,7 @@ private:
 
     static constexpr int learnSlot = 128;
     std::array<std::atomic<int>, 129> midiLearnMap {};
-    std::unique_ptr<float[]> pendingLearnValue;
+    std::unique_ptr<std::atomic<float>[]> pendingLearnValue;
     std::unique_ptr<std::atomic<std::uint8_t>[]> pendingLearnFlag;
 
     std::array<UiEvent, uiRingSize> uiEvents {};
@@ -163,6 +187,17 @@ private:
     std::atomic<bool> suppressDirtyTracking { false };
     std::atomic<bool> resetRequested { false };
     DirtyTracker dirtyTracker { *this };
+
+    //==============================================================================================
+    // Saved state and presets
+    juce::ValueTree createSoundState();
+    juce::ValueTree createMidiLearnState() const;
+    juce::ValueTree createUiState() const;
+    void restoreMidiLearn (const juce::ValueTree& tree);
+    void restoreUiState (const juce::ValueTree& tree);
+    void restoreMacroValuesFromParameters();
+    void resetMacroValuesInTree (juce::ValueTree& tree) const;
+    void replaceParameterState (const juce::ValueTree& tree);
 
     //==============================================================================================
     // Playing: the audio-thread runtime

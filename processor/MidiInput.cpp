@@ -105,7 +105,7 @@ void CorvaneAudioProcessor::handleController (int controller, int value)
         rawValues[(size_t) index]->store (real, std::memory_order_relaxed);
         if (pendingLearnValue != nullptr && pendingLearnFlag != nullptr)
         {
-            pendingLearnValue[(size_t) index] = parameter->convertTo0to1 (real);
+            pendingLearnValue[(size_t) index].store (parameter->convertTo0to1 (real), std::memory_order_relaxed);
             pendingLearnFlag[(size_t) index].store (1, std::memory_order_release);
         }
     }
@@ -136,7 +136,7 @@ void CorvaneAudioProcessor::reportLearnedParameterChanges()
 
     for (size_t i = 0; i < parameters.size(); ++i)
         if (pendingLearnFlag[i].exchange (0, std::memory_order_acquire) != 0 && parameters[i] != nullptr)
-            notifyLearnedChange (i, juce::jlimit (0.0f, 1.0f, pendingLearnValue[i]));
+            notifyLearnedChange (i, juce::jlimit (0.0f, 1.0f, pendingLearnValue[i].load (std::memory_order_relaxed)));
 }
 
 void CorvaneAudioProcessor::notifyLearnedChange (size_t index, float normalisedValue)

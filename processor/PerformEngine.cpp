@@ -15,6 +15,8 @@ constexpr std::array<int, 12> scaleMasks { 4095, 2741, 1453, 2477, 1709, 1451, 2
 constexpr std::array<double, 7> divisionBeats { 1.0, 2.0 / 3.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125 };
 
 float noteOnVelocity (float velocity) noexcept { return juce::jlimit (minimumVelocity, 1.0f, velocity); }
+/** How much of a step the first note of a swung pair gains and the second gives back. */
+double swingShift (float swing) noexcept { return (double) swing * 0.5; }
 bool isPitchClassInScale (int mask, int pitchClass) noexcept { return (mask >> ((pitchClass + 12) % 12) & 1) != 0; }
 
 // A stable insertion sort: equal pitches keep their press order, and nothing is allocated.
@@ -210,13 +212,25 @@ void PerformEngine::alignToHostStart (int mode) noexcept
 
     const auto division = divisionInBeats (mode == modeSequencer ? settings.patternSyncDiv : settings.arpRate);
     const auto position = ppq / division;
+    if (! std::isfinite (position)) // a position near the largest double overflows once divided
+        return;
+
     const auto wholeSteps = std::floor (position);
     const auto length = (double) juce::jmax (getStepCount(), 1);
 
     // The step index is taken modulo the pattern length in floating point, so no huge position overflows an int.
     step = (int) std::fmod (wholeSteps, length);
-    samplesToNextStep = (sampleRate * 60.0 / (double) tempo) * division * (1.0 - (position - wholeSteps));
+    const auto stepLength = (sampleRate * 60.0 / (double) tempo) * division;
+    samplesToNextStep = stepLength * (1.0 - (position - wholeSteps));
     currentStep.store (step, std::memory_order_relaxed);
+
+    // Swing pairs follow the host's grid too: an odd step of it is the late second note of a pair.
+    if (mode == modeArpeggiator)
+    {
+        swingOffbeat = std::fmod (wholeSteps, 2.0) == 0.0;
+        if (swingOffbeat)
+            samplesToNextStep += stepLength * swingShift (settings.arpSwing);
+    }
 }
 
 bool PerformEngine::advanceToNextStep (int& remaining, int& offset) noexcept
@@ -451,7 +465,7 @@ void PerformEngine::runArpeggiator (int numSamples, const HeldNote* held, int he
         sortByPitch (list, listSize);
 
     const auto gateSamples = juce::jmax (1, (int) (settings.arpGate * stepLength));
-    const auto swing = (double) settings.arpSwing * 0.5;
+    const auto swing = swingShift (settings.arpSwing);
     auto remaining = numSamples;
     auto offset = 0;
 

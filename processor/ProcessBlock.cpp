@@ -11,7 +11,8 @@ constexpr float fallbackTempo = 120.0f;
 constexpr float minimumSyncTempo = 40.0f, maximumSyncTempo = 240.0f;
 constexpr float macroChangeThreshold = 0.000001f;
 
-bool isUsableHostTempo (double bpm) noexcept { return std::isfinite ((float) bpm) && bpm > 0.0; }
+// Checked after the conversion to float, so a tiny positive tempo that rounds to zero counts as none too.
+bool isUsableHostTempo (float bpm) noexcept { return std::isfinite (bpm) && bpm > 0.0f; }
 } // namespace
 
 /** Lets the block renderer drive the engine and the MIDI dispatch. */
@@ -96,7 +97,7 @@ void CorvaneAudioProcessor::updateTempoAndTransport()
         if (const auto position = host->getPosition())
         {
             // A host that reports a tempo of zero, below zero or not a number has given none.
-            if (const auto bpm = position->getBpm(); bpm.hasValue() && isUsableHostTempo (*bpm))
+            if (const auto bpm = position->getBpm(); bpm.hasValue() && isUsableHostTempo ((float) *bpm))
                 tempo = (float) *bpm;
             if (const auto quarterNotes = position->getPpqPosition())
                 ppq = *quarterNotes;

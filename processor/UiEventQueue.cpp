@@ -24,20 +24,33 @@ void CorvaneAudioProcessor::pushUiEvent (UiEvent event)
 
 void CorvaneAudioProcessor::pushNoteOn (int note, float velocity)
 {
-    pushUiEvent ({ UiEvent::noteOn, clampNote (note), juce::jlimit (0.0f, 1.0f, velocity) });
+    pushUiEvent ({ UiEvent::noteOn, clampNote (note), corvane::clampEditorValue (velocity, 0.0f, 1.0f, 0.0f) });
 }
 
 void CorvaneAudioProcessor::pushNoteOff (int note) { pushUiEvent ({ UiEvent::noteOff, clampNote (note), 0.0f }); }
 
 void CorvaneAudioProcessor::pushDirectNoteOn (int note, float velocity)
 {
-    pushUiEvent ({ UiEvent::directNoteOn, clampNote (note), juce::jlimit (0.05f, 1.0f, velocity) });
+    pushUiEvent ({ UiEvent::directNoteOn, clampNote (note), corvane::clampEditorValue (velocity, 0.05f, 1.0f, 0.05f) });
 }
 
 void CorvaneAudioProcessor::pushReleaseAll (int note) { pushUiEvent ({ UiEvent::releaseAll, clampNote (note), 0.0f }); }
-void CorvaneAudioProcessor::pushPitchBend (float value) { pushUiEvent ({ UiEvent::pitchBend, 0, juce::jlimit (-1.0f, 1.0f, value) }); }
-void CorvaneAudioProcessor::pushModWheel (float value) { pushUiEvent ({ UiEvent::modWheel, 0, juce::jlimit (0.0f, 1.0f, value) }); }
-void CorvaneAudioProcessor::pushPressure (float value) { pushUiEvent ({ UiEvent::pressure, 0, juce::jlimit (0.0f, 1.0f, value) }); }
+
+void CorvaneAudioProcessor::pushPitchBend (float value)
+{
+    pushUiEvent ({ UiEvent::pitchBend, 0, corvane::clampEditorValue (value, -1.0f, 1.0f, 0.0f) });
+}
+
+void CorvaneAudioProcessor::pushModWheel (float value)
+{
+    pushUiEvent ({ UiEvent::modWheel, 0, corvane::clampEditorValue (value, 0.0f, 1.0f, 0.0f) });
+}
+
+void CorvaneAudioProcessor::pushPressure (float value)
+{
+    pushUiEvent ({ UiEvent::pressure, 0, corvane::clampEditorValue (value, 0.0f, 1.0f, 0.0f) });
+}
+
 void CorvaneAudioProcessor::pushPanic() { pushUiEvent ({ UiEvent::panic, 0, 0.0f }); }
 
 //==================================================================================================

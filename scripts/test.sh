@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. GUI tests need a display: Xvfb provides one.
+# Builds everything, fuzzes the readers of saved data briefly, then runs every test.
+# GUI tests need a display: Xvfb provides one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/build.sh
+
+# Host chunks, preset files and the manifest under libFuzzer for 20 s (clang build in ./build-fuzz).
+bash scripts/fuzz.sh 20
+
 jobs=$(nproc 2>/dev/null || echo 2)
 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 600

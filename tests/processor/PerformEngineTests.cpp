@@ -325,19 +325,20 @@ TEST (Sequencer, HostStartAlignsTheStep)
 
 TEST (Sequencer, HostPositionsThatCannotPlaceTheGridAreSafe)
 {
-    struct Case { double ppq; int expectedStep; };
+    struct Case { double ppq; int division; int expectedStep; };
     const Case cases[] = {
-        { 1.0e12 + 5.0, 5 }, // far beyond any int, still the right step
-        { 1.0e300, 0 },
-        { std::numeric_limits<double>::quiet_NaN(), -1 },
-        { std::numeric_limits<double>::infinity(), -1 },
-        { -3.0, -1 },
+        { 1.0e12 + 5.0, 0, 5 }, // far beyond any int, still the right step
+        { 1.0e300, 0, 0 },
+        { std::numeric_limits<double>::max(), 6, -1 }, // finite, but counted in 1/32 steps it overflows
+        { std::numeric_limits<double>::quiet_NaN(), 0, -1 },
+        { std::numeric_limits<double>::infinity(), 0, -1 },
+        { -3.0, 0, -1 },
     };
 
     for (const auto& c : cases)
     {
         auto rig = sequencerRig();
-        rig.settings.patternSyncDiv = 0;
+        rig.settings.patternSyncDiv = c.division;
         rig.engine.setPhrasePlaying (true);
         rig.hostPlaying = true;
         rig.ppq = c.ppq;
@@ -444,6 +445,37 @@ TEST (Arpeggiator, SwingKeepsEveryPairOnTheGrid)
 
     const std::vector<long long> expected { 0, 8250, 12000, 20250, 24000, 32250, 36000, 44250, 48000 };
     EXPECT_EQ (noteOnTimes (rig.events), expected);
+}
+
+TEST (Arpeggiator, HostStartPutsTheSwingOnTheHostsOffbeats)
+{
+    // Quarter-note steps (24000 samples) swung by 0.5: an odd step of the host's grid sounds a quarter
+    // of a step late and the even step after it sounds on the grid again.
+    struct Case { double ppq; std::vector<long long> expectedTimes; };
+    const Case cases[] = {
+        { 1.3, { 16800, 46800, 64800, 94800 } }, // step 2 on the grid, step 3 late
+        { 0.3, { 22800, 40800, 70800, 88800 } }, // step 1 late, step 2 on the grid
+    };
+
+    for (const auto& c : cases)
+    {
+        auto rig = arpRig (PerformEngine::arpUp);
+        rig.settings.arpRate = 0;
+        rig.settings.arpSwing = 0.5f;
+        rig.press (60);
+        rig.block (256); // running, one note played, before the host starts
+
+        rig.hostPlaying = true;
+        rig.ppq = c.ppq;
+        rig.events.clear();
+        const auto start = rig.now;
+        rig.run (24000 * 4);
+
+        auto times = noteOnTimes (rig.events);
+        for (auto& time : times)
+            time -= start;
+        EXPECT_EQ (times, c.expectedTimes) << "ppq " << c.ppq;
+    }
 }
 
 TEST (Arpeggiator, StopsWithTheLastKeyWhateverTheReleaseMode)

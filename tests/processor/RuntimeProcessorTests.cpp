@@ -107,7 +107,8 @@ TEST (RuntimeEventQueue, PushersClampNotes)
 TEST (RuntimeEventQueue, PitchBendMapping)
 {
     const std::pair<float, int> cases[] = { { -1.0f, 1 }, { 0.0f, 8192 }, { 1.0f, 16383 }, { -7.0f, 1 }, { 3.0f, 16383 },
-                                            { 0.5f, 12288 } }; // 12287.5 rounds to even
+                                            { 0.5f, 12288 }, // 12287.5 rounds to even
+                                            { std::numeric_limits<float>::quiet_NaN(), 8192 } }; // a strip with no size
     for (const auto& [bend, wheel] : cases)
         EXPECT_EQ (corvane::pitchBendToWheel (bend), wheel) << bend;
 }
@@ -321,6 +322,7 @@ TEST (RuntimeTempo, HostTempoOrFallback)
         { "infinite", true, std::numeric_limits<double>::infinity(), 6000 },
         { "zero", true, 0.0, 6000 },
         { "negative", true, -90.0, 6000 },
+        { "too small for a float", true, 1.0e-60, 6000 },
     };
 
     for (const auto& c : cases)

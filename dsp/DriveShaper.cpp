@@ -1,0 +1,201 @@
+#include "dsp/DriveShaper.h"
+
+#include "dsp/DspUtilities.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane::dsp
+{
+namespace
+{
+constexpr float passThroughGain = 1.00000095f; // 0 dB of drive
+constexpr float maxDriveDb = 24.0f;
+constexpr float fadeSlewLimit = 0.3f;
+
+// ln cosh v = |v| + log1p(e^(-2|v|)) - ln 2, written so that it cannot overflow. Only the small
+// logarithmic tail needs real work; it is read from a cubic Hermite table, accurate to about 1e-9,
+// and beyond |v| = 9 it is below float resolution.
+class LogCoshTailTable
+{
+public:
+    LogCoshTailTable()
+    {
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            const auto a = (double) i * step;
+            values[i] = std::log1p (std::exp (-2.0 * a));
+            slopes[i] = -2.0 / (1.0 + std::exp (2.0 * a)) * step;
+        }
+    }
+
+    double operator() (double v) const noexcept
+    {
+        const auto position = std::abs (v) / step;
+        if (position >= (double) intervals)
+            return 0.0;
+        const auto i = (size_t) position;
+        const auto t = position - (double) i;
+        const auto t2 = t * t, t3 = t2 * t;
+        return (2.0 * t3 - 3.0 * t2 + 1.0) * values[i] + (t3 - 2.0 * t2 + t) * slopes[i]
+             + (-2.0 * t3 + 3.0 * t2) * values[i + 1] + (t3 - t2) * slopes[i + 1];
+    }
+
+private:
+    static constexpr size_t intervals = 1024;
+    static constexpr double step = 9.0 / intervals;
+    std::array<double, intervals + 1> values {}, slopes {};
+};
+
+const LogCoshTailTable logCoshTail;
+} // namespace
+
+void DriveShaper::prepare (double sampleRate) noexcept
+{
+    fadeLength = fiveMillisecondFade (sampleRate);
+}
+
+void DriveShaper::reset() noexcept
+{
+    lastInput = lastOutput = 0.0f;
+    fadeRemaining = 0;
+    pendingChange = false;
+    setWeightsToMode();
+}
+
+void DriveShaper::setDriveDb (float db) noexcept
+{
+    if (setIfChanged (driveDb, std::isfinite (db) ? db : 0.0f, 0.0f, maxDriveDb, 0.001f))
+        gain = std::pow (10.0f, driveDb / 20.0f);
+}
+
+void DriveShaper::setWeightsToMode() noexcept
+{
+    weights.fill (0.0f);
+    if (mode >= 0 && mode < DriveMode::count)
+        weights[(size_t) mode] = 1.0f;
+}
+
+void DriveShaper::requestMode (int m) noexcept
+{
+    if (m == mode)
+    {
+        pendingChange = false;
+        return;
+    }
+    if (fadeRemaining < 1)
+    {
+        setWeightsToMode();
+        mode = m;
+        fadeRemaining = fadeLength;
+    }
+    else
+    {
+        pendingMode = m;
+        pendingChange = true;
+    }
+}
+
+void DriveShaper::snapToMode (int m) noexcept
+{
+    // Set directly: a request made during a fade would only be queued and then dropped here.
+    mode = m;
+    setWeightsToMode();
+    fadeRemaining = 0;
+    pendingChange = false;
+}
+
+float DriveShaper::soft (float x) const noexcept
+{
+    const auto u = (double) gain * x;
+    const auto p = (double) gain * lastInput;
+    if (std::abs (u - p) < 0.001)
+        return saturate ((float) u) / gain;
+    // (F(u) - F(p)) / (u - p) with F = ln cosh; the constant ln 2 cancels.
+    const auto difference = (std::abs (u) - std::abs (p)) + (softTails.get (u, logCoshTail) - softTails.get (p, logCoshTail));
+    return (float) (difference / ((double) gain * (u - p)));
+}
+
+float DriveShaper::diodeClip (float x) const noexcept
+{
+    // Solves y + 0.1 (e^(y/Vt) - 0.7 e^(-y/Vt)) = v with Vt = 26 mV; two Newton steps from y = v.
+    constexpr float inverseThermalVoltage = 38.461536f;
+    const auto v = 0.5f * gain * x;
+    auto y = v;
+    for (int step = 0; step < 2; ++step)
+    {
+        const auto e = std::exp (std::clamp (inverseThermalVoltage * y, -30.0f, 30.0f));
+        const auto d = 0.7f / e;
+        y -= ((e - d) * 0.1f + (y - v)) / ((d + e) * 3.8461537f + 1.0f);
+    }
+    return (2.0f / std::max (gain, 1.0f)) * y * 0.9f;
+}
+
+float DriveShaper::fold (float x) const noexcept
+{
+    const auto foldGain = (double) (gain - 1.0f) * 6.0 + 1.0;
+    const auto u = foldGain * x;
+    const auto p = foldGain * lastInput;
+    if (std::abs (u - p) < 0.0001)
+        return (float) (0.7 * std::sin (u));
+    const auto cosine = [] (double v) { return std::cos (v); };
+    return (float) (0.7 * (foldCosines.get (p, cosine) - foldCosines.get (u, cosine)) / (u - p));
+}
+
+float DriveShaper::shape (int curve, float x) const noexcept
+{
+    if (gain <= passThroughGain)
+        return x;
+    switch (curve)
+    {
+        case DriveMode::soft:  return soft (x);
+        case DriveMode::diode: return diodeClip (x);
+        case DriveMode::fold:  return fold (x);
+        default:               return x;
+    }
+}
+
+float DriveShaper::process (float x) noexcept
+{
+    x = finiteOrZero (x);
+    if (fadeRemaining <= 0)
+    {
+        const auto y = shape (mode, x);
+        lastOutput = y;
+        lastInput = x;
+        return y;
+    }
+
+    const auto incoming = shape (mode, x);
+    float outgoing = 0.0f;
+    for (int c = 0; c < DriveMode::count; ++c)
+        if (weights[(size_t) c] > 0.0f)
+            outgoing += weights[(size_t) c] * shape (c, x);
+
+    const auto a = 1.0f - (float) fadeRemaining / (float) fadeLength;
+    auto y = (1.0f - a) * outgoing + a * incoming;
+    y = std::clamp (y, lastOutput - fadeSlewLimit, lastOutput + fadeSlewLimit);
+    lastInput = x;
+    lastOutput = y;
+
+    if (--fadeRemaining == 0 && pendingChange)
+    {
+        pendingChange = false;
+        if (pendingMode != mode)
+        {
+            setWeightsToMode();
+            mode = pendingMode;
+            fadeRemaining = fadeLength;
+        }
+    }
+    return y;
+}
+
+float DriveShaper::autoMakeupGain (int curve, float driveDb) noexcept
+{
+    if (! (driveDb > 0.01f))
+        return 1.0f;
+    const auto perDb = curve == DriveMode::diode ? 0.55f : (curve == DriveMode::fold ? 0.4f : 0.5f);
+    return std::pow (10.0f, perDb * std::min (driveDb, maxDriveDb) / 20.0f);
+}
+} // namespace corvane::dsp

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "dsp/DspUtilities.h"
+
+#include <array>
+#include <vector>
+
+namespace corvane::dsp
+{
+/** The modulation effect's modes, in parameter order; other values give a silent wet signal. */
+namespace ModFxMode
+{
+enum : int { chorus = 0, flanger = 1, phaser = 2 };
+}
+
+/** A power-of-two delay line read with linear interpolation. */
+struct FractionalDelayLine
+{
+    double sampleRate = 44100.0;
+    std::vector<float> buffer;
+    int writeIndex = 0;
+    int mask = 0;
+
+    /** Reads delaySamples behind the write position; before this sample's write, 1 is the previous input. */
+    float read (float delaySamples) const noexcept;
+    void write (float value) noexcept;
+    void clear() noexcept;
+};
+
+/** First-order all-pass y = -c x + x[n-1] + c y[n-1]. */
+struct AllpassStage
+{
+    double sampleRate = 44100.0;
+    float coefficient = 0.0f;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+};
+
+/**
+    One channel of chorus, flanger or phaser with its own sine LFO. Keeps a decaying peak of its output
+    so the voice can let a tail ring out.
+*/
+struct ModFx
+{
+    double sampleRate = 44100.0;
+    bool enabled = false;
+    int mode = ModFxMode::chorus;
+    float rateHz = 1.0f;
+    float depth = 0.5f;
+    float feedback = 0.0f;
+    float mix = 1.0f;
+    float lfoPhaseOffset = 0.0f;
+    float lfoPhase = 0.0f;
+    float phaserLastOutput = 0.0f;
+    float chorusLowpassState = 0.0f;
+    float tailLevel = 0.0f;
+    float lowpassCoefficient = 0.5f;
+    FractionalDelayLine line;
+    std::array<AllpassStage, 4> stages {};
+
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    /** The voice's per-sample settings push; switching off resets the effect. */
+    void setEnabled (bool shouldBeEnabled) noexcept;
+    void setMode (int newMode) noexcept { mode = newMode; }
+    void setRate (float hz) noexcept { setIfChanged (rateHz, hz, 0.05f, 8.0f, settingTolerance); }
+    void setDepth (float d) noexcept { setIfChanged (depth, d, 0.0f, 1.0f, settingTolerance); }
+    void setFeedback (float f) noexcept { setIfChanged (feedback, f, 0.0f, 0.95f, settingTolerance); }
+    void setMix (float m) noexcept { setIfChanged (mix, m, 0.0f, 1.0f, settingTolerance); }
+
+    float process (float x) noexcept;
+    float processPhaser (float x, float lfo) noexcept;
+
+    static constexpr float settingTolerance = 0.000001f;
+};
+} // namespace corvane::dsp

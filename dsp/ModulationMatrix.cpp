@@ -1,0 +1,355 @@
+#include "dsp/ModulationMatrix.h"
+
+#include "dsp/ModulationTables.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane::dsp
+{
+namespace
+{
+namespace D = ModDestination;
+
+static_assert (ModSource::count == modSourceCount, "the matrix reads every source of the source list");
+static_assert (D::count == modDestinationCount, "the matrix knows every destination of the destination list");
+
+struct DestinationScale
+{
+    float unit;  // what depth 1 and value 1 move the destination by
+    float limit; // the largest offset the destination can use, either way
+};
+
+// Times move in octaves (4 per unit) over 1 ms..8 s, about 13 octaves; levels over their dB ranges.
+constexpr DestinationScale envelopeTime { 4.0f, 13.0f };
+constexpr DestinationScale envelopeSustain { 1.0f, 1.0f };
+constexpr DestinationScale unitRange { 1.0f, 1.0f };
+constexpr DestinationScale noEffect { 0.0f, 0.0f };
+
+constexpr std::array<DestinationScale, D::count> destinationScales {{
+    noEffect,              // off
+    { 48.0f, 120.0f },     // cutoff, semitones (20 Hz..20 kHz is about 120)
+    { 24.0f, 24.0f },      // drive, dB
+    noEffect,              // amp: the amplitude rule
+    unitRange,             // osc1 dcw
+    unitRange,             // osc2 dcw
+    { 60.0f, 120.0f },     // sub level, dB
+    { 48.0f, 48.0f },      // pitch, semitones
+    { 60.0f, 96.0f },      // osc1 level, dB
+    { 60.0f, 96.0f },      // osc2 level, dB
+    { 100.0f, 200.0f },    // osc2 detune, cents
+    { 20.0f, 40.0f },      // osc2 detune hz
+    { 180.0f, 360.0f },    // osc2 phase, degrees
+    unitRange,             // sub dcw
+    unitRange,             // resonance
+    { 48.0f, 96.0f },      // filter env amount, semitones
+    unitRange,             // drift
+    { 20.0f, 20.0f },      // lfo1 rate, Hz
+    unitRange,             // lfo1 depth
+    { 24.0f, 66.0f },      // output, dB
+    { 60.0f, 90.0f },      // noise level, dB
+    { 0.45f, 0.9f },       // osc1 pw
+    { 0.45f, 0.9f },       // osc2 pw
+    unitRange,             // pd morph
+    { 20.0f, 40.0f },      // reese beat, Hz
+    unitRange,             // reese spread
+    unitRange,             // phase mix
+    unitRange,             // phase notch
+    unitRange,             // feedback
+    { 24.0f, 24.0f },      // mbd low, dB
+    { 24.0f, 24.0f },      // mbd mid, dB
+    { 24.0f, 24.0f },      // mbd high, dB
+    { 8.0f, 8.0f },        // modfx rate, Hz
+    unitRange,             // modfx depth
+    { 48.0f, 96.0f },      // eq notch hz, semitones
+    envelopeTime, envelopeTime, envelopeSustain, envelopeTime, // osc1 dcw envelope
+    envelopeTime, envelopeTime, envelopeSustain, envelopeTime, // osc2 dcw envelope
+    envelopeTime, envelopeTime, envelopeSustain, envelopeTime, // amp envelope
+    envelopeTime, envelopeTime, envelopeSustain, envelopeTime, // filter envelope
+    noEffect, noEffect, noEffect, noEffect,                    // macros
+    { 12.0f, 48.0f },      // osc1 semi (shared pitch accumulator)
+    { 0.5f, 48.0f },       // osc1 fine
+    { 12.0f, 48.0f },      // osc2 semi (shared pitch accumulator)
+    { 0.5f, 48.0f },       // osc2 fine
+}};
+
+bool isValidDestination (int destination) noexcept { return destination > D::off && destination < D::count; }
+
+// Fine offsets land in the oscillator's semitone accumulator.
+int accumulatorFor (int destination) noexcept
+{
+    if (destination == D::osc1Fine)
+        return D::osc1Semi;
+    if (destination == D::osc2Fine)
+        return D::osc2Semi;
+    return destination;
+}
+
+float readRaw (const std::atomic<float>* value) noexcept
+{
+    return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+}
+
+float boundedDepth (float depth) noexcept
+{
+    return std::isfinite (depth) ? std::clamp (depth, -1.0f, 1.0f) : 0.0f;
+}
+
+float boundedSource (int source, float value) noexcept
+{
+    if (! std::isfinite (value))
+        return 0.0f;
+    return std::clamp (value, ModSource::isBipolar (source) ? -1.0f : 0.0f, 1.0f);
+}
+} // namespace
+
+//==============================================================================
+bool ModulationAbsolutes::hasAbsoluteForm (int destination) noexcept
+{
+    return (destination >= D::cutoff && destination <= D::subLevel)
+        || (destination >= D::osc1Level && destination <= D::osc2DetuneHz)
+        || (destination >= D::subDcw && destination <= D::eqNotchHz);
+}
+
+bool ModulationAbsolutes::set (int destination, float value) noexcept
+{
+    if (! hasAbsoluteForm (destination))
+        return false;
+    values[(size_t) destination] = std::clamp (value, 0.0f, 1.0f);
+    return true;
+}
+
+//==============================================================================
+float ModulationOffsets::unitOf (int destination) noexcept
+{
+    return isValidDestination (destination) ? destinationScales[(size_t) destination].unit : 0.0f;
+}
+
+float ModulationOffsets::limitOf (int destination) noexcept
+{
+    return isValidDestination (destination) ? destinationScales[(size_t) destination].limit : 0.0f;
+}
+
+void ModulationOffsets::clear() noexcept
+{
+    sums.fill (0.0f);
+    amplitude = 1.0f;
+}
+
+void ModulationOffsets::apply (int destination, float amount, float value) noexcept
+{
+    if (! isValidDestination (destination))
+        return;
+    if (destination == D::amp)
+    {
+        // Full depth follows the value (or its complement when the amount is negative); less depth
+        // leans towards 1. A factor outside 0..1 would boost instead of shaping, so it stops there.
+        const auto m = std::min (std::abs (amount), 1.0f);
+        const auto factor = (1.0f - m) + m * (amount >= 0.0f ? value : 1.0f - value);
+        amplitude *= std::clamp (factor, 0.0f, 1.0f);
+        return;
+    }
+    sums[(size_t) accumulatorFor (destination)] += amount * unitOf (destination);
+}
+
+void ModulationOffsets::bound() noexcept
+{
+    for (int d = D::cutoff; d < D::count; ++d)
+    {
+        const auto limit = limitOf (d);
+        sums[(size_t) d] = std::clamp (sums[(size_t) d], -limit, limit);
+    }
+}
+
+//==============================================================================
+void ModulationMatrix::bindParameters (const VoiceParameterSource& source)
+{
+    const auto bindTargets = [&source] (RowParameters& row, const juce::String& prefix)
+    {
+        for (int j = 0; j < 8; ++j)
+        {
+            row.destinations[(size_t) j] = source.getRawParameterValue (prefix + "Target" + juce::String (j + 1) + "Dest");
+            row.depths[(size_t) j] = source.getRawParameterValue (prefix + "Target" + juce::String (j + 1) + "Depth");
+        }
+    };
+
+    for (int i = 0; i < numSlots; ++i)
+    {
+        auto& row = slotParameters[(size_t) i];
+        const auto number = juce::String (i + 1);
+        row.source = source.getRawParameterValue ("mod" + number + "Source");
+        row.mode = source.getRawParameterValue ("matrix" + number + "Mode");
+        row.curve = source.getRawParameterValue ("matrix" + number + "Curve");
+        bindTargets (row, "mod" + number);
+    }
+    for (int k = 0; k < numMacroRows; ++k)
+        bindTargets (macroParameters[(size_t) k], "macro" + juce::String (k + 1));
+}
+
+ModSlot ModulationMatrix::readRow (const RowParameters& parameters) noexcept
+{
+    ModSlot row;
+    row.source = (int) readRaw (parameters.source);
+    row.mode = (int) readRaw (parameters.mode);
+    row.curve = (int) readRaw (parameters.curve);
+    for (size_t j = 0; j < row.targets.size(); ++j)
+    {
+        row.targets[j].destination = (int) readRaw (parameters.destinations[j]);
+        row.targets[j].depth = boundedDepth (readRaw (parameters.depths[j]));
+    }
+    return row;
+}
+
+void ModulationMatrix::updateSlots() noexcept
+{
+    for (int i = 0; i < numSlots; ++i)
+        setSlot (i, readRow (slotParameters[(size_t) i]));
+    for (int k = 0; k < numMacroRows; ++k)
+    {
+        auto row = readRow (macroParameters[(size_t) k]);
+        row.source = ModSource::macro1 + k; // a macro row's source is its macro
+        row.mode = MatrixMode::up;
+        row.curve = MatrixCurve::linear;
+        setMacroRow (k, row);
+    }
+}
+
+void ModulationMatrix::setSlot (int index, const ModSlot& slot) noexcept
+{
+    if (index < 0 || index >= numSlots)
+        return;
+    slots[(size_t) index] = slot;
+    preparedSlots[(size_t) index] = prepareRow (slot);
+}
+
+void ModulationMatrix::setMacroRow (int index, const ModSlot& row) noexcept
+{
+    if (index < 0 || index >= numMacroRows)
+        return;
+    macroRows[(size_t) index] = row;
+    preparedMacroRows[(size_t) index] = prepareRow (row);
+}
+
+ModulationMatrix::PreparedRow ModulationMatrix::prepareRow (const ModSlot& row) noexcept
+{
+    PreparedRow prepared;
+    prepared.source = row.source;
+    prepared.mode = row.mode;
+    prepared.curve = row.curve;
+
+    for (const auto& given : row.targets)
+    {
+        const ModTarget target { given.destination, boundedDepth (given.depth) };
+        if (target.destination == D::off || target.depth == 0.0f)
+            continue;
+
+        const auto setsOutright = row.mode == MatrixMode::absolute;
+        if (setsOutright && ModulationAbsolutes::hasAbsoluteForm (target.destination))
+        {
+            prepared.sumPerValue += 1.0f;
+            prepared.targets[(size_t) prepared.numTargets++] = { ActiveTarget::absolute, target.destination, target.destination, 0.0f, 0.0f };
+            continue;
+        }
+
+        // Everything else is an offset; in mode "abs" a destination without an absolute form also
+        // counts the value itself into the slot sum.
+        const auto amount = row.mode == MatrixMode::down ? -target.depth : target.depth;
+        prepared.sumPerValue += amount + (setsOutright ? 1.0f : 0.0f);
+        const auto isAmplitude = target.destination == D::amp;
+        if (! isAmplitude && ModulationOffsets::unitOf (target.destination) == 0.0f)
+            continue; // macros and unknown destinations move nothing
+
+        const auto kind = isAmplitude ? ActiveTarget::amplitude : ActiveTarget::offset;
+        prepared.targets[(size_t) prepared.numTargets++] = { kind, target.destination, accumulatorFor (target.destination),
+                                                             amount, amount * ModulationOffsets::unitOf (target.destination) };
+    }
+    return prepared;
+}
+
+void ModulationMatrix::reset() noexcept
+{
+    sourceValues.fill (0.0f);
+    currentOffsets.clear();
+    currentAbsolutes.clear();
+    slotSums.fill (0.0f);
+}
+
+float ModulationMatrix::shapedValue (const PreparedRow& row) const noexcept
+{
+    auto v = row.source > ModSource::off && row.source < ModSource::count ? sourceValues[(size_t) row.source] : 0.0f;
+
+    const auto bipolar = ModSource::isBipolar (row.source);
+    if (row.mode == MatrixMode::bidir)
+        v = bipolar ? v : 2.0f * v - 1.0f;
+    else if (bipolar)
+        v = 0.5f * v + 0.5f;
+
+    if (row.curve == MatrixCurve::exponential)
+        v = v < 0.0f ? -v * v : v * v;
+    return v;
+}
+
+void ModulationMatrix::evaluateRow (const PreparedRow& row, float* slotSum) noexcept
+{
+    if (row.source == ModSource::off)
+        return;
+
+    const auto v = shapedValue (row);
+    if (slotSum != nullptr)
+        *slotSum += v * row.sumPerValue;
+
+    for (int i = 0; i < row.numTargets; ++i)
+    {
+        const auto& target = row.targets[(size_t) i];
+        switch (target.kind)
+        {
+            case ActiveTarget::absolute:  currentAbsolutes.set (target.destination, v); break;
+            case ActiveTarget::amplitude: currentOffsets.apply (D::amp, target.amountPerValue * v, v); break;
+            case ActiveTarget::offset:    currentOffsets.sums[(size_t) target.accumulator] += target.offsetPerValue * v; break;
+        }
+    }
+}
+
+void ModulationMatrix::applyFollow() noexcept
+{
+    auto& sums = currentOffsets.sums;
+    auto& values = currentAbsolutes.values;
+    const std::pair<int, int> followedPairs[] = { { D::osc2Dcw, D::osc1Dcw }, { D::osc2Pw, D::osc1Pw },
+                                                  { D::osc2Level, D::osc1Level } };
+    for (const auto& [osc2, osc1] : followedPairs)
+    {
+        sums[(size_t) osc2] = sums[(size_t) osc1];
+        values[(size_t) osc2] = values[(size_t) osc1];
+    }
+    sums[D::osc2Semi] = sums[D::osc1Semi];
+    for (int i = 0; i < 4; ++i)
+        sums[(size_t) (D::osc2DcwAttack + i)] = sums[(size_t) (D::osc1DcwAttack + i)];
+}
+
+void ModulationMatrix::evaluate (const SourceValues& sources, bool follow) noexcept
+{
+    for (int s = 0; s < ModSource::count; ++s)
+        sourceValues[(size_t) s] = s == ModSource::off ? 0.0f : boundedSource (s, sources[(size_t) s]);
+
+    currentOffsets.clear();
+    currentAbsolutes.clear();
+    slotSums.fill (0.0f);
+
+    for (size_t i = 0; i < preparedSlots.size(); ++i)
+        evaluateRow (preparedSlots[i], &slotSums[i]);
+    for (const auto& row : preparedMacroRows)
+        evaluateRow (row, nullptr);
+
+    currentOffsets.bound();
+    if (follow)
+        applyFollow();
+}
+
+void ModulationMatrix::publish (ModulationMonitor& monitor) const noexcept
+{
+    for (size_t s = 0; s < sourceValues.size(); ++s)
+        monitor[s].store (sourceValues[s], std::memory_order_relaxed);
+    for (size_t i = 0; i < slotSums.size(); ++i)
+        monitor[(size_t) modulationMonitorFirstSlotEntry + i].store (slotSums[i], std::memory_order_relaxed);
+}
+} // namespace corvane::dsp

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "dsp/ModulationMonitor.h"
+#include "dsp/VoiceParameterSource.h"
+
+#include <array>
+
+namespace corvane::dsp
+{
+/** Modulation sources; 5, 10, 11 and 12 are bipolar (-1..1), the others unipolar (0..1). */
+namespace ModSource
+{
+enum : int
+{
+    off, velocity, key, modWheel, aftertouch, lfo1, dcwEnvOsc1, dcwEnvOsc2, filterEnv, ampEnv,
+    noteRandom, smoothRandom, beatPhase, macro1, macro2, macro3, macro4, count
+};
+
+constexpr bool isBipolar (int source) noexcept
+{
+    return source == lfo1 || source == noteRandom || source == smoothRandom || source == beatPhase;
+}
+} // namespace ModSource
+
+/** Modulation destinations, in the order of the destination choice list. */
+namespace ModDestination
+{
+enum : int
+{
+    off, cutoff, drive, amp, osc1Dcw, osc2Dcw, subLevel, pitch, osc1Level, osc2Level, osc2Detune,
+    osc2DetuneHz, osc2Phase, subDcw, resonance, filterEnv, drift, lfo1Rate, lfo1Depth, output,
+    noiseLevel, osc1Pw, osc2Pw, pdMorph, reeseBeat, reeseSpread, phaseMix, phaseNotch, feedback,
+    mbdLow, mbdMid, mbdHigh, modFxRate, modFxDepth, eqNotchHz,
+    osc1DcwAttack, osc1DcwDecay, osc1DcwSustain, osc1DcwRelease,
+    osc2DcwAttack, osc2DcwDecay, osc2DcwSustain, osc2DcwRelease,
+    ampAttack, ampDecay, ampSustain, ampRelease,
+    filterAttack, filterDecay, filterSustain, filterRelease,
+    macro1, macro2, macro3, macro4,
+    osc1Semi, osc1Fine, osc2Semi, osc2Fine,
+    count
+};
+} // namespace ModDestination
+
+namespace MatrixMode
+{
+enum : int { up = 0, down = 1, bidir = 2, absolute = 3 };
+}
+
+namespace MatrixCurve
+{
+enum : int { linear = 0, exponential = 1 };
+}
+
+struct ModTarget
+{
+    int destination = ModDestination::off;
+    float depth = 0.0f;
+};
+
+/** One matrix row: a source, its shaping, and eight targets. */
+struct ModSlot
+{
+    int source = ModSource::off;
+    std::array<ModTarget, 8> targets {};
+    int mode = MatrixMode::up;
+    int curve = MatrixCurve::linear;
+};
+
+/** Values set outright (mode "abs"), 0..1 each; -1 means not set. */
+struct ModulationAbsolutes
+{
+    std::array<float, ModDestination::count> values;
+
+    ModulationAbsolutes() noexcept { clear(); }
+    void clear() noexcept { values.fill (-1.0f); }
+    /** Stores clamp(value, 0, 1) and returns true where the destination has an absolute form. */
+    bool set (int destination, float value) noexcept;
+    bool isSet (int destination) const noexcept { return values[(size_t) destination] >= 0.0f; }
+    float get (int destination) const noexcept { return values[(size_t) destination]; }
+
+    static bool hasAbsoluteForm (int destination) noexcept;
+};
+
+/**
+    Offsets in each destination's own unit (semitones, dB, Hz, octaves of time...) and the amplitude
+    multiplier. The semitone and fine destinations of an oscillator share one accumulator, read through
+    osc1Semi and osc2Semi.
+*/
+struct ModulationOffsets
+{
+    std::array<float, ModDestination::count> sums {};
+    float amplitude = 1.0f;
+
+    void clear() noexcept;
+    void apply (int destination, float amount, float value) noexcept;
+    float get (int destination) const noexcept { return sums[(size_t) destination]; }
+    /** Keeps every sum within what its destination can take, so no stack of targets can overflow it. */
+    void bound() noexcept;
+
+    static float unitOf (int destination) noexcept;
+    static float limitOf (int destination) noexcept;
+};
+
+/**
+    The voice's modulation matrix: eight user slots and four macro rows turn the 17 source values into
+    offsets and absolute values for the destinations, once per base-rate sample.
+*/
+class ModulationMatrix
+{
+public:
+    using SourceValues = std::array<float, ModSource::count>;
+    static constexpr int numSlots = 8;
+    static constexpr int numMacroRows = 4;
+
+    /** Looks up the slot and macro-target parameters; a missing one reads as 0. */
+    void bindParameters (const VoiceParameterSource& source);
+    /** Refills the slots and macro rows from the bound parameters (chunk starts only). */
+    void updateSlots() noexcept;
+    /** Clears the outputs (offsets, absolutes, slot sums) and the published values. */
+    void reset() noexcept;
+
+    /** Sets one user slot (0..7) or macro row (0..3); the per-sample form is worked out here, not per sample. */
+    void setSlot (int index, const ModSlot& slot) noexcept;
+    void setMacroRow (int index, const ModSlot& row) noexcept;
+    const ModSlot& getSlot (int index) const noexcept { return slots[(size_t) index]; }
+    const ModSlot& getMacroRow (int index) const noexcept { return macroRows[(size_t) index]; }
+
+    /** One sample: follow makes osc2 take osc1's offsets and absolutes. */
+    void evaluate (const SourceValues& sources, bool follow) noexcept;
+    void publish (ModulationMonitor& monitor) const noexcept;
+
+    const ModulationOffsets& offsets() const noexcept { return currentOffsets; }
+    const ModulationAbsolutes& absolutes() const noexcept { return currentAbsolutes; }
+    float slotSum (int slotIndex) const noexcept { return slotSums[(size_t) slotIndex]; }
+
+private:
+    struct RowParameters
+    {
+        std::atomic<float>* source = nullptr;
+        std::atomic<float>* mode = nullptr;
+        std::atomic<float>* curve = nullptr;
+        std::array<std::atomic<float>*, 8> destinations {};
+        std::array<std::atomic<float>*, 8> depths {};
+    };
+
+    /** A target as the evaluation needs it: where it lands and by how much per unit of source value. */
+    struct ActiveTarget
+    {
+        enum Kind { offset, amplitude, absolute };
+        Kind kind = offset;
+        int destination = 0;
+        int accumulator = 0;
+        float amountPerValue = 0.0f; // depth, negated in mode "down"
+        float offsetPerValue = 0.0f; // the same in the destination's unit
+    };
+
+    /** A row reduced to its active targets; its slot sum is the shaped value times sumPerValue. */
+    struct PreparedRow
+    {
+        int source = 0;
+        int mode = 0;
+        int curve = 0;
+        float sumPerValue = 0.0f;
+        int numTargets = 0;
+        std::array<ActiveTarget, 8> targets {};
+    };
+
+    static ModSlot readRow (const RowParameters& parameters) noexcept;
+    static PreparedRow prepareRow (const ModSlot& row) noexcept;
+    float shapedValue (const PreparedRow& row) const noexcept;
+    void evaluateRow (const PreparedRow& row, float* slotSum) noexcept;
+    void applyFollow() noexcept;
+
+    std::array<ModSlot, numSlots> slots {};
+    std::array<ModSlot, numMacroRows> macroRows {};
+    std::array<PreparedRow, numSlots> preparedSlots {};
+    std::array<PreparedRow, numMacroRows> preparedMacroRows {};
+    std::array<RowParameters, numSlots> slotParameters {};
+    std::array<RowParameters, numMacroRows> macroParameters {};
+    SourceValues sourceValues {};
+    ModulationOffsets currentOffsets;
+    ModulationAbsolutes currentAbsolutes;
+    std::array<float, numSlots> slotSums {};
+};
+} // namespace corvane::dsp

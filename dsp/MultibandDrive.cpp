@@ -1,0 +1,172 @@
+#include "dsp/MultibandDrive.h"
+
+#include "dsp/DspUtilities.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane::dsp
+{
+namespace
+{
+constexpr float settingTolerance = 0.000001f;
+
+inline float section (float x, float b0, float b1, float b2, float a1, float a2, BandSplitter::State& s) noexcept
+{
+    const auto y = b0 * x + b1 * s.x1 + b2 * s.x2 - a1 * s.y1 - a2 * s.y2;
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = y;
+    return y;
+}
+
+void applyCrossover (BandSplitter& splitter, float requestedHz) noexcept
+{
+    const auto f = std::clamp (requestedHz, 20.0f, (float) (0.45 * splitter.sampleRate));
+    if (std::abs (f - splitter.frequencyHz) >= 0.01f)
+    {
+        splitter.frequencyHz = f;
+        splitter.updateCoefficients();
+    }
+}
+} // namespace
+
+//==============================================================================
+void BandSplitter::clear() noexcept
+{
+    lowStates = {};
+    highStates = {};
+    allpassState = {};
+}
+
+void BandSplitter::updateCoefficients() noexcept
+{
+    // Cookbook Butterworth sections, Q = 1/sqrt 2.
+    const auto w = 2.0 * (double) pi * frequencyHz / sampleRate;
+    const auto c = std::cos (w);
+    const auto alpha = std::sin (w) / 1.4142135623730951;
+    const auto n = 1.0 / (1.0 + alpha);
+    a1 = (float) (-2.0 * c * n);
+    a2 = (float) ((1.0 - alpha) * n);
+    lowB0 = lowB2 = (float) ((1.0 - c) * 0.5 * n);
+    lowB1 = (float) ((1.0 - c) * n);
+    highB0 = highB2 = (float) ((1.0 + c) * 0.5 * n);
+    highB1 = (float) (-(1.0 + c) * n);
+}
+
+void BandSplitter::split (float x, float& low, float& high) noexcept
+{
+    low = section (section (x, lowB0, lowB1, lowB2, a1, a2, lowStates[0]), lowB0, lowB1, lowB2, a1, a2, lowStates[1]);
+    high = section (section (x, highB0, highB1, highB2, a1, a2, highStates[0]), highB0, highB1, highB2, a1, a2, highStates[1]);
+}
+
+float BandSplitter::allpass (float x) noexcept
+{
+    // The two fourth-order halves sum to a second-order all-pass with the sections' own poles.
+    return section (x, a2, a1, 1.0f, a1, a2, allpassState);
+}
+
+//==============================================================================
+void MultibandDrive::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    for (auto* splitter : { &lowSplit, &highSplit })
+    {
+        splitter->sampleRate = sampleRate;
+        splitter->clear();
+        splitter->updateCoefficients();
+    }
+    for (auto& band : bands)
+        band.prepare (sampleRate);
+    reset();
+}
+
+void MultibandDrive::reset() noexcept
+{
+    lowSplit.clear();
+    highSplit.clear();
+    for (auto& band : bands)
+        band.reset();
+}
+
+void MultibandDrive::setEnabled (bool shouldBeEnabled) noexcept
+{
+    if (enabled && ! shouldBeEnabled)
+        reset();
+    enabled = shouldBeEnabled;
+}
+
+void MultibandDrive::setMix (float newMix) noexcept
+{
+    setIfChanged (mix, newMix, 0.0f, 1.0f, settingTolerance);
+}
+
+void MultibandDrive::setLowCrossover (float hz) noexcept
+{
+    setIfChanged (lowCrossHz, hz, 20.0f, 2000.0f, settingTolerance);
+    applyCrossover (lowSplit, lowCrossHz);
+}
+
+void MultibandDrive::setHighCrossover (float hz) noexcept
+{
+    setIfChanged (highCrossHz, hz, 200.0f, 20000.0f, settingTolerance);
+    applyCrossover (highSplit, highCrossHz);
+}
+
+void MultibandDrive::setBandAmounts (float lowDb, float midDb, float highDb) noexcept
+{
+    float* stored[] = { &lowAmountDb, &midAmountDb, &highAmountDb };
+    const float requested[] = { lowDb, midDb, highDb };
+    for (size_t i = 0; i < bands.size(); ++i)
+        if (setIfChanged (*stored[i], requested[i], 0.0f, 24.0f, settingTolerance))
+            bands[i].setDriveDb (*stored[i]);
+}
+
+int MultibandDrive::resolveBandMode (int bandMode, int followedCurve) noexcept
+{
+    switch (bandMode)
+    {
+        case BandDriveMode::soft:  return DriveMode::soft;
+        case BandDriveMode::diode: return DriveMode::diode;
+        case BandDriveMode::fold:  return DriveMode::fold;
+        default:                   return followedCurve;
+    }
+}
+
+void MultibandDrive::setBandModes (int low, int mid, int high, int followedCurve) noexcept
+{
+    int* stored[] = { &lowMode, &midMode, &highMode };
+    const int requested[] = { low, mid, high };
+    for (size_t i = 0; i < bands.size(); ++i)
+    {
+        const auto curve = resolveBandMode (requested[i], followedCurve);
+        if (curve != *stored[i])
+        {
+            *stored[i] = curve;
+            bands[i].requestMode (curve);
+        }
+    }
+}
+
+float MultibandDrive::process (float x) noexcept
+{
+    if (! enabled || mix <= 0.0f)
+        return x;
+
+    float low, rest, mid, high;
+    lowSplit.split (x, low, rest);
+    highSplit.split (rest, mid, high);
+    // The low band never meets the high crossover, so it takes that crossover's phase here to sum flat.
+    low = highSplit.allpass (low);
+
+    const auto y = bands[0].process (low) + bands[1].process (mid) + bands[2].process (high);
+    const auto out = x + (y - x) * mix;
+    if (! std::isfinite (out))
+    {
+        reset();
+        return 0.0f;
+    }
+    return out;
+}
+} // namespace corvane::dsp

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "dsp/DriveShaper.h"
+
+#include <array>
+
+namespace corvane::dsp
+{
+/** The band curve choices: "follow" tracks the main drive's curve. */
+namespace BandDriveMode
+{
+enum : int { follow = 0, soft = 1, diode = 2, fold = 3 };
+}
+
+/** A fourth-order Linkwitz-Riley crossover (two Butterworth sections per side) plus its matching all-pass. */
+struct BandSplitter
+{
+    struct State
+    {
+        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+    };
+
+    double sampleRate = 44100.0;
+    float frequencyHz = 1000.0f;
+    float lowB0 = 1.0f, lowB1 = 0.0f, lowB2 = 0.0f;
+    float highB0 = 1.0f, highB1 = 0.0f, highB2 = 0.0f;
+    float a1 = 0.0f, a2 = 0.0f;
+    std::array<State, 2> lowStates {};
+    std::array<State, 2> highStates {};
+    State allpassState {};
+
+    void clear() noexcept;
+    void updateCoefficients() noexcept;
+    void split (float x, float& low, float& high) noexcept;
+    /** The phase response of low + high, without splitting: keeps other bands in step with this crossover. */
+    float allpass (float x) noexcept;
+};
+
+/**
+    One channel of three-band drive: two crossovers split low, mid and high, each band has its own
+    drive shaper, and the shaped bands are mixed with the dry signal.
+*/
+struct MultibandDrive
+{
+    double sampleRate = 44100.0;
+    bool enabled = false;
+    float mix = 1.0f;
+    float lowCrossHz = 200.0f;
+    float highCrossHz = 2200.0f;
+    float lowAmountDb = 0.0f, midAmountDb = 0.0f, highAmountDb = 0.0f;
+    int lowMode = DriveMode::soft, midMode = DriveMode::soft, highMode = DriveMode::soft;
+    BandSplitter lowSplit, highSplit;
+    std::array<DriveShaper, 3> bands {};
+
+    void prepare (double sampleRate) noexcept;
+    void reset() noexcept;
+
+    void setEnabled (bool shouldBeEnabled) noexcept;
+    void setMix (float newMix) noexcept;
+    void setLowCrossover (float hz) noexcept;
+    void setHighCrossover (float hz) noexcept;
+    void setBandAmounts (float lowDb, float midDb, float highDb) noexcept;
+    /** Band curve choices (BandDriveMode); "follow" and unknown values take followedCurve. */
+    void setBandModes (int low, int mid, int high, int followedCurve) noexcept;
+
+    float process (float x) noexcept;
+
+    static int resolveBandMode (int bandMode, int followedCurve) noexcept;
+};
+} // namespace corvane::dsp

@@ -1,0 +1,359 @@
+#include "dsp/OutputFxChain.h"
+
+#include "dsp/DspUtilities.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace corvane::dsp
+{
+namespace
+{
+constexpr float settingTolerance = 0.000001f;
+constexpr double maxDelaySeconds = 1.5;
+constexpr double maxPredelaySeconds = 0.2;
+constexpr float silentOutputDb = -90.0f;
+constexpr float highestOutputDb = 6.0f;
+
+float releaseCoefficientFor (float releaseMs, double sampleRate) noexcept
+{
+    return (float) (1.0 - std::exp (-1.0 / std::max (1.0, sampleRate * releaseMs * 0.001)));
+}
+
+bool approximatelyEqual (float a, float b) noexcept
+{
+    if (! std::isfinite (a) || ! std::isfinite (b))
+        return a == b;
+    const auto difference = std::abs (a - b);
+    return difference <= std::numeric_limits<float>::min()
+        || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+}
+
+void storeIfChanged (float& target, float value, float low, float high) noexcept
+{
+    setIfChanged (target, value, low, high, settingTolerance);
+}
+} // namespace
+
+const std::array<const char*, OutputFxChain::numParameters> OutputFxChain::parameterIds {
+    "delayEnable", "delayPingPong", "delayTimeMs", "delayFeedback", "delayTone", "delayMix",
+    "reverbEnable", "reverbPredelayMs", "reverbBandwidth", "reverbDecay", "reverbDamping", "reverbMix",
+    "crushEnable", "crushBits", "crushRateHz", "crushJitter", "crushDither", "crushMix",
+    "outputGain", "limiterEnable", "limiterCeilingDb", "limiterReleaseMs"
+};
+
+//==============================================================================
+void BitCrusher::restart() noexcept
+{
+    heldLeft = heldRight = clockPhase = 0.0f;
+    ditherMemoryLeft = ditherMemoryRight = 0.0f;
+    holding = false;
+    randomState = seed;
+}
+
+float BitCrusher::nextUniform() noexcept
+{
+    randomState ^= randomState << 13;
+    randomState ^= randomState >> 17;
+    randomState ^= randomState << 5;
+    return (float) (randomState & 0xFFFFFFu) / 16777216.0f;
+}
+
+void BitCrusher::setBits (float newBits) noexcept
+{
+    if (setIfChanged (bits, newBits, 4.0f, 16.0f, settingTolerance))
+        levels = std::pow (2.0f, bits - 1.0f);
+}
+
+float BitCrusher::quantise (float x, float& ditherMemory) noexcept
+{
+    if (levels < 1.0f)
+        return 0.0f;
+    if (dither)
+    {
+        // Triangular dither within half a step, entering as the difference of successive values.
+        const auto u1 = nextUniform();
+        const auto u2 = nextUniform();
+        const auto e = (u1 + u2 - 1.0f) * 0.5f / levels;
+        x = x + e - ditherMemory;
+        ditherMemory = e;
+    }
+    return std::clamp (std::round (x * levels) / levels, -1.0f, 1.0f);
+}
+
+void BitCrusher::process (float& left, float& right) noexcept
+{
+    if (! enabled || mix <= 0.0f)
+        return;
+    auto step = (float) (rateHz / sampleRate);
+    if (jitter > 0.0f)
+        step *= 1.0f + 1.5f * jitter * (nextUniform() - 0.5f);
+    clockPhase += step;
+    if (clockPhase >= 1.0f || ! holding)
+    {
+        clockPhase -= std::floor (clockPhase);
+        heldLeft = quantise (left, ditherMemoryLeft);
+        heldRight = quantise (right, ditherMemoryRight);
+        holding = true;
+    }
+    left += (heldLeft - left) * mix;
+    right += (heldRight - right) * mix;
+}
+
+//==============================================================================
+void OutputFxChain::attachParameters (juce::AudioProcessorValueTreeState& tree)
+{
+    attachParameters (ApvtsVoiceParameterSource (tree));
+}
+
+void OutputFxChain::attachParameters (const VoiceParameterSource& source)
+{
+    for (size_t i = 0; i < parameters.size(); ++i)
+        parameters[i] = source.getRawParameterValue (parameterIds[i]);
+}
+
+float OutputFxChain::raw (Parameter p, float fallback) const noexcept
+{
+    const auto* value = parameters[(size_t) p];
+    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+}
+
+void OutputFxChain::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+
+    const auto length = (size_t) nextPowerOfTwoAtLeast ((int) std::ceil (maxDelaySeconds * sampleRate) + 4);
+    delayLeft.assign (length, 0.0f);
+    delayRight.assign (length, 0.0f);
+    delayMask = (int) length - 1;
+    delayWriteIndex = 0;
+    updateDelayCoefficients();
+    resetDelay();
+
+    reverb.prepare (newSampleRate);
+
+    crusher.sampleRate = sampleRate;
+    crusher.restart();
+
+    limiterSampleRate = sampleRate;
+    releaseCoefficient = releaseCoefficientFor (releaseMs, limiterSampleRate);
+    limiterGain = 1.0f;
+}
+
+void OutputFxChain::reset() noexcept
+{
+    resetDelay();
+    reverb.reset();
+    crusher.restart();
+    limiterGain = 1.0f;
+}
+
+void OutputFxChain::resetDelay() noexcept
+{
+    std::fill (delayLeft.begin(), delayLeft.end(), 0.0f);
+    std::fill (delayRight.begin(), delayRight.end(), 0.0f);
+    delaySmoothedLeft = delayTargetLeft;
+    delaySmoothedRight = delayTargetRight;
+    toneStateLeft = toneStateRight = 0.0f;
+    dcLastInputLeft = dcLastOutputLeft = dcLastInputRight = dcLastOutputRight = 0.0f;
+    delayWriteIndex = 0;
+}
+
+void OutputFxChain::updateDelayCoefficients() noexcept
+{
+    if (sampleRate <= 0.0)
+    {
+        toneCoefficient = 0.5f;
+        dcCoefficient = 0.99f;
+        delaySmoothing = 0.001f;
+        return;
+    }
+    delaySmoothing = (float) (1.0 - std::exp (-1.0 / (0.03 * sampleRate)));                 // 30 ms glide
+    dcCoefficient = (float) std::exp (-2.0 * (double) pi * 120.0 / sampleRate);              // 120 Hz high-pass
+    toneCoefficient = (float) (1.0 - std::exp (-2.0 * (double) pi * delayToneHz / sampleRate));
+}
+
+float OutputFxChain::readDelay (const std::vector<float>& line, float delaySamples) const noexcept
+{
+    if (line.empty())
+        return 0.0f;
+    const auto n = (int) line.size();
+    const auto position = (float) delayWriteIndex - delaySamples;
+    const auto whole = std::floor (position);
+    const auto a = (((int) whole % n) + n) & delayMask;
+    const auto b = (a + 1) & delayMask;
+    return line[(size_t) a] + (line[(size_t) b] - line[(size_t) a]) * (position - whole);
+}
+
+//==============================================================================
+void OutputFxChain::updateParameters() noexcept
+{
+    updateDelayParameters();
+    updateReverbParameters();
+    updateCrusherParameters();
+    updateLimiterParameters();
+}
+
+void OutputFxChain::updateDelayParameters() noexcept
+{
+    delayEnabled = raw (delayEnableParameter, 0.0f) > 0.5f;
+    pingPong = raw (delayPingPongParameter, 0.0f) > 0.5f;
+
+    const auto longest = std::min (maxDelaySeconds, ((double) delayLeft.size() - 2.0) / sampleRate);
+    const auto seconds = std::clamp ((double) raw (delayTimeMsParameter, 250.0f) * 0.001, 0.001, std::max (0.001, longest));
+    const auto samples = (float) (seconds * sampleRate);
+    for (auto* target : { &delayTargetLeft, &delayTargetRight })
+        if (std::abs (samples - *target) >= settingTolerance)
+            *target = samples;
+
+    storeIfChanged (delayFeedback, raw (delayFeedbackParameter, 0.4f), 0.0f, 0.95f);
+    if (setIfChanged (delayToneHz, raw (delayToneParameter, 6000.0f), 200.0f, 20000.0f, 0.001f))
+        updateDelayCoefficients();
+    storeIfChanged (delayMix, raw (delayMixParameter, 0.3f), 0.0f, 1.0f);
+}
+
+void OutputFxChain::updateReverbParameters() noexcept
+{
+    reverb.enabled = raw (reverbEnableParameter, 0.0f) > 0.5f;
+
+    const auto longest = std::min (maxPredelaySeconds, ((double) reverb.predelayCapacity() - 2.0) / reverb.sampleRate);
+    const auto seconds = std::clamp ((double) raw (reverbPredelayMsParameter, 10.0f) * 0.001, 0.0, std::max (0.0, longest));
+    reverb.predelaySamples = (int) (seconds * reverb.sampleRate);
+
+    if (setIfChanged (reverb.bandwidth, raw (reverbBandwidthParameter, 0.7f), 0.0f, 1.0f, settingTolerance))
+        reverb.updateBandwidthCoefficient();
+    if (setIfChanged (reverb.decay, raw (reverbDecayParameter, 0.6f), 0.0f, 0.95f, settingTolerance))
+        reverb.updateTankCoefficients();
+    if (setIfChanged (reverb.damping, raw (reverbDampingParameter, 0.4f), 0.0f, 1.0f, settingTolerance))
+        reverb.updateDampingCoefficient();
+    storeIfChanged (reverb.mix, raw (reverbMixParameter, 0.25f), 0.0f, 1.0f);
+}
+
+void OutputFxChain::updateCrusherParameters() noexcept
+{
+    const auto enabled = raw (crushEnableParameter, 0.0f) > 0.5f;
+    if (enabled != crusher.enabled)
+        crusher.restart();
+    crusher.enabled = enabled;
+    crusher.setBits (raw (crushBitsParameter, 12.0f));
+    storeIfChanged (crusher.rateHz, raw (crushRateHzParameter, 22050.0f), 100.0f, 96000.0f);
+    storeIfChanged (crusher.jitter, raw (crushJitterParameter, 0.0f), 0.0f, 1.0f);
+    crusher.dither = raw (crushDitherParameter, 0.0f) > 0.5f;
+    storeIfChanged (crusher.mix, raw (crushMixParameter, 0.5f), 0.0f, 1.0f);
+}
+
+void OutputFxChain::updateLimiterParameters() noexcept
+{
+    limiterEnabled = raw (limiterEnableParameter, 1.0f) > 0.5f;
+
+    auto ceiling = raw (limiterCeilingDbParameter, -0.3f);
+    if (setIfChanged (ceilingDb, std::isfinite (ceiling) ? ceiling : -0.3f, -12.0f, 0.0f, settingTolerance))
+        ceilingGain = std::pow (10.0f, ceilingDb / 20.0f);
+
+    auto release = raw (limiterReleaseMsParameter, 80.0f);
+    if (setIfChanged (releaseMs, std::isfinite (release) ? release : 80.0f, 10.0f, 500.0f, settingTolerance))
+        releaseCoefficient = releaseCoefficientFor (releaseMs, limiterSampleRate);
+}
+
+//==============================================================================
+void OutputFxChain::processDelay (float& left, float& right) noexcept
+{
+    delaySmoothedLeft += (delayTargetLeft - delaySmoothedLeft) * delaySmoothing;
+    delaySmoothedRight += (delayTargetRight - delaySmoothedRight) * delaySmoothing;
+    const auto readLeft = readDelay (delayLeft, delaySmoothedLeft);
+    const auto readRight = readDelay (delayRight, delaySmoothedRight);
+
+    // Repeats lose their highs and their lowest lows, and saturate softly.
+    const auto condition = [this] (float r, float& tone, float& dcInput, float& dcOutput)
+    {
+        tone += (r - tone) * toneCoefficient;
+        const auto y = dcCoefficient * (tone - dcInput + dcOutput);
+        dcInput = tone;
+        dcOutput = y;
+        return saturate (y);
+    };
+    const auto repeatLeft = condition (readLeft, toneStateLeft, dcLastInputLeft, dcLastOutputLeft);
+    const auto repeatRight = condition (readRight, toneStateRight, dcLastInputRight, dcLastOutputRight);
+
+    const auto dryLeft = delayEnabled ? left : 0.0f;
+    const auto dryRight = delayEnabled ? right : 0.0f;
+    if (! delayLeft.empty())
+    {
+        // Ping-pong crosses the lines, so a left input's first repeat sounds on the right.
+        const auto intoLeft = pingPong ? delayFeedback * repeatRight + dryRight : delayFeedback * repeatLeft + dryLeft;
+        const auto intoRight = pingPong ? delayFeedback * repeatLeft + dryLeft : delayFeedback * repeatRight + dryRight;
+        delayLeft[(size_t) delayWriteIndex] = intoLeft;
+        delayRight[(size_t) delayWriteIndex] = intoRight;
+        delayWriteIndex = (delayWriteIndex + 1) & delayMask;
+    }
+
+    if (delayEnabled)
+    {
+        left += (readLeft - left) * delayMix;
+        right += (readRight - right) * delayMix;
+    }
+}
+
+float OutputFxChain::outputGain() noexcept
+{
+    const auto db = raw (outputGainParameter, -6.0f);
+    if (db != lastOutputGainDb)
+    {
+        lastOutputGainDb = db;
+        const auto bounded = std::isfinite (db) ? std::min (db, highestOutputDb) : -6.0f;
+        lastOutputGain = bounded > silentOutputDb ? std::pow (10.0f, bounded * 0.05f) : 0.0f;
+    }
+    return lastOutputGain;
+}
+
+void OutputFxChain::limit (float& left, float& right) noexcept
+{
+    left = finiteOrZero (left);
+    right = finiteOrZero (right);
+    const auto peak = std::max (std::abs (left), std::abs (right));
+    const auto target = peak > ceilingGain && peak > 0.0f ? ceilingGain / peak : 1.0f;
+    if (limiterGain > target)
+        limiterGain = target; // no attack time: the peak is caught at once
+    else
+        limiterGain += (target - limiterGain) * releaseCoefficient;
+    left = std::clamp (limiterGain * left, -ceilingGain, ceilingGain);
+    right = std::clamp (limiterGain * right, -ceilingGain, ceilingGain);
+}
+
+void OutputFxChain::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numChannels = buffer.getNumChannels();
+    if (numChannels < 1)
+        return;
+    auto* leftChannel = buffer.getWritePointer (0);
+    auto* rightChannel = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        // A bad sample from upstream is dropped here, before it can reach any line or state.
+        auto left = finiteOrZero (leftChannel[i]);
+        auto right = finiteOrZero (rightChannel != nullptr ? rightChannel[i] : leftChannel[i]);
+
+        processDelay (left, right);
+        reverb.process (left, right);
+        crusher.process (left, right);
+
+        const auto gain = outputGain();
+        left *= gain;
+        right *= gain;
+        if (limiterEnabled)
+            limit (left, right);
+
+        if (rightChannel != nullptr)
+        {
+            leftChannel[i] = left;
+            rightChannel[i] = right;
+        }
+        else
+        {
+            leftChannel[i] = approximatelyEqual (left, right) ? left : (left + right) * 0.7071068f;
+        }
+    }
+}
+} // namespace corvane::dsp

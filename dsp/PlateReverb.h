@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+namespace corvane::dsp
+{
+/** A power-of-two line used either as a Schroeder all-pass or as a plain delay. */
+struct AllpassLine
+{
+    std::vector<float> buffer;
+    int mask = 0;
+    int delay = 0;
+    int writeIndex = 0;
+    float coefficient = 0.5f;
+
+    float processAllpass (float x) noexcept;
+    float processDelay (float x) noexcept;
+    /** The value written n samples ago (n at least 1), read after this sample's step. */
+    float tap (int n) const noexcept;
+    void clear() noexcept;
+};
+
+/** An all-pass read at a fractional, modulated position. */
+struct ModulatedAllpass
+{
+    std::vector<float> buffer;
+    int mask = 0;
+    int delay = 0;
+    int writeIndex = 0;
+    float coefficient = 0.5f;
+
+    float process (float x, float modulation) noexcept;
+    float tap (int n) const noexcept;
+    void clear() noexcept;
+};
+
+/** One half of the figure-of-eight tank. */
+struct TankHalf
+{
+    AllpassLine firstAllpass;
+    AllpassLine firstDelay;
+    ModulatedAllpass secondAllpass;
+    AllpassLine secondDelay;
+    float dampingState = 0.0f;
+};
+
+/**
+    Stereo plate reverb after Dattorro: pre-delay, input band limit, four diffusers and a two-half
+    tank with damping and modulated all-passes. Laid out at 29761 Hz and scaled to the running rate.
+*/
+struct PlateReverb
+{
+    PlateReverb();
+
+    double sampleRate = 44100.0;
+    float scale = 1.0f;
+    bool enabled = false;
+    float bandwidth = 0.7f;
+    float bandwidthCoefficient = 0.7f;
+    float damping = 0.4f;
+    float dampingCoefficient = 0.6f;
+    float decay = 0.6f;
+    float mix = 0.25f;
+    int predelaySamples = 0;
+    std::vector<float> predelay;
+    int predelayWriteIndex = 0;
+    int predelayMask = 0;
+    std::array<AllpassLine, 4> diffusers {};
+    std::array<TankHalf, 2> tank {};
+    float inputLowpassState = 0.0f;
+    float lfoPhase = 0.0f;
+    float feedbackIntoA = 0.0f;
+    float feedbackIntoB = 0.0f;
+
+    void prepare (double sampleRate);
+    void reset() noexcept;
+    void process (float& left, float& right) noexcept;
+
+    /** Applies the stored decay to the tank's all-pass coefficients. */
+    void updateTankCoefficients() noexcept;
+    void updateBandwidthCoefficient() noexcept { bandwidthCoefficient = 0.995f * bandwidth + 0.005f; }
+    void updateDampingCoefficient() noexcept { dampingCoefficient = 1.0f - 0.95f * damping; }
+
+    int predelayCapacity() const noexcept { return (int) predelay.size(); }
+
+    static constexpr double referenceRate = 29761.0;
+
+private:
+    std::array<int, 14> tapOffsets {};
+};
+} // namespace corvane::dsp

@@ -1,0 +1,257 @@
+#include "dsp/VoiceFilter.h"
+
+#include "dsp/DspUtilities.h"
+
+#include <algorithm>
+
+namespace corvane::dsp
+{
+namespace
+{
+constexpr float lowestCutoffHz = 20.0f;
+constexpr float lowCutRadiansPerSecond = 188.49556f; // 2 pi 30 Hz
+
+float clampCutoff (float hz, double sampleRate) noexcept
+{
+    return std::min (std::max (hz, lowestCutoffHz), (float) (0.45 * sampleRate));
+}
+
+float prewarpedTuning (float hz, double sampleRate) noexcept
+{
+    return (float) std::tan ((double) pi * hz / sampleRate);
+}
+
+// Zero-delay-feedback one-pole stage: returns y and advances s.
+inline float stage (float u, float& s, float G) noexcept
+{
+    const auto v = (u - s) * G;
+    const auto y = v + s;
+    s = y + v;
+    return y;
+}
+
+// The diode's negative side saturates earlier.
+inline float diodeSaturation (float s) noexcept
+{
+    return s >= 0.0f ? saturate (s) : 0.85f * saturate (s / 0.85f);
+}
+} // namespace
+
+//==============================================================================
+float FilterCascade::run (float u) noexcept
+{
+    const auto G = g / (1.0f + g);
+    return stage (stage (stage (stage (u, s1, G), s2, G), s3, G), s4, G);
+}
+
+float FilterCascade::feedbackEstimate() const noexcept
+{
+    const auto G = g / (1.0f + g);
+    return (G * G * G * s1 + G * G * s2 + G * s3 + s4) / (1.0f + g);
+}
+
+//==============================================================================
+void PhaseNetwork::updateCoefficients() noexcept
+{
+    const auto a = std::pow (2.0f, spreadOctaves);
+    const auto low = 0.5f * cutoffHz * a;
+    const auto base = std::pow (2.0f * cutoffHz * a / std::max (1.0f, low), 0.2f);
+    const auto highest = (float) (0.45 * sampleRate);
+
+    auto corner = low;
+    for (auto& c : coefficients)
+    {
+        const auto f = std::min (std::max (corner, lowestCutoffHz), highest);
+        const auto t = prewarpedTuning (f, sampleRate);
+        c = (1.0f - t) / (1.0f + t);
+        corner *= base;
+    }
+}
+
+float PhaseNetwork::process (float x) noexcept
+{
+    auto in = x - feedback * lastOutput;
+    for (size_t i = 0; i < coefficients.size(); ++i)
+    {
+        const auto o = states[i] - coefficients[i] * in;
+        states[i] = in + coefficients[i] * o;
+        in = o;
+    }
+    lastOutput = in;
+    return x + (in - x) * depth * mix;
+}
+
+void PhaseNetwork::clear() noexcept
+{
+    lastOutput = 0.0f;
+    states.fill (0.0f);
+}
+
+//==============================================================================
+void VoiceFilter::prepare (double sampleRate) noexcept
+{
+    ladder.sampleRate = diode.sampleRate = state.sampleRate = phase.sampleRate = sampleRate;
+    clear();
+    const auto fc = clampCutoff (cutoffHz, sampleRate);
+    ladder.g = diode.g = state.g = prewarpedTuning (fc, sampleRate);
+    lowCutCoefficient = std::clamp ((float) (lowCutRadiansPerSecond / sampleRate), 0.0f, 1.0f);
+    phase.cutoffHz = fc;
+    phase.updateCoefficients();
+    phaseCoefficientsStale = false;
+
+    const auto r = resonance;
+    resonance = -1.0f; // force the feedback amounts to be recomputed
+    setResonance (r);
+
+    fadeLength = fiveMillisecondFade (sampleRate);
+    fadeRemaining = 0;
+    pendingChange = false;
+}
+
+void VoiceFilter::clear() noexcept
+{
+    ladder.clear();
+    diode.clear();
+    state.clear();
+    lowCutState = 0.0f;
+    phase.clear();
+}
+
+void VoiceFilter::setCutoff (float hz) noexcept
+{
+    if (std::abs (cutoffHz - hz) < 0.001f || ! std::isfinite (hz))
+        return;
+    cutoffHz = hz;
+
+    // The three cascades run at one rate, so one tangent serves them all.
+    const auto fc = clampCutoff (hz, ladder.sampleRate);
+    ladder.g = diode.g = state.g = prewarpedTuning (fc, ladder.sampleRate);
+    lowCutCoefficient = std::clamp ((float) (lowCutRadiansPerSecond / diode.sampleRate), 0.0f, 1.0f);
+    phase.cutoffHz = fc;
+    phaseCoefficientsStale = true;
+    refreshPhaseIfStale();
+}
+
+void VoiceFilter::setResonance (float r) noexcept
+{
+    r = std::clamp (r, 0.0f, 1.0f); // also turns a NaN into 0
+    if (std::abs (r - resonance) < 0.000001f)
+        return;
+    resonance = r;
+    ladder.k = 3.95f * r;
+    diode.k = 4.2f * r;
+    state.k = 0.95f * r;
+    phase.feedback = 0.95f * r;
+}
+
+void VoiceFilter::setPhaseSpread (float octaves) noexcept
+{
+    if (std::abs (octaves - phase.spreadOctaves) < 0.00001f)
+        return;
+    phase.spreadOctaves = octaves;
+    phaseCoefficientsStale = true;
+    refreshPhaseIfStale();
+}
+
+bool VoiceFilter::phaseSounds() const noexcept
+{
+    return model == FilterModel::phase || (fadeRemaining > 0 && previousModel == FilterModel::phase);
+}
+
+// The six tangents are only worth computing while the phase model is heard.
+void VoiceFilter::refreshPhaseIfStale() noexcept
+{
+    if (phaseCoefficientsStale && phaseSounds())
+    {
+        phase.updateCoefficients();
+        phaseCoefficientsStale = false;
+    }
+}
+
+void VoiceFilter::requestModel (int m) noexcept
+{
+    if (m == model)
+    {
+        pendingChange = false;
+        return;
+    }
+    if (fadeRemaining < 1)
+    {
+        previousModel = model;
+        fadeRemaining = fadeLength;
+        model = m;
+        refreshPhaseIfStale();
+    }
+    else
+    {
+        pendingModel = m;
+        pendingChange = true;
+    }
+}
+
+void VoiceFilter::snapToModel (int m) noexcept
+{
+    // Set directly: a request made during a fade would only be queued and then dropped here.
+    model = previousModel = m;
+    fadeRemaining = 0;
+    pendingChange = false;
+    refreshPhaseIfStale();
+}
+
+float VoiceFilter::process (float x) noexcept
+{
+    if (fadeRemaining <= 0)
+        return processModel (model, x);
+
+    const auto angle = (1.0f - (float) fadeRemaining / (float) fadeLength) * pi * 0.5f;
+    const auto incoming = processModel (model, x);
+    const auto outgoing = processModel (previousModel, x);
+
+    if (--fadeRemaining == 0 && pendingChange)
+    {
+        previousModel = model;
+        model = pendingModel;
+        fadeRemaining = fadeLength;
+        pendingChange = false;
+        refreshPhaseIfStale();
+    }
+    return outgoing * std::cos (angle) + incoming * std::sin (angle);
+}
+
+float VoiceFilter::processModel (int modelIndex, float x) noexcept
+{
+    float y = x;
+    switch (modelIndex)
+    {
+        case FilterModel::ladder:
+        {
+            const auto u = (1.0f + ladder.k * 0.5f) * x - ladder.k * saturate (ladder.feedbackEstimate());
+            y = ladder.run (u);
+            break;
+        }
+        case FilterModel::diode:
+        {
+            const auto y4 = diode.run (x - diode.k * diodeSaturation (diode.feedbackEstimate()));
+            lowCutState += (y4 - lowCutState) * lowCutCoefficient;
+            y = (y4 - 0.6f * lowCutState) * 0.95f;
+            break;
+        }
+        case FilterModel::state:
+            y = 0.85f * state.run (x - state.k * saturate (state.s4));
+            break;
+        case FilterModel::phase:
+            y = phase.process (x);
+            break;
+        default:
+            return x;
+    }
+
+    // One bad sample must not leave the filter stuck: start that model again from silence.
+    if (! std::isfinite (y))
+    {
+        clear();
+        return 0.0f;
+    }
+    return y;
+}
+} // namespace corvane::dsp

@@ -1,0 +1,206 @@
+// Presets: loading and building preset elements, the init preset, host programs over the
+// embedded factory presets, and the preset identity the editor shows.
+
+#include "processor/CorvaneAudioProcessor.h"
+#include "processor/Presets.h"
+#include "processor/StateIO.h"
+
+#include <BinaryData.h>
+
+namespace corvane::presets
+{
+std::unique_ptr<juce::XmlElement> loadEmbeddedPresetXml (const juce::String& fileName)
+{
+    if (fileName.isEmpty())
+        return nullptr;
+
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource (fileName.replace (".", "_").toRawUTF8(), size);
+    if (data == nullptr || size <= 0)
+        return nullptr;
+
+    return parseXmlText (data, size);
+}
+
+std::vector<PresetEntry> availableFactoryPresets()
+{
+    const auto catalogue = Catalogue::loadEmbedded();
+    std::vector<PresetEntry> available;
+    for (const auto* entry : catalogue.allEntries())
+        if (entry->available)
+            available.push_back (*entry);
+    return available;
+}
+
+juce::File corvaneDataFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Corvane");
+}
+
+juce::File userPresetFolder() { return corvaneDataFolder().getChildFile ("User"); }
+
+juce::File userPresetFileForSource (const juce::String& source)
+{
+    if (! source.startsWith (userSourcePrefix))
+        return {};
+
+    const auto path = source.fromFirstOccurrenceOf (userSourcePrefix, false, false);
+    if (! juce::File::isAbsolutePath (path))
+        return {};
+
+    // The path is compared by its text, so a ".." anywhere could climb out of the folder.
+    const auto segments = juce::StringArray::fromTokens (path.replaceCharacter ('\\', '/'), "/", {});
+    if (segments.contains ("..") || segments.contains ("."))
+        return {};
+
+    const juce::File file (path);
+    return file.isAChildOf (userPresetFolder()) ? file : juce::File();
+}
+
+juce::String acceptedPresetSource (const juce::String& source)
+{
+    if (source.startsWith (factorySourcePrefix))
+    {
+        const auto fileName = source.fromFirstOccurrenceOf (factorySourcePrefix, false, false);
+        const bool plainName = fileName.isNotEmpty() && ! fileName.containsAnyOf ("/\\:")
+                               && fileName != ".." && fileName != ".";
+        return plainName ? source : juce::String();
+    }
+
+    return userPresetFileForSource (source) != juce::File() ? source : juce::String();
+}
+} // namespace corvane::presets
+
+//==================================================================================================
+namespace ids = corvane::presets::ids;
+
+juce::String CorvaneAudioProcessor::getPresetName() const
+{
+    const juce::ScopedLock lock (presetLock);
+    return presetName;
+}
+
+juce::String CorvaneAudioProcessor::getPresetSource() const
+{
+    const juce::ScopedLock lock (presetLock);
+    return presetSource;
+}
+
+void CorvaneAudioProcessor::setPresetName (const juce::String& name)
+{
+    const juce::ScopedLock lock (presetLock);
+    presetName = name;
+}
+
+void CorvaneAudioProcessor::setPresetInfo (const juce::String& name, const juce::String& source)
+{
+    {
+        const juce::ScopedLock lock (presetLock);
+        presetName = name;
+        presetSource = source;
+    }
+    presetDirty.store (false);
+}
+
+bool CorvaneAudioProcessor::applyPresetXml (const juce::XmlElement& xml)
+{
+    if (! xml.hasTagName (ids::params.toString()))
+        return false;
+
+    auto tree = juce::ValueTree::fromXml (xml);
+    if (! tree.isValid())
+        return false;
+
+    sanitiseState (tree);
+    // A preset sounds the same whatever was loaded before it: what it leaves out starts at its default.
+    corvane::presets::addMissingParametersAtDefaults (tree, parameters);
+    resetMacroValuesInTree (tree);
+    replaceParameterState (tree);
+    presetDirty.store (false);
+
+    readMacrosFromState (apvts.state);
+    for (size_t k = 0; k < (size_t) numMacros; ++k)
+    {
+        macroDisplayValues[k].store (0.0f, std::memory_order_relaxed);
+        macroForceRefresh[k] = false;
+    }
+    macrosChanged.sendChangeMessage();
+
+    readPatternFromState (apvts.state);
+    patternChanged.sendChangeMessage();
+    return true;
+}
+
+// A preset starts with its macros at 0. Writing that into the tree before it replaces the state lets the
+// parameters, the tree and the host all take the same value, so a save right after the load stores it too.
+void CorvaneAudioProcessor::resetMacroValuesInTree (juce::ValueTree& tree) const
+{
+    for (const auto* parameter : macroValueParameter)
+        if (parameter != nullptr)
+            for (auto child : tree)
+                if (child[ids::id].toString() == parameter->getParameterID())
+                    child.setProperty (ids::value, parameter->convertFrom0to1 (0.0f), nullptr);
+}
+
+std::unique_ptr<juce::XmlElement> CorvaneAudioProcessor::createPresetXml()
+{
+    // A preset is the sound only: the learn map and the editor state (with its file paths) stay behind.
+    return createSoundState().createXml();
+}
+
+void CorvaneAudioProcessor::loadInitPreset()
+{
+    const auto xml = corvane::presets::loadEmbeddedPresetXml (corvane::presets::initPresetFile);
+    if (xml == nullptr)
+        return;
+
+    applyPresetXml (*xml);
+
+    juce::String name ("init clean");
+    const auto catalogue = corvane::presets::Catalogue::loadEmbedded();
+    if (const auto* entry = catalogue.findByXml (corvane::presets::initPresetFile))
+        name = entry->displayName;
+
+    setPresetInfo (name, juce::String (corvane::presets::factorySourcePrefix) + corvane::presets::initPresetFile);
+}
+
+//==================================================================================================
+int CorvaneAudioProcessor::getNumPrograms()
+{
+    return juce::jmax (1, (int) corvane::presets::availableFactoryPresets().size());
+}
+
+int CorvaneAudioProcessor::getCurrentProgram()
+{
+    return currentProgram < 0 ? 0 : juce::jmin (currentProgram, getNumPrograms() - 1);
+}
+
+void CorvaneAudioProcessor::setCurrentProgram (int index)
+{
+    const auto programs = corvane::presets::availableFactoryPresets();
+    if (programs.empty())
+    {
+        currentProgram = 0;
+        return;
+    }
+
+    const auto i = juce::jlimit (0, (int) programs.size() - 1, index);
+    const auto& entry = programs[(size_t) i];
+    const auto xml = corvane::presets::loadEmbeddedPresetXml (entry.xml);
+    if (xml == nullptr)
+        return;
+
+    applyPresetXml (*xml);
+    setPresetInfo (entry.displayName, corvane::presets::factorySourcePrefix + entry.xml);
+    currentProgram = i;
+}
+
+const juce::String CorvaneAudioProcessor::getProgramName (int index)
+{
+    const auto programs = corvane::presets::availableFactoryPresets();
+    if (programs.empty())
+        return "Init";
+    if (index < 0 || index >= (int) programs.size())
+        return {};
+    return programs[(size_t) index].displayName;
+}

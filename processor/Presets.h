@@ -1,0 +1,35 @@
+#pragma once
+
+#include "processor/PresetCatalogue.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+namespace corvane::presets
+{
+inline constexpr const char* factorySourcePrefix = "factory:";
+inline constexpr const char* userSourcePrefix = "user:";
+inline constexpr const char* initPresetFile = "init_clean.xml";
+
+/** The embedded preset of that file name, parsed; null when it is missing or does not parse. */
+std::unique_ptr<juce::XmlElement> loadEmbeddedPresetXml (const juce::String& fileName);
+
+/** Copies of every catalogue entry whose preset file is embedded, in catalogue order. */
+std::vector<PresetEntry> availableFactoryPresets();
+
+/** The instrument's folder in the user's application data (settings, user presets, themes). */
+juce::File corvaneDataFolder();
+
+/** The folder user presets are saved in ("Corvane/User" in the user's application data). Not created here. */
+juce::File userPresetFolder();
+
+/** The user preset file a source key names, or the default File when the key is not a "user:" key
+    naming a file inside the user preset folder. */
+juce::File userPresetFileForSource (const juce::String& source);
+
+/** The source key itself when it is safe to keep (a factory file name, or a user file inside the user
+    preset folder); an empty key otherwise. */
+juce::String acceptedPresetSource (const juce::String& source);
+} // namespace corvane::presets

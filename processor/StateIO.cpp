@@ -1,0 +1,478 @@
+// Saved state: the chunk the host stores, the migration of older layouts and the sanitiser
+// every incoming tree passes, and the macro and pattern children that presets share.
+
+#include "processor/CorvaneAudioProcessor.h"
+#include "processor/Presets.h"
+#include "processor/StateIO.h"
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string_view>
+
+namespace corvane::presets
+{
+float finiteOr (const juce::var& value, float fallback)
+{
+    if (value.isVoid())
+        return fallback;
+    const auto x = static_cast<float> (value);
+    return std::isfinite (x) ? x : fallback;
+}
+
+namespace
+{
+    // The framework's parser never returns from a processing instruction that follows text inside an
+    // element ("<a>x<?p?>y</a>"), so only the XML declaration at the start may be one.
+    bool hasProcessingInstructionAfterDeclaration (std::string_view text)
+    {
+        auto searchFrom = text.find_first_not_of (" \t\r\n");
+        if (searchFrom != std::string_view::npos && text.substr (searchFrom, 2) == "<?")
+        {
+            const auto declarationEnd = text.find ("?>", searchFrom + 2);
+            searchFrom = declarationEnd == std::string_view::npos ? text.size() : declarationEnd + 2;
+        }
+        else
+        {
+            searchFrom = 0;
+        }
+        return text.find ("<?", searchFrom) != std::string_view::npos;
+    }
+
+    // The parser recurses once per nesting level, so a deep enough document overflows the stack. Our
+    // documents are three levels deep; quoted attribute values are skipped, and anything inside comments
+    // or declarations counts towards the depth, which only errs towards refusing.
+    bool nestsDeeperThan (std::string_view text, int limit)
+    {
+        int depth = 0;
+        for (size_t i = 0; i + 1 < text.size(); ++i)
+        {
+            if (text[i] != '<')
+                continue;
+
+            const auto next = text[i + 1];
+            if (next == '/')
+            {
+                depth = juce::jmax (0, depth - 1);
+                continue;
+            }
+            if (next == '!' || next == '?')
+                continue;
+
+            if (++depth > limit)
+                return true;
+
+            char quote = 0;
+            size_t end = i + 1;
+            for (; end < text.size(); ++end)
+            {
+                const auto c = text[end];
+                if (quote != 0)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+            }
+
+            if (end < text.size() && text[end - 1] == '/')
+                --depth;
+            i = end;
+        }
+        return false;
+    }
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return nullptr;
+
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
+    {
+        data += 3;
+        size -= 3;
+    }
+
+    constexpr int maximumNesting = 64;
+    const std::string_view text (data, (size_t) size);
+    if (! juce::CharPointer_UTF8::isValidString (data, size) || hasProcessingInstructionAfterDeclaration (text)
+        || nestsDeeperThan (text, maximumNesting))
+        return nullptr;
+
+    return juce::parseXML (juce::String::fromUTF8 (data, size));
+}
+
+std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int size)
+{
+    // The framework's chunk form: a magic number, the text length, the text and a terminating zero.
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+    if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return nullptr;
+
+    // A chunk cut short by a host or a broken file can still parse as a smaller tree; refuse it whole.
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0 || length > size - 8)
+        return nullptr;
+
+    return parseXmlText (static_cast<const char*> (data) + 8, length);
+}
+
+void removeAllChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type)
+{
+    for (int i = tree.getNumChildren(); --i >= 0;)
+        if (tree.getChild (i).hasType (type))
+            tree.removeChild (i, nullptr);
+}
+
+namespace
+{
+    juce::ValueTree childWithId (const juce::ValueTree& tree, const juce::String& identifier)
+    {
+        return tree.getChildWithProperty (ids::id, identifier);
+    }
+
+    void appendParam (juce::ValueTree& tree, const juce::String& identifier, const juce::var& value)
+    {
+        tree.appendChild (juce::ValueTree (ids::param, { { ids::id, identifier }, { ids::value, value } }), nullptr);
+    }
+
+    // A legacy switch that became a continuous parameter: added once, never over an existing value.
+    void addFromLegacySwitch (juce::ValueTree& tree, const juce::String& newId, const juce::String& legacyId,
+                              bool (*isOn) (float))
+    {
+        if (childWithId (tree, newId).isValid())
+            return;
+        const auto legacy = childWithId (tree, legacyId);
+        if (legacy.isValid())
+            appendParam (tree, newId, isOn ((float) legacy[ids::value]) ? 1.0 : 0.0);
+    }
+
+    // Version 1 kept one destination and amount per matrix slot; they became the slot's first target.
+    void migrateSingleTargetSlots (juce::ValueTree& tree)
+    {
+        for (int slot = 1; slot <= 8; ++slot)
+        {
+            const auto prefix = "mod" + juce::String (slot);
+            const std::pair<const char*, const char*> renames[] = { { "Dest", "Target1Dest" },
+                                                                    { "Amount", "Target1Depth" } };
+            for (const auto& [legacySuffix, newSuffix] : renames)
+            {
+                const auto legacy = childWithId (tree, prefix + legacySuffix);
+                if (legacy.isValid() && ! childWithId (tree, prefix + newSuffix).isValid())
+                    appendParam (tree, prefix + newSuffix, legacy[ids::value]);
+            }
+        }
+    }
+
+    bool differsBeyondFloatEpsilon (float a, float b)
+    {
+        const auto difference = std::abs (a - b);
+        return difference > std::numeric_limits<float>::epsilon() * juce::jmax (std::abs (a), std::abs (b));
+    }
+} // namespace
+
+void migrateState (juce::ValueTree& tree)
+{
+    const int version = tree.getProperty (ids::stateVersion, 0);
+    if (version > currentStateVersion)
+        return;
+
+    if (version <= 0)
+    {
+        addFromLegacySwitch (tree, "stereoWidth", "stereoMode", [] (float mode) { return mode < 0.5f; });
+        addFromLegacySwitch (tree, "driveMix", "driveEnabled", [] (float enabled) { return enabled >= 0.5f; });
+    }
+
+    if (version <= 1)
+        migrateSingleTargetSlots (tree);
+
+    stampStateVersion (tree);
+}
+
+void stampStateVersion (juce::ValueTree& tree) { tree.setProperty (ids::stateVersion, currentStateVersion, nullptr); }
+
+void clampParameterValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : tree)
+    {
+        if (! child.hasProperty (ids::id) || ! child.hasProperty (ids::value))
+            continue;
+
+        auto* parameter = parameters.getParameter (child[ids::id].toString());
+        if (parameter == nullptr)
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        const auto stored = static_cast<float> (child[ids::value]);
+
+        if (! std::isfinite (stored))
+        {
+            child.setProperty (ids::value, range.convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+            continue;
+        }
+
+        const auto legal = range.snapToLegalValue (juce::jlimit (range.start, range.end, stored));
+        if (differsBeyondFloatEpsilon (legal, stored))
+            child.setProperty (ids::value, legal, nullptr);
+    }
+}
+
+void addMissingParametersAtDefaults (juce::ValueTree& tree, const std::vector<juce::RangedAudioParameter*>& parameters)
+{
+    std::set<juce::String> listed;
+    for (const auto& child : tree)
+        if (child.hasProperty (ids::id))
+            listed.insert (child[ids::id].toString());
+
+    for (auto* parameter : parameters)
+        if (parameter != nullptr && listed.count (parameter->getParameterID()) == 0)
+            appendParam (tree, parameter->getParameterID(), parameter->convertFrom0to1 (parameter->getDefaultValue()));
+}
+} // namespace corvane::presets
+
+//==================================================================================================
+namespace ids = corvane::presets::ids;
+
+juce::ValueTree CorvaneAudioProcessor::createSoundState()
+{
+    reportLearnedParameterChanges();
+    auto tree = apvts.copyState();
+    writeMacrosToState (tree);
+    writePatternToState (tree);
+    corvane::presets::stampStateVersion (tree);
+
+    // The parameter tree still holds the children of the last loaded chunk; they are written afresh.
+    corvane::presets::removeAllChildrenOfType (tree, ids::midiLearn);
+    corvane::presets::removeAllChildrenOfType (tree, ids::uiState);
+    return tree;
+}
+
+void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto tree = createSoundState();
+
+    if (auto learn = createMidiLearnState(); learn.getNumChildren() > 0)
+        tree.appendChild (learn, nullptr);
+    tree.appendChild (createUiState(), nullptr);
+
+    if (auto xml = tree.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = corvane::presets::xmlFromChunk (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (ids::params.toString()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return;
+
+    sanitiseState (tree);
+    replaceParameterState (tree);
+
+    restoreMidiLearn (tree);
+    restoreUiState (tree);
+
+    readMacrosFromState (tree);
+    restoreMacroValuesFromParameters();
+    macrosChanged.sendChangeMessage();
+
+    readPatternFromState (tree);
+    patternChanged.sendChangeMessage();
+
+    resetRequested.store (true, std::memory_order_release);
+}
+
+void CorvaneAudioProcessor::sanitiseState (juce::ValueTree& tree) const
+{
+    corvane::presets::migrateState (tree);
+    corvane::presets::clampParameterValues (tree, apvts);
+}
+
+void CorvaneAudioProcessor::replaceParameterState (const juce::ValueTree& tree)
+{
+    suppressDirtyTracking.store (true);
+    apvts.replaceState (tree);
+    suppressDirtyTracking.store (false);
+    undoManager.clearUndoHistory();
+}
+
+//==================================================================================================
+juce::ValueTree CorvaneAudioProcessor::createMidiLearnState() const
+{
+    juce::ValueTree learn (ids::midiLearn);
+    for (int cc = 0; cc < 128; ++cc)
+    {
+        const auto index = midiLearnMap[(size_t) cc].load (std::memory_order_relaxed);
+        if (index >= 0 && index < (int) parameters.size() && parameters[(size_t) index] != nullptr)
+            learn.appendChild (juce::ValueTree (ids::map, { { ids::cc, cc },
+                                                            { ids::mappedParam,
+                                                              parameters[(size_t) index]->getParameterID() } }),
+                               nullptr);
+    }
+    return learn;
+}
+
+void CorvaneAudioProcessor::restoreMidiLearn (const juce::ValueTree& tree)
+{
+    for (int cc = 0; cc < 128; ++cc)
+        midiLearnMap[(size_t) cc].store (-1, std::memory_order_relaxed);
+
+    for (const auto& map : tree.getChildWithName (ids::midiLearn))
+    {
+        if (! map.hasType (ids::map))
+            continue;
+        const int cc = map.getProperty (ids::cc, -1);
+        const auto index = indexOfParameter (map.getProperty (ids::mappedParam, {}).toString());
+        if (cc >= 0 && cc < 128 && index >= 0)
+            midiLearnMap[(size_t) cc].store (index, std::memory_order_relaxed);
+    }
+}
+
+juce::ValueTree CorvaneAudioProcessor::createUiState() const
+{
+    juce::ValueTree ui (ids::uiState);
+    {
+        const juce::ScopedLock lock (presetLock);
+        if (presetName.isNotEmpty())
+            ui.setProperty (ids::presetName, presetName, nullptr);
+        if (presetSource.isNotEmpty())
+            ui.setProperty (ids::presetSource, presetSource, nullptr);
+    }
+    ui.setProperty (ids::presetDirty, presetDirty.load(), nullptr);
+    ui.setProperty (ids::activeView, activeView.load(), nullptr);
+    ui.setProperty (ids::canvasDisclosure, canvasDisclosure, nullptr);
+    return ui;
+}
+
+void CorvaneAudioProcessor::restoreUiState (const juce::ValueTree& tree)
+{
+    const auto ui = tree.getChildWithName (ids::uiState);
+
+    // A chunk comes from outside: a source key that would point at a file elsewhere is not kept.
+    const auto source = corvane::presets::acceptedPresetSource (ui.getProperty (ids::presetSource, {}).toString());
+    {
+        const juce::ScopedLock lock (presetLock);
+        presetName = ui.getProperty (ids::presetName, {}).toString();
+        presetSource = source;
+    }
+    presetDirty.store ((bool) ui.getProperty (ids::presetDirty, false));
+    activeView.store (juce::jlimit (0, corvane::presets::numEditorPages - 1, (int) ui.getProperty (ids::activeView, 0)));
+    canvasDisclosure = ui.getProperty (ids::canvasDisclosure, 0);
+}
+
+//==================================================================================================
+void CorvaneAudioProcessor::writeMacrosToState (juce::ValueTree& tree) const
+{
+    corvane::presets::removeAllChildrenOfType (tree, ids::macros);
+
+    juce::ValueTree macros (ids::macros);
+    {
+        const juce::ScopedLock lock (macroLock);
+        for (int k = 0; k < numMacros; ++k)
+        {
+            const auto& definition = macroDefinitions[(size_t) k];
+            macros.appendChild (juce::ValueTree (ids::macro, { { ids::index, k },
+                                                               { ids::name, definition.name },
+                                                               { ids::dest, definition.destinationId },
+                                                               { ids::depth, (double) definition.depth } }),
+                                nullptr);
+        }
+    }
+    tree.appendChild (macros, nullptr);
+}
+
+void CorvaneAudioProcessor::readMacrosFromState (const juce::ValueTree& tree)
+{
+    auto definitions = defaultMacroDefinitions();
+
+    for (const auto& macro : tree.getChildWithName (ids::macros))
+    {
+        if (! macro.hasType (ids::macro))
+            continue;
+        const int index = macro.getProperty (ids::index, -1);
+        if (index < 0 || index >= numMacros)
+            continue;
+
+        auto& definition = definitions[(size_t) index];
+        definition.name = macro.getProperty (ids::name, definition.name).toString();
+        definition.destinationId = macro.getProperty (ids::dest, definition.destinationId).toString();
+        definition.depth = juce::jlimit (-1.0f, 1.0f, corvane::presets::finiteOr (macro[ids::depth], definition.depth));
+    }
+
+    const juce::ScopedLock lock (macroLock);
+    for (size_t k = 0; k < definitions.size(); ++k)
+        macroDefinitions[k] = std::move (definitions[k]);
+}
+
+void CorvaneAudioProcessor::restoreMacroValuesFromParameters()
+{
+    for (size_t k = 0; k < (size_t) numMacros; ++k)
+    {
+        auto value = 0.0f;
+        if (macroValueParameter[k] != nullptr)
+            value = macroValueParameter[k]->getValue();
+        else if (macroValueRaw[k] != nullptr)
+            value = macroValueRaw[k]->load();
+
+        value = juce::jlimit (0.0f, 1.0f, corvane::presets::finiteOr (value, 0.0f));
+        macroDisplayValues[k].store (value, std::memory_order_relaxed);
+        macroForceRefresh[k] = value > 0.0f;
+    }
+}
+
+//==================================================================================================
+void CorvaneAudioProcessor::writePatternToState (juce::ValueTree& tree) const
+{
+    corvane::presets::removeAllChildrenOfType (tree, ids::pattern);
+
+    juce::ValueTree pattern (ids::pattern, { { ids::stepCount, perform.getStepCount() } });
+    for (int i = 0; i < PerformEngine::maxSteps; ++i)
+    {
+        const auto step = perform.getStep (i);
+        if (step.note < 0)
+            continue;
+        pattern.appendChild (juce::ValueTree (ids::step, { { ids::index, i },
+                                                           { ids::note, step.note },
+                                                           { ids::tie, (step.flags & 1) != 0 },
+                                                           { ids::accent, (step.flags & 2) != 0 },
+                                                           { ids::vel, (double) step.velocity } }),
+                             nullptr);
+    }
+    tree.appendChild (pattern, nullptr);
+}
+
+void CorvaneAudioProcessor::readPatternFromState (const juce::ValueTree& tree)
+{
+    constexpr PatternStep emptyStep {};
+    std::array<PatternStep, PerformEngine::maxSteps> steps;
+    steps.fill (emptyStep);
+    int stepCount = 16;
+
+    if (const auto pattern = tree.getChildWithName (ids::pattern); pattern.isValid())
+    {
+        stepCount = juce::jlimit (1, PerformEngine::maxSteps, (int) pattern.getProperty (ids::stepCount, 16));
+
+        for (const auto& step : pattern)
+        {
+            if (! step.hasType (ids::step))
+                continue;
+            const int index = step.getProperty (ids::index, -1);
+            const int note = step.getProperty (ids::note, -1);
+            if (index < 0 || index >= PerformEngine::maxSteps || note < 0)
+                continue;
+
+            const auto flags = ((bool) step.getProperty (ids::accent, false) ? 2 : 0)
+                               + ((bool) step.getProperty (ids::tie, false) ? 1 : 0);
+            const auto velocity = corvane::presets::finiteOr (step[ids::vel], emptyStep.velocity);
+            steps[(size_t) index] = { juce::jmin (note, 127), flags, juce::jlimit (0.0f, 1.0f, velocity) };
+        }
+    }
+
+    for (int i = 0; i < PerformEngine::maxSteps; ++i)
+        perform.setStep (i, steps[(size_t) i]);
+    perform.setStepCount (stepCount);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "processor/ProcessorTypes.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+namespace corvane::presets
+{
+/** The layout version written into every saved state and preset. */
+constexpr int currentStateVersion = 2;
+
+/** The editor's pages (sound, perform, pattern, effects, matrix): "activeView" is one of them. */
+constexpr int numEditorPages = 5;
+
+namespace ids
+{
+inline const juce::Identifier params { "PARAMS" }, param { "PARAM" }, id { "id" }, value { "value" };
+inline const juce::Identifier stateVersion { "corvaneStateVersion" }, displayName { "displayName" };
+inline const juce::Identifier macros { "MACROS" }, macro { "MACRO" }, index { "index" }, name { "name" },
+    dest { "dest" }, depth { "depth" };
+inline const juce::Identifier pattern { "PATTERN" }, stepCount { "stepCount" }, step { "STEP" }, note { "note" },
+    tie { "tie" }, accent { "accent" }, vel { "vel" };
+inline const juce::Identifier midiLearn { "MIDILEARN" }, map { "MAP" }, cc { "cc" }, mappedParam { "param" };
+inline const juce::Identifier uiState { "UISTATE" }, presetName { "presetName" }, presetSource { "presetSource" },
+    presetDirty { "presetDirty" }, activeView { "activeView" }, canvasDisclosure { "canvasDisclosure" };
+} // namespace ids
+
+/** Upgrades an older tree (no version, version 0 or 1) to the current layout. Newer trees are left alone. */
+void migrateState (juce::ValueTree& tree);
+
+/** Sets the root's layout version to the current one, outside any undo history. */
+void stampStateVersion (juce::ValueTree& tree);
+
+/** Clamps and snaps every stored parameter value the tree carries to its parameter's range;
+    non-finite values become the parameter's default. Unknown identifiers are left as they are. */
+void clampParameterValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters);
+
+/** Appends a "PARAM" child at the parameter's default for every parameter the tree does not list. */
+void addMissingParametersAtDefaults (juce::ValueTree& tree, const std::vector<juce::RangedAudioParameter*>& parameters);
+
+/** Removes every child of the given type (a tree from outside may carry several). */
+void removeAllChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type);
+
+/** Parses untrusted text as an XML document. Three kinds of text are refused before the framework's
+    parser sees them: text that is not valid UTF-8 (its character decoding can read past the end of a
+    broken sequence), processing instructions after the XML declaration (it can loop forever on them)
+    and elements nested more than 64 deep (it recurses once per level). */
+std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size);
+
+/** The XML of a chunk in the framework's binary form for XML, read through parseXmlText. */
+std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int size);
+
+/** A float read from a tree property: the fallback when it is missing or not a finite number. */
+float finiteOr (const juce::var& value, float fallback);
+} // namespace corvane::presets

@@ -1,0 +1,249 @@
+#include "processor/Workflow.h"
+
+#include "processor/CorvaneAudioProcessor.h"
+#include "processor/Presets.h"
+#include "processor/StateIO.h"
+
+#include <cwctype>
+
+#if ! JUCE_WINDOWS
+ #include <clocale>
+ #include <locale.h>
+ #include <wctype.h>
+#endif
+
+namespace corvane::ui
+{
+namespace
+{
+    // Letters and digits of any script, classified the same whatever locale the host process set.
+    bool isLetterOrDigit (juce::juce_wchar c)
+    {
+       #if JUCE_WINDOWS
+        return std::iswalnum ((wint_t) c) != 0;
+       #else
+        static const locale_t unicodeLocale = []() -> locale_t
+        {
+            for (const auto* name : { "C.UTF-8", "C.utf8", "en_US.UTF-8" })
+                if (auto locale = newlocale (LC_CTYPE_MASK, name, nullptr); locale != nullptr)
+                    return locale;
+            return nullptr;
+        }();
+
+        if (unicodeLocale != nullptr)
+            return iswalnum_l ((wint_t) c, unicodeLocale) != 0;
+        return juce::CharacterFunctions::isLetterOrDigit (c);
+       #endif
+    }
+
+    juce::String withCrLf (const juce::String& text)
+    {
+        return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+    }
+} // namespace
+
+WorkflowActions::WorkflowActions (CorvaneAudioProcessor& processorToUse)
+    : processor (processorToUse), rng (std::random_device {}())
+{
+    snapshotA = processor.apvts.copyState();
+    snapshotB = snapshotA.createCopy();
+}
+
+//==================================================================================================
+bool WorkflowActions::undo() { return processor.undoManager.canUndo() && processor.undoManager.undo(); }
+bool WorkflowActions::redo() { return processor.undoManager.canRedo() && processor.undoManager.redo(); }
+bool WorkflowActions::canUndo() const { return processor.undoManager.canUndo(); }
+bool WorkflowActions::canRedo() const { return processor.undoManager.canRedo(); }
+
+//==================================================================================================
+void WorkflowActions::captureSnapshot (bool a) { (a ? snapshotA : snapshotB) = processor.apvts.copyState(); }
+
+bool WorkflowActions::recallSnapshot (bool a)
+{
+    const auto& snapshot = a ? snapshotA : snapshotB;
+    if (! snapshot.isValid())
+        return false;
+    processor.apvts.replaceState (snapshot.createCopy());
+    return true;
+}
+
+bool WorkflowActions::hasSnapshot (bool a) const { return (a ? snapshotA : snapshotB).isValid(); }
+bool WorkflowActions::hasBothSnapshots() const { return snapshotA.isValid() && snapshotB.isValid(); }
+
+bool WorkflowActions::morphSnapshots (float amount)
+{
+    namespace ids = corvane::presets::ids;
+    if (! hasBothSnapshots())
+        return false;
+
+    const auto t = juce::jlimit (0.0f, 1.0f, amount);
+    for (const auto& from : snapshotA)
+    {
+        if (! from.hasProperty (ids::id) || ! from.hasProperty (ids::value))
+            continue;
+
+        const auto identifier = from[ids::id].toString();
+        const auto to = snapshotB.getChildWithProperty (ids::id, identifier);
+        auto* parameter = processor.apvts.getParameter (identifier);
+        if (! to.hasProperty (ids::value) || parameter == nullptr)
+            continue;
+
+        const auto a = static_cast<float> (from[ids::value]);
+        const auto b = static_cast<float> (to[ids::value]);
+        setWithGesture (*parameter, a + (b - a) * t);
+    }
+    return true;
+}
+
+//==================================================================================================
+float WorkflowActions::nextUnit() { return (float) (rng() >> 8) * (1.0f / 16777216.0f); }
+
+void WorkflowActions::setWithGesture (juce::RangedAudioParameter& parameter, float plainValue)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+    parameter.endChangeGesture();
+}
+
+void WorkflowActions::runRandomStep (const RandomStep& step)
+{
+    if (step.draw == Draw::unit)
+    {
+        const auto u = nextUnit();
+        if (auto* parameter = processor.apvts.getParameter (step.parameterId))
+            setWithGesture (*parameter, u * step.span + step.offset);
+        return;
+    }
+
+    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter (step.parameterId));
+    if (choice == nullptr)
+        return;
+
+    const auto count = choice->choices.size();
+    const auto index = count < 2 ? 0 : std::uniform_int_distribution<int> (0, count - 1) (rng);
+    setWithGesture (*choice, (float) index);
+}
+
+bool WorkflowActions::randomise (const juce::String& scope)
+{
+    using S = RandomStep;
+    static const S osc[] = { { "osc1Wave", Draw::choice },           { "osc2Wave", Draw::choice },
+                             { "osc1DcwDepth", Draw::unit, 0.9f },   { "osc2DcwDepth", Draw::unit, 0.9f },
+                             { "osc2Detune", Draw::unit, 36, -18 },  { "reeseBeat", Draw::unit, 8 },
+                             { "reeseSpread", Draw::unit, 0.65f },   { "pdMorphAmount", Draw::unit, 0.6f } };
+    static const S filter[] = { { "filterModel", Draw::choice },
+                                { "filterCutoff", Draw::unit, 11880, 120 },
+                                { "filterReso", Draw::unit, 0.72f },
+                                { "filterEnvAmount", Draw::unit, 50, -18 } };
+    static const S drive[] = { { "driveMode", Draw::choice },         { "drive", Draw::unit, 18 },
+                               { "driveMix", Draw::unit, 0.55f, 0.45f }, { "feedbackAmount", Draw::unit, 0.35f },
+                               { "feedbackTone", Draw::unit, 8820, 180 } };
+    static const S movement[] = { { "lfo1Shape", Draw::choice },       { "lfo1Rate", Draw::unit, 11.88f, 0.12f },
+                                  { "lfo1Depth", Draw::unit, 1 },      { "mod2Target1Depth", Draw::unit, 1, -0.5f },
+                                  { "mod3Target1Depth", Draw::unit, 1, -0.5f }, { "mod4Target1Depth", Draw::unit, 1, -0.5f },
+                                  { "mod5Target1Depth", Draw::unit, 1, -0.5f }, { "mod6Target1Depth", Draw::unit, 1, -0.5f },
+                                  { "mod7Target1Depth", Draw::unit, 1, -0.5f }, { "mod8Target1Depth", Draw::unit, 1, -0.5f } };
+
+    const auto run = [this] (const auto& group)
+    {
+        for (const auto& step : group)
+            runRandomStep (step);
+    };
+
+    if (scope == "full")
+    {
+        run (osc);
+        run (filter);
+        run (drive);
+        run (movement);
+    }
+    else if (scope == "osc")
+        run (osc);
+    else if (scope == "filter")
+        run (filter);
+    else if (scope == "drive")
+        run (drive);
+    else if (scope == "movement")
+        run (movement);
+    else
+        return false;
+
+    return true;
+}
+
+//==================================================================================================
+bool WorkflowActions::loadPresetFile (const juce::File& file)
+{
+    if (file == juce::File())
+        return false;
+
+    // A preset is a few kilobytes; anything far larger is not one and is not read into memory.
+    constexpr juce::int64 maximumPresetFileBytes = 4 * 1024 * 1024;
+    juce::MemoryBlock bytes;
+    if (file.getSize() > maximumPresetFileBytes || ! file.loadFileAsData (bytes))
+        return false;
+
+    const auto xml = corvane::presets::parseXmlText (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+    if (xml == nullptr || ! processor.applyPresetXml (*xml))
+        return false;
+
+    const auto name = xml->hasAttribute (corvane::presets::ids::displayName.toString())
+                          ? xml->getStringAttribute (corvane::presets::ids::displayName.toString())
+                          : file.getFileNameWithoutExtension();
+    processor.setPresetInfo (name, corvane::presets::userSourcePrefix + file.getFullPathName());
+    return true;
+}
+
+bool WorkflowActions::saveUserPreset (const juce::String& name)
+{
+    const auto folder = userPresetFolder();
+    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+        return false;
+
+    const auto file = folder.getChildFile (sanitisePresetFileName (name) + ".xml");
+    auto xml = processor.createPresetXml();
+    if (xml == nullptr)
+        return false;
+
+    xml->setAttribute (corvane::presets::ids::displayName, name);
+    if (! file.replaceWithText (withCrLf (xml->toString())))
+        return false;
+
+    processor.setPresetInfo (name, corvane::presets::userSourcePrefix + file.getFullPathName());
+    return true;
+}
+
+juce::String WorkflowActions::sanitisePresetFileName (const juce::String& name)
+{
+    const auto trimmed = name.trim();
+    if (trimmed.isEmpty())
+        return "preset";
+
+    juce::String result;
+    result.preallocateBytes (trimmed.getNumBytesAsUTF8());
+    for (auto p = trimmed.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        const bool kept = isLetterOrDigit (c) || c == ' ' || c == '-' || c == '.' || c == '_';
+        result += kept ? c : (juce::juce_wchar) '_';
+    }
+    return result;
+}
+
+juce::File WorkflowActions::userPresetFolder() { return corvane::presets::userPresetFolder(); }
+
+void WorkflowActions::revealUserPresetFolder()
+{
+    const auto folder = userPresetFolder();
+    if (folder.isDirectory() || folder.createDirectory().wasOk())
+        folder.revealToUser();
+}
+
+juce::File WorkflowActions::themesFolder (const juce::String& templateText)
+{
+    const auto folder = corvane::presets::corvaneDataFolder().getChildFile ("Themes");
+    if (! folder.exists() && folder.createDirectory().wasOk())
+        folder.getChildFile ("custom-theme-template.json").replaceWithText (withCrLf (templateText));
+    return folder;
+}
+} // namespace corvane::ui

@@ -1,0 +1,239 @@
+#include "dsp/DriveShaper.h"
+#include "dsp/DspUtilities.h"
+#include "dsp/MultibandDrive.h"
+
+#include "SignalMeasurement.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+using dsp::DriveMode::diode;
+using dsp::DriveMode::fold;
+using dsp::DriveMode::soft;
+
+namespace
+{
+constexpr double rate = 96000.0;
+
+dsp::DriveShaper makeShaper (int curve, float driveDb)
+{
+    dsp::DriveShaper shaper;
+    shaper.prepare (rate);
+    shaper.snapToMode (curve);
+    shaper.setDriveDb (driveDb);
+    return shaper;
+}
+} // namespace
+
+TEST (DriveShaper, DriveIsClampedAndZeroDecibelsPassesEveryCurve)
+{
+    struct Case { float requested, storedDb, gain; };
+    for (const auto& c : { Case { 30.0f, 24.0f, 15.849f }, Case { -3.0f, 0.0f, 1.0f }, Case { 12.0f, 12.0f, 3.981f } })
+    {
+        auto shaper = makeShaper (soft, c.requested);
+        EXPECT_FLOAT_EQ (shaper.driveDb, c.storedDb);
+        EXPECT_NEAR (shaper.gain, c.gain, 0.001f);
+    }
+    auto flat = makeShaper (soft, -3.0f);
+    for (int curve : { (int) soft, (int) diode, (int) fold, 5 })
+        EXPECT_EQ (flat.shape (curve, 0.37f), 0.37f) << curve;
+}
+
+TEST (DriveShaper, CurvesAtAConstantInput)
+{
+    auto shaper = makeShaper (soft, 12.0f);
+    const auto g = shaper.gain;
+    for (float x : { -0.8f, -0.1f, 0.05f, 0.6f })
+    {
+        shaper.lastInput = x; // a constant input meets the antiderivative's limit case
+        EXPECT_NEAR (shaper.shape (soft, x), std::tanh (g * x) / g, 1e-5f) << x;
+
+        const auto foldGain = (g - 1.0f) * 6.0f + 1.0f; // 18.9 at 12 dB
+        EXPECT_NEAR (foldGain, 18.89f, 0.01f);
+        EXPECT_NEAR (shaper.shape (fold, x), 0.7f * std::sin (foldGain * x), 1e-4f) << x;
+    }
+}
+
+TEST (DriveShaper, SoftCurveIsTheDifferenceQuotientOfLogCosh)
+{
+    // (ln cosh u - ln cosh p) / (gain (u - p)) with u, p the driven current and previous inputs.
+    for (float driveDb : { 3.0f, 12.0f, 24.0f })
+    {
+        auto shaper = makeShaper (soft, driveDb);
+        juce::Random random (7);
+        for (int n = 0; n < 2000; ++n)
+        {
+            const auto previous = random.nextFloat() * 2.4f - 1.2f;
+            const auto x = random.nextFloat() * 2.4f - 1.2f;
+            shaper.lastInput = previous;
+            const auto g = (long double) shaper.gain;
+            const auto u = g * x, p = g * previous;
+            if (std::abs ((double) (u - p)) < 0.001)
+                continue;
+            const auto expected = (std::log (std::cosh (u)) - std::log (std::cosh (p))) / (g * (u - p));
+            ASSERT_NEAR (shaper.shape (soft, x), (double) expected, 2e-6) << driveDb << " " << previous << " " << x;
+        }
+    }
+}
+
+TEST (DriveShaper, SaturatorMatchesTanh)
+{
+    for (float x = -12.0f; x <= 12.0f; x += 0.0137f)
+        ASSERT_NEAR (dsp::saturate (x), std::tanh (x), 2e-7f) << x;
+}
+
+TEST (DriveShaper, SoftCurveKeepsUnityGainForSmallSignals)
+{
+    auto shaper = makeShaper (soft, 24.0f);
+    EXPECT_NEAR (test::sineGainDb ([&] (float x) { return shaper.process (x); }, rate, 100.0, 0.0001), 0.0, 0.05);
+}
+
+TEST (DriveShaper, DiodeCurveIsAsymmetricAndNeverExceedsItsLinearPart)
+{
+    // Two Newton steps from y = v: near zero the weaker reverse branch bends the curve one way; far
+    // from zero the clamped exponential leaves it close to 0.9 x.
+    auto shaper = makeShaper (diode, 24.0f);
+    for (float x = -2.0f; x <= 2.0f; x += 0.01f)
+    {
+        const auto y = shaper.shape (diode, x);
+        ASSERT_TRUE (std::isfinite (y));
+        EXPECT_LE (std::abs (y), 0.9f * std::abs (x) + 0.001f) << x;
+    }
+    EXPECT_LT (shaper.shape (diode, 0.0f), 0.0f);
+    EXPECT_GT (std::abs (shaper.shape (diode, -0.01f)), std::abs (shaper.shape (diode, 0.01f)));
+}
+
+TEST (DriveShaper, CurveChangeFadesWithASlewLimit)
+{
+    auto shaper = makeShaper (soft, 12.0f);
+    shaper.requestMode (fold);
+    EXPECT_EQ (shaper.fadeRemaining, shaper.fadeLength);
+
+    // An output far from the last one moves by at most 0.3 per sample while the fade runs.
+    shaper.lastOutput = -1.0f;
+    EXPECT_FLOAT_EQ (shaper.process (0.0f), -0.7f);
+    EXPECT_FLOAT_EQ (shaper.process (0.0f), -0.4f);
+
+    // Once the fade is over the limit is gone.
+    for (int n = 0; n < shaper.fadeLength; ++n)
+        shaper.process (0.0f);
+    shaper.lastOutput = -1.0f;
+    EXPECT_FLOAT_EQ (shaper.process (0.0f), 0.0f);
+}
+
+TEST (DriveShaper, RequestsDuringAFadeQueueAndCancel)
+{
+    auto shaper = makeShaper (soft, 12.0f);
+    shaper.requestMode (diode);
+    shaper.requestMode (fold);
+    EXPECT_TRUE (shaper.pendingChange);
+    EXPECT_EQ (shaper.pendingMode, fold);
+
+    for (int n = 0; n < shaper.fadeLength; ++n)
+        shaper.process (0.1f);
+    EXPECT_EQ (shaper.mode, fold); // the queued curve starts its own fade
+    EXPECT_EQ (shaper.fadeRemaining, shaper.fadeLength);
+    EXPECT_EQ (shaper.weights[(size_t) diode], 1.0f);
+
+    shaper.requestMode (soft);
+    shaper.requestMode (fold); // asking for the sounding curve again drops the queued one
+    EXPECT_FALSE (shaper.pendingChange);
+
+    shaper.snapToMode (diode);
+    EXPECT_EQ (shaper.mode, diode);
+    EXPECT_EQ (shaper.fadeRemaining, 0);
+}
+
+TEST (DriveShaper, AutoMakeupPerCurve)
+{
+    struct Case { int curve; float driveDb; float expectedDb; };
+    const Case cases[] = { { soft, 12.0f, 6.0f }, { diode, 12.0f, 6.6f }, { fold, 12.0f, 4.8f },
+                           { soft, 0.005f, 0.0f }, { soft, 60.0f, 12.0f }, { diode, -5.0f, 0.0f } };
+    for (const auto& c : cases)
+        EXPECT_NEAR (test::toDb (dsp::DriveShaper::autoMakeupGain (c.curve, c.driveDb)), c.expectedDb, 0.01)
+            << c.curve << " " << c.driveDb;
+}
+
+//==============================================================================
+namespace
+{
+dsp::MultibandDrive makeMultiband (float lowCross, float highCross)
+{
+    dsp::MultibandDrive multiband;
+    multiband.prepare (rate);
+    multiband.setEnabled (true);
+    multiband.setLowCrossover (lowCross);
+    multiband.setHighCrossover (highCross);
+    return multiband;
+}
+} // namespace
+
+TEST (MultibandDrive, CrossoverRequestsAreClamped)
+{
+    struct Case { double sampleRate; float low, high, lowUsed, highStored, highUsed; };
+    for (const auto& c : { Case { rate, 10.0f, 30000.0f, 20.0f, 20000.0f, 20000.0f },
+                           Case { 32000.0, 3000.0f, 100.0f, 2000.0f, 200.0f, 200.0f },
+                           Case { 32000.0, 300.0f, 30000.0f, 300.0f, 20000.0f, 14400.0f } })
+    {
+        dsp::MultibandDrive multiband;
+        multiband.prepare (c.sampleRate);
+        multiband.setLowCrossover (c.low);
+        multiband.setHighCrossover (c.high);
+        EXPECT_FLOAT_EQ (multiband.lowSplit.frequencyHz, c.lowUsed);
+        EXPECT_FLOAT_EQ (multiband.highCrossHz, c.highStored);
+        EXPECT_FLOAT_EQ (multiband.highSplit.frequencyHz, c.highUsed);
+    }
+}
+
+TEST (MultibandDrive, UndrivenBandsSumFlatForAnyCrossoverPair)
+{
+    struct Case { float low, high; };
+    for (const auto& c : { Case { 200.0f, 2200.0f }, Case { 600.0f, 800.0f }, Case { 60.0f, 8000.0f } })
+    {
+        for (double hz : { 30.0, 200.0, 500.0, 700.0, 1000.0, 2200.0, 9000.0 })
+        {
+            auto multiband = makeMultiband (c.low, c.high);
+            EXPECT_NEAR (test::sineGainDb ([&] (float x) { return multiband.process (x); }, rate, hz), 0.0, 0.05)
+                << c.low << "/" << c.high << " at " << hz;
+        }
+    }
+}
+
+TEST (MultibandDrive, EachBandDrivesOnlyItsOwnRange)
+{
+    auto multiband = makeMultiband (200.0f, 2200.0f);
+    multiband.setBandAmounts (24.0f, 0.0f, 0.0f);
+    const auto loud = 0.8;
+    // The driven low band compresses a loud 50 Hz tone; a loud 6 kHz tone passes untouched.
+    EXPECT_LT (test::sineGainDb ([&] (float x) { return multiband.process (x); }, rate, 50.0, loud), -3.0);
+    multiband.reset();
+    EXPECT_NEAR (test::sineGainDb ([&] (float x) { return multiband.process (x); }, rate, 6000.0, loud), 0.0, 0.1);
+}
+
+TEST (MultibandDrive, BandModesResolveAndFollowTheMainCurve)
+{
+    namespace M = dsp::BandDriveMode;
+    struct Case { int bandMode, followed, curve; };
+    for (const auto& c : { Case { M::soft, fold, soft }, Case { M::diode, soft, diode }, Case { M::fold, soft, fold },
+                           Case { M::follow, diode, diode }, Case { 9, fold, fold } })
+        EXPECT_EQ (dsp::MultibandDrive::resolveBandMode (c.bandMode, c.followed), c.curve);
+
+    auto multiband = makeMultiband (200.0f, 2200.0f);
+    multiband.setBandModes (M::follow, M::soft, M::follow, fold);
+    EXPECT_EQ (multiband.lowMode, fold);
+    EXPECT_EQ (multiband.bands[0].mode, fold);
+    EXPECT_EQ (multiband.bands[0].fadeRemaining, multiband.bands[0].fadeLength); // fades in over 5 ms
+    EXPECT_EQ (multiband.bands[1].mode, soft);
+}
+
+TEST (MultibandDrive, SwitchingOffClearsTheCrossovers)
+{
+    auto multiband = makeMultiband (200.0f, 2200.0f);
+    for (int n = 0; n < 100; ++n)
+        multiband.process (0.5f);
+    multiband.setEnabled (false);
+    EXPECT_EQ (multiband.process (0.25f), 0.25f);
+    multiband.setEnabled (true);
+    EXPECT_EQ (multiband.lowSplit.lowStates[0].y1, 0.0f);
+    EXPECT_EQ (multiband.highSplit.highStates[1].x1, 0.0f);
+}

@@ -1,0 +1,245 @@
+#include "dsp/ModulationMatrix.h"
+#include "dsp/ModulationTables.h"
+
+#include "SignalMeasurement.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+namespace Src = dsp::ModSource;
+namespace Dst = dsp::ModDestination;
+namespace Mode = dsp::MatrixMode;
+
+namespace
+{
+dsp::ModSlot slot (int source, int mode, int curve, std::initializer_list<dsp::ModTarget> targets)
+{
+    dsp::ModSlot s;
+    s.source = source;
+    s.mode = mode;
+    s.curve = curve;
+    std::copy (targets.begin(), targets.end(), s.targets.begin());
+    return s;
+}
+
+dsp::ModulationMatrix::SourceValues sourcesWith (int source, float value)
+{
+    dsp::ModulationMatrix::SourceValues values {};
+    values[(size_t) source] = value;
+    return values;
+}
+} // namespace
+
+TEST (ModulationMatrix, PolarityCurveAndDepth)
+{
+    struct Case { int source; float value; int mode; int curve; float depth; float expectedSum; };
+    const Case cases[] = {
+        { Src::lfo1, -1.0f, Mode::up, 0, 1.0f, 0.0f },       // a bipolar source becomes 0..1
+        { Src::lfo1, 0.5f, Mode::up, 0, 1.0f, 0.75f },
+        { Src::lfo1, -0.5f, Mode::bidir, 0, 1.0f, -0.5f },   // and stays -1..1 in bidir
+        { Src::velocity, 0.25f, Mode::bidir, 0, 1.0f, -0.5f }, // a unipolar one becomes 2v - 1
+        { Src::velocity, 0.25f, Mode::bidir, 1, 1.0f, -0.25f },  // exp keeps the sign: -0.5 gives -0.25
+        { Src::modWheel, 0.5f, Mode::up, 1, 1.0f, 0.25f },
+        { Src::modWheel, 0.5f, Mode::down, 0, -0.5f, 0.25f },  // depth -0.5 in down acts as +0.5
+        { Src::modWheel, 0.5f, Mode::down, 0, 0.5f, -0.25f },
+        { Src::key, 3.0f, Mode::up, 0, 1.0f, 1.0f },          // source values are held to their range
+        { Src::smoothRandom, std::numeric_limits<float>::quiet_NaN(), Mode::bidir, 0, 1.0f, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        dsp::ModulationMatrix matrix;
+        matrix.setSlot (0, slot (c.source, c.mode, c.curve, { { Dst::resonance, c.depth } }));
+        matrix.evaluate (sourcesWith (c.source, c.value), false);
+        EXPECT_FLOAT_EQ (matrix.slotSum (0), c.expectedSum) << c.source << " " << c.value << " mode " << c.mode;
+        EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::resonance), c.expectedSum);
+    }
+}
+
+TEST (ModulationMatrix, OffsetsInEachDestinationsUnit)
+{
+    struct Case { int destination; int accumulator; float expected; };
+    const Case cases[] = { { Dst::cutoff, Dst::cutoff, 24.0f }, { Dst::osc1Level, Dst::osc1Level, 30.0f },
+                           { Dst::osc1Pw, Dst::osc1Pw, 0.225f }, { Dst::ampAttack, Dst::ampAttack, 2.0f },
+                           { Dst::ampSustain, Dst::ampSustain, 0.5f }, { Dst::osc1Fine, Dst::osc1Semi, 0.25f },
+                           { Dst::osc2Semi, Dst::osc2Semi, 6.0f }, { Dst::macro2, Dst::macro2, 0.0f },
+                           { Dst::eqNotchHz, Dst::eqNotchHz, 24.0f } };
+    for (const auto& c : cases)
+    {
+        dsp::ModulationMatrix matrix;
+        matrix.setSlot (2, slot (Src::velocity, Mode::up, 0, { { c.destination, 1.0f } }));
+        matrix.evaluate (sourcesWith (Src::velocity, 0.5f), false);
+        EXPECT_FLOAT_EQ (matrix.offsets().get (c.accumulator), c.expected) << c.destination;
+    }
+}
+
+TEST (ModulationMatrix, AbsoluteMode)
+{
+    dsp::ModulationMatrix matrix;
+    matrix.setSlot (0, slot (Src::modWheel, Mode::absolute, 0, { { Dst::cutoff, 0.3f }, { Dst::pitch, 0.5f } }));
+    matrix.evaluate (sourcesWith (Src::modWheel, 0.5f), false);
+
+    // Cutoff is set outright (0.5 maps to 632 Hz in the voice) and takes no offset.
+    EXPECT_TRUE (matrix.absolutes().isSet (Dst::cutoff));
+    EXPECT_FLOAT_EQ (matrix.absolutes().get (Dst::cutoff), 0.5f);
+    EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::cutoff), 0.0f);
+
+    // Pitch has no absolute form: it acts as "up", and the slot sum takes both v and depth x v.
+    EXPECT_FALSE (matrix.absolutes().isSet (Dst::pitch));
+    EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::pitch), 0.25f * 48.0f);
+    EXPECT_FLOAT_EQ (matrix.slotSum (0), 0.5f + 0.5f + 0.25f);
+
+    for (int d = 0; d < Dst::count; ++d)
+    {
+        const bool expected = (d >= 1 && d <= 6) || (d >= 8 && d <= 11) || (d >= 13 && d <= 34);
+        EXPECT_EQ (dsp::ModulationAbsolutes::hasAbsoluteForm (d), expected) << d;
+    }
+}
+
+TEST (ModulationMatrix, LaterRowsWinAbsolutesAndOffsetsAdd)
+{
+    dsp::ModulationMatrix matrix;
+    matrix.setSlot (0, slot (Src::velocity, Mode::absolute, 0, { { Dst::drive, 1.0f } }));
+    matrix.setSlot (5, slot (Src::modWheel, Mode::absolute, 0, { { Dst::drive, 1.0f } }));
+    matrix.setSlot (6, slot (Src::velocity, Mode::up, 0, { { Dst::drive, 0.5f }, { Dst::drive, 0.25f } }));
+    auto sources = sourcesWith (Src::velocity, 0.8f);
+    sources[Src::modWheel] = 0.2f;
+    matrix.evaluate (sources, false);
+    EXPECT_FLOAT_EQ (matrix.absolutes().get (Dst::drive), 0.2f);
+    EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::drive), 0.75f * 0.8f * 24.0f);
+}
+
+TEST (ModulationMatrix, AmplitudeRule)
+{
+    struct Case { int mode; float depth; float value; float expected; };
+    // With a = depth x v and m = min(|a|, 1): factor (1 - m) + m x (a >= 0 ? v : 1 - v).
+    const Case cases[] = { { Mode::up, 1.0f, 0.25f, 0.8125f },
+                           { Mode::up, 0.5f, 0.25f, 0.90625f },
+                           { Mode::up, 1.0f, 1.0f, 1.0f },
+                           { Mode::up, 1.0f, 0.0f, 1.0f },
+                           { Mode::down, 1.0f, 0.25f, 0.9375f },  // a negative amount follows 1 - v
+                           { Mode::up, 0.0f, 0.25f, 1.0f },
+                           { Mode::bidir, 1.0f, 0.0f, 1.0f },     // 1 - (-1) would boost: held at 1
+                           { Mode::bidir, -1.0f, 0.0f, 0.0f } };  // v = -1 would invert: held at 0
+    for (const auto& c : cases)
+    {
+        dsp::ModulationMatrix matrix;
+        matrix.setSlot (0, slot (Src::velocity, c.mode, 0, { { Dst::amp, c.depth } }));
+        matrix.evaluate (sourcesWith (Src::velocity, c.value), false);
+        EXPECT_FLOAT_EQ (matrix.offsets().amplitude, c.expected) << c.mode << " " << c.depth << " " << c.value;
+    }
+}
+
+TEST (ModulationMatrix, MacroRowsModulateButNeverReachTheMonitorSums)
+{
+    dsp::ModulationMatrix matrix;
+    matrix.setMacroRow (1, slot (Src::macro2, Mode::up, 0, { { Dst::resonance, 1.0f } }));
+    auto sources = sourcesWith (Src::macro2, 0.7f);
+    sources[Src::lfo1] = -0.4f;
+    matrix.evaluate (sources, false);
+    EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::resonance), 0.7f);
+
+    dsp::ModulationMonitor monitor {};
+    matrix.publish (monitor);
+    for (int i = 0; i < dsp::ModulationMatrix::numSlots; ++i)
+        EXPECT_EQ (monitor[(size_t) (dsp::modulationMonitorFirstSlotEntry + i)].load(), 0.0f);
+    EXPECT_FLOAT_EQ (monitor[Src::macro2].load(), 0.7f);
+    EXPECT_FLOAT_EQ (monitor[Src::lfo1].load(), -0.4f); // sources are published unshaped
+    EXPECT_EQ (monitor[0].load(), 0.0f);
+}
+
+TEST (ModulationMatrix, FollowCopiesOscillatorOnesRoutesToOscillatorTwo)
+{
+    for (bool follow : { false, true })
+    {
+        dsp::ModulationMatrix matrix;
+        matrix.setSlot (0, slot (Src::velocity, Mode::up, 0, { { Dst::osc1Pw, 1.0f }, { Dst::osc1Fine, 1.0f },
+                                                               { Dst::osc1DcwDecay, 1.0f } }));
+        matrix.setSlot (1, slot (Src::velocity, Mode::up, 0, { { Dst::osc2Pw, 1.0f } }));
+        matrix.setSlot (2, slot (Src::velocity, Mode::absolute, 0, { { Dst::osc1Level, 1.0f } }));
+        matrix.evaluate (sourcesWith (Src::velocity, 1.0f), follow);
+
+        const auto& o = matrix.offsets();
+        EXPECT_FLOAT_EQ (o.get (Dst::osc2Pw), 0.45f); // under follow osc2's own route is replaced by osc1's
+        EXPECT_FLOAT_EQ (o.get (Dst::osc2Semi), follow ? 0.5f : 0.0f);
+        EXPECT_FLOAT_EQ (o.get (Dst::osc2DcwDecay), follow ? 4.0f : 0.0f);
+        EXPECT_EQ (matrix.absolutes().isSet (Dst::osc2Level), follow);
+    }
+}
+
+TEST (ModulationMatrix, EveryTargetAtFullDepthStaysWithinItsDestination)
+{
+    // Eight slots and four macro rows, every target at full depth on the loudest destinations.
+    const int loudest[] = { Dst::osc1Level, Dst::subLevel, Dst::noiseLevel, Dst::output,
+                            Dst::pitch, Dst::cutoff, Dst::osc1Semi, Dst::drive };
+    dsp::ModulationMatrix matrix;
+    dsp::ModSlot row;
+    for (int j = 0; j < 8; ++j)
+        row.targets[(size_t) j] = { loudest[j], 1.0f };
+    for (int i = 0; i < dsp::ModulationMatrix::numSlots; ++i)
+    {
+        row.source = Src::velocity;
+        matrix.setSlot (i, row);
+    }
+    for (int k = 0; k < dsp::ModulationMatrix::numMacroRows; ++k)
+    {
+        row.source = Src::macro1 + k;
+        matrix.setMacroRow (k, row);
+    }
+    dsp::ModulationMatrix::SourceValues sources;
+    sources.fill (1.0f);
+    matrix.evaluate (sources, true);
+
+    const auto& o = matrix.offsets();
+    struct Bound { int destination; float limit; };
+    for (const auto& b : { Bound { Dst::osc1Level, 96.0f }, Bound { Dst::subLevel, 120.0f }, Bound { Dst::noiseLevel, 90.0f },
+                           Bound { Dst::output, 66.0f }, Bound { Dst::pitch, 48.0f }, Bound { Dst::cutoff, 120.0f },
+                           Bound { Dst::osc1Semi, 48.0f }, Bound { Dst::drive, 24.0f } })
+    {
+        EXPECT_FLOAT_EQ (o.get (b.destination), b.limit) << b.destination;
+        // Even on top of the destination's highest setting, the gain or frequency ratio stays finite.
+        EXPECT_TRUE (std::isfinite (std::pow (10.0f, (6.0f + o.get (b.destination)) / 20.0f)));
+        EXPECT_TRUE (std::isfinite (std::pow (2.0f, o.get (b.destination) / 12.0f)));
+    }
+}
+
+TEST (ModulationMatrix, SlotsFillFromTheirParameters)
+{
+    test::MapParameterSource parameters;
+    parameters.set ("mod3Source", (float) Src::lfo1);
+    parameters.set ("matrix3Mode", (float) Mode::bidir);
+    parameters.set ("matrix3Curve", 1.0f);
+    parameters.set ("mod3Target2Dest", (float) Dst::cutoff);
+    parameters.set ("mod3Target2Depth", 1.5f);
+    parameters.set ("macro4Target8Dest", (float) Dst::drive);
+    parameters.set ("macro4Target8Depth", -0.3f);
+
+    dsp::ModulationMatrix matrix;
+    matrix.bindParameters (parameters);
+    matrix.updateSlots();
+
+    const auto& s = matrix.getSlot (2);
+    EXPECT_EQ (s.source, Src::lfo1);
+    EXPECT_EQ (s.mode, Mode::bidir);
+    EXPECT_EQ (s.curve, 1);
+    EXPECT_EQ (s.targets[1].destination, Dst::cutoff);
+    EXPECT_FLOAT_EQ (s.targets[1].depth, 1.0f);
+    EXPECT_EQ (matrix.getSlot (0).source, Src::off); // unbound parameters read as 0
+
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ (matrix.getMacroRow (k).source, Src::macro1 + k);
+        EXPECT_EQ (matrix.getMacroRow (k).mode, Mode::up);
+    }
+    EXPECT_EQ (matrix.getMacroRow (3).targets[7].destination, Dst::drive);
+    EXPECT_FLOAT_EQ (matrix.getMacroRow (3).targets[7].depth, -0.3f);
+}
+
+TEST (ModulationMatrix, DestinationNumbersMatchTheDestinationList)
+{
+    struct Case { const char* parameterId; int destination; };
+    for (const auto& c : { Case { "filterCutoff", Dst::cutoff }, Case { "osc1Level", Dst::osc1Level },
+                           Case { "postEqNotchHz", Dst::eqNotchHz }, Case { "mbdHighAmount", Dst::mbdHigh },
+                           Case { "osc2DcwRelease", Dst::osc2DcwRelease }, Case { "filterSustain", Dst::filterSustain },
+                           Case { "macro3Value", Dst::macro3 }, Case { "osc2Fine", Dst::osc2Fine } })
+        EXPECT_EQ (dsp::destinationIndexForParameter (c.parameterId), c.destination) << c.parameterId;
+}

@@ -1,0 +1,337 @@
+#include "StateTestSupport.h"
+
+#include "processor/Presets.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace corvane::test;
+
+const char* richChunk = R"(
+<PARAMS corvaneStateVersion="2">
+  <PARAM id="filterCutoff" value="812.5"/>
+  <PARAM id="filterModel" value="2"/>
+  <PARAM id="macro2Value" value="0.25"/>
+  <MACROS>
+    <MACRO index="0" name="BITE" dest="drive" depth="0.5"/>
+    <MACRO index="3" name="SPACE" dest="reverbMix" depth="-0.75"/>
+  </MACROS>
+  <PATTERN stepCount="24">
+    <STEP index="0" note="48" tie="1" accent="0" vel="0.5"/>
+    <STEP index="30" note="60" tie="0" accent="1" vel="1"/>
+  </PATTERN>
+  <MIDILEARN><MAP cc="74" param="filterCutoff"/><MAP cc="1" param="filterReso"/></MIDILEARN>
+  <UISTATE presetName="crate dust loop" presetSource="factory:reese_uk_modern.xml" presetDirty="1"
+           activeView="3" canvasDisclosure="2"/>
+</PARAMS>)";
+
+juce::StringArray childTags (const juce::XmlElement& root)
+{
+    juce::StringArray tags;
+    for (auto* child : root.getChildIterator())
+        if (! child->hasTagName ("PARAM"))
+            tags.add (child->getTagName());
+    return tags;
+}
+
+TEST (StateChunk, WriteReadWriteIsByteIdentical)
+{
+    CorvaneAudioProcessor first;
+    loadChunk (first, richChunk);
+    const auto written = chunkOf (first);
+
+    CorvaneAudioProcessor second;
+    second.setStateInformation (written.getData(), (int) written.getSize());
+    EXPECT_EQ (chunkOf (second), written);
+
+    // Reading its own chunk back changes nothing either.
+    first.setStateInformation (written.getData(), (int) written.getSize());
+    EXPECT_EQ (chunkOf (first), written);
+
+    const auto xml = chunkXml (second);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (childTags (*xml), (juce::StringArray { "MACROS", "PATTERN", "MIDILEARN", "UISTATE" }));
+    EXPECT_EQ (xml->getIntAttribute ("corvaneStateVersion"), 2);
+}
+
+TEST (StateChunk, RestoresEverythingStoredBesideTheParameters)
+{
+    CorvaneAudioProcessor processor;
+    loadChunk (processor, richChunk);
+
+    EXPECT_FLOAT_EQ (plainValue (processor, "filterCutoff"), 812.5f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "macro2Value"), 0.25f);
+    EXPECT_EQ (processor.getPresetName(), "crate dust loop");
+    EXPECT_EQ (processor.getPresetSource(), "factory:reese_uk_modern.xml");
+    EXPECT_TRUE (processor.presetDirty.load());
+    EXPECT_EQ (processor.activeView.load(), 3);
+    EXPECT_EQ (processor.getCanvasDisclosure(), 2);
+    EXPECT_FALSE (processor.undoManager.canUndo());
+
+    const auto xml = chunkXml (processor);
+    const auto* macros = xml->getChildByName ("MACROS");
+    ASSERT_NE (macros, nullptr);
+    ASSERT_EQ (macros->getNumChildElements(), 4);
+    EXPECT_EQ (macros->getChildElement (0)->getStringAttribute ("name"), "BITE");
+    EXPECT_EQ (macros->getChildElement (1)->getStringAttribute ("name"), "MOTION"); // default
+    EXPECT_EQ (macros->getChildElement (3)->getStringAttribute ("dest"), "reverbMix");
+    EXPECT_DOUBLE_EQ (macros->getChildElement (3)->getDoubleAttribute ("depth"), -0.75);
+
+    const auto* pattern = xml->getChildByName ("PATTERN");
+    EXPECT_EQ (pattern->getIntAttribute ("stepCount"), 24);
+    ASSERT_EQ (pattern->getNumChildElements(), 2);
+    EXPECT_EQ (pattern->getChildElement (1)->getIntAttribute ("index"), 30); // steps beyond the count are kept
+    EXPECT_EQ (pattern->getChildElement (1)->getStringAttribute ("accent"), "1");
+
+    const auto* learn = xml->getChildByName ("MIDILEARN");
+    ASSERT_EQ (learn->getNumChildElements(), 2);
+    EXPECT_EQ (learn->getChildElement (0)->getIntAttribute ("cc"), 1); // controller order
+    EXPECT_EQ (learn->getChildElement (1)->getStringAttribute ("param"), "filterCutoff");
+}
+
+TEST (StateChunk, MissingUiStateClearsIdentityAndPage)
+{
+    CorvaneAudioProcessor processor;
+    loadChunk (processor, richChunk);
+    loadChunk (processor, R"(<PARAMS corvaneStateVersion="2"/>)");
+
+    EXPECT_EQ (processor.getPresetName(), "");
+    EXPECT_EQ (processor.getPresetSource(), "");
+    EXPECT_FALSE (processor.presetDirty.load());
+    EXPECT_EQ (processor.activeView.load(), 0);
+
+    const auto xml = chunkXml (processor);
+    EXPECT_EQ (xml->getChildByName ("MIDILEARN"), nullptr); // no mapping left, no element
+    EXPECT_FALSE (xml->getChildByName ("UISTATE")->hasAttribute ("presetName"));
+}
+
+TEST (StateChunk, InputThatIsNotAStateChangesNothing)
+{
+    CorvaneAudioProcessor processor;
+    loadChunk (processor, richChunk);
+    const auto before = chunkOf (processor);
+
+    const auto refuse = [&] (const void* data, int size)
+    {
+        processor.setStateInformation (data, size);
+        EXPECT_EQ (chunkOf (processor), before);
+    };
+
+    refuse (nullptr, 0);
+    refuse ("garbage bytes that are no chunk", 31);
+    juce::MemoryBlock truncated (before.getData(), 40);
+    refuse (truncated.getData(), (int) truncated.getSize());
+    CorvaneAudioProcessor other;
+    const auto otherChunk = chunkOf (other);
+    for (size_t cut : { 2, 12, 200 })
+    {
+        juce::MemoryBlock cutShort (otherChunk.getData(), otherChunk.getSize() - cut);
+        refuse (cutShort.getData(), (int) cutShort.getSize());
+    }
+
+    juce::MemoryBlock wrongRoot;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("PRESET"), wrongRoot);
+    refuse (wrongRoot.getData(), (int) wrongRoot.getSize());
+
+    // Broken UTF-8 is refused before the XML parser sees it: its decoder would read past the end. Nor does a
+    // processing instruction inside element text reach it (the parser would never return), nor nesting
+    // deep enough to overflow the stack.
+    const auto deep = "<PARAMS>" + juce::String::repeatedString ("<a x=\"/>\">", 200000) + "</PARAMS>";
+    const auto deepChunk = textChunk (deep.toRawUTF8());
+    refuse (deepChunk.getData(), (int) deepChunk.getSize());
+
+    for (const char* refusedText : { "<PARAMS><?x \xff\xff ?><PARAM id=\"drive\" value=\"3\"/></PARAMS>",
+                                     "<PARAMS>x<?p?>y<PARAM id=\"drive\" value=\"3\"/></PARAMS>",
+                                     "<PARAMS><?xml version=\"1.0\"?><PARAM id=\"drive\" value=\"3\"/></PARAMS>" })
+    {
+        const auto chunk = textChunk (refusedText);
+        refuse (chunk.getData(), (int) chunk.getSize());
+    }
+
+    const auto otherRoot = juce::parseXML (R"(<SOMETHING><PARAM id="filterCutoff" value="100"/></SOMETHING>)");
+    juce::AudioProcessor::copyXmlToBinary (*otherRoot, wrongRoot);
+    refuse (wrongRoot.getData(), (int) wrongRoot.getSize());
+}
+
+//==================================================================================================
+struct PatternCase
+{
+    const char* name;
+    const char* pattern;
+    int stepCount;
+    int steps;       // STEP children written back
+    int firstNote;   // of the first written step, -1 when none
+    double firstVel; // of the first written step
+};
+
+class PatternReading : public testing::TestWithParam<PatternCase>
+{
+};
+
+TEST_P (PatternReading, KeepsStepsWithinTheirLimits)
+{
+    const auto& c = GetParam();
+    CorvaneAudioProcessor processor;
+    loadChunk (processor, ("<PARAMS>" + juce::String (c.pattern) + "</PARAMS>").toRawUTF8());
+
+    const auto xml = chunkXml (processor);
+    const auto* pattern = xml->getChildByName ("PATTERN");
+    ASSERT_NE (pattern, nullptr);
+    EXPECT_EQ (pattern->getIntAttribute ("stepCount"), c.stepCount);
+    ASSERT_EQ (pattern->getNumChildElements(), c.steps);
+    if (c.steps > 0)
+    {
+        EXPECT_EQ (pattern->getChildElement (0)->getIntAttribute ("note"), c.firstNote);
+        EXPECT_DOUBLE_EQ (pattern->getChildElement (0)->getDoubleAttribute ("vel"), c.firstVel);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Limits, PatternReading,
+    testing::Values (PatternCase { "NoPatternGivesSixteenEmpty", "", 16, 0, -1, 0 },
+                     PatternCase { "CountZeroGivesOne", R"(<PATTERN stepCount="0"/>)", 1, 0, -1, 0 },
+                     PatternCase { "CountAboveMaxGivesMax", R"(<PATTERN stepCount="500"/>)", 128, 0, -1, 0 },
+                     PatternCase { "IndexBeyondStepsSkipped", R"(<PATTERN><STEP index="128" note="40"/></PATTERN>)", 16, 0, -1, 0 },
+                     PatternCase { "NegativeNoteSkipped", R"(<PATTERN><STEP index="2" note="-3"/></PATTERN>)", 16, 0, -1, 0 },
+                     PatternCase { "MissingVelocityIsDefault", R"(<PATTERN><STEP index="2" note="40"/></PATTERN>)", 16, 1, 40,
+                                   (double) 0.72f },
+                     PatternCase { "VelocityClamped", R"(<PATTERN><STEP index="2" note="40" vel="3"/></PATTERN>)", 16, 1, 40, 1.0 },
+                     PatternCase { "NoteAboveMidiRangeClamped", R"(<PATTERN><STEP index="2" note="900"/></PATTERN>)", 16, 1, 127,
+                                   (double) 0.72f },
+                     PatternCase { "NanVelocityIsDefault", R"(<PATTERN><STEP index="2" note="40" vel="nan"/></PATTERN>)", 16, 1,
+                                   40, (double) 0.72f },
+                     PatternCase { "FirstPatternWins",
+                                   R"(<PATTERN stepCount="8"><STEP index="1" note="50"/></PATTERN><PATTERN stepCount="4"/>)", 8,
+                                   1, 50, (double) 0.72f }),
+    corvane::test::caseName<PatternCase>);
+
+struct MacroCase
+{
+    const char* name;
+    const char* macros;
+    int index;
+    const char* expectedName;
+    double expectedDepth;
+};
+
+class MacroReading : public testing::TestWithParam<MacroCase>
+{
+};
+
+TEST_P (MacroReading, BuildsOnTheDefaults)
+{
+    const auto& c = GetParam();
+    CorvaneAudioProcessor processor;
+    loadChunk (processor, ("<PARAMS>" + juce::String (c.macros) + "</PARAMS>").toRawUTF8());
+
+    const auto xml = chunkXml (processor);
+    const auto* macros = xml->getChildByName ("MACROS");
+    ASSERT_EQ (macros->getNumChildElements(), 4);
+    const auto* macro = macros->getChildElement (c.index);
+    EXPECT_EQ (macro->getStringAttribute ("name"), c.expectedName);
+    EXPECT_NEAR (macro->getDoubleAttribute ("depth"), c.expectedDepth, 1.0e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Limits, MacroReading,
+    testing::Values (MacroCase { "NoMacrosGivesDefaults", "", 2, "WEIGHT", -0.4 },
+                     MacroCase { "DepthClamped", R"(<MACROS><MACRO index="0" depth="4"/></MACROS>)", 0, "GROW", 1.0 },
+                     MacroCase { "NanDepthKeepsDefault", R"(<MACROS><MACRO index="1" depth="nan"/></MACROS>)", 1, "MOTION", 0.4 },
+                     MacroCase { "OnlyOneListedOthersDefault", R"(<MACROS><MACRO index="2" name="X"/></MACROS>)", 3, "AIR", 0.55 },
+                     MacroCase { "OnlyOneListedIsRead", R"(<MACROS><MACRO index="2" name="X"/></MACROS>)", 2, "X", -0.4 },
+                     MacroCase { "BadIndexSkipped", R"(<MACROS><MACRO index="4" name="X"/><MACRO index="-1" name="Y"/></MACROS>)",
+                                 0, "GROW", 0.35 }),
+    corvane::test::caseName<MacroCase>);
+
+// A chunk from elsewhere may carry a second MACROS or PATTERN: the first is the one in use, and saving must
+// not leave the other behind where the next load would take it instead.
+TEST (StateChunk, DuplicateChildrenCannotBringBackAStaleCopy)
+{
+    CorvaneAudioProcessor processor;
+    loadChunk (processor, R"(<PARAMS>
+        <MACROS><MACRO index="0" name="FIRST"/></MACROS><MACROS><MACRO index="0" name="STALE"/></MACROS>
+        <PATTERN stepCount="5"/><PATTERN stepCount="99"/>
+        <UISTATE activeView="1"/><UISTATE activeView="2"/></PARAMS>)");
+
+    const auto written = chunkXml (processor);
+    int macrosCount = 0, patternCount = 0, uiCount = 0;
+    for (auto* child : written->getChildIterator())
+    {
+        macrosCount += child->hasTagName ("MACROS") ? 1 : 0;
+        patternCount += child->hasTagName ("PATTERN") ? 1 : 0;
+        uiCount += child->hasTagName ("UISTATE") ? 1 : 0;
+    }
+    EXPECT_EQ (macrosCount, 1);
+    EXPECT_EQ (patternCount, 1);
+    EXPECT_EQ (uiCount, 1);
+
+    CorvaneAudioProcessor reloaded;
+    loadChunk (reloaded, *written);
+    const auto again = chunkXml (reloaded);
+    EXPECT_EQ (again->getChildByName ("MACROS")->getChildElement (0)->getStringAttribute ("name"), "FIRST");
+    EXPECT_EQ (again->getChildByName ("PATTERN")->getIntAttribute ("stepCount"), 5);
+    EXPECT_EQ (reloaded.activeView.load(), 1);
+}
+
+TEST (StateChunk, UntrustedValuesAreMadeSafe)
+{
+    CorvaneAudioProcessor processor;
+    const auto cutoffDefault = processor.apvts.getParameter ("filterCutoff")->convertFrom0to1 (
+        processor.apvts.getParameter ("filterCutoff")->getDefaultValue());
+    setPlain (processor, "filterCutoff", 300.0f);
+
+    loadChunk (processor, R"(<PARAMS><PARAM id="filterCutoff" value="nan"/><PARAM id="filterModel" value="1e30"/>
+        <MIDILEARN><MAP cc="200" param="filterCutoff"/><MAP cc="5" param="noSuchParameter"/><MAP cc="7"/></MIDILEARN>
+        <UISTATE activeView="99"/></PARAMS>)");
+
+    EXPECT_FLOAT_EQ (plainValue (processor, "filterCutoff"), cutoffDefault);
+    EXPECT_FLOAT_EQ (plainValue (processor, "filterModel"), 3.0f);
+    EXPECT_EQ (processor.activeView.load(), 4);
+    EXPECT_EQ (chunkXml (processor)->getChildByName ("MIDILEARN"), nullptr);
+
+    loadChunk (processor, R"(<PARAMS><UISTATE activeView="-3"/></PARAMS>)");
+    EXPECT_EQ (processor.activeView.load(), 0);
+}
+
+TEST (StateChunk, PresetSourceFromAChunkNeverPointsOutsideTheUserFolder)
+{
+    ScopedTemporaryHome home;
+    const auto folder = corvane::presets::userPresetFolder().getFullPathName();
+
+    const std::pair<juce::String, bool> cases[] = {
+        { "factory:init_clean.xml", true },
+        { "user:" + folder + "/My Bass.xml", true },
+        { "user:" + folder + "/sub/deeper.xml", true },
+        { "user:/etc/passwd", false },
+        { "user:" + folder + "/../../../../etc/passwd", false },
+        { "user:" + folder, false },
+        { "user:relative/path.xml", false },
+        { "user:" + folder + "Evil/x.xml", false },
+        { "factory:../../etc/passwd", false },
+        { "factory:", false },
+        { "something:else", false },
+    };
+
+    for (const auto& [source, kept] : cases)
+    {
+        CorvaneAudioProcessor processor;
+        juce::XmlElement root ("PARAMS");
+        root.createNewChildElement ("UISTATE")->setAttribute ("presetSource", source);
+        loadChunk (processor, root);
+        EXPECT_EQ (processor.getPresetSource(), kept ? source : juce::String()) << source;
+    }
+}
+
+TEST (StateChunk, MacroValuesComeFromTheParameters)
+{
+    CorvaneAudioProcessor processor;
+    loadChunk (processor, R"(<PARAMS><PARAM id="macro1Value" value="0.6"/><PARAM id="macro4Value" value="7"/></PARAMS>)");
+    EXPECT_FLOAT_EQ (plainValue (processor, "macro1Value"), 0.6f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "macro4Value"), 1.0f);
+
+    const auto xml = chunkXml (processor);
+    EXPECT_FLOAT_EQ (paramValueInXml (*xml, "macro1Value"), 0.6f);
+    EXPECT_FLOAT_EQ (paramValueInXml (*xml, "macro4Value"), 1.0f);
+}
+} // namespace
