@@ -13,8 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace corvane::clap::testing
 {
@@ -204,6 +207,43 @@ TEST (ClapEntry, InitAndDeinitTwiceInOneProcess)
 
     EXPECT_EQ (entry.getFactory ("clap.no-such-factory"), nullptr);
     EXPECT_EQ (entry.getFactory (nullptr), nullptr);
+}
+
+TEST (ClapEntry, AModuleUsedAndUnloadedLeavesNothingRunning)
+{
+    // A host that scans or bridges loads the module, uses it and unloads it; a thread of the
+    // module left running would crash the host once the code is gone. A copy of the file is a
+    // module of its own, apart from the one the other tests keep loaded.
+    const auto copy = std::filesystem::temp_directory_path() / ("corvane-unload-" + std::to_string (::getpid()) + ".clap");
+    std::filesystem::copy_file (CORVANE_CLAP_PATH, copy, std::filesystem::copy_options::overwrite_existing);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        auto* handle = ::dlopen (copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE (handle, nullptr) << ::dlerror();
+        const auto& entry = *static_cast<const PluginEntry*> (::dlsym (handle, "clap_entry"));
+        ASSERT_TRUE (entry.init (copy.c_str()));
+        {
+            const auto& f = *static_cast<const PluginFactory*> (entry.getFactory (pluginFactoryId));
+            TestHost host;
+            const auto* plugin = f.createPlugin (&f, host.clapHost(), "com.parvell.corvane");
+            ASSERT_TRUE (plugin != nullptr && plugin->init (plugin));
+            ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, 256) && plugin->startProcessing (plugin));
+            EventList notes;
+            notes.noteOn (0, 40);
+            std::vector<float> left, right;
+            EXPECT_EQ (runBlock (*plugin, 256, notes, left, right), status::carryOn);
+            host.pump (*plugin, 50);
+            plugin->stopProcessing (plugin);
+            plugin->deactivate (plugin);
+            plugin->destroy (plugin);
+        }
+        entry.deinit();
+        ASSERT_EQ (::dlclose (handle), 0);
+        EXPECT_EQ (::dlopen (copy.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "the module stays mapped";
+        std::this_thread::sleep_for (std::chrono::milliseconds (200)); // time for a stray thread to fault
+    }
+    std::filesystem::remove (copy);
 }
 
 TEST_F (ClapHost, FactoryListsCorvaneAndCreatesOnlyIt)
