@@ -157,6 +157,10 @@ private:
     void cacheParameters();
     void timerCallback() override;
 
+    /** An edit of what is saved beside the parameters (pattern, macro names): the preset is dirty,
+        and the host is told, so that it offers to save the project. Message thread. */
+    void markEditedBesideParameters();
+
     PerformEngine perform;
     std::array<std::atomic<float>*, 12> performValues {};
     corvane::HeldNoteStack heldNotes;
