@@ -190,7 +190,36 @@ void migrateState (juce::ValueTree& tree)
     stampStateVersion (tree);
 }
 
-void stampStateVersion (juce::ValueTree& tree) { tree.setProperty (ids::stateVersion, currentStateVersion, nullptr); }
+void stampStateVersion (juce::ValueTree& tree)
+{
+    // The version leads the root's properties, whatever order an older tree brought the others in.
+    if (tree.getNumProperties() > 0 && tree.getPropertyName (0) != ids::stateVersion)
+    {
+        juce::NamedValueSet others;
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            if (const auto name = tree.getPropertyName (i); name != ids::stateVersion)
+                others.set (name, tree[name]);
+
+        tree.removeAllProperties (nullptr);
+        tree.setProperty (ids::stateVersion, currentStateVersion, nullptr);
+        for (const auto& property : others)
+            tree.setProperty (property.name, property.value, nullptr);
+        return;
+    }
+
+    tree.setProperty (ids::stateVersion, currentStateVersion, nullptr);
+}
+
+void removeShadowedParameterValues (juce::ValueTree& tree)
+{
+    std::set<juce::String> seen;
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        const auto child = tree.getChild (i);
+        if (child.hasProperty (ids::id) && ! seen.insert (child[ids::id].toString()).second)
+            tree.removeChild (i, nullptr);
+    }
+}
 
 void clampParameterValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
 {
@@ -288,6 +317,7 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
 void CorvaneAudioProcessor::sanitiseState (juce::ValueTree& tree) const
 {
+    corvane::presets::removeShadowedParameterValues (tree);
     corvane::presets::migrateState (tree);
     corvane::presets::clampParameterValues (tree, apvts);
 }
