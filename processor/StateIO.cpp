@@ -9,6 +9,7 @@
 #include <limits>
 #include <set>
 #include <string_view>
+#include <vector>
 
 namespace corvane::presets
 {
@@ -212,13 +213,27 @@ void stampStateVersion (juce::ValueTree& tree)
 
 void removeShadowedParameterValues (juce::ValueTree& tree)
 {
+    const auto numChildren = tree.getNumChildren();
+    std::vector<bool> shadowed ((size_t) numChildren, false);
     std::set<juce::String> seen;
-    for (int i = tree.getNumChildren(); --i >= 0;)
+    bool anyShadowed = false;
+    for (int i = numChildren; --i >= 0;)
     {
         const auto child = tree.getChild (i);
         if (child.hasProperty (ids::id) && ! seen.insert (child[ids::id].toString()).second)
-            tree.removeChild (i, nullptr);
+            shadowed[(size_t) i] = anyShadowed = true;
     }
+
+    if (! anyShadowed)
+        return;
+
+    // Rebuilt rather than removed one by one, which would cost the square of a flood of copies.
+    juce::ValueTree kept (tree.getType());
+    kept.copyPropertiesFrom (tree, nullptr);
+    for (int i = 0; i < numChildren; ++i)
+        if (! shadowed[(size_t) i])
+            kept.appendChild (tree.getChild (i).createCopy(), nullptr);
+    tree = kept;
 }
 
 void clampParameterValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
