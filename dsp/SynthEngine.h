@@ -37,6 +37,9 @@ public:
     const ModulationMonitor& getModulationMonitor() const noexcept { return voice.getModulationMonitor(); }
     int readScope (float* dest, int maxSamples) noexcept { return scope.read (dest, maxSamples); }
 
+    /** The voice, for read-outs in tests and tools. */
+    const Voice& getVoice() const noexcept { return voice; }
+
 private:
     void updatePeakMeter (const juce::AudioBuffer<float>& out, double sampleRate) noexcept;
 

@@ -1,16 +1,324 @@
 #include "dsp/Voice.h"
 
+#include "dsp/PdWave.h"
+
+#include "dsp/LfoSyncDivisions.h"
+
 namespace corvane::dsp
 {
-Voice::Voice (VoiceParameterSource& parameterSource, CorvaneAudioProcessor& owner)
-    : params (parameterSource), processor (owner)
+namespace
 {
-    juce::ignoreUnused (params, processor);
+constexpr double smootherRampSeconds = 0.005;
+constexpr double routingFadeSeconds = 0.005;
+constexpr double fadeInSeconds = 0.003;
+constexpr double driftPeriodSeconds = 0.22;
+constexpr double driftTimeConstant = 0.035;
+constexpr double smoothRandomPeriodSeconds = 0.125;
+constexpr double smoothRandomTimeConstant = 0.05;
+constexpr float maxGlideSeconds = 2.0f;
+constexpr int minimumBlockSize = 64;
+constexpr std::uint32_t leftNoiseSeed = 0xA1B2C3D4u;
+constexpr std::uint32_t rightNoiseSeed = 0xD4C3B2A1u;
+
+int roundedAtLeastOne (double v) { return juce::jmax (1, juce::roundToInt (v)); }
+double onePoleCoefficient (double fs, double seconds) { return fs > 0.0 ? 1.0 - std::exp (-1.0 / (fs * seconds)) : 1.0; }
+} // namespace
+
+Voice::Voice (VoiceParameterSource& parameterSource, CorvaneAudioProcessor& owner)
+    : source (parameterSource), processor (owner)
+{
+    for (auto& value : monitor)
+        value.store (0.0f, std::memory_order_relaxed);
+    for (auto& smoother : multiplicative)
+        smoother.setCurrentAndTargetValue (1.0f);
 }
 
-void Voice::prepare (double, int) { reset(); }
-void Voice::reset() { currentNote = -1; }
-void Voice::render (juce::AudioBuffer<float>&, int, int) {}
-void Voice::noteOn (int note, float, bool) { currentNote = note; }
-void Voice::noteOff() { currentNote = -1; }
+//==================================================================================================
+// Binding
+
+void Voice::bindParameters()
+{
+    for (size_t i = 0; i < rawValues.size(); ++i)
+        rawValues[i] = source.getRawParameterValue (voiceParamIdentifiers[i]);
+}
+
+void Voice::bindEnvelopeParameters (int family, const char* prefix)
+{
+    for (size_t stage = 0; stage < envelopeStageSuffixes.size(); ++stage)
+        envelopeValues[(size_t) family][stage] = source.getRawParameterValue (juce::String (prefix) + envelopeStageSuffixes[stage]);
+}
+
+void Voice::bindLfoParameters()
+{
+    lfoShapeValue = source.getRawParameterValue ("lfo1Shape");
+    lfoSyncValue = source.getRawParameterValue ("lfo1Sync");
+    lfoRateRange = source.getParameterRange ("lfo1Rate", juce::NormalisableRange<float> (0.05f, 20.0f));
+}
+
+std::vector<juce::SmoothedValue<float>*> Voice::collectSmoothers()
+{
+    std::vector<juce::SmoothedValue<float>*> all;
+    all.reserve (linear.size());
+    for (auto& smoother : linear)
+        all.push_back (&smoother);
+    return all;
+}
+
+float Voice::raw (VoiceParam id, float fallback) const noexcept
+{
+    const auto* value = rawValues[(size_t) id];
+    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+}
+
+void Voice::snapSmoothers() noexcept
+{
+    for (auto& smoother : linear)
+        smoother.setCurrentAndTargetValue (smoother.getTargetValue());
+    for (auto& smoother : multiplicative)
+        smoother.setCurrentAndTargetValue (smoother.getTargetValue());
+}
+
+//==================================================================================================
+// Prepare and reset
+
+void Voice::prepare (double newSampleRate, int maxBlockSize)
+{
+    sampleRate = newSampleRate;
+    const auto oversampledRate = 2.0 * newSampleRate;
+    pdWaveGains(); // built here, never on the audio thread
+
+    const auto routingFadeLength = juce::jmax (1, juce::roundToInt (oversampledRate * routingFadeSeconds));
+
+    for (auto& oscillator : oscillators)
+        oscillator.prepare (oversampledRate);
+    osc1Mirrored = ! oscillators[osc1Left].syncEnabled;
+    for (auto& channel : subChannels)
+        channel.prepare (oversampledRate, routingFadeLength);
+
+    driftRandom.setSeed (driftSeed);
+    driftValue = 0.0f;
+    driftCountdown = 0;
+    driftPeriod = roundedAtLeastOne (newSampleRate * driftPeriodSeconds);
+    driftCoefficient = (float) onePoleCoefficient (newSampleRate, driftTimeConstant);
+
+    noteRandom.setSeed (noteRandomSeed);
+    smoothRandom.setSeed (smoothRandomSeed);
+    noteRandomValue = smoothRandomValue = smoothRandomTarget = 0.0f;
+    smoothRandomCountdown = 0;
+    smoothRandomPeriod = roundedAtLeastOne (newSampleRate * smoothRandomPeriodSeconds);
+    smoothRandomCoefficient = (float) onePoleCoefficient (newSampleRate, smoothRandomTimeConstant);
+    beatPhase = 0.0f;
+
+    for (auto* fade : { &drivePositionFade, &subRoutingFade, &feedbackPositionFade })
+        *fade = { 0, routingFadeLength };
+
+    noise[0].prepare (newSampleRate, leftNoiseSeed);
+    noise[1].prepare (newSampleRate, rightNoiseSeed);
+
+    oscillators[osc1Left].syncSource = &oscillators[osc2Left];
+    oscillators[osc2Left].syncSource = &oscillators[osc1Left];
+    oscillators[osc1Right].syncSource = &oscillators[osc2Right];
+    oscillators[osc2Right].syncSource = &oscillators[osc1Right];
+
+    monoLowSideLast = monoLowOutputLast = 0.0f;
+    for (auto* memo : { &feedbackCoefficient, &monoLowCoefficientMemo, &lfoRatePosition })
+        *memo = {};
+
+    if (newSampleRate > 0.0)
+        for (auto& env : envelopes)
+            env.setSampleRate (newSampleRate);
+
+    lfo.prepare (newSampleRate);
+
+    const auto blockSize = juce::jmax (maxBlockSize, minimumBlockSize);
+    oversampler.initProcessing ((size_t) blockSize);
+    oversampler.reset();
+    ampGain.assign ((size_t) blockSize, 0.0f);
+    postNoiseLeft.assign ((size_t) blockSize, 0.0f);
+    postNoiseRight.assign ((size_t) blockSize, 0.0f);
+    fadeInLength = roundedAtLeastOne (newSampleRate * fadeInSeconds);
+    fadeInCount = 0;
+    if (workBuffer.getNumSamples() != blockSize || workBuffer.getNumChannels() != 2)
+        workBuffer.setSize (2, blockSize);
+    else
+        workBuffer.clear();
+
+    bindParameters();
+    bindMatrixParameters();
+    for (int family = 0; family < numVoiceEnvelopes; ++family)
+        bindEnvelopeParameters (family, voiceEnvelopePrefixes[(size_t) family]);
+    bindLfoParameters();
+
+    const auto rampRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    for (auto* smoother : collectSmoothers())
+        smoother->reset (rampRate, smootherRampSeconds);
+    for (auto& smoother : multiplicative)
+        smoother.reset (rampRate, smootherRampSeconds);
+
+    updateParameterTargets();
+    updateMatrixSlots();
+    snapSmoothers();
+    updateLfo (linear[sLfoRate].getCurrentValue(), linear[sLfoRate].getCurrentValue(), linear[sLfoPhase].getCurrentValue());
+}
+
+void Voice::reset()
+{
+    for (auto& oscillator : oscillators)
+        oscillator.reset();
+    osc1Mirrored = ! oscillators[osc1Left].syncEnabled;
+    for (auto& channel : subChannels)
+        channel.reset();
+    for (auto& generator : noise)
+        generator.clearFilters();
+
+    feedbackLeft = feedbackRight = feedbackLowpassLeft = feedbackLowpassRight = 0.0f;
+    monoLowSideLast = monoLowOutputLast = 0.0f;
+
+    for (auto& env : envelopes)
+        env.reset();
+    envelopeApplied.fill (false);
+
+    lfo.restart();
+    oversampler.reset();
+
+    previousDrivePosition = drivePosition;
+    previousSubRouting = subRouting;
+    previousFeedbackPosition = feedbackPosition;
+    drivePositionFade.count = subRoutingFade.count = feedbackPositionFade.count = 0;
+    fadeInCount = 0;
+
+    lfoRateDelta = lfoDepthDelta = osc2PhaseOffsetDegrees = 0.0f;
+    currentNote = 0.0f;
+    glideCoefficient = 1.0f;
+    velocity = 1.0f;
+    keyValue = 0.5f;
+    filterEnvVelocityScale = driveVelocityScale = 1.0f;
+    driftRandom.setSeed (driftSeed);
+    driftValue = 0.0f;
+    driftCountdown = 0;
+    currentMidiNote = -1;
+    noteRandom.setSeed (noteRandomSeed);
+    smoothRandom.setSeed (smoothRandomSeed);
+    noteRandomValue = smoothRandomValue = smoothRandomTarget = 0.0f;
+    smoothRandomCountdown = 0;
+    beatPhase = 0.0f;
+
+    envelopeOffsets.fill (0.0f);
+    modulation.clear();
+    for (auto& value : monitor)
+        value.store (0.0f, std::memory_order_relaxed);
+
+    // Start from the present knob positions, never from a stale ramp.
+    updateParameterTargets();
+    snapSmoothers();
+}
+
+//==================================================================================================
+// Notes
+
+void Voice::updateNoteTarget (int midiNote) noexcept
+{
+    const auto shifted = rawValues[(size_t) VoiceParam::octave] != nullptr
+                             ? midiNote + 12 * rawInt (VoiceParam::octave) - 24
+                             : midiNote;
+    const auto clamped = juce::jlimit (0, 127, shifted);
+    targetNote = (float) clamped;
+    keyValue = (float) clamped / 127.0f;
+}
+
+void Voice::updateGlideCoefficient() noexcept
+{
+    const auto t = raw (VoiceParam::glideTime);
+    const auto seconds = juce::jmin (t, maxGlideSeconds);
+    glideCoefficient = (t < 0.0f || seconds <= 0.0f) ? 1.0f : 1.0f - std::exp (-1.0f / ((float) sampleRate * seconds));
+}
+
+void Voice::noteOn (int note, float newVelocity, bool legato)
+{
+    const auto wasIdle = ! ampEnvelope().isActive();
+    currentMidiNote = note;
+
+    updateNoteTarget (note);
+    if (wasIdle)
+        currentNote = targetNote;
+
+    velocity = juce::jlimit (0.0f, 1.0f, newVelocity);
+    noteRandomValue = 2.0f * noteRandom.nextFloat() - 1.0f;
+
+    const auto velocityScale = [this] (VoiceParam amount)
+    { return (velocity - 1.0f) * juce::jlimit (0.0f, 1.0f, raw (amount)) + 1.0f; };
+    filterEnvVelocityScale = velocityScale (VoiceParam::velToFilterEnv);
+    driveVelocityScale = velocityScale (VoiceParam::velToDrive);
+
+    updateGlideCoefficient();
+
+    if (! legato)
+    {
+        const auto osc2PhaseCycles = (raw (VoiceParam::osc2PhaseOffset) + osc2PhaseOffsetDegrees) / 360.0f;
+        const auto phaseMode = rawInt (VoiceParam::phaseMode);
+        if (phaseMode == 2 || (phaseMode == 1 && wasIdle))
+            resetPhases (osc2PhaseCycles);
+
+        if (rawInt (VoiceParam::lfo1Retrig) == 1)
+            lfo.restart();
+    }
+
+    snapSelections();
+
+    if (wasIdle)
+    {
+        updateParameterTargets();
+        snapSmoothers();
+        fadeInCount = fadeInLength;
+    }
+
+    if (legato)
+        return;
+
+    for (auto& oscillator : oscillators)
+        oscillator.dcwEnvelope.noteOn();
+    for (auto& env : envelopes)
+        env.noteOn();
+}
+
+void Voice::noteOff()
+{
+    for (auto& oscillator : oscillators)
+        oscillator.dcwEnvelope.noteOff();
+    for (auto& env : envelopes)
+        env.noteOff();
+    currentMidiNote = -1;
+}
+
+void Voice::resetPhases (float osc2PhaseCycles) noexcept
+{
+    oscillators[osc1Left].restartAt (0.0f);
+    oscillators[osc1Right].restartAt (0.0f);
+    oscillators[osc2Left].restartAt (osc2PhaseCycles);
+    oscillators[osc2Right].restartAt (osc2PhaseCycles);
+
+    for (auto& channel : subChannels)
+        channel.restart();
+
+    lfo.restart();
+}
+
+//==================================================================================================
+// LFO control
+
+void Voice::updateLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept
+{
+    lfo.rateHz = juce::jlimit (0.001f, 200.0f, rateHz);
+
+    const auto position = lfoRatePosition (baseRateHz, [this] (float hz) { return juce::jlimit (0.0f, 1.0f, lfoRateRange.convertTo0to1 (hz)); });
+    const auto lastIndex = (int) lfoSyncDivisions.size() - 1;
+    const auto index = juce::jlimit (0, lastIndex, (int) std::lround (position * (float) lastIndex));
+    lfo.beats = juce::jlimit (1.0f / 32.0f, 16.0f, lfoSyncDivisions[(size_t) index].beats);
+
+    lfo.setShape (lfoShapeValue != nullptr ? juce::jlimit (0, 3, (int) lfoShapeValue->load (std::memory_order_relaxed)) : 0);
+    lfo.synced = lfoSyncValue != nullptr && (int) lfoSyncValue->load (std::memory_order_relaxed) == 1;
+    lfo.updateIncrement();
+
+    lfo.phaseOffset = phaseDegrees * 0.017453292f * 0.15915494f;
+}
 } // namespace corvane::dsp

@@ -1,18 +1,28 @@
 #pragma once
 
+#include "dsp/Lfo.h"
+#include "dsp/ModulationMatrix.h"
+#include "dsp/ModulationMonitor.h"
+#include "dsp/NoiseGenerator.h"
+#include "dsp/PdOscillator.h"
+#include "dsp/SubOscillator.h"
+#include "dsp/VoiceParameterIds.h"
 #include "dsp/VoiceParameterSource.h"
+
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
+#include <limits>
+#include <vector>
 
 class CorvaneAudioProcessor;
 
 namespace corvane::dsp
 {
-/** Live modulation values published for the editor. */
-using ModulationMonitor = std::array<std::atomic<float>, 25>;
-
-/** The monophonic voice. Renders at twice the host rate and adds into the output buffer. */
+/** The monophonic voice. Renders at twice the host rate through two phase-distortion oscillators
+    (each a left/right pair), sub oscillator, noise and feedback, down-samples, runs the post path
+    and adds into the output buffer. */
 class Voice
 {
 public:
@@ -24,24 +34,288 @@ public:
 
     void noteOn (int note, float velocity, bool legato);
     void noteOff();
-    int getCurrentNote() const noexcept { return currentNote; }
+    int getCurrentNote() const noexcept { return currentMidiNote; }
 
     void setModWheel (float value) noexcept { modWheel.exchange (value); }
     void setChannelPressure (float value) noexcept { pressure.exchange (value); }
-    void setPitchBendSemitones (float semitones) noexcept { pitchBendSemitones = semitones; }
+    void setPitchBendSemitones (float semitones) noexcept { bendSemitones = semitones; }
     void setTempoBpm (float bpm) noexcept { tempoBpm = bpm; }
 
-    int getLatencySamples() const noexcept { return 0; }
-    const ModulationMonitor& getModulationMonitor() const noexcept { return modulationMonitor; }
+    int getLatencySamples() const noexcept { return (int) oversampler.getLatencyInSamples(); }
+    const ModulationMonitor& getModulationMonitor() const noexcept { return monitor; }
+
+    //==============================================================================================
+    // Read-outs for tests and tools.
+    bool isActive() const noexcept { return ampEnvelope().isActive(); }
+    float getPitchBendSemitones() const noexcept { return bendSemitones; }
+    float getModWheel() const noexcept { return modWheel.load (std::memory_order_relaxed); }
+    float getChannelPressure() const noexcept { return pressure.load (std::memory_order_relaxed); }
+    float getGlidedNote() const noexcept { return currentNote; }
+    float getTargetNote() const noexcept { return targetNote; }
+    float getGlideCoefficient() const noexcept { return glideCoefficient; }
+    float getKeyValue() const noexcept { return keyValue; }
+    float getNoteRandomValue() const noexcept { return noteRandomValue; }
+    float getBeatPhase() const noexcept { return beatPhase; }
+    int getFadeInLength() const noexcept { return fadeInLength; }
+    int getPreparedBlockSize() const noexcept { return workBuffer.getNumSamples(); }
+    int getSmoothRandomPeriod() const noexcept { return smoothRandomPeriod; }
+    int getDriftPeriod() const noexcept { return driftPeriod; }
+    int getRoutingFadeLength() const noexcept { return drivePositionFade.length; }
+    const PdOscillator& getOscillator (int index) const noexcept { return oscillators[(size_t) index]; }
+    const SubOscillatorChannel& getSubChannel (int index) const noexcept { return subChannels[(size_t) index]; }
+    const NoiseGenerator& getNoiseGenerator (int index) const noexcept { return noise[(size_t) index]; }
+    const Lfo& getLfo() const noexcept { return lfo; }
+    /** The bound raw-value pointer of a voice parameter (null when the source had none). */
+    const std::atomic<float>* getBoundParameter (VoiceParam id) const noexcept { return rawValues[(size_t) id]; }
 
 private:
-    VoiceParameterSource& params;
+    enum Osc
+    {
+        osc1Left = 0,
+        osc1Right,
+        osc2Left,
+        osc2Right
+    };
+
+    /** Linear smoothers, in the order they are collected; the filter envelope's four come last. */
+    enum Smoother
+    {
+        sOsc1Level = 0, sOsc2Level, sSubLevel, sDrive, sOsc2Detune, sOsc2DetuneHz, sStereoWidth,
+        sOsc1Dcw, sOsc2Dcw, sDrift, sSubDcw, sResonance, sFilterEnvAmount, sModWheel, sPressure, sBend,
+        sLfoRate, sLfoDepth, sLfoPhase, sNoiseLevel, sNoiseRouting, sOsc1PulseWidth, sOsc2PulseWidth,
+        sOsc1Pitch, sOsc2Pitch, sDriveGain, sDriveMix, sFilterEnable, sSubDriveSend, sMonoLowEnable,
+        sMonoLowFreq, sReeseBeat, sReeseSpread, sMorph, sPhaseMix, sPhaseStereo, sPhaseNotch,
+        sFeedbackAmount, sFeedbackTone, sMbdMix, sMbdLow, sMbdMid, sMbdHigh, sModFxRate, sModFxDepth,
+        sModFxFeedback, sModFxMix, sTilt, sNotchDepth,
+        sFilterAttack, sFilterDecay, sFilterSustain, sFilterRelease,
+        numLinearSmoothers
+    };
+
+    enum MultiplicativeSmoother
+    {
+        mCutoff = 0, mMbdLowCross, mMbdHighCross, mNotchHz,
+        numMultiplicativeSmoothers
+    };
+
+    /** One sample's matrix output as the control step reads it: offsets in each destination's unit,
+        absolutes (0..1 when set) and the amplitude multiplier. */
+    struct ModulationFrame
+    {
+        ModulationOffsets offsets;
+        ModulationAbsolutes absolutes;
+
+        void clear() noexcept
+        {
+            offsets.clear();
+            absolutes.clear();
+        }
+        float offset (int destination) const noexcept { return offsets.get (destination); }
+        float amplitude() const noexcept { return offsets.amplitude; }
+        /** The absolute value mapped by map when set, else the fallback. */
+        template <typename Map>
+        float absoluteOr (int destination, float fallback, Map&& map) const noexcept
+        {
+            return absolutes.isSet (destination) ? map (absolutes.get (destination)) : fallback;
+        }
+    };
+
+    /** Values the control step forms for the two oversampled steps of one base-rate sample. */
+    struct ControlFrame
+    {
+        float osc1Gain = 0, osc2Gain = 0, subGain = 0, preNoiseGain = 0;
+        float subSend = 0, unroutedSubSend = 0;
+        float feedbackAmount = 0, feedbackCoefficient = 1;
+        float driveOutGain = 1, driveMix = 1, filterMix = 0;
+        bool ringMode = false;
+    };
+
+    /** Remembers the last argument and result of a costly pure function, so per-sample code only
+        pays for it when its input moved. */
+    struct Memo
+    {
+        float argument = std::numeric_limits<float>::quiet_NaN();
+        float result = 0.0f;
+
+        template <typename Function>
+        float operator() (float x, Function&& function) noexcept
+        {
+            if (! (x == argument))
+            {
+                argument = x;
+                result = function (x);
+            }
+            return result;
+        }
+    };
+
+    struct Crossfade
+    {
+        int count = 0;
+        int length = 1;
+    };
+
+    struct EnvelopeQuartet
+    {
+        float attack = 0.1f, decay = 0.1f, sustain = 1.0f, release = 0.1f;
+        bool operator== (const EnvelopeQuartet& other) const noexcept;
+    };
+
+    //==============================================================================================
+    // Binding and parameter reads
+    void bindParameters();
+    void bindEnvelopeParameters (int family, const char* prefix);
+    void bindLfoParameters();
+    std::vector<juce::SmoothedValue<float>*> collectSmoothers();
+    float raw (VoiceParam id, float fallback = 0.0f) const noexcept;
+    int rawInt (VoiceParam id, int fallback = 0) const noexcept { return (int) raw (id, (float) fallback); }
+    bool rawSwitch (VoiceParam id, bool fallback = false) const noexcept { return raw (id, fallback ? 1.0f : 0.0f) > 0.5f; }
+    bool oscillatorsFollow() const noexcept { return raw (VoiceParam::oscRelation) >= 1.5f; }
+
+    // Note handling and glide
+    void resetPhases (float osc2PhaseCycles) noexcept;
+    void updateNoteTarget (int midiNote) noexcept;
+    void updateGlideCoefficient() noexcept;
+    void updateLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept;
+    void snapSmoothers() noexcept;
+
+    // Control step
+    void updateParameterTargets() noexcept;
+    void controlStep (int sampleIndex, ControlFrame& frame) noexcept;
+    void setOscillatorFrequencies (float base) noexcept;
+    void updateDriftWalk (float amount, float& ratio) noexcept;
+    float nextSmoothRandom() noexcept;
+    float macroValue (int index) const noexcept;
+    float feedbackLowpassCoefficient (float tone) noexcept;
+    /** The matrix's absolute value for a destination, mapped, when set; else the smoother's next value
+        (so a smoother advances exactly when its value is taken). */
+    template <typename Map>
+    float smoothedOr (int destination, Smoother smoother, Map&& map) noexcept
+    {
+        return modulation.absolutes.isSet (destination) ? map (modulation.absolutes.get (destination))
+                                                        : linear[(size_t) smoother].getNextValue();
+    }
+
+    // Selections and envelopes
+    void applySelections() noexcept;
+    void snapSelections() noexcept;
+    void applyWaveChoice() noexcept;
+    void applySubChoice() noexcept;
+    void updateEnvelopeParameters() noexcept;
+    EnvelopeQuartet envelopeQuartet (int family) const noexcept;
+    void applyEnvelope (int family, const EnvelopeQuartet& quartet) noexcept;
+    void applyEnvelopeIfChanged (int family) noexcept;
+
+    // Rendering
+    void renderChunk (juce::AudioBuffer<float>& out, int start, int n);
+    void oversampledStep (const ControlFrame& frame, float* left, float* right) noexcept;
+    void postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail) noexcept;
+    float subRoutingWeights (const ControlFrame& frame, float& send) noexcept;
+    float feedbackPositionWeight() noexcept;
+    float driveAndFilter (int side, float x, const ControlFrame& frame) noexcept;
+    float driveAndFilterInOrder (int pair, int side, int position, float x, const ControlFrame& frame) noexcept;
+    void finishDrivePositionFade() noexcept;
+    float mirrorOsc1Right (float leftOutput) noexcept;
+    void setOsc1Sync (bool enabled) noexcept;
+    float monoLowCoefficient (float frequency) noexcept;
+
+    // Stages whose blocks plug in here: each is a straight pass-through until then.
+    void bindMatrixParameters() noexcept {}
+    void updateMatrixSlots() noexcept {}
+    void evaluateMatrix (const ModulationMatrix::SourceValues&) noexcept {}
+    void pushDriveSettings (float) noexcept {}
+    void pushFilterSettings (float, float, float, float, float) noexcept {}
+    void pushMultibandSettings (float, float, float, float, float, float) noexcept {}
+    void pushModulationEffectSettings (float, float, float, float) noexcept {}
+    void pushPostEqSettings (float, float, float) noexcept {}
+    float shapeDrive (int, int, float x) noexcept { return x; }
+    float filterSample (int, int, float x) noexcept { return x; }
+    void resetSparePair() noexcept {}
+    void exchangeDrivePairs() noexcept {}
+    int currentDriveCurve() const noexcept { return driveCurve; }
+    float blockDcOversampled (int, float x) noexcept { return x; }
+    float blockDcBaseRate (int, float x) noexcept { return x; }
+    float multibandDrive (int, float x) noexcept { return x; }
+    float modulationEffect (int, float x) noexcept { return x; }
+    float postEqualiser (int, float x) noexcept { return x; }
+    float modulationEffectTail (int) const noexcept { return 0.0f; }
+    bool modulationEffectRings() const noexcept { return modulationEffectTail (0) > 1e-5f || modulationEffectTail (1) > 1e-5f; }
+
+    juce::ADSR& ampEnvelope() noexcept { return envelopes[(size_t) VoiceEnvelope::amp]; }
+    const juce::ADSR& ampEnvelope() const noexcept { return envelopes[(size_t) VoiceEnvelope::amp]; }
+    juce::ADSR& envelope (VoiceEnvelope family) noexcept { return envelopes[(size_t) family]; }
+
+    //==============================================================================================
+    VoiceParameterSource& source;
     CorvaneAudioProcessor& processor;
 
-    int currentNote = -1;
+    std::array<PdOscillator, 4> oscillators;
+    std::array<SubOscillatorChannel, 2> subChannels;
+    std::array<NoiseGenerator, 2> noise;
+    std::array<juce::ADSR, numVoiceEnvelopes> envelopes;
+    Lfo lfo;
+    juce::dsp::Oversampling<float> oversampler { 2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false };
+
+    std::array<juce::SmoothedValue<float>, numLinearSmoothers> linear;
+    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>, numMultiplicativeSmoothers> multiplicative;
+
+    std::array<std::atomic<float>*, numVoiceParams> rawValues {};
+    std::atomic<float>* lfoShapeValue = nullptr;
+    std::atomic<float>* lfoSyncValue = nullptr;
+    juce::NormalisableRange<float> lfoRateRange { 0.05f, 20.0f };
+
     std::atomic<float> modWheel { 0.0f }, pressure { 0.0f };
-    float pitchBendSemitones = 0.0f;
-    float tempoBpm = 120.0f;
-    ModulationMonitor modulationMonitor {};
+    float bendSemitones = 0.0f;
+    float tempoBpm = 0.0f;
+    double sampleRate = 44100.0;
+
+    // Note state
+    float currentNote = 0.0f, targetNote = 0.0f, glideCoefficient = 1.0f;
+    float velocity = 1.0f, keyValue = 0.5f;
+    float filterEnvVelocityScale = 1.0f, driveVelocityScale = 1.0f;
+    int currentMidiNote = -1;
+
+    // Drift walk and random sources
+    juce::Random driftRandom { driftSeed };
+    float driftValue = 0, driftTarget = 0, driftCoefficient = 0;
+    int driftCountdown = 0, driftPeriod = 1;
+    juce::Random noteRandom { noteRandomSeed }, smoothRandom { smoothRandomSeed };
+    float noteRandomValue = 0, smoothRandomValue = 0, smoothRandomTarget = 0, smoothRandomCoefficient = 0;
+    int smoothRandomCountdown = 0, smoothRandomPeriod = 1;
+    float beatPhase = 0;
+
+    // Routing state
+    float feedbackLeft = 0, feedbackRight = 0, feedbackLowpassLeft = 0, feedbackLowpassRight = 0;
+    int drivePosition = 0, previousDrivePosition = 0;
+    int subRouting = 0, previousSubRouting = 0;
+    std::uint8_t feedbackPosition = 0, previousFeedbackPosition = 0;
+    Crossfade drivePositionFade, subRoutingFade, feedbackPositionFade;
+    int fadeInLength = 1, fadeInCount = 0;
+    int driveCurve = 0;
+    // Without sync, osc1's right channel gets exactly the left one's inputs, so while both started
+    // from the same state the voice computes the left one only and copies it.
+    bool osc1Mirrored = true;
+
+    // Matrix outputs that outlive a sample, and the monitor
+    float lfoRateDelta = 0, lfoDepthDelta = 0, osc2PhaseOffsetDegrees = 0;
+    std::array<float, 16> envelopeOffsets {};
+    ModulationMonitor monitor {};
+    ModulationFrame modulation;
+
+    // Envelope parameters
+    std::array<std::array<std::atomic<float>*, 4>, numVoiceEnvelopes> envelopeValues {};
+    std::array<EnvelopeQuartet, numVoiceEnvelopes> appliedEnvelopes {};
+    std::array<bool, numVoiceEnvelopes> envelopeApplied {};
+
+    // Per-sample state for the post path
+    float monoLowSideLast = 0, monoLowOutputLast = 0;
+    Memo noteRatio, bendRatio, osc2LeftDetuneRatio, osc2RightDetuneRatio, subRatio, cutoffRatio, lfoRatePosition,
+         feedbackCoefficient, monoLowCoefficientMemo;
+
+    juce::AudioBuffer<float> workBuffer;
+    std::vector<float> ampGain, postNoiseLeft, postNoiseRight;
+
+    static constexpr juce::int64 driftSeed = 0x5A0D1234;
+    static constexpr juce::int64 noteRandomSeed = 0x051A7E11;
+    static constexpr juce::int64 smoothRandomSeed = 0x05A771CE;
 };
 } // namespace corvane::dsp

@@ -13,6 +13,9 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
         entry.store (-1, std::memory_order_relaxed);
     cacheParameters();
     engine.attachFxParameters (apvts);
+    // The oversampler's latency does not depend on the rate: hosts that ask before the first
+    // prepare already get the right figure.
+    setLatencySamples (engine.getLatencySamples());
 
     bindPerformParameters();
 

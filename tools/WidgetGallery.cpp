@@ -6,7 +6,11 @@
 #include "widgets/Buttons.h"
 #include "widgets/FocusRing.h"
 #include "widgets/IconCache.h"
+#include "widgets/InlineChips.h"
 #include "widgets/InlineValueEditor.h"
+#include "widgets/Knob.h"
+#include "widgets/KnobRow.h"
+#include "widgets/ScrubField.h"
 #include "widgets/SectionFrame.h"
 #include "widgets/SourceChip.h"
 #include "widgets/SurfacePainting.h"
@@ -15,6 +19,7 @@
 
 #include "tests/support/HeadlessDisplay.h"
 #include "tests/widgets/GuiTestBench.h"
+#include "tools/GalleryContainers.h"
 
 #include <iostream>
 
@@ -394,7 +399,201 @@ std::vector<Cell> inlineEditorCells()
     cells.push_back (componentCell<Holder> ("focused", makeWith ("250 ms", true), {}, true));
     return cells;
 }
+// ---------------------------------------------------------------------------------------------
+// Knob family
+
+const juce::String velocityRoute = juce::String::fromUTF8 ("Modulating: Velocity \xc2\xb7 +35 %");
+
+std::vector<ModulationOverlay> someOverlays()
+{
+    return { { colour (ColourRole::accentSecondary), 0.6f, 0, 0 },
+             { colour (ColourRole::accentEmber), -0.35f, 1, 0 },
+             { juce::Colours::transparentBlack, 0.25f, 2, 0 },
+             { colour (ColourRole::accentLive), 0.8f, 0, 1 } };
+}
+
+/** The states every knob class is shown in. */
+std::vector<std::pair<const char*, std::function<void (Knob&)>>> knobStates()
+{
+    const auto modulate = [] (Knob& k)
+    {
+        k.setModulated (true);
+        k.setModulationOverlays (someOverlays);
+        k.setRingValue (0.72);
+    };
+    return {
+        { "default", [] (Knob&) {} },
+        { "bipolar", [] (Knob& k) { k.setValue (0.3); } },
+        { "modulated", modulate },
+        { "one depth, no overlays", [] (Knob& k) { k.setModulated (true); k.setModulationDepthCallbacks ([] { return -0.5f; }, {}, {}, {}); k.setRingValue (0.2); } },
+        { "five slots (+2)", [] (Knob& k)
+          {
+              k.setModulated (true);
+              k.setModulationOverlays ([] { return std::vector<ModulationOverlay> (5, { colour (ColourRole::accentSecondary), -0.7f, 0, 0 }); });
+          } },
+        { "routing mode", [modulate] (Knob& k) { modulate (k); k.enterRoutingMode (5, colour (ColourRole::accentEmber), [] { return 0.4f; }, {}, {}, {}); } },
+        { "learn armed", [] (Knob& k) { k.setMidiLearnArmed (true); } },
+        { "flash", [] (Knob& k) { k.flash(); } },
+        { "drop hover", [] (Knob& k) { k.setAcceptsModulationDrops (true); k.itemDragEnter ({ "lfo1", nullptr, {} }); } },
+        { "drag highlight", [] (Knob& k) { k.setAcceptsModulationDrops (true); k.setDragHighlight (true, colour (ColourRole::accentLive)); } },
+        { "disabled", [] (Knob& k) { k.setEnabled (false); } },
+        { "compact caption", [] (Knob& k) { k.setCompactCaption (true); } },
+        { "focused", {} },
+    };
+}
+
+std::vector<Cell> knobCells()
+{
+    static const char* const captions[] = { "Res", "Cutoff", "Drive", "Master" };
+    std::vector<Cell> cells;
+    for (int type = 0; type < 4; ++type)
+        for (const auto& [stateName, apply] : knobStates())
+        {
+            const auto bipolar = juce::String (stateName) == "bipolar";
+            auto make = [type, bipolar]
+            {
+                auto k = std::make_unique<Knob> (type, bipolar, false);
+                k->setCaption (captions[type]);
+                k->setValue (0.62);
+                return k;
+            };
+            cells.push_back (componentCell<Knob> ("type " + juce::String (type) + " " + stateName, make,
+                                                  [apply = apply] (Knob& k) { if (apply) apply (k); }, apply == nullptr));
+        }
+    return cells;
+}
+
+std::vector<Cell> scrubFieldCells()
+{
+    struct Variant { const char* name; int type; const char* label; bool plus; const char* unit; };
+    const Variant variants[] = {
+        { "type 0", 0, "", false, "" },
+        { "type 1", 1, "Cutoff", false, "Hz" },
+        { "type 2", 2, "Depth", true, "%" },
+        { "type 3", 3, "Env", true, "" },
+    };
+    const std::vector<std::pair<const char*, std::function<void (ScrubField&)>>> states {
+        { "normal", [] (ScrubField&) {} },
+        { "hover", [] (ScrubField& f) { f.mouseEnter (bench::mouseEvent (f, { 10, 10 })); } },
+        { "badge", [] (ScrubField& f) { f.setModulationSummary ([] { return velocityRoute; }, {}); } },
+        { "learn armed", [] (ScrubField& f) { f.setMidiLearnArmed (true); } },
+        { "drop hover", [] (ScrubField& f) { f.setAcceptsModulationDrops (true); f.itemDragEnter ({ "key", nullptr, {} }); } },
+        { "drag highlight", [] (ScrubField& f) { f.setAcceptsModulationDrops (true); f.setDragHighlight (true, juce::Colours::transparentBlack); } },
+        { "disabled", [] (ScrubField& f) { f.setEnabled (false); } },
+        { "editing", [] (ScrubField& f) { f.enterEditMode(); } },
+    };
+
+    std::vector<Cell> cells;
+    for (const auto& v : variants)
+        for (const auto& [stateName, apply] : states)
+        {
+            auto make = [v]
+            {
+                auto f = std::make_unique<ScrubField> (v.type, v.plus);
+                f->setRange (-1.0, 1.0);
+                f->setValue (0.35);
+                f->setLabel (v.label);
+                f->setUnitSuffix (v.unit);
+                return f;
+            };
+            cells.push_back (componentCell<ScrubField> (juce::String (v.name) + " " + stateName, make,
+                                                        [apply = apply] (ScrubField& f) { apply (f); }));
+        }
+    return cells;
+}
+
+std::vector<Cell> inlineChipCells()
+{
+    std::vector<Cell> cells;
+    for (int variant = 0; variant < 3; ++variant)
+        for (const auto* state : { "normal", "hover", "pressed", "disabled" })
+        {
+            auto make = [variant]
+            {
+                auto chip = std::make_unique<InlineChipSlider> ("Glide");
+                chip->setVariant (variant);
+                chip->setValue (0.42);
+                chip->setSize (150, 26);
+                return chip;
+            };
+            const juce::String s (state);
+            cells.push_back (componentCell<InlineChipSlider> ("slider variant " + juce::String (variant) + " " + s, make, [s] (InlineChipSlider& c)
+            {
+                if (s == "hover" || s == "pressed")
+                    c.mouseEnter (bench::mouseEvent (c, { 10, 10 }));
+                if (s == "pressed")
+                    c.mouseDown (bench::mouseEvent (c, { 10, 10 }));
+                if (s == "disabled")
+                    c.setEnabled (false);
+            }));
+        }
+
+    for (const auto on : { false, true })
+        for (const auto width : { 60, 150 })
+        {
+            auto make = [on, width]
+            {
+                auto chip = std::make_unique<InlineChipToggle> ("Legato");
+                chip->setToggleState (on, juce::dontSendNotification);
+                chip->setSize (width, 26);
+                return chip;
+            };
+            cells.push_back (componentCell<InlineChipToggle> (juce::String ("toggle ") + (on ? "on " : "off ") + juce::String (width) + " px", make));
+        }
+
+    auto readout = [] (juce::String label, juce::String value, std::optional<juce::Colour> c)
+    {
+        return [=]
+        {
+            auto chip = std::make_unique<InlineChipReadout> (label);
+            chip->setValueText (value);
+            if (c)
+                chip->setValueColour (*c);
+            chip->setSize (150, 26);
+            return chip;
+        };
+    };
+    cells.push_back (componentCell<InlineChipReadout> ("readout", readout ("CPU", "12%", std::nullopt)));
+    cells.push_back (componentCell<InlineChipReadout> ("readout coloured", readout ("Peak", "-0.4 dB", colour (ColourRole::semanticWarn))));
+    return cells;
+}
+
+std::vector<Cell> knobRowCells()
+{
+    struct Holder : juce::Component
+    {
+        explicit Holder (int type, int count, int step) : row (type)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                auto& k = *knobs.emplace_back (std::make_unique<Knob> (type, false, i == 1));
+                k.setCaption ("Knob " + juce::String (i + 1));
+                k.setValue (0.15 * (i + 1));
+            }
+            juce::Array<juce::Component*> items;
+            for (auto& k : knobs)
+                items.add (k.get());
+            row.setSpacing (step);
+            row.setItems (items);
+            addAndMakeVisible (row);
+            const auto item = knobRowItemSize (type);
+            setSize (count * item.x + (count - 1) * knobRowGapForStep (step) + 40, item.y + 8);
+        }
+        void resized() override { row.setBounds (getLocalBounds()); }
+        void paint (juce::Graphics& g) override { paintSurfaceStyle (g, getLocalBounds(), SurfaceRole::surfaceCard); }
+
+        std::vector<std::unique_ptr<Knob>> knobs;
+        KnobRow row;
+    };
+
+    std::vector<Cell> cells;
+    cells.push_back (componentCell<Holder> ("four type 0, step 2", [] { return std::make_unique<Holder> (0, 4, 2); }));
+    cells.push_back (componentCell<Holder> ("three type 1, step 3", [] { return std::make_unique<Holder> (1, 3, 3); }));
+    cells.push_back (componentCell<Holder> ("two type 3, step 5", [] { return std::make_unique<Holder> (3, 2, 5); }));
+    return cells;
+}
 } // namespace
+
 
 int main (int argc, char** argv)
 {
@@ -412,5 +611,16 @@ int main (int argc, char** argv)
     writeSheet (folder, "command-button", commandButtonCells(), 7);
     writeSheet (folder, "icon-button", iconButtonCells(), 8);
     writeSheet (folder, "inline-value-editor", inlineEditorCells(), 3);
+    writeSheet (folder, "knob", knobCells(), (int) knobStates().size());
+    writeSheet (folder, "scrub-field", scrubFieldCells(), 8);
+    writeSheet (folder, "inline-chips", inlineChipCells(), 4);
+    writeSheet (folder, "knob-row", knobRowCells(), 1);
+    for (const auto& sheet : gallery::containerSheets())
+    {
+        std::vector<Cell> cells;
+        for (const auto& item : sheet.items)
+            cells.push_back ({ item.label, item.width, item.height, item.render });
+        writeSheet (folder, sheet.name, cells, sheet.columns);
+    }
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "ParameterTreeProcessor.h"
 #include "widgets/ListenerAdaptors.h"
+#include "MixedParameterTree.h"
+#include "widgets/ChoiceControls.h"
 
 #include <cstdlib>
 #include <new>
@@ -51,4 +53,25 @@ TEST (AsyncParamListenerRealTime, HostAutomationAllocatesNothing)
 
     EXPECT_EQ (allocations, 0);
     EXPECT_TRUE (bench::pumpUntil ([&calls] { return calls > 0; }));
+}
+
+TEST (SegmentedControlRealTime, HostAutomationAllocatesNothing)
+{
+    bench::ParameterTreeProcessor processor (bench::MixedParameterTree::mixedLayout());
+    auto& parameter = *dynamic_cast<juce::AudioParameterChoice*> (processor.tree.getParameter ("fiveWay"));
+    halvet::widgets::SegmentedControl control (parameter, { "a", "b", "c", "d", "e" });
+
+    int allocations = -1;
+    std::thread audio ([&]
+    {
+        countThisThread = true;
+        for (int i = 0; i < 1000; ++i)
+            parameter.setValueNotifyingHost ((float) (i % 5) / 4.0f);
+        countThisThread = false;
+        allocations = allocationsOnThisThread;
+    });
+    audio.join();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_TRUE (bench::pumpUntil ([&] { return control.getCell (4).getToggleState(); }));
 }

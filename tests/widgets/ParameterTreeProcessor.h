@@ -13,6 +13,11 @@ struct ParameterTreeProcessor : testsupport::QuietProcessor
     {
     }
 
+    explicit ParameterTreeProcessor (juce::AudioProcessorValueTreeState::ParameterLayout parameters)
+        : tree (*this, nullptr, "PARAMS", std::move (parameters))
+    {
+    }
+
     static juce::AudioProcessorValueTreeState::ParameterLayout layout (std::initializer_list<const char*> ids)
     {
         juce::AudioProcessorValueTreeState::ParameterLayout l;

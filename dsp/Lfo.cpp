@@ -1,0 +1,63 @@
+#include "dsp/Lfo.h"
+
+#include <cmath>
+
+namespace corvane::dsp
+{
+void Lfo::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    inverseSampleRate = newSampleRate > 0.0 ? (float) (1.0 / newSampleRate) : 0.0f;
+    phase = 0.0f;
+    heldValue = 0.0f;
+    random.setSeed (prepareSeed);
+    updateIncrement();
+}
+
+void Lfo::restart() noexcept
+{
+    phase = 0.0f;
+    heldValue = shape == sampleAndHold ? nextHeldValue() : 0.0f;
+}
+
+void Lfo::updateIncrement() noexcept
+{
+    float cyclesPerSecond = rateHz;
+    if (synced)
+        cyclesPerSecond = beats > 0.0f ? tempoBpm / 60.0f / beats : 0.0f;
+    increment = inverseSampleRate * cyclesPerSecond;
+}
+
+void Lfo::setShape (int newShape) noexcept
+{
+    if (newShape == shape)
+        return;
+    shape = newShape;
+    if (shape == sampleAndHold)
+        heldValue = nextHeldValue();
+}
+
+float Lfo::step (bool wantValue) noexcept
+{
+    const auto c = phase + phaseOffset - std::floor (phase + phaseOffset);
+
+    float value = 0.0f;
+    switch (wantValue ? shape : -1)
+    {
+        case sine:          value = std::sin (6.2831855f * c); break;
+        case triangle:      value = c < 0.5f ? 4.0f * c - 1.0f : 3.0f - 4.0f * c; break;
+        case square:        value = c < 0.5f ? 1.0f : -1.0f; break;
+        case sampleAndHold: value = heldValue; break;
+        default:            break;
+    }
+
+    phase += increment;
+    if (phase >= 1.0f)
+    {
+        phase -= std::floor (phase);
+        if (shape == sampleAndHold)
+            heldValue = nextHeldValue();
+    }
+    return value;
+}
+} // namespace corvane::dsp

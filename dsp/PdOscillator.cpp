@@ -1,0 +1,186 @@
+#include "dsp/PdOscillator.h"
+
+#include "dsp/PdWave.h"
+
+#include <cmath>
+
+namespace corvane::dsp
+{
+namespace
+{
+constexpr int pwmWave = (int) Waveform::pwm;
+constexpr float engineResonance = 16.0f;
+constexpr float restartFadeSeconds = 0.005f;
+
+float wrapUnit (float v) noexcept { return v - std::floor (v); }
+} // namespace
+
+float polyBlep (float t, float dt) noexcept
+{
+    if (dt <= 0.0f)
+        return 0.0f;
+    if (t < dt)
+    {
+        const auto u = t / dt;
+        return 2.0f * u - u * u - 1.0f;
+    }
+    if (t > 1.0f - dt)
+    {
+        const auto u = (t - 1.0f) / dt;
+        return u * u + 2.0f * u + 1.0f;
+    }
+    return 0.0f;
+}
+
+void PdOscillator::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    inverseSampleRate = newSampleRate > 0.0 ? (float) (1.0 / newSampleRate) : 0.0f;
+    if (newSampleRate > 0.0)
+        dcwEnvelope.setSampleRate (newSampleRate);
+    fadeLength = juce::jmax (1, (int) (newSampleRate * restartFadeSeconds + 0.5));
+    reset();
+}
+
+void PdOscillator::reset() noexcept
+{
+    phase = increment = 0.0f;
+    wrapped = false;
+    wrapFraction = heldOutput = lastDcw = 0.0f;
+    fadeRemaining = 0;
+    fadePhase = fadeDcw = fadeIncrement = 0.0f;
+    dcwEnvelope.reset();
+}
+
+void PdOscillator::restartAt (float newPhase) noexcept
+{
+    fadePhase = phase;
+    fadeDcw = lastDcw;
+    fadeIncrement = increment;
+    fadeWave = currentSettings();
+    fadeRemaining = fadeLength;
+    phase = wrapUnit (newPhase);
+}
+
+float PdOscillator::waveValue (int waveIndex, float atPhase, float dcw, float width, float gain, int blepMode) const noexcept
+{
+    if (waveIndex != pwmWave)
+    {
+        auto warped = atPhase;
+        if (width != 0.5f)
+            warped = atPhase < width ? atPhase * 0.5f / width : (atPhase - width) * 0.5f / (1.0f - width) + 0.5f;
+        return pdWaveSample (waveIndex, warped, dcw, engineResonance) * gain;
+    }
+
+    const auto naive = atPhase < width ? 1.0f : -1.0f;
+    if (blepMode != 1)
+        return naive * gain;
+
+    // Rising edge at phase 0, falling edge at the width; each is a step of 2, smoothed by one residual.
+    // The -(1 - 2 width) term is the wave's own DC offset, which the voice's DC blockers remove.
+    const auto dt = std::abs (increment);
+    auto fallPhase = atPhase - width;
+    if (fallPhase < 0.0f)
+        fallPhase += 1.0f;
+    return (naive - (1.0f - 2.0f * width) + polyBlep (atPhase, dt) - polyBlep (fallPhase, dt)) * gain;
+}
+
+float PdOscillator::shape (float atPhase, float dcw, const WaveSettings& settings, int blepMode) const noexcept
+{
+    const auto a = waveValue (settings.wave, atPhase, dcw, settings.pulseWidth, settings.gain, blepMode);
+    if (settings.morph <= 0.0f || settings.wave == pwmWave)
+        return a;
+
+    const auto next = (settings.wave + 1) % numWaveforms;
+    const auto b = waveValue (next, atPhase, dcw, settings.pulseWidth, pdWaveGains()[next], blepMode);
+    return a + (b - a) * settings.morph;
+}
+
+bool PdOscillator::syncFromSource (float& jump, float& stepTime) noexcept
+{
+    if (! syncEnabled || syncSource == nullptr || ! syncSource->wrapped)
+        return false;
+
+    const auto s = juce::jlimit (0.0f, 1.0f, syncSource->wrapFraction);
+    const auto settings = currentSettings();
+    const auto before = shape (phase, lastDcw, settings, 1);
+    stepTime = (1.0f - s) * std::abs (increment); // time since the source's wrap, in cycles of this channel
+    phase = wrapUnit ((1.0f - s) * increment);
+    jump = shape (phase, lastDcw, settings, 1) - before;
+    return true;
+}
+
+float PdOscillator::applyRestartFade (float out) noexcept
+{
+    if (fadeRemaining <= 0)
+        return out;
+
+    const auto old = shape (fadePhase, fadeDcw, fadeWave, 0);
+    fadePhase = wrapUnit (fadePhase + fadeIncrement);
+    const auto a = 1.0f - (float) fadeRemaining / (float) fadeLength;
+    const auto r = a * a * (3.0f - 2.0f * a);
+    --fadeRemaining;
+    return (1.0f - r) * old + r * out;
+}
+
+void PdOscillator::advancePhase() noexcept
+{
+    const auto previous = phase;
+    phase += increment;
+    wrapped = phase >= 1.0f || phase < 0.0f;
+    if (! wrapped)
+    {
+        wrapFraction = 0.0f;
+        return;
+    }
+
+    // Share of the interval that lay before the wrap (a falling phase wraps at 0).
+    if (increment > 0.0f)
+        wrapFraction = juce::jlimit (0.0f, 1.0f, 1.0f - (phase - 1.0f) / increment);
+    else if (increment < 0.0f)
+        wrapFraction = juce::jlimit (0.0f, 1.0f, previous / -increment);
+    else
+        wrapFraction = 0.0f;
+    phase = wrapUnit (phase);
+}
+
+float PdOscillator::tick (bool audible) noexcept
+{
+    increment = frequencyHz * inverseSampleRate;
+
+    float jump = 0.0f, stepTime = 0.0f;
+    const auto synced = syncFromSource (jump, stepTime);
+
+    const auto envelope = dcwEnvelope.getNextSample() * dcwDepth;
+    const auto dt = std::abs (increment);
+    const auto dcw = juce::jmin (juce::jlimit (0.0f, 1.0f, 1.0f - 60.0f * dt), juce::jlimit (0.0f, 1.0f, envelope));
+    lastDcw = dcw;
+
+    auto out = 0.0f;
+    if (audible)
+    {
+        out = shape (phase, dcw, currentSettings(), 1);
+
+        // The sync step lies stepTime before this sample and less than one sample after the held one:
+        // each side gets its half of the residual.
+        if (synced && std::abs (jump) > 1e-9f)
+        {
+            out += 0.5f * jump * polyBlep (stepTime, dt);
+            heldOutput += 0.5f * jump * polyBlep (stepTime + 1.0f - dt, dt);
+        }
+
+        out = applyRestartFade (out);
+    }
+    else if (fadeRemaining > 0)
+    {
+        fadePhase = wrapUnit (fadePhase + fadeIncrement);
+        --fadeRemaining;
+    }
+
+    advancePhase();
+
+    const auto result = heldOutput;
+    heldOutput = out;
+    return result;
+}
+} // namespace corvane::dsp

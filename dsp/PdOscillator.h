@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace corvane::dsp
+{
+/** The two-sample polynomial band-limited step residual for a unit-half step: -1..0 just after a
+    discontinuity (t < dt), 0..1 just before it (t > 1 - dt), 0 elsewhere and when dt <= 0. A step of
+    height h is smoothed by adding h / 2 times this residual. */
+float polyBlep (float t, float dt) noexcept;
+
+/** One channel of a phase-distortion oscillator at the oversampled rate: phase accumulator, its own
+    DCW envelope, hard sync with band-limited correction, morph towards the next wave, pulse-width
+    warp and a short crossfade that hides phase restarts.
+
+    The output runs one sample behind the phase, so a sync step can be smoothed on both sides of the
+    discontinuity; every channel shares that delay, so their alignment is unchanged. */
+struct PdOscillator
+{
+    struct WaveSettings
+    {
+        int wave = 0;
+        float gain = 1.0f;
+        float pulseWidth = 0.5f;
+        float morph = 0.0f;
+    };
+
+    void prepare (double newSampleRate);
+    /** Clears phases, fades, the held output and the last DCW; the DCW envelope goes idle. */
+    void reset() noexcept;
+
+    /** Starts a phase restart: the running voice fades out over 5 ms while the new phase fades in. */
+    void restartAt (float newPhase) noexcept;
+
+    /** One output sample. When audible is false the wave is not evaluated (the caller multiplies the
+        output by 0) but phase, envelope, sync and fades advance exactly as they would. */
+    float tick (bool audible = true) noexcept;
+
+    float shape (float atPhase, float dcw, const WaveSettings& settings, int blepMode) const noexcept;
+    float waveValue (int waveIndex, float atPhase, float dcw, float width, float gain, int blepMode) const noexcept;
+
+    double sampleRate = 44100.0;
+    float inverseSampleRate = 1.0f / 44100.0f;
+    float phase = 0.0f;
+    float increment = 0.0f;
+    float frequencyHz = 0.0f;
+    float dcwDepth = 1.0f;
+    float waveGain = 1.0f;
+    int wave = 0;
+    juce::ADSR dcwEnvelope;
+    float pulseWidth = 0.5f;
+    float morphAmount = 0.0f;
+    const PdOscillator* syncSource = nullptr;
+    bool syncEnabled = false;
+    bool wrapped = false;
+    float wrapFraction = 0.0f;
+    float heldOutput = 0.0f;
+    int fadeLength = 1;
+    int fadeRemaining = 0;
+    float fadePhase = 0.0f, fadeDcw = 0.0f, fadeIncrement = 0.0f;
+    WaveSettings fadeWave;
+    float lastDcw = 0.0f;
+
+private:
+    WaveSettings currentSettings() const noexcept { return { wave, waveGain, pulseWidth, morphAmount }; }
+    bool syncFromSource (float& jump, float& stepTime) noexcept;
+    float applyRestartFade (float out) noexcept;
+    void advancePhase() noexcept;
+};
+} // namespace corvane::dsp

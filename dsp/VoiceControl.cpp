@@ -1,0 +1,333 @@
+#include "dsp/Voice.h"
+
+#include "processor/CorvaneAudioProcessor.h"
+
+namespace corvane::dsp
+{
+namespace
+{
+float dbToGain (float db, float silentAtOrBelow) noexcept
+{
+    return db <= silentAtOrBelow ? 0.0f : std::pow (10.0f, db * 0.05f);
+}
+
+/** 2^(semitones / 12), exactly 1 at 0. */
+float semitoneRatio (float semitones) noexcept { return semitones == 0.0f ? 1.0f : std::exp2 (semitones / 12.0f); }
+
+float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
+
+/** Maps 0..1 logarithmically onto low..high. */
+float logMap (float v, float low, float high) noexcept
+{
+    return std::exp (std::log (low) + (std::log (high) - std::log (low)) * v);
+}
+
+constexpr float silentLevelDb = -90.0f;
+namespace Dest = ModDestination;
+constexpr float silentSubDb = -110.0f;
+} // namespace
+
+bool Voice::EnvelopeQuartet::operator== (const EnvelopeQuartet& other) const noexcept
+{
+    // NaN never compares equal, so a value that is not a number always counts as changed.
+    return attack == other.attack && decay == other.decay && sustain == other.sustain && release == other.release;
+}
+
+//==================================================================================================
+void Voice::updateParameterTargets() noexcept
+{
+    using P = VoiceParam;
+    const auto follow = oscillatorsFollow();
+    const auto set = [this] (Smoother s, float target) { linear[(size_t) s].setTargetValue (target); };
+    const auto setClamped = [&set] (Smoother s, float v, float lo, float hi) { set (s, juce::jlimit (lo, hi, v)); };
+
+    const auto osc1Level = raw (P::osc1Level);
+    set (sOsc1Level, dbToGain (osc1Level, silentLevelDb));
+    set (sOsc2Level, dbToGain (follow ? osc1Level : raw (P::osc2Level), silentLevelDb));
+    set (sSubLevel, dbToGain (raw (P::subLevel), silentSubDb));
+    set (sDrive, raw (P::drive));
+    set (sOsc2Detune, raw (P::osc2Detune));
+    set (sOsc2DetuneHz, raw (P::osc2DetuneHz));
+    setClamped (sStereoWidth, raw (P::stereoWidth), 0.0f, 1.0f);
+    setClamped (sOsc1Dcw, raw (P::osc1DcwDepth), 0.0f, 1.0f);
+    setClamped (sOsc2Dcw, raw (follow ? P::osc1DcwDepth : P::osc2DcwDepth), 0.0f, 1.0f);
+    setClamped (sDrift, raw (P::oscDrift), 0.0f, 1.0f);
+    setClamped (sSubDcw, raw (P::subDcwDepth), 0.0f, 1.0f);
+    multiplicative[mCutoff].setTargetValue (juce::jlimit (20.0f, 20000.0f, raw (P::filterCutoff)));
+    setClamped (sResonance, raw (P::filterReso), 0.0f, 1.0f);
+    set (sFilterEnvAmount, raw (P::filterEnvAmount));
+    set (sModWheel, modWheel.load (std::memory_order_relaxed));
+    set (sPressure, pressure.load (std::memory_order_relaxed));
+    set (sBend, bendSemitones);
+    setClamped (sLfoRate, raw (P::lfo1Rate), 0.05f, 20.0f);
+    setClamped (sLfoDepth, raw (P::lfo1Depth), 0.0f, 1.0f);
+    setClamped (sLfoPhase, raw (P::lfo1Phase), -180.0f, 180.0f);
+    set (sNoiseLevel, dbToGain (raw (P::noiseLevel), silentLevelDb));
+    setClamped (sNoiseRouting, raw (P::noiseRouting), 0.0f, 1.0f);
+    setClamped (sOsc1PulseWidth, raw (P::osc1PulseWidth), 0.05f, 0.95f);
+    setClamped (sOsc2PulseWidth, raw (follow ? P::osc1PulseWidth : P::osc2PulseWidth), 0.05f, 0.95f);
+    const auto osc1Pitch = raw (P::osc1Semitone) + raw (P::osc1Fine) * 0.01f;
+    set (sOsc1Pitch, osc1Pitch);
+    set (sOsc2Pitch, follow ? osc1Pitch : raw (P::osc2Semitone) + raw (P::osc2Fine) * 0.01f);
+    set (sDriveGain, dbToGain (raw (P::driveGain), silentLevelDb));
+    setClamped (sDriveMix, raw (P::driveMix), 0.0f, 1.0f);
+    set (sFilterEnable, rawSwitch (P::filterEnabled) ? 1.0f : 0.0f);
+    setClamped (sSubDriveSend, raw (P::subDriveSend, 1.0f), 0.0f, 1.0f);
+    set (sMonoLowEnable, rawSwitch (P::monoLowEnabled, true) ? 1.0f : 0.0f);
+    setClamped (sMonoLowFreq, raw (P::monoLowFreq, 120.0f), 40.0f, 300.0f);
+    setClamped (sReeseBeat, raw (P::reeseBeat), 0.0f, 20.0f);
+    setClamped (sReeseSpread, raw (P::reeseSpread), 0.0f, 1.0f);
+    setClamped (sMorph, raw (P::pdMorphAmount), 0.0f, 1.0f);
+    setClamped (sPhaseMix, raw (P::phaseMix, 0.5f), 0.0f, 1.0f);
+    setClamped (sPhaseStereo, raw (P::phaseStereo), 0.0f, 1.0f);
+    setClamped (sPhaseNotch, raw (P::phaseNotch, 1.0f), 0.0f, 1.0f);
+    setClamped (sFeedbackAmount, raw (P::feedbackAmount), 0.0f, 1.0f);
+    setClamped (sFeedbackTone, raw (P::feedbackTone, 2500.0f), 80.0f, 12000.0f);
+
+    const auto envelopeTime = [this] (VoiceEnvelope family, int stage, float fallback)
+    {
+        const auto* value = envelopeValues[(size_t) family][(size_t) stage];
+        return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+    };
+    setClamped (sFilterAttack, envelopeTime (VoiceEnvelope::filter, 0, 0.005f), 0.001f, 8.0f);
+    setClamped (sFilterDecay, envelopeTime (VoiceEnvelope::filter, 1, 0.5f), 0.001f, 8.0f);
+    setClamped (sFilterSustain, envelopeTime (VoiceEnvelope::filter, 2, 0.6f), 0.0f, 1.0f);
+    setClamped (sFilterRelease, envelopeTime (VoiceEnvelope::filter, 3, 0.3f), 0.001f, 8.0f);
+
+    setClamped (sMbdMix, raw (P::mbdMix, 1.0f), 0.0f, 1.0f);
+    setClamped (sMbdLow, raw (P::mbdLowAmount), 0.0f, 24.0f);
+    setClamped (sMbdMid, raw (P::mbdMidAmount), 0.0f, 24.0f);
+    setClamped (sMbdHigh, raw (P::mbdHighAmount), 0.0f, 24.0f);
+    multiplicative[mMbdLowCross].setTargetValue (juce::jlimit (60.0f, 600.0f, raw (P::mbdLowCross, 200.0f)));
+    multiplicative[mMbdHighCross].setTargetValue (juce::jlimit (800.0f, 8000.0f, raw (P::mbdHighCross, 2200.0f)));
+    setClamped (sModFxRate, raw (P::modFxRate, 0.6f), 0.05f, 8.0f);
+    setClamped (sModFxDepth, raw (P::modFxDepth, 0.5f), 0.0f, 1.0f);
+    setClamped (sModFxFeedback, raw (P::modFxFeedback), 0.0f, 0.95f);
+    setClamped (sModFxMix, raw (P::modFxMix, 0.5f), 0.0f, 1.0f);
+    setClamped (sTilt, raw (P::postEqTilt), -12.0f, 12.0f);
+    multiplicative[mNotchHz].setTargetValue (juce::jlimit (80.0f, 8000.0f, raw (P::postEqNotchHz, 800.0f)));
+    setClamped (sNotchDepth, raw (P::postEqNotchDepth), 0.0f, 1.0f);
+}
+
+//==================================================================================================
+float Voice::nextSmoothRandom() noexcept
+{
+    if (smoothRandomCountdown < 1)
+    {
+        smoothRandomTarget = 2.0f * smoothRandom.nextFloat() - 1.0f;
+        smoothRandomCountdown = smoothRandomPeriod;
+    }
+    --smoothRandomCountdown;
+    smoothRandomValue += (smoothRandomTarget - smoothRandomValue) * smoothRandomCoefficient;
+    return smoothRandomValue;
+}
+
+void Voice::updateDriftWalk (float amount, float& ratio) noexcept
+{
+    ratio = 1.0f;
+    if (amount <= 0.0f)
+        return; // below 0 or exactly 0: the walk stands still
+
+    const auto a = juce::jmin (amount, 1.0f);
+    if (driftCountdown < 1)
+    {
+        driftTarget = 2.0f * driftRandom.nextFloat() - 1.0f;
+        driftCountdown = driftPeriod;
+    }
+    --driftCountdown;
+    driftValue += (driftTarget - driftValue) * driftCoefficient;
+    ratio = std::exp2 (driftValue * a * 60.0f / 1200.0f);
+}
+
+void Voice::controlStep (int i, ControlFrame& frame) noexcept
+{
+    const auto& mod = modulation;
+    const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
+    const auto fs = (float) sampleRate;
+
+    // 1-2. Glide, envelopes and performance values
+    currentNote += (targetNote - currentNote) * glideCoefficient;
+    const auto fe = envelope (VoiceEnvelope::filter).getNextSample();
+    const auto ae = ampEnvelope().getNextSample();
+    const auto mw = next (sModWheel);
+    const auto pr = next (sPressure);
+    const auto d1 = envelope (VoiceEnvelope::osc1Dcw).getNextSample();
+    const auto d2 = envelope (VoiceEnvelope::osc2Dcw).getNextSample();
+
+    // 3-5. LFO
+    const auto lfoRate = next (sLfoRate);
+    updateLfo (juce::jlimit (0.001f, 200.0f, lfoRate + lfoRateDelta), lfoRate, next (sLfoPhase));
+    const auto lfoDepthKnob = next (sLfoDepth);
+    const auto lfoDepth = clamp01 (lfoDepthKnob + lfoDepthDelta);
+    const auto lfoValue = lfo.step (lfoDepth != 0.0f);
+
+    // 6-8. Sources and the matrix
+    const auto smoothRandomNow = nextSmoothRandom();
+    const ModulationMatrix::SourceValues sources { 0.0f, velocity, keyValue, mw, pr, lfoDepth * lfoValue, d1, d2, fe, ae,
+                                          noteRandomValue, smoothRandomNow, std::sin (6.2831855f * beatPhase),
+                                          macroValue (0), macroValue (1), macroValue (2), macroValue (3) };
+    evaluateMatrix (sources); // rebuilds the frame's offsets and absolutes for this sample
+
+    // 9-12. Pitch, spread, beat and osc2 detune
+    const auto bend = next (sBend) + mod.offset (Dest::pitch);
+    const auto base = 440.0f * noteRatio (currentNote, [] (float note) { return std::exp2 ((note - 69.0f) / 12.0f); })
+                      * bendRatio (bend, semitoneRatio);
+    const auto spread = clamp01 (next (sReeseSpread) + next (sStereoWidth) + mod.offset (Dest::reeseSpread));
+    const auto k = 1.0f - 2.0f * spread;
+    const auto beat = juce::jlimit (0.0f, 40.0f, next (sReeseBeat) + mod.offset (Dest::reeseBeat));
+
+    const auto detuneCents = next (sOsc2Detune);
+    const auto detuneHz = next (sOsc2DetuneHz);
+    float osc2LeftHz, osc2RightHz;
+    if (rawInt (VoiceParam::detuneMode) != 0)
+    {
+        const auto hz = mod.absoluteOr (Dest::osc2DetuneHz, detuneHz, [] (float v) { return clamp01 (v) * 40.0f - 20.0f; });
+        const auto a = hz + mod.offset (Dest::osc2DetuneHz) + beat;
+        osc2LeftHz = base + a;
+        osc2RightHz = base + k * a;
+    }
+    else
+    {
+        const auto cents = mod.absoluteOr (Dest::osc2Detune, detuneCents, [] (float v) { return clamp01 (v) * 200.0f - 100.0f; });
+        const auto o = (cents + mod.offset (Dest::osc2Detune)) / 1200.0f;
+        osc2LeftHz = base * osc2LeftDetuneRatio (o, [] (float x) { return std::exp2 (x); }) + beat;
+        osc2RightHz = base * osc2RightDetuneRatio (k * o, [] (float x) { return std::exp2 (x); }) + k * beat;
+    }
+    beatPhase += std::abs (osc2LeftHz - osc2RightHz) / fs;
+    beatPhase -= std::floor (beatPhase);
+
+    // 13-14. Drift and oscillator frequencies
+    float driftRatio;
+    updateDriftWalk (smoothedOr (Dest::drift, sDrift, [] (float v) { return v; }) + mod.offset (Dest::drift), driftRatio);
+    const auto r1 = semitoneRatio (next (sOsc1Pitch) + mod.offset (Dest::osc1Semi));
+    const auto r2 = semitoneRatio (next (sOsc2Pitch) + mod.offset (Dest::osc2Semi));
+    oscillators[osc1Left].frequencyHz = oscillators[osc1Right].frequencyHz = r1 * base / driftRatio;
+    oscillators[osc2Left].frequencyHz = r2 * osc2LeftHz * driftRatio;
+    oscillators[osc2Right].frequencyHz = r2 * osc2RightHz * driftRatio;
+
+    // 15. Sub pitch: follows bend and the pitch destination, not drift, semitones or detune
+    const auto subOctaves = raw (VoiceParam::subSemitone) / 12.0f + (float) (rawInt (VoiceParam::subOctave) - 2)
+                            + raw (VoiceParam::subFine) / 1200.0f;
+    const auto subPitch = subRatio (subOctaves, [] (float x) { return std::exp2 (x); });
+    for (auto& channel : subChannels)
+        channel.generator.increment = subPitch * base * channel.incrementFactor;
+
+    // 16-19. DCW, morph, sub DCW, pulse width
+    const auto identity = [] (float v) { return v; };
+    // With lock on, osc2 follows osc1's DCW knob (not its modulation) and osc2's own smoother rests.
+    const auto locked = rawSwitch (VoiceParam::reeseLock);
+    const auto osc1Dcw = clamp01 (smoothedOr (Dest::osc1Dcw, sOsc1Dcw, identity) + mod.offset (Dest::osc1Dcw));
+    const auto osc2Dcw = clamp01 ((mod.absolutes.isSet (Dest::osc2Dcw) ? mod.absolutes.get (Dest::osc2Dcw)
+                                   : (locked ? linear[sOsc1Dcw].getCurrentValue() : next (sOsc2Dcw)))
+                                  + mod.offset (Dest::osc2Dcw));
+    const auto morph = clamp01 (smoothedOr (Dest::pdMorph, sMorph, identity) + mod.offset (Dest::pdMorph));
+    const auto subDcw = clamp01 (smoothedOr (Dest::subDcw, sSubDcw, identity) + mod.offset (Dest::subDcw));
+
+    const auto pwMap = [] (float v) { return clamp01 (v) * 0.9f + 0.05f; };
+    const auto osc1Pw = juce::jlimit (0.05f, 0.95f, smoothedOr (Dest::osc1Pw, sOsc1PulseWidth, pwMap) + mod.offset (Dest::osc1Pw));
+    const auto osc2PwBase = mod.absolutes.isSet (Dest::osc2Pw) ? pwMap (mod.absolutes.get (Dest::osc2Pw))
+                                                                : (locked ? osc1Pw : next (sOsc2PulseWidth));
+    const auto osc2Pw = juce::jlimit (0.05f, 0.95f, osc2PwBase + mod.offset (Dest::osc2Pw));
+
+    for (int osc = 0; osc < 4; ++osc)
+    {
+        auto& oscillator = oscillators[(size_t) osc];
+        const auto isOsc1 = osc < osc2Left;
+        oscillator.dcwDepth = isOsc1 ? osc1Dcw : osc2Dcw;
+        oscillator.pulseWidth = isOsc1 ? osc1Pw : osc2Pw;
+        oscillator.morphAmount = morph;
+    }
+    for (auto& channel : subChannels)
+        channel.generator.dcw = subDcw;
+
+    // 20. Levels
+    const auto levelFromAbsolute = [] (float v) { return dbToGain (clamp01 (v) * 96.0f - 90.0f, silentLevelDb); };
+    const auto withOffsetDb = [] (float gain, float offsetDb) { return offsetDb != 0.0f ? gain * dbToGain (offsetDb, silentLevelDb) : gain; };
+    frame.osc1Gain = withOffsetDb (smoothedOr (Dest::osc1Level, sOsc1Level, levelFromAbsolute), mod.offset (Dest::osc1Level));
+    frame.osc2Gain = withOffsetDb (smoothedOr (Dest::osc2Level, sOsc2Level, levelFromAbsolute), mod.offset (Dest::osc2Level));
+    frame.subGain = withOffsetDb (smoothedOr (Dest::subLevel, sSubLevel, [] (float v) { return dbToGain (clamp01 (v) * 120.0f - 120.0f, silentLevelDb); }),
+                                  mod.offset (Dest::subLevel));
+
+    // 21. Drive
+    const auto driveDb = smoothedOr (Dest::drive, sDrive, [] (float v) { return clamp01 (v) * 24.0f; }) * driveVelocityScale
+                         + mod.offset (Dest::drive);
+    auto makeup = 1.0f;
+    if (rawSwitch (VoiceParam::driveAutoMakeup) && driveDb > 0.01f)
+    {
+        const auto curve = currentDriveCurve();
+        const auto m = curve == 1 ? 0.55f : (curve == 2 ? 0.4f : 0.5f);
+        makeup = std::pow (10.0f, m * driveDb / 20.0f);
+    }
+    frame.driveOutGain = makeup * next (sDriveGain);
+    frame.driveMix = clamp01 (next (sDriveMix));
+    frame.filterMix = clamp01 (next (sFilterEnable));
+    pushDriveSettings (juce::jlimit (0.0f, 24.0f, driveDb));
+
+    // 22-24. Filter
+    const auto cutoffBase = mod.absolutes.isSet (Dest::cutoff) ? logMap (mod.absolutes.get (Dest::cutoff), 20.0f, 20000.0f)
+                                                               : multiplicative[mCutoff].getNextValue();
+    const auto envAmount = smoothedOr (Dest::filterEnv, sFilterEnvAmount, [] (float v) { return clamp01 (v) * 96.0f - 48.0f; });
+    const auto cutoff = juce::jlimit (20.0f, 20000.0f,
+                                      cutoffBase * cutoffRatio ((envAmount * filterEnvVelocityScale + mod.offset (Dest::filterEnv)) * fe + mod.offset (Dest::cutoff),
+                                                                semitoneRatio));
+    const auto resonance = clamp01 (smoothedOr (Dest::resonance, sResonance, identity) + mod.offset (Dest::resonance));
+    const auto phaseMix = clamp01 (smoothedOr (Dest::phaseMix, sPhaseMix, identity) + mod.offset (Dest::phaseMix));
+    const auto phaseNotch = clamp01 (smoothedOr (Dest::phaseNotch, sPhaseNotch, identity) + mod.offset (Dest::phaseNotch));
+    pushFilterSettings (cutoff, resonance, phaseMix, phaseNotch, clamp01 (next (sPhaseStereo)));
+
+    // 25. Multiband drive
+    const auto bandDb = [&] (int d, Smoother s)
+    { return juce::jlimit (0.0f, 24.0f, smoothedOr (d, s, [] (float v) { return v * 24.0f; }) + mod.offset (d)); };
+    const auto mbdLow = bandDb (Dest::mbdLow, sMbdLow);
+    const auto mbdMid = bandDb (Dest::mbdMid, sMbdMid);
+    const auto mbdHigh = bandDb (Dest::mbdHigh, sMbdHigh);
+    pushMultibandSettings (mbdLow, mbdMid, mbdHigh, clamp01 (next (sMbdMix)),
+                           juce::jlimit (60.0f, 600.0f, multiplicative[mMbdLowCross].getNextValue()),
+                           juce::jlimit (800.0f, 8000.0f, multiplicative[mMbdHighCross].getNextValue()));
+
+    // 26-27. Modulation effect and post equaliser
+    const auto fxRate = juce::jlimit (0.05f, 8.0f, smoothedOr (Dest::modFxRate, sModFxRate, [] (float v) { return logMap (v, 0.05f, 8.0f); })
+                                                       + mod.offset (Dest::modFxRate));
+    const auto fxDepth = clamp01 (smoothedOr (Dest::modFxDepth, sModFxDepth, identity) + mod.offset (Dest::modFxDepth));
+    pushModulationEffectSettings (fxRate, fxDepth, juce::jlimit (0.0f, 0.95f, next (sModFxFeedback)), clamp01 (next (sModFxMix)));
+
+    auto notchHz = mod.absolutes.isSet (Dest::eqNotchHz) ? logMap (mod.absolutes.get (Dest::eqNotchHz), 80.0f, 8000.0f)
+                                                         : multiplicative[mNotchHz].getNextValue();
+    if (mod.offset (Dest::eqNotchHz) != 0.0f)
+        notchHz *= std::exp2 (mod.offset (Dest::eqNotchHz) / 12.0f);
+    pushPostEqSettings (juce::jlimit (-12.0f, 12.0f, next (sTilt)), juce::jlimit (50.0f, 12000.0f, notchHz), clamp01 (next (sNotchDepth)));
+
+    // 28. Amp gain
+    const auto outDb = mod.absoluteOr (Dest::output, 0.0f, [] (float v) { return clamp01 (v) * 66.0f - 60.0f; }) + mod.offset (Dest::output);
+    const auto outGain = outDb == 0.0f ? 1.0f : dbToGain (outDb, silentLevelDb);
+    ampGain[(size_t) i] = outGain * ae * mod.absoluteOr (Dest::amp, 1.0f, identity) * mod.amplitude();
+
+    // 29. LFO deltas for the next sample
+    lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return logMap (v, 0.05f, 20.0f) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
+    lfoDepthDelta = mod.absoluteOr (Dest::lfo1Depth, 0.0f, [lfoDepthKnob] (float v) { return v - lfoDepthKnob; }) + mod.offset (Dest::lfo1Depth);
+
+    // 30. Noise split
+    const auto routing = clamp01 (next (sNoiseRouting));
+    const auto noiseLevel = withOffsetDb (smoothedOr (Dest::noiseLevel, sNoiseLevel, [] (float v) { return dbToGain (clamp01 (v) * 90.0f - 90.0f, silentLevelDb); }),
+                                          mod.offset (Dest::noiseLevel));
+    frame.preNoiseGain = (1.0f - routing) * noiseLevel;
+    postNoiseLeft[(size_t) i] = noise[0].next() * noiseLevel * routing;
+    postNoiseRight[(size_t) i] = noise[1].next() * noiseLevel * routing;
+
+    // 31. Sub send
+    frame.unroutedSubSend = clamp01 (next (sSubDriveSend));
+    frame.subSend = subRouting == 1 ? 0.0f : frame.unroutedSubSend;
+
+    // 32. Feedback
+    frame.feedbackAmount = clamp01 (smoothedOr (Dest::feedback, sFeedbackAmount, identity) + mod.offset (Dest::feedback)) * 0.35f;
+    frame.feedbackCoefficient = feedbackLowpassCoefficient (next (sFeedbackTone));
+}
+
+float Voice::macroValue (int index) const noexcept { return processor.getMacroValue (index); }
+
+float Voice::feedbackLowpassCoefficient (float tone) noexcept
+{
+    const auto oversampledRate = 2.0f * (float) sampleRate;
+    return feedbackCoefficient (tone, [oversampledRate] (float hz) { return 1.0f - std::exp (-6.2831855f * hz / oversampledRate); });
+}
+} // namespace corvane::dsp

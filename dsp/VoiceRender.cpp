@@ -1,0 +1,287 @@
+#include "dsp/Voice.h"
+
+namespace corvane::dsp
+{
+namespace
+{
+constexpr float halfPi = 1.5707964f;
+
+/** Quarter-circle angle of an equal-power crossfade that has count of length steps left. */
+float fadeAngle (int count, int length) noexcept { return (1.0f - (float) count / (float) length) * halfPi; }
+} // namespace
+
+void Voice::render (juce::AudioBuffer<float>& out, int startSample, int numSamples)
+{
+    if (numSamples <= 0 || (! ampEnvelope().isActive() && ! modulationEffectRings()))
+        return;
+
+    const auto maxChunk = workBuffer.getNumSamples();
+    if (maxChunk <= 0)
+        return;
+
+    for (int done = 0; done < numSamples;)
+    {
+        const auto n = juce::jmin (numSamples - done, maxChunk);
+        renderChunk (out, startSample + done, n);
+        done += n;
+    }
+}
+
+void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
+{
+    const auto ampIdle = ! ampEnvelope().isActive();
+    const auto tail = ampIdle && modulationEffectRings();
+    if ((ampIdle && ! tail) || n < 1)
+        return;
+
+    applySelections();
+    updateParameterTargets();
+
+    if (! tail)
+    {
+        updateMatrixSlots();
+        updateEnvelopeParameters();
+        if (currentMidiNote >= 0)
+        {
+            updateNoteTarget (currentMidiNote);
+            updateGlideCoefficient();
+        }
+    }
+
+    lfo.tempoBpm = tempoBpm > 0.0f ? tempoBpm : 120.0f;
+    if (lfo.synced)
+        lfo.updateIncrement();
+    const auto lfoRate = linear[sLfoRate].getCurrentValue();
+    updateLfo (lfoRate, lfoRate, linear[sLfoPhase].getCurrentValue());
+
+    ControlFrame frame;
+    frame.ringMode = rawInt (VoiceParam::mode) == 1;
+
+    workBuffer.clear (0, n);
+
+    if (tail)
+    {
+        std::fill_n (ampGain.begin(), n, 0.0f);
+        std::fill_n (postNoiseLeft.begin(), n, 0.0f);
+        std::fill_n (postNoiseRight.begin(), n, 0.0f);
+    }
+    else
+    {
+        juce::dsp::AudioBlock<float> baseBlock (workBuffer);
+        auto block = baseBlock.getSubBlock (0, (size_t) n);
+        auto oversampled = oversampler.processSamplesUp (block);
+        oversampled.clear();
+        auto* left = oversampled.getChannelPointer (0);
+        auto* right = oversampled.getChannelPointer (1);
+
+        for (int i = 0; i < n; ++i)
+        {
+            controlStep (i, frame);
+            oversampledStep (frame, left + 2 * i, right + 2 * i);
+            oversampledStep (frame, left + 2 * i + 1, right + 2 * i + 1);
+        }
+
+        oversampler.processSamplesDown (block);
+        subChannels[1] = subChannels[0];
+    }
+
+    postPath (out, start, n, tail);
+
+    for (auto s : { sFilterAttack, sFilterDecay, sFilterSustain, sFilterRelease })
+        linear[(size_t) s].skip (n);
+}
+
+//==================================================================================================
+float Voice::subRoutingWeights (const ControlFrame& frame, float& send) noexcept
+{
+    send = frame.subSend;
+    auto post = 1.0f - frame.subSend;
+    if (subRoutingFade.count > 0)
+    {
+        const auto a = fadeAngle (subRoutingFade.count, subRoutingFade.length);
+        const auto previous = previousSubRouting == 1 ? 0.0f : frame.unroutedSubSend;
+        send = frame.subSend * std::sin (a) + previous * std::cos (a);
+        post = (1.0f - previous) * std::cos (a) + post * std::sin (a);
+        --subRoutingFade.count;
+    }
+    return post;
+}
+
+float Voice::feedbackPositionWeight() noexcept
+{
+    auto q = (float) feedbackPosition;
+    if (feedbackPositionFade.count > 0)
+    {
+        const auto a = fadeAngle (feedbackPositionFade.count, feedbackPositionFade.length);
+        q = (float) previousFeedbackPosition * std::cos (a) + q * std::sin (a);
+        if (feedbackPositionFade.count == 1)
+            previousFeedbackPosition = feedbackPosition;
+        --feedbackPositionFade.count;
+    }
+    return q;
+}
+
+float Voice::driveAndFilterInOrder (int pair, int side, int position, float x, const ControlFrame& frame) noexcept
+{
+    if (position == 1) // post filter: filter, then drive
+    {
+        const auto filtered = filterSample (pair, side, x);
+        const auto y = x + (filtered - x) * frame.filterMix;
+        const auto z = shapeDrive (pair, side, y);
+        return y + (z * frame.driveOutGain - y) * frame.driveMix;
+    }
+
+    const auto z = shapeDrive (pair, side, x);
+    const auto y = x + (z * frame.driveOutGain - x) * frame.driveMix;
+    const auto w = filterSample (pair, side, y);
+    return y + (w - y) * frame.filterMix;
+}
+
+void Voice::finishDrivePositionFade() noexcept
+{
+    // The spare pair ran the current order: it becomes the main pair.
+    exchangeDrivePairs();
+    resetSparePair();
+    previousDrivePosition = drivePosition;
+    drivePositionFade.count = 0;
+}
+
+void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* outRight) noexcept
+{
+    // Oscillators: skip wave evaluation where the mix multiplies it by 0.
+    const auto osc1Audible = frame.osc1Gain != 0.0f && (! frame.ringMode || frame.osc2Gain != 0.0f);
+    const auto osc2Audible = frame.osc2Gain != 0.0f && (! frame.ringMode || frame.osc1Gain != 0.0f);
+    const auto o1L = oscillators[osc1Left].tick (osc1Audible);
+    const auto o1R = osc1Mirrored ? mirrorOsc1Right (o1L) : oscillators[osc1Right].tick (osc1Audible);
+    const auto o2L = oscillators[osc2Left].tick (osc2Audible);
+    const auto o2R = oscillators[osc2Right].tick (osc2Audible);
+
+    // Both sub channels always share their settings and restarts: the right one is computed once.
+    const auto subL = subChannels[0].next();
+    const auto subR = subL;
+    const auto nL = noise[0].next();
+    const auto nR = noise[1].next();
+
+    const auto oscLeft = frame.ringMode ? (frame.osc1Gain * o1L) * (frame.osc2Gain * o2L) : frame.osc2Gain * o2L + frame.osc1Gain * o1L;
+    const auto oscRight = frame.ringMode ? (frame.osc1Gain * o1R) * (frame.osc2Gain * o2R) : frame.osc1Gain * o1R + frame.osc2Gain * o2R;
+    const auto left = blockDcOversampled (0, frame.preNoiseGain * nL + oscLeft);
+    const auto right = blockDcOversampled (1, frame.preNoiseGain * nR + oscRight);
+
+    float send;
+    const auto post = subRoutingWeights (frame, send);
+    const auto cleanL = frame.subGain * subL * post;
+    const auto cleanR = frame.subGain * subR * post;
+
+    const auto q = feedbackPositionWeight();
+    const auto preL = frame.feedbackAmount * feedbackLeft * (1.0f - q) + send * frame.subGain * subL + left;
+    const auto preR = frame.feedbackAmount * feedbackRight * (1.0f - q) + send * frame.subGain * subR + right;
+
+    float shapedL, shapedR;
+    if (drivePositionFade.count > 0)
+    {
+        // Main pair keeps the old order, spare pair runs the new one, equal-power crossfade.
+        const auto a = fadeAngle (drivePositionFade.count, drivePositionFade.length);
+        const auto oldWeight = std::cos (a), newWeight = std::sin (a);
+        shapedL = driveAndFilterInOrder (0, 0, previousDrivePosition, preL, frame) * oldWeight
+                  + driveAndFilterInOrder (1, 0, drivePosition, preL, frame) * newWeight;
+        shapedR = driveAndFilterInOrder (0, 1, previousDrivePosition, preR, frame) * oldWeight
+                  + driveAndFilterInOrder (1, 1, drivePosition, preR, frame) * newWeight;
+        if (drivePositionFade.count == 1)
+            finishDrivePositionFade();
+        else
+            --drivePositionFade.count;
+    }
+    else
+    {
+        shapedL = driveAndFilterInOrder (0, 0, drivePosition, preL, frame);
+        shapedR = driveAndFilterInOrder (0, 1, drivePosition, preR, frame);
+    }
+
+    shapedL += frame.feedbackAmount * feedbackLeft * q;
+    shapedR += frame.feedbackAmount * feedbackRight * q;
+
+    feedbackLowpassLeft += (shapedL - feedbackLowpassLeft) * frame.feedbackCoefficient;
+    feedbackLowpassRight += (shapedR - feedbackLowpassRight) * frame.feedbackCoefficient;
+    feedbackLeft = feedbackLowpassLeft;
+    feedbackRight = feedbackLowpassRight;
+
+    *outLeft = multibandDrive (0, shapedL) + cleanL;
+    *outRight = multibandDrive (1, shapedR) + cleanR;
+}
+
+//==================================================================================================
+float Voice::mirrorOsc1Right (float leftOutput) noexcept
+{
+    // Its sync partner still reads when it wrapped.
+    const auto& left = oscillators[osc1Left];
+    auto& right = oscillators[osc1Right];
+    right.wrapped = left.wrapped;
+    right.wrapFraction = left.wrapFraction;
+    return leftOutput;
+}
+
+float Voice::monoLowCoefficient (float frequency) noexcept
+{
+    const auto fs = (float) sampleRate;
+    return monoLowCoefficientMemo (frequency, [fs] (float f)
+    {
+        const auto cutoff = juce::jlimit (0.0f, fs > 0.0f ? 0.45f * fs : 20000.0f, f);
+        return fs > 0.0f ? std::exp (-6.2831855f * cutoff / fs) : 0.0f;
+    });
+}
+
+void Voice::postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail) noexcept
+{
+    out.setNotClear();
+    auto* left = out.getWritePointer (0, start);
+    auto* right = out.getNumChannels() >= 2 ? out.getWritePointer (1, start) : nullptr;
+    const auto* work0 = workBuffer.getReadPointer (0);
+    const auto* work1 = workBuffer.getReadPointer (1);
+    const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
+
+    for (int i = 0; i < n; ++i)
+    {
+        auto g = ampGain[(size_t) i];
+        if (fadeInCount > 0)
+        {
+            const auto t = 1.0f - (float) fadeInCount / (float) fadeInLength;
+            g *= (3.0f - 2.0f * t) * t * t;
+            --fadeInCount;
+        }
+
+        if (tail)
+        {
+            // No control step runs in a tail: the effect settings follow their smoothers alone.
+            pushModulationEffectSettings (juce::jlimit (0.05f, 8.0f, next (sModFxRate)), juce::jlimit (0.0f, 1.0f, next (sModFxDepth)),
+                                          juce::jlimit (0.0f, 0.95f, next (sModFxFeedback)), juce::jlimit (0.0f, 1.0f, next (sModFxMix)));
+            pushPostEqSettings (juce::jlimit (-12.0f, 12.0f, next (sTilt)), juce::jlimit (50.0f, 12000.0f, multiplicative[mNotchHz].getNextValue()),
+                                juce::jlimit (0.0f, 1.0f, next (sNotchDepth)));
+        }
+
+        auto l = modulationEffect (0, (postNoiseLeft[(size_t) i] + work0[i]) * g);
+        auto r = modulationEffect (1, (postNoiseRight[(size_t) i] + work1[i]) * g);
+        l = blockDcBaseRate (0, postEqualiser (0, l));
+        r = blockDcBaseRate (1, postEqualiser (1, r));
+
+        // Mono-low: the side signal loses everything below the mono-low frequency.
+        const auto e = next (sMonoLowEnable);
+        const auto c = monoLowCoefficient (next (sMonoLowFreq));
+        const auto side = (l - r) * 0.5f;
+        const auto highPassed = c * (monoLowOutputLast + side - monoLowSideLast);
+        monoLowSideLast = side;
+        monoLowOutputLast = highPassed;
+        const auto mid = (l + r) * 0.5f;
+        const auto s = side + (highPassed - side) * e;
+
+        if (right != nullptr)
+        {
+            left[i] += mid + s;
+            right[i] += mid - s;
+        }
+        else
+        {
+            left[i] += mid * 1.4142136f;
+        }
+    }
+}
+} // namespace corvane::dsp

@@ -1,0 +1,167 @@
+#include "dsp/PdWave.h"
+#include "dsp/Voice.h"
+
+namespace corvane::dsp
+{
+namespace
+{
+int clampWave (int wave) noexcept { return juce::jlimit (0, numWaveforms - 1, wave); }
+
+/** Where each envelope family's four matrix offsets sit in the voice's offset table
+    (osc1 DCW, osc2 DCW, amp, filter), indexed by family (amp, filter, osc1 DCW, osc2 DCW). */
+constexpr std::array<size_t, numVoiceEnvelopes> offsetBlocks { 8, 12, 0, 4 };
+size_t offsetBlock (VoiceEnvelope family) noexcept { return offsetBlocks[(size_t) family]; }
+} // namespace
+
+void Voice::applyWaveChoice() noexcept
+{
+    const auto* gains = pdWaveGains();
+    const auto w1 = clampWave (rawInt (VoiceParam::osc1Wave));
+    const auto w2 = (oscillatorsFollow() || rawSwitch (VoiceParam::reeseLock)) ? w1 : clampWave (rawInt (VoiceParam::osc2Wave));
+
+    for (int osc = 0; osc < 4; ++osc)
+    {
+        auto& oscillator = oscillators[(size_t) osc];
+        oscillator.wave = osc < osc2Left ? w1 : w2;
+        oscillator.waveGain = gains[oscillator.wave];
+    }
+}
+
+void Voice::applySubChoice() noexcept
+{
+    const auto wave = clampWave (rawInt (VoiceParam::subWave));
+    for (auto& channel : subChannels)
+    {
+        channel.generator.usePd = rawInt (VoiceParam::subMode);
+        channel.generator.wave = wave;
+        channel.generator.gain = pdWaveGains()[wave];
+    }
+}
+
+void Voice::applySelections() noexcept
+{
+    applyWaveChoice();
+    applySubChoice();
+    driveCurve = rawInt (VoiceParam::driveMode);
+    for (auto& generator : noise)
+        generator.colour = rawInt (VoiceParam::noiseColour);
+
+    const auto newDrivePosition = rawInt (VoiceParam::drivePosition);
+    if (newDrivePosition != drivePosition)
+    {
+        if (drivePositionFade.count > 0)
+            finishDrivePositionFade();
+        previousDrivePosition = drivePosition;
+        drivePosition = newDrivePosition;
+        drivePositionFade.count = drivePositionFade.length;
+    }
+
+    const auto newSubRouting = rawInt (VoiceParam::subRouting);
+    if (newSubRouting != subRouting)
+    {
+        previousSubRouting = subRouting;
+        subRouting = newSubRouting;
+        subRoutingFade.count = subRoutingFade.length;
+    }
+
+    const auto newFeedbackPosition = (std::uint8_t) (raw (VoiceParam::feedbackPosition) > 0.5f ? 1 : 0);
+    if (newFeedbackPosition != feedbackPosition)
+    {
+        previousFeedbackPosition = feedbackPosition;
+        feedbackPosition = newFeedbackPosition;
+        feedbackPositionFade.count = feedbackPositionFade.length;
+    }
+}
+
+void Voice::snapSelections() noexcept
+{
+    applyWaveChoice();
+    applyEnvelope ((int) VoiceEnvelope::osc1Dcw, envelopeQuartet ((int) VoiceEnvelope::osc1Dcw));
+    applyEnvelope ((int) VoiceEnvelope::osc2Dcw, envelopeQuartet ((int) VoiceEnvelope::osc2Dcw));
+    applySubChoice();
+    applyEnvelope ((int) VoiceEnvelope::amp, envelopeQuartet ((int) VoiceEnvelope::amp));
+    applyEnvelope ((int) VoiceEnvelope::filter, envelopeQuartet ((int) VoiceEnvelope::filter));
+
+    setOsc1Sync (rawSwitch (VoiceParam::syncOsc1));
+    oscillators[osc2Left].syncEnabled = oscillators[osc2Right].syncEnabled = rawSwitch (VoiceParam::syncOsc2);
+
+    driveCurve = rawInt (VoiceParam::driveMode);
+    for (auto& generator : noise)
+        generator.colour = rawInt (VoiceParam::noiseColour);
+
+    drivePosition = previousDrivePosition = rawInt (VoiceParam::drivePosition);
+    subRouting = previousSubRouting = rawInt (VoiceParam::subRouting);
+    feedbackPosition = previousFeedbackPosition = (std::uint8_t) (raw (VoiceParam::feedbackPosition) > 0.5f ? 1 : 0);
+    drivePositionFade.count = subRoutingFade.count = feedbackPositionFade.count = 0;
+}
+
+void Voice::setOsc1Sync (bool enabled) noexcept
+{
+    if (enabled && osc1Mirrored)
+    {
+        // The right channel takes up its own state from the left one it has been copying.
+        auto& right = oscillators[osc1Right];
+        const auto* partner = right.syncSource;
+        right = oscillators[osc1Left];
+        right.syncSource = partner;
+        osc1Mirrored = false;
+    }
+    oscillators[osc1Left].syncEnabled = oscillators[osc1Right].syncEnabled = enabled;
+}
+
+Voice::EnvelopeQuartet Voice::envelopeQuartet (int familyIndex) const noexcept
+{
+    auto family = (VoiceEnvelope) familyIndex;
+    if (family == VoiceEnvelope::osc2Dcw && oscillatorsFollow())
+        family = VoiceEnvelope::osc1Dcw;
+
+    float stages[4];
+    if (family == VoiceEnvelope::filter)
+    {
+        stages[0] = linear[sFilterAttack].getCurrentValue();
+        stages[1] = linear[sFilterDecay].getCurrentValue();
+        stages[2] = linear[sFilterSustain].getCurrentValue();
+        stages[3] = linear[sFilterRelease].getCurrentValue();
+    }
+    else
+    {
+        for (size_t stage = 0; stage < 4; ++stage)
+        {
+            const auto* value = envelopeValues[(size_t) family][stage];
+            stages[stage] = value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+        }
+    }
+
+    const auto* offsets = envelopeOffsets.data() + offsetBlock (family);
+    return { std::exp2 (offsets[0]) * stages[0],
+             std::exp2 (offsets[1]) * stages[1],
+             juce::jlimit (0.0f, 1.0f, stages[2] + offsets[2]),
+             std::exp2 (offsets[3]) * stages[3] };
+}
+
+void Voice::applyEnvelope (int family, const EnvelopeQuartet& quartet) noexcept
+{
+    appliedEnvelopes[(size_t) family] = quartet;
+    envelopeApplied[(size_t) family] = true;
+
+    const juce::ADSR::Parameters parameters { quartet.attack, quartet.decay, quartet.sustain, quartet.release };
+    envelopes[(size_t) family].setParameters (parameters);
+
+    if (family == (int) VoiceEnvelope::osc1Dcw || family == (int) VoiceEnvelope::osc2Dcw)
+    {
+        const auto first = family == (int) VoiceEnvelope::osc1Dcw ? osc1Left : osc2Left;
+        oscillators[(size_t) first].dcwEnvelope.setParameters (parameters);
+        oscillators[(size_t) first + 1].dcwEnvelope.setParameters (parameters);
+    }
+}
+
+void Voice::updateEnvelopeParameters() noexcept
+{
+    for (int family = 0; family < numVoiceEnvelopes; ++family)
+    {
+        const auto quartet = envelopeQuartet (family);
+        if (! envelopeApplied[(size_t) family] || ! (quartet == appliedEnvelopes[(size_t) family]))
+            applyEnvelope (family, quartet);
+    }
+}
+} // namespace corvane::dsp

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "dsp/VoiceParameterSource.h"
+
+#include <map>
+#include <memory>
+
+namespace corvane::test
+{
+/** A parameter source over plain atomics: the voice sees exactly the parameters a test sets. */
+class FakeParameterSource final : public dsp::VoiceParameterSource
+{
+public:
+    /** Starts with the values of a fresh instrument for every parameter the voice reads. */
+    FakeParameterSource()
+    {
+        for (const auto& [id, value] : freshValues())
+            set (id, value);
+    }
+
+    void set (const juce::String& id, float value)
+    {
+        auto& slot = values[id];
+        if (slot == nullptr)
+            slot = std::make_unique<std::atomic<float>> (0.0f);
+        slot->store (value);
+    }
+
+    void set (std::initializer_list<std::pair<const char*, float>> idsAndValues)
+    {
+        for (const auto& [id, value] : idsAndValues)
+            set (id, value);
+    }
+
+    void remove (const juce::String& id) { values.erase (id); }
+    void setRange (const juce::String& id, juce::NormalisableRange<float> range) { ranges[id] = range; }
+
+    std::atomic<float>* getRawParameterValue (const juce::String& id) const override
+    {
+        const auto found = values.find (id);
+        return found != values.end() ? found->second.get() : nullptr;
+    }
+
+    juce::NormalisableRange<float> getParameterRange (const juce::String& id, juce::NormalisableRange<float> fallback) const override
+    {
+        const auto found = ranges.find (id);
+        return found != ranges.end() ? found->second : fallback;
+    }
+
+private:
+    static std::map<juce::String, float> freshValues()
+    {
+        return { { "osc1Level", 0.0f }, { "osc2Level", -90.0f }, { "subLevel", -90.0f }, { "noiseLevel", -90.0f },
+                 { "osc1PulseWidth", 0.5f }, { "osc2PulseWidth", 0.5f }, { "subOctave", 1.0f }, { "subDriveSend", 1.0f },
+                 { "driveMix", 1.0f }, { "filterEnabled", 1.0f }, { "filterCutoff", 20000.0f }, { "phaseMix", 0.5f },
+                 { "phaseNotch", 1.0f }, { "phaseMode", 2.0f }, { "octave", 2.0f }, { "monoLowEnabled", 1.0f },
+                 { "monoLowFreq", 120.0f }, { "lfo1Rate", 1.0f }, { "feedbackTone", 2500.0f }, { "outputGain", -6.0f },
+                 { "mbdMix", 1.0f }, { "mbdLowCross", 200.0f }, { "mbdHighCross", 2200.0f }, { "modFxRate", 0.6f },
+                 { "modFxDepth", 0.5f }, { "modFxMix", 0.5f }, { "postEqNotchHz", 800.0f },
+                 { "osc1DcwAttack", 0.005f }, { "osc1DcwDecay", 0.5f }, { "osc1DcwSustain", 0.8f }, { "osc1DcwRelease", 0.3f },
+                 { "osc2DcwAttack", 0.005f }, { "osc2DcwDecay", 0.5f }, { "osc2DcwSustain", 0.8f }, { "osc2DcwRelease", 0.3f },
+                 { "filterAttack", 0.005f }, { "filterDecay", 0.5f }, { "filterSustain", 0.6f }, { "filterRelease", 0.3f },
+                 { "ampAttack", 0.005f }, { "ampDecay", 0.1f }, { "ampSustain", 1.0f }, { "ampRelease", 0.2f } };
+    }
+
+    std::map<juce::String, std::unique_ptr<std::atomic<float>>> values;
+    std::map<juce::String, juce::NormalisableRange<float>> ranges;
+};
+} // namespace corvane::test

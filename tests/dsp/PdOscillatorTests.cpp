@@ -1,0 +1,189 @@
+#include "dsp/PdOscillator.h"
+#include "dsp/PdWave.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using corvane::dsp::PdOscillator;
+using corvane::dsp::polyBlep;
+
+namespace
+{
+constexpr double oversampledRate = 96000.0;
+
+/** A prepared channel playing an undistorted wave (dcw depth 0) at the given frequency. */
+PdOscillator makeOscillator (float frequencyHz, int wave = 0)
+{
+    PdOscillator osc;
+    osc.prepare (oversampledRate);
+    osc.frequencyHz = frequencyHz;
+    osc.wave = wave;
+    osc.dcwDepth = 0.0f;
+    return osc;
+}
+
+float peakOf (PdOscillator& osc, int samples, PdOscillator* master = nullptr)
+{
+    float peak = 0.0f;
+    for (int i = 0; i < samples; ++i)
+    {
+        if (master != nullptr)
+            master->tick();
+        peak = std::max (peak, std::abs (osc.tick()));
+    }
+    return peak;
+}
+} // namespace
+
+TEST (PdOscillator, PolyBlepResidual)
+{
+    struct Case { float t, dt, expected; };
+    const Case cases[] = {
+        { 0.0f, 0.1f, -1.0f },  { 0.05f, 0.1f, -0.25f }, { 0.099f, 0.1f, -0.0001f },
+        { 0.95f, 0.1f, 0.25f }, { 0.9999f, 0.1f, 0.998f }, { 0.5f, 0.1f, 0.0f },
+        { 0.0f, 0.0f, 0.0f },   { 0.5f, -0.2f, 0.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (polyBlep (c.t, c.dt), c.expected, 1e-3f) << "t " << c.t << " dt " << c.dt;
+}
+
+TEST (PdOscillator, PulseEdgesPassThroughTheirMidpoint)
+{
+    // A band-limited step is half-way between its levels wherever the edge falls relative to a sample,
+    // so the value must not jump as the edge slides past a sample point.
+    auto osc = makeOscillator (960.0f, 8);
+    osc.increment = 0.01f;
+    for (const auto width : { 0.5f, 0.25f })
+    {
+        const auto dc = -(1.0f - 2.0f * width);
+        for (const auto edge : { 0.0f, width })
+        {
+            const auto justAfter = std::fmod (edge + 1e-6f, 1.0f);
+            const auto justBefore = std::fmod (edge - 1e-6f + 1.0f, 1.0f);
+            EXPECT_NEAR (osc.waveValue (8, justAfter, 0.0f, width, 1.0f, 1) - dc, 0.0f, 0.01f) << width << " " << edge;
+            EXPECT_NEAR (osc.waveValue (8, justBefore, 0.0f, width, 1.0f, 1) - dc, 0.0f, 0.01f) << width << " " << edge;
+        }
+    }
+}
+
+TEST (PdOscillator, SyncedCosinePeaksNearItsUnsyncedLevel)
+{
+    for (const auto ratio : { 1.37f, 2.71f, 0.63f })
+    {
+        auto master = makeOscillator (700.0f * ratio);
+        auto slave = makeOscillator (700.0f);
+        slave.syncSource = &master;
+        slave.syncEnabled = true;
+        EXPECT_LE (peakOf (slave, 20000, &master), 1.05f) << "ratio " << ratio;
+    }
+}
+
+TEST (PdOscillator, SyncWithoutSourceOrWrapChangesNothing)
+{
+    auto plain = makeOscillator (1234.0f);
+    auto noSource = makeOscillator (1234.0f);
+    noSource.syncEnabled = true;
+    auto idleSource = makeOscillator (0.0f);
+    auto withIdle = makeOscillator (1234.0f);
+    withIdle.syncSource = &idleSource;
+    withIdle.syncEnabled = true;
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        idleSource.tick();
+        const auto expected = plain.tick();
+        ASSERT_EQ (noSource.tick(), expected);
+        ASSERT_EQ (withIdle.tick(), expected);
+    }
+    EXPECT_FALSE (idleSource.wrapped);
+    EXPECT_EQ (idleSource.phase, 0.0f);
+}
+
+TEST (PdOscillator, NegativeFrequencyKeepsPhaseWrappedAndOutputBounded)
+{
+    for (const auto frequency : { -35.0f, -1200.0f, -20000.0f })
+    {
+        for (const auto wave : { 0, 5, 8, 9 })
+        {
+            auto osc = makeOscillator (frequency, wave);
+            osc.pulseWidth = 0.3f;
+            for (int i = 0; i < 5000; ++i)
+            {
+                const auto out = osc.tick();
+                ASSERT_TRUE (std::isfinite (out));
+                ASSERT_LE (std::abs (out), 2.5f) << frequency << " wave " << wave;
+                ASSERT_GE (osc.phase, 0.0f);
+                ASSERT_LT (osc.phase, 1.0f);
+            }
+        }
+    }
+}
+
+TEST (PdOscillator, HighFrequenciesLoseTheirDistortion)
+{
+    auto osc = makeOscillator ((float) oversampledRate / 59.0f);
+    osc.dcwDepth = 1.0f;
+    osc.dcwEnvelope.setParameters ({ 0.0f, 0.0f, 1.0f, 0.0f });
+    osc.dcwEnvelope.noteOn();
+    osc.tick();
+    EXPECT_EQ (osc.lastDcw, 0.0f);
+
+    osc.frequencyHz = 100.0f;
+    osc.tick();
+    EXPECT_GT (osc.lastDcw, 0.9f);
+}
+
+TEST (PdOscillator, MorphBlendsTowardsTheNextWaveExceptPwm)
+{
+    auto osc = makeOscillator (100.0f);
+    const auto* gains = corvane::dsp::pdWaveGains();
+    for (const auto phase : { 0.1f, 0.4f, 0.8f })
+    {
+        const auto respulse = osc.shape (phase, 0.6f, { 9, gains[9], 0.5f, 0.0f }, 1);
+        const auto saw = osc.shape (phase, 0.6f, { 0, gains[0], 0.5f, 0.0f }, 1);
+        EXPECT_NEAR (osc.shape (phase, 0.6f, { 9, gains[9], 0.5f, 0.5f }, 1), 0.5f * (respulse + saw), 1e-6f);
+        EXPECT_EQ (osc.shape (phase, 0.6f, { 8, 1.0f, 0.5f, 0.5f }, 0), osc.shape (phase, 0.6f, { 8, 1.0f, 0.5f, 0.0f }, 0));
+    }
+}
+
+TEST (PdOscillator, PulseWidthWarpsEveryWaveButPwm)
+{
+    auto osc = makeOscillator (100.0f);
+    EXPECT_EQ (osc.waveValue (3, 0.3f, 0.4f, 0.5f, 1.0f, 1), corvane::dsp::pdWaveSample (3, 0.3f, 0.4f, 16.0f));
+    // Width 0.25 puts the warped half-cycle point at phase 0.25.
+    EXPECT_NEAR (osc.waveValue (0, 0.25f, 0.0f, 0.25f, 1.0f, 1), corvane::dsp::pdWaveSample (0, 0.5f, 0.0f, 16.0f), 1e-6f);
+}
+
+TEST (PdOscillator, RestartFadeLengthAndFrozenPhaseAtZeroFrequency)
+{
+    struct Case { double rate; int length; };
+    for (const auto c : { Case { 96000.0, 480 }, Case { 88200.0, 441 }, Case { 50.0, 1 }, Case { 0.0, 1 } })
+    {
+        PdOscillator osc;
+        osc.prepare (c.rate);
+        EXPECT_EQ (osc.fadeLength, c.length) << c.rate;
+    }
+
+    auto still = makeOscillator (0.0f);
+    still.phase = 0.3f;
+    for (int i = 0; i < 100; ++i)
+        still.tick();
+    EXPECT_EQ (still.phase, 0.3f);
+    EXPECT_FALSE (still.wrapped);
+}
+
+TEST (PdOscillator, RestartCrossfadesFromTheOldPhase)
+{
+    auto osc = makeOscillator (440.0f);
+    auto twin = makeOscillator (440.0f);
+    for (int i = 0; i < 77; ++i)
+        EXPECT_EQ (osc.tick(), twin.tick());
+
+    osc.restartAt (-0.25f);
+    EXPECT_FLOAT_EQ (osc.phase, 0.75f);
+    // The fade starts fully on the old wave, so the output carries on without a step.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NEAR (osc.tick(), twin.tick(), 1e-6f);
+    EXPECT_EQ (osc.fadeRemaining, osc.fadeLength - 2);
+}

@@ -1,0 +1,100 @@
+// Renders a saved state or a preset file through the real processor to a WAV file, for checking
+// sound by ear and by spectrum.
+//
+//   corvane_render <state-or-preset> <out.wav> [phrase] [sample rate] [tail seconds]
+//
+// The phrase is a list of note:seconds pairs, "-" for a rest, e.g. "36:0.5 43:0.25 -:0.25 48:1"
+// (default "36:1 43:0.5 48:0.5"). Notes are held for their whole length; the tail follows the last.
+
+#include "ToolSupport.h"
+
+#include <cstdio>
+
+namespace
+{
+using namespace corvane::tools;
+
+std::vector<PhraseNote> parsePhrase (const juce::String& text)
+{
+    std::vector<PhraseNote> phrase;
+    for (const auto& token : juce::StringArray::fromTokens (text, " ,", ""))
+    {
+        const auto note = token.upToFirstOccurrenceOf (":", false, false).trim();
+        const auto seconds = token.fromFirstOccurrenceOf (":", false, false).getDoubleValue();
+        if (seconds > 0.0)
+            phrase.push_back ({ note == "-" ? -1 : juce::jlimit (0, 127, note.getIntValue()), seconds });
+    }
+    return phrase;
+}
+
+/** A saved state is binary; a preset or an exported state is XML, which goes through the same load path. */
+bool loadStateOrPreset (CorvaneAudioProcessor& processor, const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data) || data.getSize() == 0)
+        return false;
+
+    if (auto xml = juce::parseXML (data.toString()))
+    {
+        juce::MemoryBlock binary;
+        juce::AudioProcessor::copyXmlToBinary (*xml, binary);
+        processor.setStateInformation (binary.getData(), (int) binary.getSize());
+        return true;
+    }
+    processor.setStateInformation (data.getData(), (int) data.getSize());
+    return true;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf (stderr, "usage: corvane_render <state-or-preset> <out.wav> [phrase] [sample rate] [tail seconds]\n");
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI framework;
+    const auto input = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
+    const auto phrase = parsePhrase (argc > 3 ? argv[3] : "36:1 43:0.5 48:0.5");
+    const auto sampleRate = argc > 4 ? juce::jlimit (8000.0, 384000.0, std::atof (argv[4])) : 48000.0;
+    const auto tailSeconds = argc > 5 ? juce::jlimit (0.0, 60.0, std::atof (argv[5])) : 2.0;
+    constexpr int blockSize = 256;
+
+    CorvaneAudioProcessor processor;
+    if (! loadStateOrPreset (processor, input))
+    {
+        std::fprintf (stderr, "cannot read %s\n", input.getFullPathName().toRawUTF8());
+        return 1;
+    }
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    double phraseSeconds = 0.0;
+    for (const auto& step : phrase)
+        phraseSeconds += step.seconds;
+    const auto totalSamples = (int) ((phraseSeconds + tailSeconds) * sampleRate);
+
+    juce::AudioBuffer<float> rendered (2, totalSamples);
+    juce::AudioBuffer<float> block (2, blockSize);
+    renderTimeline (processor, phraseToMidi (phrase, sampleRate, 0.9f), totalSamples, blockSize, block, [&] (int start, int n)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            rendered.copyFrom (ch, start, block, ch, 0, n);
+    });
+
+    output.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream (output.createOutputStream().release());
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 24, {}, 0));
+    if (writer == nullptr)
+    {
+        std::fprintf (stderr, "cannot write %s\n", output.getFullPathName().toRawUTF8());
+        return 1;
+    }
+    stream.release(); // the writer owns the stream now
+    writer->writeFromAudioSampleBuffer (rendered, 0, totalSamples);
+    std::printf ("%s: %.2f s at %.0f Hz, peak %.3f\n", output.getFullPathName().toRawUTF8(), totalSamples / sampleRate, sampleRate,
+                 rendered.getMagnitude (0, totalSamples));
+    return 0;
+}

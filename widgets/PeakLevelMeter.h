@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace halvet::widgets
+{
+
+/** A vertical output level bar with a peak-hold line. The owner feeds levels in dB; the meter rises
+    at once, falls 36 dB/s, holds peaks for a second and lets them fall 14 dB/s, on a 60 Hz timer. */
+class PeakLevelMeter : public juce::Component,
+                       private juce::Timer
+{
+public:
+    static constexpr float scaleFloor = -60.0f;
+    static constexpr float scaleTop = 6.0f;
+    static constexpr float warningThreshold = -6.0f;
+    static constexpr float clipThreshold = -0.5f;
+    static constexpr float silence = -120.0f;
+
+    PeakLevelMeter();
+    ~PeakLevelMeter() override;
+
+    /** Stores the level to show; a non-finite level counts as silence. */
+    void setLevel (float decibels);
+
+    float getTargetLevel() const noexcept { return targetLevel; }
+    float getShownLevel() const noexcept { return shownLevel; }
+    float getPeakLevel() const noexcept { return peakLevel; }
+    int getHoldTicks() const noexcept { return holdTicks; }
+
+    /** The bar colour for a level: error from the clip threshold, warning from the warning one. */
+    static juce::Colour colourForLevel (float decibels);
+
+    /** One ballistics step, as the 60 Hz timer runs it. */
+    void timerCallback() override;
+    void paint (juce::Graphics&) override;
+
+private:
+    float targetLevel = silence;
+    float shownLevel = silence;
+    float peakLevel = silence;
+    int holdTicks = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PeakLevelMeter)
+};
+
+} // namespace halvet::widgets
