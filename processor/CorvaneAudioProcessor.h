@@ -72,7 +72,8 @@ public:
     std::unique_ptr<juce::XmlElement> createPresetXml();
     void loadInitPreset();
 
-    /** Migration to the current layout, then clamping of every stored parameter value. */
+    /** Drops stale duplicate parameter values, migrates to the current layout, then clamps every stored
+        parameter value. */
     void sanitiseState (juce::ValueTree& tree) const;
     void writeMacrosToState (juce::ValueTree& tree) const;
     void writePatternToState (juce::ValueTree& tree) const;
