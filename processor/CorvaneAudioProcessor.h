@@ -227,6 +227,8 @@ private:
     void applyVoiceCommand (const corvane::VoiceCommand& command);
     void publishHeldNotes();
     void notifyLearnedChange (size_t index, float normalisedValue);
+    /** A load replaces every value, so controller moves not yet reported belong to the old sound. */
+    void discardLearnedParameterReports();
 
     enum PerformValueIndex
     {

@@ -339,6 +339,7 @@ void CorvaneAudioProcessor::sanitiseState (juce::ValueTree& tree) const
 
 void CorvaneAudioProcessor::replaceParameterState (const juce::ValueTree& tree)
 {
+    discardLearnedParameterReports();
     suppressDirtyTracking.store (true);
     apvts.replaceState (tree);
     suppressDirtyTracking.store (false);

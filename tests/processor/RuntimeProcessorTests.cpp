@@ -287,6 +287,23 @@ TEST (RuntimeMidiLearn, LearnedControllerMovesTheParameterAndReportsOnce)
     rig.processor.removeListener (&host);
 }
 
+// A controller moved just before a preset load must not overwrite the new preset's value when the
+// timer reports it afterwards.
+TEST (RuntimeMidiLearn, LoadDiscardsReportsOfTheSoundItReplaces)
+{
+    ProcessorRig rig;
+    rig.processor.armMidiLearn ("filterCutoff");
+    rig.controller (74, 127, 0);
+    rig.block();
+
+    rig.processor.loadInitPreset();
+    const auto loaded = rig.raw ("filterCutoff");
+    rig.processor.reportLearnedParameterChanges();
+
+    EXPECT_EQ (rig.raw ("filterCutoff"), loaded);
+    EXPECT_FALSE (rig.processor.presetDirty.load());
+}
+
 TEST (RuntimeMidiLearn, ArmingAndBindingCases)
 {
     ProcessorRig rig;
