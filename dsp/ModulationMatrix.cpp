@@ -73,6 +73,14 @@ constexpr std::array<DestinationScale, D::count> destinationScales {{
     { 0.5f, 48.0f },       // osc2 fine
 }};
 
+constexpr auto destinationLimits = []
+{
+    std::array<float, D::count> limits {};
+    for (size_t d = 0; d < limits.size(); ++d)
+        limits[d] = destinationScales[d].limit;
+    return limits;
+}();
+
 bool isValidDestination (int destination) noexcept { return destination > D::off && destination < D::count; }
 
 // Fine offsets land in the oscillator's semitone accumulator.
@@ -154,11 +162,9 @@ void ModulationOffsets::apply (int destination, float amount, float value) noexc
 
 void ModulationOffsets::bound() noexcept
 {
-    for (int d = D::cutoff; d < D::count; ++d)
-    {
-        const auto limit = limitOf (d);
-        sums[(size_t) d] = std::clamp (sums[(size_t) d], -limit, limit);
-    }
+    // Branch-free over the whole table (limit 0 holds "off" and the destinations without offsets at 0).
+    for (size_t d = 0; d < sums.size(); ++d)
+        sums[d] = std::min (std::max (sums[d], -destinationLimits[d]), destinationLimits[d]);
 }
 
 //==============================================================================
@@ -247,7 +253,7 @@ ModulationMatrix::PreparedRow ModulationMatrix::prepareRow (const ModSlot& row) 
         if (setsOutright && ModulationAbsolutes::hasAbsoluteForm (target.destination))
         {
             prepared.sumPerValue += 1.0f;
-            prepared.targets[(size_t) prepared.numTargets++] = { ActiveTarget::absolute, target.destination, target.destination, 0.0f, 0.0f };
+            prepared.others[(size_t) prepared.numOthers++] = { ActiveTarget::absolute, target.destination, 0.0f };
             continue;
         }
 
@@ -255,13 +261,17 @@ ModulationMatrix::PreparedRow ModulationMatrix::prepareRow (const ModSlot& row) 
         // counts the value itself into the slot sum.
         const auto amount = row.mode == MatrixMode::down ? -target.depth : target.depth;
         prepared.sumPerValue += amount + (setsOutright ? 1.0f : 0.0f);
-        const auto isAmplitude = target.destination == D::amp;
-        if (! isAmplitude && ModulationOffsets::unitOf (target.destination) == 0.0f)
+        if (target.destination == D::amp)
+        {
+            prepared.others[(size_t) prepared.numOthers++] = { ActiveTarget::amplitude, D::amp, amount };
+            continue;
+        }
+        if (ModulationOffsets::unitOf (target.destination) == 0.0f)
             continue; // macros and unknown destinations move nothing
 
-        const auto kind = isAmplitude ? ActiveTarget::amplitude : ActiveTarget::offset;
-        prepared.targets[(size_t) prepared.numTargets++] = { kind, target.destination, accumulatorFor (target.destination),
-                                                             amount, amount * ModulationOffsets::unitOf (target.destination) };
+        const auto index = (size_t) prepared.numOffsets++;
+        prepared.offsetAccumulators[index] = accumulatorFor (target.destination);
+        prepared.offsetsPerValue[index] = amount * ModulationOffsets::unitOf (target.destination);
     }
     return prepared;
 }
@@ -298,15 +308,17 @@ void ModulationMatrix::evaluateRow (const PreparedRow& row, float* slotSum) noex
     if (slotSum != nullptr)
         *slotSum += v * row.sumPerValue;
 
-    for (int i = 0; i < row.numTargets; ++i)
+    auto& sums = currentOffsets.sums;
+    for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
+        sums[(size_t) row.offsetAccumulators[i]] += row.offsetsPerValue[i] * v;
+
+    for (int i = 0; i < row.numOthers; ++i)
     {
-        const auto& target = row.targets[(size_t) i];
-        switch (target.kind)
-        {
-            case ActiveTarget::absolute:  currentAbsolutes.set (target.destination, v); break;
-            case ActiveTarget::amplitude: currentOffsets.apply (D::amp, target.amountPerValue * v, v); break;
-            case ActiveTarget::offset:    currentOffsets.sums[(size_t) target.accumulator] += target.offsetPerValue * v; break;
-        }
+        const auto& target = row.others[(size_t) i];
+        if (target.kind == ActiveTarget::absolute)
+            currentAbsolutes.set (target.destination, v);
+        else
+            currentOffsets.apply (D::amp, target.amountPerValue * v, v);
     }
 }
 
