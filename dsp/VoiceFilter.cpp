@@ -18,7 +18,7 @@ float clampCutoff (float hz, double sampleRate) noexcept
 
 float prewarpedTuning (float hz, double sampleRate) noexcept
 {
-    return (float) std::tan ((double) pi * hz / sampleRate);
+    return prewarpTan ((float) ((double) pi * hz / sampleRate));
 }
 
 // Zero-delay-feedback one-pole stage: returns y and advances s.
@@ -58,12 +58,11 @@ void PhaseNetwork::updateCoefficients() noexcept
     const auto base = std::pow (2.0f * cutoffHz * a / std::max (1.0f, low), 0.2f);
     const auto highest = (float) (0.45 * sampleRate);
 
+    const auto rate = (float) sampleRate;
     auto corner = low;
     for (auto& c : coefficients)
     {
-        const auto f = std::min (std::max (corner, lowestCutoffHz), highest);
-        const auto t = prewarpedTuning (f, sampleRate);
-        c = (1.0f - t) / (1.0f + t);
+        c = allpassCoefficient (std::min (std::max (corner, lowestCutoffHz), highest), rate);
         corner *= base;
     }
 }
