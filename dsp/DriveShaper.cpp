@@ -31,14 +31,16 @@ public:
 
     double operator() (double v) const noexcept
     {
-        const auto position = std::abs (v) / step;
+        const auto position = std::abs (v) * (1.0 / step);
         if (position >= (double) intervals)
             return 0.0;
         const auto i = (size_t) position;
         const auto t = position - (double) i;
-        const auto t2 = t * t, t3 = t2 * t;
-        return (2.0 * t3 - 3.0 * t2 + 1.0) * values[i] + (t3 - 2.0 * t2 + t) * slopes[i]
-             + (-2.0 * t3 + 3.0 * t2) * values[i + 1] + (t3 - t2) * slopes[i + 1];
+        // The Hermite cubic in Horner form.
+        const auto v0 = values[i], v1 = values[i + 1], m0 = slopes[i], m1 = slopes[i + 1];
+        const auto c2 = 3.0 * (v1 - v0) - 2.0 * m0 - m1;
+        const auto c3 = 2.0 * (v0 - v1) + m0 + m1;
+        return ((c3 * t + c2) * t + m0) * t + v0;
     }
 
 private:
