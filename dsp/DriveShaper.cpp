@@ -68,7 +68,10 @@ void DriveShaper::reset() noexcept
 void DriveShaper::setDriveDb (float db) noexcept
 {
     if (setIfChanged (driveDb, std::isfinite (db) ? db : 0.0f, 0.0f, maxDriveDb, 0.001f))
+    {
         gain = std::pow (10.0f, driveDb / 20.0f);
+        inverseGain = 1.0f / gain;
+    }
 }
 
 void DriveShaper::setWeightsToMode() noexcept
@@ -112,7 +115,7 @@ float DriveShaper::soft (float x) const noexcept
     const auto u = (double) gain * x;
     const auto p = (double) gain * lastInput;
     if (std::abs (u - p) < 0.001)
-        return saturate ((float) u) / gain;
+        return saturate ((float) u) * inverseGain;
     // (F(u) - F(p)) / (u - p) with F = ln cosh; the constant ln 2 cancels.
     const auto difference = (std::abs (u) - std::abs (p)) + (softTails.get (u, logCoshTail) - softTails.get (p, logCoshTail));
     return (float) (difference / ((double) gain * (u - p)));

@@ -140,7 +140,6 @@ void VoiceFilter::setCutoff (float hz) noexcept
     // The three cascades run at one rate, so one tangent serves them all.
     const auto fc = clampCutoff (hz, ladder.sampleRate);
     ladder.g = diode.g = state.g = prewarpedTuning (fc, ladder.sampleRate);
-    lowCutCoefficient = std::clamp ((float) (lowCutRadiansPerSecond / diode.sampleRate), 0.0f, 1.0f);
     phase.cutoffHz = fc;
     phaseCoefficientsStale = true;
     refreshPhaseIfStale();

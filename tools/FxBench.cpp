@@ -127,6 +127,7 @@ double run (double baseRate, double seconds)
     int flips = 0;
     ModulationMatrix::SourceValues sources {};
 
+    juce::ScopedNoDenormals noDenormals; // as on the audio thread
     allocations.store (0);
     const auto start = std::chrono::steady_clock::now();
     for (int b = 0; b < totalBlocks; ++b)
