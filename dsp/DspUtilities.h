@@ -35,14 +35,10 @@ inline float expApprox (float x) noexcept
     constexpr float roundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to a whole number
     const auto n = (x * log2e + roundingShift) - roundingShift;
     const auto r = (x - n * ln2High) - n * ln2Low;
-    auto p = 1.0f / 5040.0f;
-    p = p * r + 1.0f / 720.0f;
-    p = p * r + 1.0f / 120.0f;
-    p = p * r + 1.0f / 24.0f;
-    p = p * r + 1.0f / 6.0f;
-    p = p * r + 0.5f;
-    p = p * r + 1.0f;
-    p = p * r + 1.0f;
+    // Estrin's scheme: the same polynomial as Horner's, in a quarter of the dependent steps.
+    const auto r2 = r * r, r4 = r2 * r2;
+    const auto p = 1.0f + ((r + r2 * (0.5f + r * (1.0f / 6.0f)))
+                 + r4 * (((1.0f / 24.0f) + r * (1.0f / 120.0f)) + r2 * ((1.0f / 720.0f) + r * (1.0f / 5040.0f))));
     const auto whole = n > -126.0f ? (n < 127.0f ? n : 127.0f) : -126.0f; // a NaN still comes out as NaN, through p
     const auto exponentBits = (std::uint32_t) ((std::int32_t) whole + 127) << 23;
     float scale;
@@ -53,13 +49,9 @@ inline float expApprox (float x) noexcept
 /** tan x for |x| <= pi/4: an odd polynomial in x, relative error a few float steps (below 5e-7). */
 inline float tanWithinQuarterTurn (float x) noexcept
 {
-    const auto z = x * x;
-    auto p = 9.38540185543e-3f;
-    p = p * z + 3.11992232697e-3f;
-    p = p * z + 2.44301354525e-2f;
-    p = p * z + 5.34112807005e-2f;
-    p = p * z + 1.33387994085e-1f;
-    p = p * z + 3.33331568548e-1f;
+    const auto z = x * x, z2 = z * z, z4 = z2 * z2;
+    const auto p = (3.33331568548e-1f + z * 1.33387994085e-1f) + z2 * (5.34112807005e-2f + z * 2.44301354525e-2f)
+                 + z4 * (3.11992232697e-3f + z * 9.38540185543e-3f);
     return p * z * x + x;
 }
 
