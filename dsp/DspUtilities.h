@@ -66,12 +66,12 @@ inline float prewarpTan (float x) noexcept
 
 /**
     The coefficient (1 - t) / (1 + t), t = tan(pi f / fs), of a first-order all-pass with its corner at f
-    (0 < f <= fs / 2). It equals tan(pi/4 - pi f / fs), one polynomial with no division; absolute error
-    below 3e-7, a little less than the quotient itself has in floats.
+    (0 < f <= fs / 2), given pi / fs. It equals tan(pi/4 - pi f / fs), one polynomial with no division;
+    absolute error below 3e-7, a little less than the quotient itself has in floats.
 */
-inline float allpassCoefficient (float frequencyHz, float sampleRate) noexcept
+inline float allpassCoefficient (float frequencyHz, float piOverSampleRate) noexcept
 {
-    return tanWithinQuarterTurn (0.25f * pi - pi * frequencyHz / sampleRate);
+    return tanWithinQuarterTurn (0.25f * pi - frequencyHz * piOverSampleRate);
 }
 
 /**

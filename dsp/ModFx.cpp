@@ -128,13 +128,13 @@ float ModFx::processPhaser (float x, float lfo) noexcept
     const auto centre = expApprox (depth * 1.2450001f * lfo + 6.7650003f);
     constexpr float cornerRatios[] = { 0.5f, 0.85f, 1.2f, 1.6f };
     const auto highest = (float) (0.45 * sampleRate);
-    const auto rate = (float) sampleRate;
+    const auto piOverRate = (float) ((double) pi / sampleRate);
 
     // The four corners first, in a loop without dependencies, then the stages in series.
     for (size_t i = 0; i < stages.size(); ++i)
     {
         const auto f = std::min (std::max (cornerRatios[i] * centre, 20.0f), highest);
-        stages[i].coefficient = allpassCoefficient (f, rate);
+        stages[i].coefficient = allpassCoefficient (f, piOverRate);
     }
 
     auto in = feedback * phaserLastOutput + x;

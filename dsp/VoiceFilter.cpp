@@ -73,11 +73,11 @@ void PhaseNetwork::updateCoefficients() noexcept
     const auto base = low >= 1.0f ? twoFifthsOctave : std::pow (2.0f * cutoffHz * a / std::max (1.0f, low), 0.2f);
     const auto highest = (float) (0.45 * sampleRate);
 
-    const auto rate = (float) sampleRate;
+    const auto piOverRate = (float) ((double) pi / sampleRate);
     auto corner = low;
     for (auto& c : coefficients)
     {
-        c = allpassCoefficient (std::min (std::max (corner, lowestCutoffHz), highest), rate);
+        c = allpassCoefficient (std::min (std::max (corner, lowestCutoffHz), highest), piOverRate);
         corner *= base;
     }
 }

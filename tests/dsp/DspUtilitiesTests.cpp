@@ -35,7 +35,7 @@ TEST (FastMaths, StaysWithinItsDocumentedErrorOverItsRange)
         { "exp", expApprox, exactExp, -80.0f, 80.0f, 2e-7, true },
         { "tan within a quarter turn", tanWithinQuarterTurn, exactTan, -0.785398f, 0.785398f, 5e-7, true },
         { "prewarping tan", prewarpTan, exactTan, 0.0f, 1.4137167f, 5e-7, true }, // up to 0.45 of the rate
-        { "all-pass coefficient", [] (float f) { return allpassCoefficient (f, 48000.0f); }, exactAllpassAt48k,
+        { "all-pass coefficient", [] (float f) { return allpassCoefficient (f, pi / 48000.0f); }, exactAllpassAt48k,
           20.0f, 21600.0f, 3e-7, false }, // no worse than (1 - t) / (1 + t) in floats
         { "saturate", saturate, exactTanh, -12.0f, 12.0f, 2e-7, false },
     };
