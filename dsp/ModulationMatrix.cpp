@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace corvane::dsp
 {
@@ -103,12 +104,14 @@ float boundedDepth (float depth) noexcept
     return std::isfinite (depth) ? std::clamp (depth, -1.0f, 1.0f) : 0.0f;
 }
 
-float boundedSource (int source, float value) noexcept
+// The lowest value of each source: -1 for the bipolar ones, 0 for the others.
+constexpr auto lowestSourceValues = []
 {
-    if (! std::isfinite (value))
-        return 0.0f;
-    return std::clamp (value, ModSource::isBipolar (source) ? -1.0f : 0.0f, 1.0f);
-}
+    std::array<float, ModSource::count> lowest {};
+    for (int s = 0; s < ModSource::count; ++s)
+        lowest[(size_t) s] = ModSource::isBipolar (s) ? -1.0f : 0.0f;
+    return lowest;
+}();
 } // namespace
 
 //==============================================================================
@@ -340,8 +343,14 @@ void ModulationMatrix::applyFollow() noexcept
 
 void ModulationMatrix::evaluate (const SourceValues& sources, bool follow) noexcept
 {
-    for (int s = 0; s < ModSource::count; ++s)
-        sourceValues[(size_t) s] = s == ModSource::off ? 0.0f : boundedSource (s, sources[(size_t) s]);
+    // Branch-free so it vectorises: a value that is not finite reads as 0, any other is clamped to its range.
+    for (size_t s = 0; s < sourceValues.size(); ++s)
+    {
+        const auto v = sources[s];
+        const auto bounded = std::min (std::max (v, lowestSourceValues[s]), 1.0f);
+        sourceValues[s] = std::abs (v) <= std::numeric_limits<float>::max() ? bounded : 0.0f;
+    }
+    sourceValues[ModSource::off] = 0.0f;
 
     currentOffsets.clear();
     currentAbsolutes.clear();
