@@ -246,6 +246,23 @@ ModulationMatrix::PreparedRow ModulationMatrix::prepareRow (const ModSlot& row) 
     prepared.mode = row.mode;
     prepared.curve = row.curve;
 
+    // The mode's view of the source value as one scale and offset: bidir takes a unipolar value to
+    // 2v - 1, the other modes take a bipolar one to 0.5v + 0.5. An unknown source reads as off, 0.
+    const auto knownSource = row.source > ModSource::off && row.source < ModSource::count;
+    prepared.valueIndex = knownSource ? row.source : ModSource::off;
+    const auto bipolar = ModSource::isBipolar (row.source);
+    if (row.mode == MatrixMode::bidir && ! bipolar)
+    {
+        prepared.valueScale = 2.0f;
+        prepared.valueOffset = -1.0f;
+    }
+    else if (row.mode != MatrixMode::bidir && bipolar)
+    {
+        prepared.valueScale = 0.5f;
+        prepared.valueOffset = 0.5f;
+    }
+    prepared.squared = row.curve == MatrixCurve::exponential;
+
     for (const auto& given : row.targets)
     {
         const ModTarget target { given.destination, boundedDepth (given.depth) };
@@ -289,16 +306,9 @@ void ModulationMatrix::reset() noexcept
 
 float ModulationMatrix::shapedValue (const PreparedRow& row) const noexcept
 {
-    auto v = row.source > ModSource::off && row.source < ModSource::count ? sourceValues[(size_t) row.source] : 0.0f;
-
-    const auto bipolar = ModSource::isBipolar (row.source);
-    if (row.mode == MatrixMode::bidir)
-        v = bipolar ? v : 2.0f * v - 1.0f;
-    else if (bipolar)
-        v = 0.5f * v + 0.5f;
-
-    if (row.curve == MatrixCurve::exponential)
-        v = v < 0.0f ? -v * v : v * v;
+    const auto v = sourceValues[(size_t) row.valueIndex] * row.valueScale + row.valueOffset;
+    if (row.squared)
+        return v < 0.0f ? -v * v : v * v;
     return v;
 }
 

@@ -162,6 +162,10 @@ private:
         int source = 0;
         int mode = 0;
         int curve = 0;
+        int valueIndex = 0;      // the source value read, 0 (always 0) for off and unknown sources
+        float valueScale = 1.0f; // the shaped value is (value * scale + offset), squared with its sign kept
+        float valueOffset = 0.0f;
+        bool squared = false;
         float sumPerValue = 0.0f;
         int numOffsets = 0;
         std::array<int, 8> offsetAccumulators {};

@@ -18,9 +18,9 @@ float clampCutoff (float hz, double sampleRate) noexcept
     return std::min (std::max (hz, lowestCutoffHz), (float) (0.45 * sampleRate));
 }
 
-float prewarpedTuning (float hz, double sampleRate) noexcept
+float prewarpedTuning (float hz, float piOverSampleRate) noexcept
 {
-    return prewarpTan ((float) ((double) pi * hz / sampleRate));
+    return prewarpTan (hz * piOverSampleRate);
 }
 
 // Zero-delay-feedback one-pole stage: returns y and advances s.
@@ -106,8 +106,10 @@ void VoiceFilter::prepare (double sampleRate) noexcept
 {
     ladder.sampleRate = diode.sampleRate = state.sampleRate = phase.sampleRate = sampleRate;
     clear();
+    piOverSampleRate = (float) ((double) pi / sampleRate);
+    highestCutoffHz = clampCutoff (1.0e9f, sampleRate);
     const auto fc = clampCutoff (cutoffHz, sampleRate);
-    ladder.g = diode.g = state.g = prewarpedTuning (fc, sampleRate);
+    ladder.g = diode.g = state.g = prewarpedTuning (fc, piOverSampleRate);
     lowCutCoefficient = std::clamp ((float) (lowCutRadiansPerSecond / sampleRate), 0.0f, 1.0f);
     phase.cutoffHz = fc;
     phase.updateCoefficients();
@@ -138,8 +140,8 @@ void VoiceFilter::setCutoff (float hz) noexcept
     cutoffHz = hz;
 
     // The three cascades run at one rate, so one tangent serves them all.
-    const auto fc = clampCutoff (hz, ladder.sampleRate);
-    ladder.g = diode.g = state.g = prewarpedTuning (fc, ladder.sampleRate);
+    const auto fc = std::min (std::max (hz, lowestCutoffHz), highestCutoffHz);
+    ladder.g = diode.g = state.g = prewarpedTuning (fc, piOverSampleRate);
     phase.cutoffHz = fc;
     phaseCoefficientsStale = true;
     refreshPhaseIfStale();

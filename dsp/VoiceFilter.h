@@ -97,5 +97,7 @@ private:
     bool phaseSounds() const noexcept;
     void refreshPhaseIfStale() noexcept;
     bool phaseCoefficientsStale = false;
+    float piOverSampleRate = 3.14159265f / 44100.0f; // the rate's terms, worked out once in prepare
+    float highestCutoffHz = 0.45f * 44100.0f;
 };
 } // namespace corvane::dsp
