@@ -163,14 +163,18 @@ float DriveShaper::shape (int curve, float x) const noexcept
 float DriveShaper::process (float x) noexcept
 {
     x = finiteOrZero (x);
-    if (fadeRemaining <= 0)
-    {
-        const auto y = shape (mode, x);
-        lastOutput = y;
-        lastInput = x;
-        return y;
-    }
+    if (fadeRemaining > 0)
+        return processFading (x);
 
+    const auto y = shape (mode, x);
+    lastOutput = y;
+    lastInput = x;
+    return y;
+}
+
+// Kept out of line so the steady path above stays small.
+float DriveShaper::processFading (float x) noexcept
+{
     const auto incoming = shape (mode, x);
     float outgoing = 0.0f;
     for (int c = 0; c < DriveMode::count; ++c)

@@ -74,6 +74,7 @@ private:
     float diodeClip (float x) const noexcept;
     float fold (float x) const noexcept;
     void setWeightsToMode() noexcept;
+    [[gnu::noinline]] float processFading (float x) noexcept;
 
     mutable TermMemo softTails, foldCosines;
     float inverseGain = 1.0f;
