@@ -42,18 +42,21 @@ std::unique_ptr<juce::TextEditor> inline_value_editor::begin (juce::Component& p
     editor->setBounds (bounds);
 
     // The callers close the editor from inside these callbacks, which destroys the editor's own
-    // copies of them: each runs from a local copy that outlives the editor.
+    // copies of them: each runs from a local copy that outlives the editor. An editor already
+    // closed (hidden and detached, waiting to be deleted) still hears of the focus it lost on
+    // closing; that must not commit again.
     auto* raw = editor.get();
-    auto commit = [raw, onCommit = config.onCommit]
+    auto isOpen = [raw] { return raw->isVisible() && raw->getParentComponent() != nullptr; };
+    auto commit = [raw, isOpen, onCommit = config.onCommit]
     {
-        if (auto callback = onCommit)
+        if (auto callback = onCommit; callback && isOpen())
             callback (raw->getText());
     };
     editor->onReturnKey = commit;
     editor->onFocusLost = commit;
-    editor->onEscapeKey = [onCancel = config.onCancel]
+    editor->onEscapeKey = [isOpen, onCancel = config.onCancel]
     {
-        if (auto callback = onCancel)
+        if (auto callback = onCancel; callback && isOpen())
             callback();
     };
 

@@ -1,5 +1,6 @@
 #include "GuiTestBench.h"
 
+#include "widgets/DeferredDelete.h"
 #include "widgets/InlineValueEditor.h"
 #include "widgets/Theme.h"
 
@@ -156,6 +157,22 @@ TEST_F (EditorFixture, CallbacksMayDeleteTheEditor)
         EXPECT_TRUE (bench::pumpUntil ([] { return closingEditor == nullptr; }));
         EXPECT_TRUE (closureAliveAfterClose) << "the running callback was destroyed with its editor (key " << key << ")";
     }
+}
+
+TEST_F (EditorFixture, AnEditorClosedLaterCommitsOnce)
+{
+    // Closing by hiding first (the editor goes once the callback has returned) takes its focus
+    // away, which must not commit a second time.
+    inline_value_editor::Config config;
+    config.text = "3";
+    config.onCommit = [this] (const juce::String& t) { commits.add (t); deleteAfterCallback (std::move (editor)); };
+    config.onCancel = [this] { ++cancels; deleteAfterCallback (std::move (editor)); };
+    editor = inline_value_editor::begin (parent, { 10, 10, 120, 24 }, std::move (config));
+
+    bench::pressKey (*editor, juce::KeyPress::returnKey);
+    bench::pumpMessages (20);
+    EXPECT_EQ (commits, juce::StringArray ({ "3" }));
+    EXPECT_EQ (cancels, 0);
 }
 
 TEST_F (EditorFixture, LosingFocusCommitsLikeReturn)
