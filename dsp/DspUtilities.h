@@ -22,6 +22,13 @@ inline bool setIfChanged (float& target, float value, float low, float high, flo
 /** A sample that is not finite becomes silence, so it cannot poison a recursive state. */
 inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 
+/** std::floor as an int without a library call; exact for |x| below 2^24, as positions in a line are. */
+inline int floorToInt (float x) noexcept
+{
+    const auto truncated = (int) x;
+    return (float) truncated > x ? truncated - 1 : truncated;
+}
+
 /** True when every |x[i]| is at most limit; a NaN never is. Written so the compiler can vectorise it. */
 inline bool allWithin (const float* x, int n, float limit) noexcept
 {

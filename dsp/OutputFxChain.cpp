@@ -183,12 +183,12 @@ float OutputFxChain::readDelay (const std::vector<float>& line, float delaySampl
 {
     if (line.empty())
         return 0.0f;
-    const auto n = (int) line.size();
+    // The line's length is a power of two, so the mask alone wraps a negative position too.
     const auto position = (float) delayWriteIndex - delaySamples;
-    const auto whole = std::floor (position);
-    const auto a = (((int) whole % n) + n) & delayMask;
+    const auto whole = floorToInt (position);
+    const auto a = whole & delayMask;
     const auto b = (a + 1) & delayMask;
-    return line[(size_t) a] + (line[(size_t) b] - line[(size_t) a]) * (position - whole);
+    return line[(size_t) a] + (line[(size_t) b] - line[(size_t) a]) * (position - (float) whole);
 }
 
 //==============================================================================

@@ -81,9 +81,9 @@ float ModulatedAllpass::process (float x, float modulation) noexcept
     if (buffer.empty())
         return x;
     const auto position = (float) writeIndex - ((float) delay + modulation);
-    const auto whole = std::floor (position);
-    const auto a = (int) whole & mask;
-    const auto delayed = buffer[(size_t) a] + (buffer[(size_t) ((a + 1) & mask)] - buffer[(size_t) a]) * (position - whole);
+    const auto whole = floorToInt (position);
+    const auto a = whole & mask;
+    const auto delayed = buffer[(size_t) a] + (buffer[(size_t) ((a + 1) & mask)] - buffer[(size_t) a]) * (position - (float) whole);
     const auto v = x - coefficient * delayed;
     buffer[(size_t) writeIndex] = v;
     writeIndex = (writeIndex + 1) & mask;
