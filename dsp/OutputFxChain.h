@@ -43,7 +43,8 @@ struct BitCrusher
 /**
     The engine's output stage, at the host rate: stereo or ping-pong delay, plate reverb, bit crusher,
     output gain and a peak limiter, in that order. Settings are read once per block from the parameter
-    tree's raw values, the output gain every sample.
+    tree's raw values, the output gain every sample. An effect that holds and receives only silence is
+    skipped, with the same result.
 */
 struct OutputFxChain
 {
