@@ -1,5 +1,7 @@
 #include "dsp/PdWave.h"
 
+#include "dsp/CycleTrig.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,11 +10,7 @@ namespace corvane::dsp
 {
 namespace
 {
-// Single-precision constants, kept literal so drawings and sound agree bit for bit.
-constexpr float twoPi = 6.2831855f;
-constexpr float pi = 3.1415927f;
-constexpr float fourPi = 12.566371f;
-
+// Angles are handed to the cosine in cycles: cosineOfCycles (phi) is cos (2 pi phi).
 float frac (float v) noexcept { return v - std::floor (v); }
 
 /** Bends [0, p] onto [0, 0.5] and [p, 1] onto [0.5, 1]; the two lines cross at x = p. */
@@ -24,35 +22,35 @@ float bendAtSplit (float x, float p) noexcept
 float sawWave (float x, float d) noexcept
 {
     const auto p = std::clamp (0.5f - 0.5f * d, 0.01f, 0.5f);
-    return std::cos (twoPi * bendAtSplit (x, p));
+    return cosineOfCycles (bendAtSplit (x, p));
 }
 
 float squareWave (float x, float d) noexcept
 {
-    const auto w = std::clamp (std::pow (d, 0.25f), 0.0f, 0.999f);
+    const auto w = std::clamp (std::sqrt (std::sqrt (d)), 0.0f, 0.999f); // d to the power 0.25
     const auto f = frac (2.0f * x + 1.0f);
     const auto phi = f - std::min (w / (1.0f - w) * (1.0f - f), f) + (x >= 0.5f ? 1.0f : 0.0f);
-    return std::cos (pi * phi);
+    return cosineOfCycles (0.5f * phi);
 }
 
 float pulseWave (float x, float d) noexcept
 {
     const auto e = std::clamp (d, 0.0f, 0.99f);
-    return std::cos (twoPi * (x - std::min (e / (1.0f - e) * (1.0f - x), x)));
+    return cosineOfCycles (x - std::min (e / (1.0f - e) * (1.0f - x), x));
 }
 
 float sinepulseWave (float x, float d) noexcept
 {
     const auto p = std::clamp (0.5f - 0.49f * d, 0.01f, 0.5f);
-    return std::cos (fourPi * bendAtSplit (x, p));
+    return cosineOfCycles (2.0f * bendAtSplit (x, p));
 }
 
 float halfsineWave (float x, float d) noexcept
 {
     if (x < 0.5f)
-        return std::cos (twoPi * x);
+        return cosineOfCycles (x);
     const auto p = std::clamp (0.5f - 0.5f * d, 0.01f, 0.5f);
-    return std::cos (twoPi * std::min ((x - 0.5f) * 0.5f / p + 0.5f, 1.0f));
+    return cosineOfCycles (std::min ((x - 0.5f) * 0.5f / p + 0.5f, 1.0f));
 }
 
 float resonantWave (Waveform wave, float x, float d, float r) noexcept
@@ -61,15 +59,15 @@ float resonantWave (Waveform wave, float x, float d, float r) noexcept
     const auto cycle = frac (windows);
 
     if (wave == Waveform::ressaw)
-        return 1.0f - (0.5f - 0.5f * std::cos (twoPi * cycle)) * 2.0f * (1.0f - x);
+        return 1.0f - (0.5f - 0.5f * cosineOfCycles (cycle)) * 2.0f * (1.0f - x);
     if (wave == Waveform::restriangle)
     {
         const auto t = x < 0.5f ? 2.0f * x : 2.0f - 2.0f * x;
-        return t * (0.5f * std::cos (twoPi * cycle) + 0.5f) * 2.0f - 1.0f;
+        return t * (0.5f * cosineOfCycles (cycle) + 0.5f) * 2.0f - 1.0f;
     }
     if (wave == Waveform::restrapezoid)
-        return std::sin (twoPi * cycle) * std::min (2.0f * (1.0f - x), 1.0f);
-    return std::cos (twoPi * cycle) * (x < 0.5f ? 1.0f - 2.0f * x : (x - 0.5f) * 2.0f); // respulse
+        return sineOfCycles (cycle) * std::min (2.0f * (1.0f - x), 1.0f);
+    return cosineOfCycles (cycle) * (x < 0.5f ? 1.0f - 2.0f * x : (x - 0.5f) * 2.0f); // respulse
 }
 
 constexpr int gainPoints = 4096;
@@ -91,7 +89,7 @@ std::array<float, numWaveforms> buildGains() noexcept
 {
     // Reference: the fully distorted saw (split point 0.01), evaluated directly.
     const auto reference = rmsOverOneCycle ([] (float b)
-                                            { return std::cos (twoPi * (b + std::min ((1.0f - b) * 0.4949495f, b * 49.000004f))); });
+                                            { return cosineOfCycles (b + std::min ((1.0f - b) * 0.4949495f, b * 49.000004f)); });
 
     std::array<float, numWaveforms> gains {};
     for (int w = 0; w < numWaveforms; ++w)
