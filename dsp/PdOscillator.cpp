@@ -89,7 +89,7 @@ float PdOscillator::shape (float atPhase, float dcw, const WaveSettings& setting
     if (settings.morph <= 0.0f || settings.wave == pwmWave)
         return a;
 
-    const auto next = (settings.wave + 1) % numWaveforms;
+    const auto next = settings.wave + 1 < numWaveforms ? settings.wave + 1 : 0; // respulse morphs to saw
     const auto b = waveValue (next, atPhase, dcw, settings.pulseWidth, waveGains[next], blepMode);
     return a + (b - a) * settings.morph;
 }
