@@ -15,27 +15,13 @@ namespace detail
         return cycles - ((cycles + roundingShift) - roundingShift);
     }
 
-    /** Taylor coefficient k of cos(2 pi f) as a series in f^2: (-1)^k (2 pi)^2k / (2k)!. */
-    constexpr float cosineCoefficient (int k) noexcept
-    {
-        constexpr double twoPi = 6.283185307179586;
-        double c = 1.0;
-        for (int i = 1; i <= 2 * k; ++i)
-            c *= twoPi / i;
-        return (float) (k % 2 == 0 ? c : -c);
-    }
-
-    /** cos(2 pi f) for f in 0..1/4. The series is cut after f^12: the next term stays below 1e-8 there. */
+    /** cos(2 pi f) for f in 0..1/4, as 1 + z (c1 + z (c2 + z (c3 + z c4))) with z = f^2. The coefficients
+        are a minimax fit over the quarter cycle (largest error 5.3e-8 before rounding); the constant
+        term stays exactly 1, so cos(0) is exact. */
     inline float quarterCosine (float f) noexcept
     {
         const auto z = f * f;
-        auto p = cosineCoefficient (6);
-        p = p * z + cosineCoefficient (5);
-        p = p * z + cosineCoefficient (4);
-        p = p * z + cosineCoefficient (3);
-        p = p * z + cosineCoefficient (2);
-        p = p * z + cosineCoefficient (1);
-        return p * z + 1.0f;
+        return 1.0f + z * (-19.739182f + z * (64.935221f + z * (-85.254007f + z * 56.340648f)));
     }
 } // namespace detail
 
