@@ -1,0 +1,183 @@
+#include "dsp/Voice.h"
+
+namespace corvane::dsp
+{
+namespace
+{
+constexpr float oversampledDcCutoffHz = 15.0f;
+constexpr float baseRateDcCutoffHz = 10.0f;
+constexpr float rightModulationEffectPhase = 0.5f * pi;
+} // namespace
+
+void Voice::prepareShapingStages (double baseRate)
+{
+    const auto oversampledRate = 2.0 * baseRate;
+    for (size_t side = 0; side < 2; ++side)
+    {
+        for (auto& pair : drives)
+        {
+            pair[side].prepare (oversampledRate);
+            pair[side].reset();
+        }
+        for (auto& pair : filters)
+            pair[side].prepare (oversampledRate);
+        multiband[side].prepare (oversampledRate);
+        modulationEffects[side].prepare (baseRate);
+        postEqualisers[side].prepare (baseRate);
+
+        auto& oversampledBlocker = dcBlockers[side];
+        oversampledBlocker.sampleRate = oversampledRate;
+        oversampledBlocker.setCutoff (oversampledDcCutoffHz);
+        auto& baseBlocker = dcBlockers[2 + side];
+        baseBlocker.sampleRate = baseRate;
+        baseBlocker.setCutoff (baseRateDcCutoffHz);
+    }
+    for (auto& blocker : dcBlockers)
+        blocker.clear();
+
+    // The two sides' effect LFOs run a quarter turn apart for width.
+    modulationEffects[0].lfoPhaseOffset = 0.0f;
+    modulationEffects[1].lfoPhaseOffset = rightModulationEffectPhase;
+}
+
+void Voice::resetShapingStages() noexcept
+{
+    for (auto& pair : drives)
+        for (auto& shaper : pair)
+            shaper.reset();
+    for (auto& pair : filters)
+        for (auto& filter : pair)
+            filter.clear();
+    for (auto& blocker : dcBlockers)
+        blocker.clear();
+    for (auto& drive : multiband)
+        drive.reset();
+    for (auto& effect : modulationEffects)
+        effect.reset();
+    for (auto& equaliser : postEqualisers)
+        equaliser.clear();
+    matrix.reset();
+}
+
+//==================================================================================================
+void Voice::evaluateMatrix (const ModulationMatrix::SourceValues& sources) noexcept
+{
+    matrix.evaluate (sources, oscillatorsFollow());
+    matrix.publish (monitor);
+
+    // Kept beyond the sample: the phase offset for the next note-on, the envelope offsets for the next chunk.
+    osc2PhaseOffsetDegrees = modulation.offset (ModDestination::osc2Phase);
+    for (size_t i = 0; i < envelopeOffsets.size(); ++i)
+        envelopeOffsets[i] = modulation.offset (ModDestination::osc1DcwAttack + (int) i);
+}
+
+void Voice::pushDriveSettings (float driveDb) noexcept
+{
+    for (auto& pair : drives)
+        for (auto& shaper : pair)
+            shaper.setDriveDb (driveDb);
+}
+
+void Voice::pushFilterSettings (float cutoff, float resonance, float phaseMix, float phaseNotch, float phaseStereo) noexcept
+{
+    for (auto& pair : filters)
+    {
+        for (size_t side = 0; side < 2; ++side)
+        {
+            auto& filter = pair[side];
+            filter.setCutoff (cutoff);
+            filter.setResonance (resonance);
+            filter.phase.mix = phaseMix;
+            filter.phase.depth = phaseNotch;
+            filter.setPhaseSpread (side == 0 ? -phaseStereo : phaseStereo);
+        }
+    }
+}
+
+void Voice::pushMultibandSettings (float lowDb, float midDb, float highDb, float mix, float lowCross, float highCross) noexcept
+{
+    const auto enabled = rawSwitch (VoiceParam::mbdEnable);
+    const auto followed = currentDriveCurve();
+    const auto lowMode = rawInt (VoiceParam::mbdLowMode), midMode = rawInt (VoiceParam::mbdMidMode), highMode = rawInt (VoiceParam::mbdHighMode);
+    for (auto& drive : multiband)
+    {
+        drive.setEnabled (enabled);
+        drive.setMix (mix);
+        drive.setLowCrossover (lowCross);
+        drive.setHighCrossover (highCross);
+        drive.setBandAmounts (lowDb, midDb, highDb);
+        drive.setBandModes (lowMode, midMode, highMode, followed);
+    }
+}
+
+void Voice::pushModulationEffectSettings (float rate, float depth, float feedback, float mix) noexcept
+{
+    const auto enabled = rawSwitch (VoiceParam::modFxEnable);
+    const auto mode = rawInt (VoiceParam::modFxMode);
+    for (auto& effect : modulationEffects)
+    {
+        effect.setEnabled (enabled);
+        effect.setMode (mode);
+        effect.setRate (rate);
+        effect.setDepth (depth);
+        effect.setFeedback (feedback);
+        effect.setMix (mix);
+    }
+}
+
+void Voice::pushPostEqSettings (float tilt, float notchHz, float notchDepth) noexcept
+{
+    const auto enabled = rawSwitch (VoiceParam::postEqEnable);
+    for (auto& equaliser : postEqualisers)
+    {
+        equaliser.setEnabled (enabled);
+        equaliser.setTilt (tilt);
+        equaliser.setNotchFrequency (notchHz);
+        equaliser.setNotchDepth (notchDepth);
+    }
+}
+
+//==================================================================================================
+void Voice::requestDriveCurve (int curve) noexcept
+{
+    for (auto& pair : drives)
+        for (auto& shaper : pair)
+            shaper.requestMode (curve);
+}
+
+void Voice::requestFilterModel (int model) noexcept
+{
+    for (auto& pair : filters)
+        for (auto& filter : pair)
+            filter.requestModel (model);
+}
+
+void Voice::snapDriveCurveAndFilterModel() noexcept
+{
+    const auto curve = rawInt (VoiceParam::driveMode);
+    const auto model = rawInt (VoiceParam::filterModel);
+    for (auto& pair : drives)
+        for (auto& shaper : pair)
+            shaper.snapToMode (curve);
+    for (auto& pair : filters)
+        for (auto& filter : pair)
+            filter.snapToModel (model);
+}
+
+void Voice::exchangeDrivePairs() noexcept
+{
+    std::swap (drives[0], drives[1]);
+    std::swap (filters[0], filters[1]);
+}
+
+void Voice::resetSparePair() noexcept
+{
+    for (auto& shaper : drives[1])
+        shaper.reset();
+    for (auto& filter : filters[1])
+    {
+        filter.clear();
+        filter.snapToModel (filter.model);
+    }
+}
+} // namespace corvane::dsp
