@@ -150,6 +150,7 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
     for (int family = 0; family < numVoiceEnvelopes; ++family)
         bindEnvelopeParameters (family, voiceEnvelopePrefixes[(size_t) family]);
     bindLfoParameters();
+    readShapingSwitches();
 
     const auto rampRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     for (auto* smoother : collectSmoothers())

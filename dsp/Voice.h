@@ -156,6 +156,14 @@ private:
         }
     };
 
+    /** The shaping blocks' switches and curve choices, read once per chunk. */
+    struct ShapingSwitches
+    {
+        bool multibandOn = false, modulationEffectOn = false, postEqOn = false;
+        int modulationEffectMode = 0;
+        int lowBandMode = 0, midBandMode = 0, highBandMode = 0;
+    };
+
     struct Crossfade
     {
         int count = 0;
@@ -230,6 +238,10 @@ private:
     void bindMatrixParameters() { matrix.bindParameters (source); }
     void updateMatrixSlots() noexcept { matrix.updateSlots(); }
     void evaluateMatrix (const ModulationMatrix::SourceValues& sources) noexcept;
+    void keepMatrixOutputs() noexcept;
+    void readShapingSwitches() noexcept;
+    /** The spare drive/filter pair only runs, and so only needs settings, while the drive position fades. */
+    size_t drivePairsRunning() const noexcept { return drivePositionFade.count > 0 ? 2 : 1; }
     void pushDriveSettings (float driveDb) noexcept;
     void pushFilterSettings (float cutoff, float resonance, float phaseMix, float phaseNotch, float phaseStereo) noexcept;
     void pushMultibandSettings (float lowDb, float midDb, float highDb, float mix, float lowCross, float highCross) noexcept;
@@ -274,6 +286,7 @@ private:
     std::array<ModFx, 2> modulationEffects {};
     std::array<PostEq, 2> postEqualisers {};
     ModulationMatrix matrix;
+    ShapingSwitches switches;
     Lfo lfo;
     juce::dsp::Oversampling<float> oversampler { 2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false };
 

@@ -63,28 +63,43 @@ void Voice::resetShapingStages() noexcept
 void Voice::evaluateMatrix (const ModulationMatrix::SourceValues& sources) noexcept
 {
     matrix.evaluate (sources, oscillatorsFollow());
-    matrix.publish (monitor);
+}
 
-    // Kept beyond the sample: the phase offset for the next note-on, the envelope offsets for the next chunk.
+void Voice::keepMatrixOutputs() noexcept
+{
+    // Read only between chunks: the monitor by the editor, the phase offset by the next note-on and
+    // the envelope offsets by the next chunk's envelope set-up. So the chunk's last sample is enough.
+    matrix.publish (monitor);
     osc2PhaseOffsetDegrees = modulation.offset (ModDestination::osc2Phase);
     for (size_t i = 0; i < envelopeOffsets.size(); ++i)
         envelopeOffsets[i] = modulation.offset (ModDestination::osc1DcwAttack + (int) i);
 }
 
+void Voice::readShapingSwitches() noexcept
+{
+    switches.multibandOn = rawSwitch (VoiceParam::mbdEnable);
+    switches.lowBandMode = rawInt (VoiceParam::mbdLowMode);
+    switches.midBandMode = rawInt (VoiceParam::mbdMidMode);
+    switches.highBandMode = rawInt (VoiceParam::mbdHighMode);
+    switches.modulationEffectOn = rawSwitch (VoiceParam::modFxEnable);
+    switches.modulationEffectMode = rawInt (VoiceParam::modFxMode);
+    switches.postEqOn = rawSwitch (VoiceParam::postEqEnable);
+}
+
 void Voice::pushDriveSettings (float driveDb) noexcept
 {
-    for (auto& pair : drives)
-        for (auto& shaper : pair)
+    for (size_t pair = 0; pair < drivePairsRunning(); ++pair)
+        for (auto& shaper : drives[pair])
             shaper.setDriveDb (driveDb);
 }
 
 void Voice::pushFilterSettings (float cutoff, float resonance, float phaseMix, float phaseNotch, float phaseStereo) noexcept
 {
-    for (auto& pair : filters)
+    for (size_t pair = 0; pair < drivePairsRunning(); ++pair)
     {
         for (size_t side = 0; side < 2; ++side)
         {
-            auto& filter = pair[side];
+            auto& filter = filters[pair][side];
             filter.setCutoff (cutoff);
             filter.setResonance (resonance);
             filter.phase.mix = phaseMix;
@@ -96,28 +111,28 @@ void Voice::pushFilterSettings (float cutoff, float resonance, float phaseMix, f
 
 void Voice::pushMultibandSettings (float lowDb, float midDb, float highDb, float mix, float lowCross, float highCross) noexcept
 {
-    const auto enabled = rawSwitch (VoiceParam::mbdEnable);
-    const auto followed = currentDriveCurve();
-    const auto lowMode = rawInt (VoiceParam::mbdLowMode), midMode = rawInt (VoiceParam::mbdMidMode), highMode = rawInt (VoiceParam::mbdHighMode);
+    // A block that is off takes its settings when it is switched on: its setters skip unchanged values.
     for (auto& drive : multiband)
     {
-        drive.setEnabled (enabled);
+        drive.setEnabled (switches.multibandOn);
+        if (! switches.multibandOn)
+            continue;
         drive.setMix (mix);
         drive.setLowCrossover (lowCross);
         drive.setHighCrossover (highCross);
         drive.setBandAmounts (lowDb, midDb, highDb);
-        drive.setBandModes (lowMode, midMode, highMode, followed);
+        drive.setBandModes (switches.lowBandMode, switches.midBandMode, switches.highBandMode, currentDriveCurve());
     }
 }
 
 void Voice::pushModulationEffectSettings (float rate, float depth, float feedback, float mix) noexcept
 {
-    const auto enabled = rawSwitch (VoiceParam::modFxEnable);
-    const auto mode = rawInt (VoiceParam::modFxMode);
     for (auto& effect : modulationEffects)
     {
-        effect.setEnabled (enabled);
-        effect.setMode (mode);
+        effect.setEnabled (switches.modulationEffectOn);
+        if (! switches.modulationEffectOn)
+            continue;
+        effect.setMode (switches.modulationEffectMode);
         effect.setRate (rate);
         effect.setDepth (depth);
         effect.setFeedback (feedback);
@@ -127,10 +142,11 @@ void Voice::pushModulationEffectSettings (float rate, float depth, float feedbac
 
 void Voice::pushPostEqSettings (float tilt, float notchHz, float notchDepth) noexcept
 {
-    const auto enabled = rawSwitch (VoiceParam::postEqEnable);
     for (auto& equaliser : postEqualisers)
     {
-        equaliser.setEnabled (enabled);
+        equaliser.setEnabled (switches.postEqOn);
+        if (! switches.postEqOn)
+            continue;
         equaliser.setTilt (tilt);
         equaliser.setNotchFrequency (notchHz);
         equaliser.setNotchDepth (notchDepth);

@@ -146,7 +146,7 @@ TEST_F (VoiceShapingTest, MatrixRoutesReachTheirBlocks)
     const Case cases[] = {
         { "velocity up on drive", Source::velocity, Dest::drive, 0.25f, 0, driveDb, 18.0f + 6.0f, 0.01f },
         { "velocity down on drive", Source::velocity, Dest::drive, 0.25f, 1, driveDb, 18.0f - 6.0f, 0.01f },
-        { "velocity on resonance", Source::velocity, Dest::resonance, 0.5f, 0, [] (const Voice& v) { return v.getFilter (1, 1).resonance; }, 0.8f, 1e-5f },
+        { "velocity on resonance", Source::velocity, Dest::resonance, 0.5f, 0, [] (const Voice& v) { return v.getFilter (0, 1).resonance; }, 0.8f, 1e-5f },
         { "velocity on cutoff", Source::velocity, Dest::cutoff, -0.25f, 0, [] (const Voice& v) { return v.getFilter (0, 1).cutoffHz; }, 600.0f, 0.5f },
         { "mod wheel sets cutoff outright", Source::modWheel, Dest::cutoff, 1.0f, 3, [] (const Voice& v) { return v.getFilter (0, 0).cutoffHz; }, 632.46f, 0.5f },
         { "velocity on phase mix", Source::velocity, Dest::phaseMix, -0.5f, 0, [] (const Voice& v) { return v.getFilter (0, 0).phase.mix; }, 0.5f, 1e-5f },
@@ -155,6 +155,7 @@ TEST_F (VoiceShapingTest, MatrixRoutesReachTheirBlocks)
         { "velocity on eq notch", Source::velocity, Dest::eqNotchHz, 0.25f, 0, [] (const Voice& v) { return v.getPostEqualiser (1).notchHz; }, 1600.0f, 0.1f },
     };
 
+    params.set ({ { "mbdEnable", 1.0f }, { "modFxEnable", 1.0f }, { "postEqEnable", 1.0f } });
     for (const auto& c : cases)
     {
         route (3, c.source, c.destination, c.depth, c.mode);
