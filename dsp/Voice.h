@@ -164,6 +164,24 @@ private:
         int lowBandMode = 0, midBandMode = 0, highBandMode = 0;
     };
 
+    /** The settings last pushed into a group of blocks: a push of the same values can be skipped. */
+    template <size_t N>
+    struct PushedSettings
+    {
+        std::array<float, N> values;
+
+        PushedSettings() noexcept { forget(); }
+        void forget() noexcept { values.fill (std::numeric_limits<float>::quiet_NaN()); }
+        /** True, and remembered, when now differs from the last values. */
+        bool changed (const std::array<float, N>& now) noexcept
+        {
+            if (now == values)
+                return false;
+            values = now;
+            return true;
+        }
+    };
+
     struct Crossfade
     {
         int count = 0;
@@ -240,6 +258,7 @@ private:
     void evaluateMatrix (const ModulationMatrix::SourceValues& sources) noexcept;
     void keepMatrixOutputs() noexcept;
     void readShapingSwitches() noexcept;
+    void forgetPushedSettings() noexcept;
     /** The spare drive/filter pair only runs, and so only needs settings, while the drive position fades. */
     size_t drivePairsRunning() const noexcept { return drivePositionFade.count > 0 ? 2 : 1; }
     void pushDriveSettings (float driveDb) noexcept;
@@ -287,6 +306,10 @@ private:
     std::array<PostEq, 2> postEqualisers {};
     ModulationMatrix matrix;
     ShapingSwitches switches;
+    PushedSettings<5> pushedFilterSettings;
+    PushedSettings<8> pushedMultibandSettings;
+    PushedSettings<6> pushedModulationEffectSettings;
+    PushedSettings<4> pushedPostEqSettings;
     Lfo lfo;
     juce::dsp::Oversampling<float> oversampler { 2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false };
 

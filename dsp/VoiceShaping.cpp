@@ -35,6 +35,8 @@ void Voice::prepareShapingStages (double baseRate)
     for (auto& blocker : dcBlockers)
         blocker.clear();
 
+    forgetPushedSettings();
+
     // The two sides' effect LFOs run a quarter turn apart for width.
     modulationEffects[0].lfoPhaseOffset = 0.0f;
     modulationEffects[1].lfoPhaseOffset = rightModulationEffectPhase;
@@ -57,6 +59,7 @@ void Voice::resetShapingStages() noexcept
     for (auto& equaliser : postEqualisers)
         equaliser.clear();
     matrix.reset();
+    forgetPushedSettings();
 }
 
 //==================================================================================================
@@ -93,14 +96,29 @@ void Voice::pushDriveSettings (float driveDb) noexcept
             shaper.setDriveDb (driveDb);
 }
 
+void Voice::forgetPushedSettings() noexcept
+{
+    pushedFilterSettings.forget();
+    pushedMultibandSettings.forget();
+    pushedModulationEffectSettings.forget();
+    pushedPostEqSettings.forget();
+}
+
+// The pushes below run every sample: values that stood still since the last push are skipped here,
+// in one comparison, rather than by every block's setters on both sides.
+
 void Voice::pushFilterSettings (float cutoff, float resonance, float phaseMix, float phaseNotch, float phaseStereo) noexcept
 {
-    for (size_t pair = 0; pair < drivePairsRunning(); ++pair)
+    const auto pairs = drivePairsRunning();
+    const auto others = pushedFilterSettings.changed ({ resonance, phaseMix, phaseNotch, phaseStereo, (float) pairs });
+    for (size_t pair = 0; pair < pairs; ++pair)
     {
         for (size_t side = 0; side < 2; ++side)
         {
             auto& filter = filters[pair][side];
             filter.setCutoff (cutoff);
+            if (! others)
+                continue;
             filter.setResonance (resonance);
             filter.phase.mix = phaseMix;
             filter.phase.depth = phaseNotch;
@@ -111,26 +129,37 @@ void Voice::pushFilterSettings (float cutoff, float resonance, float phaseMix, f
 
 void Voice::pushMultibandSettings (float lowDb, float midDb, float highDb, float mix, float lowCross, float highCross) noexcept
 {
-    // A block that is off takes its settings when it is switched on: its setters skip unchanged values.
+    // A block that is off takes its settings when it is switched on.
+    const auto on = switches.multibandOn;
+    const auto others = pushedMultibandSettings.changed ({ on ? 1.0f : 0.0f, mix, lowCross, highCross, (float) switches.lowBandMode,
+                                                           (float) switches.midBandMode, (float) switches.highBandMode,
+                                                           (float) currentDriveCurve() });
     for (auto& drive : multiband)
     {
-        drive.setEnabled (switches.multibandOn);
-        if (! switches.multibandOn)
-            continue;
-        drive.setMix (mix);
-        drive.setLowCrossover (lowCross);
-        drive.setHighCrossover (highCross);
-        drive.setBandAmounts (lowDb, midDb, highDb);
-        drive.setBandModes (switches.lowBandMode, switches.midBandMode, switches.highBandMode, currentDriveCurve());
+        if (others)
+        {
+            drive.setEnabled (on);
+            if (! on)
+                continue;
+            drive.setMix (mix);
+            drive.setLowCrossover (lowCross);
+            drive.setHighCrossover (highCross);
+            drive.setBandModes (switches.lowBandMode, switches.midBandMode, switches.highBandMode, currentDriveCurve());
+        }
+        if (on)
+            drive.setBandAmounts (lowDb, midDb, highDb);
     }
 }
 
 void Voice::pushModulationEffectSettings (float rate, float depth, float feedback, float mix) noexcept
 {
+    const auto on = switches.modulationEffectOn;
+    if (! pushedModulationEffectSettings.changed ({ on ? 1.0f : 0.0f, (float) switches.modulationEffectMode, rate, depth, feedback, mix }))
+        return;
     for (auto& effect : modulationEffects)
     {
-        effect.setEnabled (switches.modulationEffectOn);
-        if (! switches.modulationEffectOn)
+        effect.setEnabled (on);
+        if (! on)
             continue;
         effect.setMode (switches.modulationEffectMode);
         effect.setRate (rate);
@@ -142,10 +171,13 @@ void Voice::pushModulationEffectSettings (float rate, float depth, float feedbac
 
 void Voice::pushPostEqSettings (float tilt, float notchHz, float notchDepth) noexcept
 {
+    const auto on = switches.postEqOn;
+    if (! pushedPostEqSettings.changed ({ on ? 1.0f : 0.0f, tilt, notchHz, notchDepth }))
+        return;
     for (auto& equaliser : postEqualisers)
     {
-        equaliser.setEnabled (switches.postEqOn);
-        if (! switches.postEqOn)
+        equaliser.setEnabled (on);
+        if (! on)
             continue;
         equaliser.setTilt (tilt);
         equaliser.setNotchFrequency (notchHz);
