@@ -468,4 +468,13 @@ static_assert (sizeof (ParamInfo) == 16 + nameSize + pathSize + 24);
 static_assert (sizeof (AudioPortInfo) == 288);
 static_assert (sizeof (Window) == 16);
 static_assert (sizeof (GuiResizeHints) == 12);
+static_assert (sizeof (Version) == 12);
+static_assert (offsetof (Host, hostData) == 16 && sizeof (Host) == 88);
+static_assert (offsetof (PluginDescriptor, id) == 16 && sizeof (PluginDescriptor) == 88);
+static_assert (offsetof (PluginEntry, init) == 16 && sizeof (PluginEntry) == 40);
+static_assert (sizeof (Plugin) == 96);
+static_assert (sizeof (NotePortInfo) == 268);
+static_assert (offsetof (Process, transport) == 16 && offsetof (Process, inEvents) == 48);
+static_assert (offsetof (ParamValueEvent, value) == 48);
+static_assert (offsetof (TransportEvent, barNumber) == 96);
 } // namespace corvane::clap

@@ -12,16 +12,13 @@ namespace corvane::clap
 {
 namespace
 {
-    // Set while the host's own changes reach the processor, so that they are not echoed back.
-    thread_local bool applyingHostChange = false;
-    // Set while inside process or flush, where the queue is about to be emptied anyway.
-    thread_local bool insideHostCallback = false;
-
     constexpr std::size_t maxStateBytes = 64u << 20;
     // Beyond these a host is mistaken; refusing is better than allocating without end.
     constexpr std::uint32_t maxBlockFrames = 1u << 20;
     constexpr double maxSampleRate = 1.0e6;
     constexpr int midiBufferBytes = 8192;
+    // What the framework's MIDI buffer stores for one event: its time and size fields, then the message.
+    constexpr int largestMidiEventBytes = (int) (sizeof (std::int32_t) + sizeof (std::uint16_t)) + 3;
 
     bool onMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
 
@@ -52,16 +49,17 @@ namespace
         }
     }
 
-    /** True for a chunk in the framework's binary XML form (magic, text length, text) whose text
-        is all there. The framework's reader would parse the start of a cut-off chunk. */
-    bool isWholeXmlChunk (const juce::MemoryBlock& chunk)
+    /** The XML of a chunk in the framework's binary form (magic, text length, text) whose text is
+        all there, else null. The framework's reader would parse the start of a cut-off chunk. */
+    std::unique_ptr<juce::XmlElement> xmlOfWholeChunk (const juce::MemoryBlock& chunk)
     {
         if (chunk.getSize() <= 8 || chunk.getSize() > (std::size_t) std::numeric_limits<int>::max())
-            return false;
+            return {};
 
         const auto textLength = (std::size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (chunk.getData()) + 4);
-        return textLength > 0 && chunk.getSize() >= 8 + textLength
-               && juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()) != nullptr;
+        if (textLength == 0 || chunk.getSize() < 8 + textLength)
+            return {};
+        return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
     }
 
     bool writeWholeStream (const OutputStream& stream, const juce::MemoryBlock& source)
@@ -358,6 +356,7 @@ bool ClapPlugin::activate (double rate, std::uint32_t, std::uint32_t maxFramesCo
 
     sampleRate = rate;
     maxFrames = maxFramesCount;
+    playHead.setSampleRate (rate);
     processor->setRateAndBufferSizeDetails (rate, (int) maxFrames);
     processor->prepareToPlay (rate, (int) maxFrames);
 
@@ -431,10 +430,10 @@ ProcessStatus ClapPlugin::process (const Process& block)
     if (! active || block.framesCount > maxFrames)
         return status::error;
 
-    const juce::ScopedValueSetter<bool> inside (insideHostCallback, true);
+    const ThreadMark::Scope inside (insideHostCallback);
     juce::ScopedNoDenormals noDenormals;
 
-    playHead.setTransport (block.transport);
+    playHead.setTransport (block.transport, 0);
     midi.clear();
 
     // Walk the events in time order. Notes and MIDI land in the current stretch at their own
@@ -472,17 +471,19 @@ void ClapPlugin::handleInputEvent (const EventHeader& header, int& segmentStart,
             if (const auto* transport = eventAs<TransportEvent> (header))
             {
                 endSegmentAt (time, segmentStart);
-                playHead.setTransport (transport);
+                playHead.setTransport (transport, time);
             }
             break;
 
         case event::noteOn:
         case event::noteOff:
         case event::noteChoke:
+            makeRoomForMidiAt (time, segmentStart);
             addNoteEvent (header, time - segmentStart);
             break;
 
         case event::midi:
+            makeRoomForMidiAt (time, segmentStart);
             addMidiEvent (header, time - segmentStart);
             break;
 
@@ -500,11 +501,24 @@ void ClapPlugin::endSegmentAt (int time, int& segmentStart)
     segmentStart = time;
 }
 
+void ClapPlugin::makeRoomForMidiAt (int time, int& segmentStart)
+{
+    // The buffer was sized in activate and must not grow here: when it is full, the processor
+    // takes what it holds now, rendering up to this event (no samples at all when they share it).
+    if (midi.data.size() + largestMidiEventBytes <= midiBufferBytes)
+        return;
+
+    renderSegment (segmentStart, time);
+    segmentStart = time;
+}
+
 void ClapPlugin::renderSegment (int start, int end)
 {
     const auto length = end - start;
     if (length <= 0 && midi.isEmpty())
         return;
+
+    playHead.moveTo (start);
 
     juce::AudioBuffer<float> stretch (renderBuffer.getArrayOfWritePointers(), renderBuffer.getNumChannels(), start,
                                       juce::jmax (0, length));
@@ -521,8 +535,9 @@ void ClapPlugin::addNoteEvent (const EventHeader& header, int sampleInSegment)
     if (note == nullptr || note->portIndex > 0)
         return;
 
+    // A key of -1 is the ABI's wildcard: a release or choke of every key on the channel.
     const auto channel = midiChannelFor (note->channel);
-    if (header.type == event::noteChoke && note->key < 0)
+    if (header.type != event::noteOn && note->key < 0)
     {
         midi.addEvent (juce::MidiMessage::allNotesOff (channel), sampleInSegment);
         return;
@@ -565,7 +580,7 @@ void ClapPlugin::applyParameterValue (const EventHeader& header)
     if (entry == nullptr || ! ParameterMap::normalisedFor (*entry, change->value, normalised))
         return;
 
-    const juce::ScopedValueSetter<bool> applying (applyingHostChange, true);
+    const ThreadMark::Scope applying (applyingHostChange);
     entry->parameter->setValue (normalised);
     entry->parameter->sendValueChangedMessageToListeners (normalised);
 }
@@ -711,7 +726,7 @@ void ClapPlugin::flush (const InputEvents* in, const OutputEvents* out)
     if (processor == nullptr)
         return;
 
-    const juce::ScopedValueSetter<bool> inside (insideHostCallback, true);
+    const ThreadMark::Scope inside (insideHostCallback);
     const auto count = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size (in) : 0u;
     for (std::uint32_t i = 0; i < count; ++i)
         if (const auto* header = in->get (in, i); header != nullptr && header->spaceId == coreEventSpace
@@ -736,14 +751,22 @@ bool ClapPlugin::loadState (const InputStream* stream)
     if (processor == nullptr || stream == nullptr || stream->read == nullptr)
         return false;
 
-    // Read everything first and check it is a whole chunk the processor can read, so that a
-    // broken or short stream, or garbage, leaves the current state as it is.
+    // Read everything first and check it is a whole chunk of this processor's own kind, so that
+    // a broken or short stream, garbage or another plug-in's state leaves the current state as it
+    // is and the host hears of the failure (the processor would ignore a foreign chunk silently).
     juce::MemoryBlock chunk;
-    if (! readWholeStream (*stream, chunk) || ! isWholeXmlChunk (chunk))
+    if (! readWholeStream (*stream, chunk))
+        return false;
+
+    const auto incoming = xmlOfWholeChunk (chunk);
+    juce::MemoryBlock current;
+    processor->getStateInformation (current);
+    const auto own = xmlOfWholeChunk (current);
+    if (incoming == nullptr || (own != nullptr && ! incoming->hasTagName (own->getTagName())))
         return false;
 
     {
-        const juce::ScopedValueSetter<bool> applying (applyingHostChange, true);
+        const ThreadMark::Scope applying (loadingState);
         processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
     }
 
@@ -824,15 +847,20 @@ void ClapPlugin::report (ParameterReport::Kind kind, int parameterIndex, double 
     }
 }
 
+bool ClapPlugin::isHostsOwnChange() const noexcept
+{
+    return applyingHostChange.isCurrentThread() || loadingState.isCurrentThread();
+}
+
 void ClapPlugin::requestFlush()
 {
-    if (! insideHostCallback && hostParams != nullptr && hostParams->requestFlush != nullptr)
+    if (! insideHostCallback.isCurrentThread() && hostParams != nullptr && hostParams->requestFlush != nullptr)
         hostParams->requestFlush (&host);
 }
 
 void ClapPlugin::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
 {
-    const auto* entry = parameters != nullptr && ! applyingHostChange ? parameters->findByIndex (index) : nullptr;
+    const auto* entry = parameters != nullptr && ! isHostsOwnChange() ? parameters->findByIndex (index) : nullptr;
     if (entry == nullptr)
         return;
 
@@ -848,7 +876,7 @@ void ClapPlugin::audioProcessorParameterChanged (juce::AudioProcessor*, int inde
 
 void ClapPlugin::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
 {
-    if (applyingHostChange || parameters == nullptr || parameters->findByIndex (index) == nullptr
+    if (isHostsOwnChange() || parameters == nullptr || parameters->findByIndex (index) == nullptr
         || gestureOpen[(size_t) index].exchange (true))
         return;
 
@@ -858,7 +886,7 @@ void ClapPlugin::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor
 
 void ClapPlugin::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
 {
-    if (applyingHostChange || parameters == nullptr || parameters->findByIndex (index) == nullptr
+    if (isHostsOwnChange() || parameters == nullptr || parameters->findByIndex (index) == nullptr
         || ! gestureOpen[(size_t) index].exchange (false))
         return;
 
@@ -868,7 +896,11 @@ void ClapPlugin::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*,
 
 void ClapPlugin::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
 {
-    if (applyingHostChange || ! onMessageThread())
+    // While active the latency may only change across a restart; activate then announces it.
+    if (details.latencyChanged && active && latencySamples() != reportedLatency && host.requestRestart != nullptr)
+        host.requestRestart (&host);
+
+    if (isHostsOwnChange() || ! onMessageThread())
         return;
 
     if (details.nonParameterStateChanged && hostState != nullptr && hostState->markDirty != nullptr)

@@ -3,6 +3,7 @@
 #include "clap/ClapAbi.h"
 #include "clap/ParameterEventQueue.h"
 #include "clap/ParameterMap.h"
+#include "clap/ThreadMark.h"
 #include "clap/TransportPlayHead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -50,6 +51,7 @@ private:
     // Processing
     void handleInputEvent (const EventHeader& header, int& segmentStart, int blockEnd);
     void endSegmentAt (int time, int& segmentStart);
+    void makeRoomForMidiAt (int time, int& segmentStart);
     void renderSegment (int start, int end);
     void addNoteEvent (const EventHeader& header, int sampleInSegment);
     void addMidiEvent (const EventHeader& header, int sampleInSegment);
@@ -83,6 +85,7 @@ private:
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
     void report (ParameterReport::Kind kind, int parameterIndex, double plainValue = 0.0);
     void requestFlush();
+    bool isHostsOwnChange() const noexcept;
 
     struct Extensions;
 
@@ -103,6 +106,10 @@ private:
     ParameterEventQueue reports;
     std::unique_ptr<std::atomic<bool>[]> gestureOpen; // by processor parameter index
     std::atomic<bool> valuesNeedRescan { false };
+
+    // Host changes on their way to the processor (events, a state load) are not echoed back, and
+    // inside process or flush the reports are about to be emptied anyway.
+    ThreadMark applyingHostChange, loadingState, insideHostCallback;
 
     juce::AudioBuffer<float> renderBuffer;
     juce::MidiBuffer midi;

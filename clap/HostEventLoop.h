@@ -27,8 +27,8 @@ public:
     explicit HostEventLoop (const Host& host);
     ~HostEventLoop();
 
-    /** True when the host offers a way to drive the loop (a timer, file descriptors or both). */
-    bool isDriven() const noexcept { return timerSupport != nullptr || fdSupport != nullptr; }
+    /** True when the host drives the loop: it took our timer, our file descriptors or both. */
+    bool isDriven() const noexcept { return timerId != invalidId || ! registeredFds.empty(); }
 
     void onTimer (Id timerId);
     void onFd (int fd);

@@ -21,5 +21,9 @@ function(halvet_add_library_resources target)
     juce_add_binary_data(HalvetBinaryData NAMESPACE HalvetData HEADER_NAME HalvetData.h
         SOURCES ${files})
     set_target_properties(HalvetBinaryData PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+    # JUCE regenerates the data only when the list of files changes; an edited file must count too.
+    add_custom_command(OUTPUT
+        ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_HalvetBinaryData/JuceLibraryCode/BinaryData1.cpp
+        APPEND DEPENDS ${files})
     target_link_libraries(${target} PUBLIC HalvetBinaryData)
 endfunction()

@@ -31,14 +31,16 @@ public:
 
     double operator() (double v) const noexcept
     {
-        const auto position = std::abs (v) / step;
+        const auto position = std::abs (v) * (1.0 / step);
         if (position >= (double) intervals)
             return 0.0;
         const auto i = (size_t) position;
         const auto t = position - (double) i;
-        const auto t2 = t * t, t3 = t2 * t;
-        return (2.0 * t3 - 3.0 * t2 + 1.0) * values[i] + (t3 - 2.0 * t2 + t) * slopes[i]
-             + (-2.0 * t3 + 3.0 * t2) * values[i + 1] + (t3 - t2) * slopes[i + 1];
+        // The Hermite cubic in Horner form.
+        const auto v0 = values[i], v1 = values[i + 1], m0 = slopes[i], m1 = slopes[i + 1];
+        const auto c2 = 3.0 * (v1 - v0) - 2.0 * m0 - m1;
+        const auto c3 = 2.0 * (v0 - v1) + m0 + m1;
+        return ((c3 * t + c2) * t + m0) * t + v0;
     }
 
 private:
@@ -66,7 +68,10 @@ void DriveShaper::reset() noexcept
 void DriveShaper::setDriveDb (float db) noexcept
 {
     if (setIfChanged (driveDb, std::isfinite (db) ? db : 0.0f, 0.0f, maxDriveDb, 0.001f))
+    {
         gain = std::pow (10.0f, driveDb / 20.0f);
+        inverseGain = 1.0f / gain;
+    }
 }
 
 void DriveShaper::setWeightsToMode() noexcept
@@ -110,7 +115,7 @@ float DriveShaper::soft (float x) const noexcept
     const auto u = (double) gain * x;
     const auto p = (double) gain * lastInput;
     if (std::abs (u - p) < 0.001)
-        return saturate ((float) u) / gain;
+        return saturate ((float) u) * inverseGain;
     // (F(u) - F(p)) / (u - p) with F = ln cosh; the constant ln 2 cancels.
     const auto difference = (std::abs (u) - std::abs (p)) + (softTails.get (u, logCoshTail) - softTails.get (p, logCoshTail));
     return (float) (difference / ((double) gain * (u - p)));
@@ -158,14 +163,18 @@ float DriveShaper::shape (int curve, float x) const noexcept
 float DriveShaper::process (float x) noexcept
 {
     x = finiteOrZero (x);
-    if (fadeRemaining <= 0)
-    {
-        const auto y = shape (mode, x);
-        lastOutput = y;
-        lastInput = x;
-        return y;
-    }
+    if (fadeRemaining > 0)
+        return processFading (x);
 
+    const auto y = shape (mode, x);
+    lastOutput = y;
+    lastInput = x;
+    return y;
+}
+
+// Kept out of line so the steady path above stays small.
+float DriveShaper::processFading (float x) noexcept
+{
     const auto incoming = shape (mode, x);
     float outgoing = 0.0f;
     for (int c = 0; c < DriveMode::count; ++c)

@@ -22,7 +22,7 @@ struct DriveShaper
     int mode = DriveMode::soft;
     std::array<float, DriveMode::count> weights { 1.0f, 0.0f, 0.0f };
     float driveDb = 0.0f;
-    float gain = 1.0f;
+    float gain = 1.0f; // set through setDriveDb, which keeps its reciprocal in step
     float lastInput = 0.0f;
     float lastOutput = 0.0f;
     int fadeLength = 1;
@@ -74,7 +74,9 @@ private:
     float diodeClip (float x) const noexcept;
     float fold (float x) const noexcept;
     void setWeightsToMode() noexcept;
+    [[gnu::noinline]] float processFading (float x) noexcept;
 
     mutable TermMemo softTails, foldCosines;
+    float inverseGain = 1.0f;
 };
 } // namespace corvane::dsp

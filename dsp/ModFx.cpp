@@ -125,17 +125,21 @@ float ModFx::process (float x) noexcept
 float ModFx::processPhaser (float x, float lfo) noexcept
 {
     // Centre about 867 Hz at rest, 250 Hz to 3 kHz at full depth.
-    const auto centre = std::exp (depth * 1.2450001f * lfo + 6.7650003f);
+    const auto centre = expApprox (depth * 1.2450001f * lfo + 6.7650003f);
     constexpr float cornerRatios[] = { 0.5f, 0.85f, 1.2f, 1.6f };
     const auto highest = (float) (0.45 * sampleRate);
+    const auto piOverRate = (float) ((double) pi / sampleRate);
 
-    auto in = feedback * phaserLastOutput + x;
+    // The four corners first, in a loop without dependencies, then the stages in series.
     for (size_t i = 0; i < stages.size(); ++i)
     {
-        auto& stage = stages[i];
-        const auto f = std::clamp (cornerRatios[i] * centre, 20.0f, highest);
-        const auto t = std::tan (pi * f / (float) sampleRate);
-        stage.coefficient = (1.0f - t) / (1.0f + t);
+        const auto f = std::min (std::max (cornerRatios[i] * centre, 20.0f), highest);
+        stages[i].coefficient = allpassCoefficient (f, piOverRate);
+    }
+
+    auto in = feedback * phaserLastOutput + x;
+    for (auto& stage : stages)
+    {
         const auto y = stage.x1 - stage.coefficient * in + stage.coefficient * stage.y1;
         stage.x1 = in;
         stage.y1 = y;

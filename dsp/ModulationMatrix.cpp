@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace corvane::dsp
 {
@@ -73,6 +74,14 @@ constexpr std::array<DestinationScale, D::count> destinationScales {{
     { 0.5f, 48.0f },       // osc2 fine
 }};
 
+constexpr auto destinationLimits = []
+{
+    std::array<float, D::count> limits {};
+    for (size_t d = 0; d < limits.size(); ++d)
+        limits[d] = destinationScales[d].limit;
+    return limits;
+}();
+
 bool isValidDestination (int destination) noexcept { return destination > D::off && destination < D::count; }
 
 // Fine offsets land in the oscillator's semitone accumulator.
@@ -95,12 +104,14 @@ float boundedDepth (float depth) noexcept
     return std::isfinite (depth) ? std::clamp (depth, -1.0f, 1.0f) : 0.0f;
 }
 
-float boundedSource (int source, float value) noexcept
+// The lowest value of each source: -1 for the bipolar ones, 0 for the others.
+constexpr auto lowestSourceValues = []
 {
-    if (! std::isfinite (value))
-        return 0.0f;
-    return std::clamp (value, ModSource::isBipolar (source) ? -1.0f : 0.0f, 1.0f);
-}
+    std::array<float, ModSource::count> lowest {};
+    for (int s = 0; s < ModSource::count; ++s)
+        lowest[(size_t) s] = ModSource::isBipolar (s) ? -1.0f : 0.0f;
+    return lowest;
+}();
 } // namespace
 
 //==============================================================================
@@ -154,11 +165,9 @@ void ModulationOffsets::apply (int destination, float amount, float value) noexc
 
 void ModulationOffsets::bound() noexcept
 {
-    for (int d = D::cutoff; d < D::count; ++d)
-    {
-        const auto limit = limitOf (d);
-        sums[(size_t) d] = std::clamp (sums[(size_t) d], -limit, limit);
-    }
+    // Branch-free over the whole table (limit 0 holds "off" and the destinations without offsets at 0).
+    for (size_t d = 0; d < sums.size(); ++d)
+        sums[d] = std::min (std::max (sums[d], -destinationLimits[d]), destinationLimits[d]);
 }
 
 //==============================================================================
@@ -237,6 +246,23 @@ ModulationMatrix::PreparedRow ModulationMatrix::prepareRow (const ModSlot& row) 
     prepared.mode = row.mode;
     prepared.curve = row.curve;
 
+    // The mode's view of the source value as one scale and offset: bidir takes a unipolar value to
+    // 2v - 1, the other modes take a bipolar one to 0.5v + 0.5. An unknown source reads as off, 0.
+    const auto knownSource = row.source > ModSource::off && row.source < ModSource::count;
+    prepared.valueIndex = knownSource ? row.source : ModSource::off;
+    const auto bipolar = ModSource::isBipolar (row.source);
+    if (row.mode == MatrixMode::bidir && ! bipolar)
+    {
+        prepared.valueScale = 2.0f;
+        prepared.valueOffset = -1.0f;
+    }
+    else if (row.mode != MatrixMode::bidir && bipolar)
+    {
+        prepared.valueScale = 0.5f;
+        prepared.valueOffset = 0.5f;
+    }
+    prepared.squared = row.curve == MatrixCurve::exponential;
+
     for (const auto& given : row.targets)
     {
         const ModTarget target { given.destination, boundedDepth (given.depth) };
@@ -247,7 +273,7 @@ ModulationMatrix::PreparedRow ModulationMatrix::prepareRow (const ModSlot& row) 
         if (setsOutright && ModulationAbsolutes::hasAbsoluteForm (target.destination))
         {
             prepared.sumPerValue += 1.0f;
-            prepared.targets[(size_t) prepared.numTargets++] = { ActiveTarget::absolute, target.destination, target.destination, 0.0f, 0.0f };
+            prepared.others[(size_t) prepared.numOthers++] = { ActiveTarget::absolute, target.destination, 0.0f };
             continue;
         }
 
@@ -255,13 +281,17 @@ ModulationMatrix::PreparedRow ModulationMatrix::prepareRow (const ModSlot& row) 
         // counts the value itself into the slot sum.
         const auto amount = row.mode == MatrixMode::down ? -target.depth : target.depth;
         prepared.sumPerValue += amount + (setsOutright ? 1.0f : 0.0f);
-        const auto isAmplitude = target.destination == D::amp;
-        if (! isAmplitude && ModulationOffsets::unitOf (target.destination) == 0.0f)
+        if (target.destination == D::amp)
+        {
+            prepared.others[(size_t) prepared.numOthers++] = { ActiveTarget::amplitude, D::amp, amount };
+            continue;
+        }
+        if (ModulationOffsets::unitOf (target.destination) == 0.0f)
             continue; // macros and unknown destinations move nothing
 
-        const auto kind = isAmplitude ? ActiveTarget::amplitude : ActiveTarget::offset;
-        prepared.targets[(size_t) prepared.numTargets++] = { kind, target.destination, accumulatorFor (target.destination),
-                                                             amount, amount * ModulationOffsets::unitOf (target.destination) };
+        const auto index = (size_t) prepared.numOffsets++;
+        prepared.offsetAccumulators[index] = accumulatorFor (target.destination);
+        prepared.offsetsPerValue[index] = amount * ModulationOffsets::unitOf (target.destination);
     }
     return prepared;
 }
@@ -276,16 +306,9 @@ void ModulationMatrix::reset() noexcept
 
 float ModulationMatrix::shapedValue (const PreparedRow& row) const noexcept
 {
-    auto v = row.source > ModSource::off && row.source < ModSource::count ? sourceValues[(size_t) row.source] : 0.0f;
-
-    const auto bipolar = ModSource::isBipolar (row.source);
-    if (row.mode == MatrixMode::bidir)
-        v = bipolar ? v : 2.0f * v - 1.0f;
-    else if (bipolar)
-        v = 0.5f * v + 0.5f;
-
-    if (row.curve == MatrixCurve::exponential)
-        v = v < 0.0f ? -v * v : v * v;
+    const auto v = sourceValues[(size_t) row.valueIndex] * row.valueScale + row.valueOffset;
+    if (row.squared)
+        return v < 0.0f ? -v * v : v * v;
     return v;
 }
 
@@ -298,15 +321,17 @@ void ModulationMatrix::evaluateRow (const PreparedRow& row, float* slotSum) noex
     if (slotSum != nullptr)
         *slotSum += v * row.sumPerValue;
 
-    for (int i = 0; i < row.numTargets; ++i)
+    auto& sums = currentOffsets.sums;
+    for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
+        sums[(size_t) row.offsetAccumulators[i]] += row.offsetsPerValue[i] * v;
+
+    for (int i = 0; i < row.numOthers; ++i)
     {
-        const auto& target = row.targets[(size_t) i];
-        switch (target.kind)
-        {
-            case ActiveTarget::absolute:  currentAbsolutes.set (target.destination, v); break;
-            case ActiveTarget::amplitude: currentOffsets.apply (D::amp, target.amountPerValue * v, v); break;
-            case ActiveTarget::offset:    currentOffsets.sums[(size_t) target.accumulator] += target.offsetPerValue * v; break;
-        }
+        const auto& target = row.others[(size_t) i];
+        if (target.kind == ActiveTarget::absolute)
+            currentAbsolutes.set (target.destination, v);
+        else
+            currentOffsets.apply (D::amp, target.amountPerValue * v, v);
     }
 }
 
@@ -328,8 +353,14 @@ void ModulationMatrix::applyFollow() noexcept
 
 void ModulationMatrix::evaluate (const SourceValues& sources, bool follow) noexcept
 {
-    for (int s = 0; s < ModSource::count; ++s)
-        sourceValues[(size_t) s] = s == ModSource::off ? 0.0f : boundedSource (s, sources[(size_t) s]);
+    // Branch-free so it vectorises: a value that is not finite reads as 0, any other is clamped to its range.
+    for (size_t s = 0; s < sourceValues.size(); ++s)
+    {
+        const auto v = sources[s];
+        const auto bounded = std::min (std::max (v, lowestSourceValues[s]), 1.0f);
+        sourceValues[s] = std::abs (v) <= std::numeric_limits<float>::max() ? bounded : 0.0f;
+    }
+    sourceValues[ModSource::off] = 0.0f;
 
     currentOffsets.clear();
     currentAbsolutes.clear();

@@ -143,26 +143,35 @@ private:
         std::array<std::atomic<float>*, 8> depths {};
     };
 
-    /** A target as the evaluation needs it: where it lands and by how much per unit of source value. */
+    /** A target that moves an amplitude or sets an absolute value, as the evaluation needs it. */
     struct ActiveTarget
     {
-        enum Kind { offset, amplitude, absolute };
-        Kind kind = offset;
+        enum Kind { amplitude, absolute };
+        Kind kind = amplitude;
         int destination = 0;
-        int accumulator = 0;
         float amountPerValue = 0.0f; // depth, negated in mode "down"
-        float offsetPerValue = 0.0f; // the same in the destination's unit
     };
 
-    /** A row reduced to its active targets; its slot sum is the shaped value times sumPerValue. */
+    /**
+        A row reduced to its active targets; its slot sum is the shaped value times sumPerValue. Offsets,
+        the common case, sit apart in plain arrays (accumulator and offset per unit of value) so their
+        loop has no branch; each group keeps the row's target order.
+    */
     struct PreparedRow
     {
         int source = 0;
         int mode = 0;
         int curve = 0;
+        int valueIndex = 0;      // the source value read, 0 (always 0) for off and unknown sources
+        float valueScale = 1.0f; // the shaped value is (value * scale + offset), squared with its sign kept
+        float valueOffset = 0.0f;
+        bool squared = false;
         float sumPerValue = 0.0f;
-        int numTargets = 0;
-        std::array<ActiveTarget, 8> targets {};
+        int numOffsets = 0;
+        std::array<int, 8> offsetAccumulators {};
+        std::array<float, 8> offsetsPerValue {};
+        int numOthers = 0;
+        std::array<ActiveTarget, 8> others {};
     };
 
     static ModSlot readRow (const RowParameters& parameters) noexcept;

@@ -3,6 +3,7 @@
 #include "dsp/DspUtilities.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvane::dsp
 {
@@ -10,15 +11,16 @@ namespace
 {
 constexpr float lowestCutoffHz = 20.0f;
 constexpr float lowCutRadiansPerSecond = 188.49556f; // 2 pi 30 Hz
+const float twoFifthsOctave = std::pow (4.0f, 0.2f);   // the phase model's corner spacing
 
 float clampCutoff (float hz, double sampleRate) noexcept
 {
     return std::min (std::max (hz, lowestCutoffHz), (float) (0.45 * sampleRate));
 }
 
-float prewarpedTuning (float hz, double sampleRate) noexcept
+float prewarpedTuning (float hz, float piOverSampleRate) noexcept
 {
-    return (float) std::tan ((double) pi * hz / sampleRate);
+    return prewarpTan (hz * piOverSampleRate);
 }
 
 // Zero-delay-feedback one-pole stage: returns y and advances s.
@@ -38,32 +40,44 @@ inline float diodeSaturation (float s) noexcept
 } // namespace
 
 //==============================================================================
+const FilterCascade::TuningTerms& FilterCascade::terms() const noexcept
+{
+    if (cachedTerms.forG != g)
+    {
+        cachedTerms.forG = g;
+        cachedTerms.inverseOnePlusG = 1.0f / (1.0f + g);
+        cachedTerms.stageGain = g / (1.0f + g);
+    }
+    return cachedTerms;
+}
+
 float FilterCascade::run (float u) noexcept
 {
-    const auto G = g / (1.0f + g);
+    const auto G = terms().stageGain;
     return stage (stage (stage (stage (u, s1, G), s2, G), s3, G), s4, G);
 }
 
 float FilterCascade::feedbackEstimate() const noexcept
 {
-    const auto G = g / (1.0f + g);
-    return (G * G * G * s1 + G * G * s2 + G * s3 + s4) / (1.0f + g);
+    const auto& t = terms();
+    const auto G = t.stageGain;
+    return (G * G * G * s1 + G * G * s2 + G * s3 + s4) * t.inverseOnePlusG;
 }
 
 //==============================================================================
 void PhaseNetwork::updateCoefficients() noexcept
 {
-    const auto a = std::pow (2.0f, spreadOctaves);
+    const auto a = spreadOctaves == 0.0f ? 1.0f : std::pow (2.0f, spreadOctaves);
     const auto low = 0.5f * cutoffHz * a;
-    const auto base = std::pow (2.0f * cutoffHz * a / std::max (1.0f, low), 0.2f);
+    // The ratio below is exactly 4 unless the lowest corner is under 1 Hz.
+    const auto base = low >= 1.0f ? twoFifthsOctave : std::pow (2.0f * cutoffHz * a / std::max (1.0f, low), 0.2f);
     const auto highest = (float) (0.45 * sampleRate);
 
+    const auto piOverRate = (float) ((double) pi / sampleRate);
     auto corner = low;
     for (auto& c : coefficients)
     {
-        const auto f = std::min (std::max (corner, lowestCutoffHz), highest);
-        const auto t = prewarpedTuning (f, sampleRate);
-        c = (1.0f - t) / (1.0f + t);
+        c = allpassCoefficient (std::min (std::max (corner, lowestCutoffHz), highest), piOverRate);
         corner *= base;
     }
 }
@@ -92,8 +106,10 @@ void VoiceFilter::prepare (double sampleRate) noexcept
 {
     ladder.sampleRate = diode.sampleRate = state.sampleRate = phase.sampleRate = sampleRate;
     clear();
+    piOverSampleRate = (float) ((double) pi / sampleRate);
+    highestCutoffHz = clampCutoff (1.0e9f, sampleRate);
     const auto fc = clampCutoff (cutoffHz, sampleRate);
-    ladder.g = diode.g = state.g = prewarpedTuning (fc, sampleRate);
+    ladder.g = diode.g = state.g = prewarpedTuning (fc, piOverSampleRate);
     lowCutCoefficient = std::clamp ((float) (lowCutRadiansPerSecond / sampleRate), 0.0f, 1.0f);
     phase.cutoffHz = fc;
     phase.updateCoefficients();
@@ -124,9 +140,8 @@ void VoiceFilter::setCutoff (float hz) noexcept
     cutoffHz = hz;
 
     // The three cascades run at one rate, so one tangent serves them all.
-    const auto fc = clampCutoff (hz, ladder.sampleRate);
-    ladder.g = diode.g = state.g = prewarpedTuning (fc, ladder.sampleRate);
-    lowCutCoefficient = std::clamp ((float) (lowCutRadiansPerSecond / diode.sampleRate), 0.0f, 1.0f);
+    const auto fc = std::min (std::max (hz, lowestCutoffHz), highestCutoffHz);
+    ladder.g = diode.g = state.g = prewarpedTuning (fc, piOverSampleRate);
     phase.cutoffHz = fc;
     phaseCoefficientsStale = true;
     refreshPhaseIfStale();
@@ -134,7 +149,7 @@ void VoiceFilter::setCutoff (float hz) noexcept
 
 void VoiceFilter::setResonance (float r) noexcept
 {
-    r = std::clamp (r, 0.0f, 1.0f); // also turns a NaN into 0
+    r = std::isnan (r) ? 0.0f : std::clamp (r, 0.0f, 1.0f);
     if (std::abs (r - resonance) < 0.000001f)
         return;
     resonance = r;

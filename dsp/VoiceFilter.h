@@ -23,6 +23,17 @@ struct FilterCascade
     /** The part of the fourth stage's output that does not depend on the new input. */
     float feedbackEstimate() const noexcept;
     void clear() noexcept { s1 = s2 = s3 = s4 = 0.0f; }
+
+private:
+    /** g / (1 + g) and 1 / (1 + g) for the g they were worked out for: divisions only when g moves. */
+    struct TuningTerms
+    {
+        float forG = -1.0f;
+        float stageGain = 0.0f;
+        float inverseOnePlusG = 1.0f;
+    };
+    const TuningTerms& terms() const noexcept;
+    mutable TuningTerms cachedTerms;
 };
 
 /** Six first-order all-passes spaced 2/5 octave apart around the cutoff, with feedback. */
@@ -86,5 +97,7 @@ private:
     bool phaseSounds() const noexcept;
     void refreshPhaseIfStale() noexcept;
     bool phaseCoefficientsStale = false;
+    float piOverSampleRate = 3.14159265f / 44100.0f; // the rate's terms, worked out once in prepare
+    float highestCutoffHz = 0.45f * 44100.0f;
 };
 } // namespace corvane::dsp

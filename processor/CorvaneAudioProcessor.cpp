@@ -109,6 +109,12 @@ juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor() { return new c
 //==================================================================================================
 void CorvaneAudioProcessor::timerCallback() { reportLearnedParameterChanges(); }
 
+void CorvaneAudioProcessor::markEditedBesideParameters()
+{
+    presetDirty.store (true);
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
 void CorvaneAudioProcessor::DirtyTracker::parameterChanged (const juce::String&, float)
 {
     if (! processor.suppressDirtyTracking.load (std::memory_order_relaxed))

@@ -72,7 +72,8 @@ public:
     std::unique_ptr<juce::XmlElement> createPresetXml();
     void loadInitPreset();
 
-    /** Migration to the current layout, then clamping of every stored parameter value. */
+    /** Drops stale duplicate parameter values, migrates to the current layout, then clamps every stored
+        parameter value. */
     void sanitiseState (juce::ValueTree& tree) const;
     void writeMacrosToState (juce::ValueTree& tree) const;
     void writePatternToState (juce::ValueTree& tree) const;
@@ -157,6 +158,10 @@ private:
     void cacheParameters();
     void timerCallback() override;
 
+    /** An edit of what is saved beside the parameters (pattern, macro names): the preset is dirty,
+        and the host is told, so that it offers to save the project. Message thread. */
+    void markEditedBesideParameters();
+
     PerformEngine perform;
     std::array<std::atomic<float>*, 12> performValues {};
     corvane::HeldNoteStack heldNotes;
@@ -222,6 +227,8 @@ private:
     void applyVoiceCommand (const corvane::VoiceCommand& command);
     void publishHeldNotes();
     void notifyLearnedChange (size_t index, float normalisedValue);
+    /** A load replaces every value, so controller moves not yet reported belong to the old sound. */
+    void discardLearnedParameterReports();
 
     enum PerformValueIndex
     {

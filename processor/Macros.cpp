@@ -112,7 +112,7 @@ void CorvaneAudioProcessor::setMacroName (int index, const juce::String& name)
         macroDefinitions[(size_t) index].name = name;
     }
 
-    presetDirty.store (true);
+    markEditedBesideParameters();
     macrosChanged.sendChangeMessage();
 }
 

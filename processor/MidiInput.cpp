@@ -139,6 +139,15 @@ void CorvaneAudioProcessor::reportLearnedParameterChanges()
             notifyLearnedChange (i, juce::jlimit (0.0f, 1.0f, pendingLearnValue[i].load (std::memory_order_relaxed)));
 }
 
+void CorvaneAudioProcessor::discardLearnedParameterReports()
+{
+    if (pendingLearnFlag == nullptr)
+        return;
+
+    for (size_t i = 0; i < parameters.size(); ++i)
+        pendingLearnFlag[i].store (0, std::memory_order_relaxed);
+}
+
 void CorvaneAudioProcessor::notifyLearnedChange (size_t index, float normalisedValue)
 {
     // The controller already wrote the raw value, and the tree's adapter treats a notification that

@@ -50,7 +50,7 @@ int CorvaneAudioProcessor::getStepCount() const { return perform.getStepCount();
 void CorvaneAudioProcessor::setStepCount (int count)
 {
     perform.setStepCount (count);
-    presetDirty.store (true);
+    markEditedBesideParameters();
 }
 
 int CorvaneAudioProcessor::getStepNote (int index) const { return perform.getStep (index).note; }
@@ -60,13 +60,13 @@ float CorvaneAudioProcessor::getStepVelocity (int index) const { return perform.
 void CorvaneAudioProcessor::setStep (int index, int note, bool tie, bool accent, float velocity)
 {
     perform.setStep (index, { note, (accent ? 2 : 0) + (tie ? 1 : 0), velocity });
-    presetDirty.store (true);
+    markEditedBesideParameters();
 }
 
 void CorvaneAudioProcessor::clearPattern()
 {
     perform.clearPattern();
-    presetDirty.store (true);
+    markEditedBesideParameters();
 }
 
 int CorvaneAudioProcessor::getCurrentStep() const { return perform.getCurrentStep(); }

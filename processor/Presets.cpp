@@ -151,10 +151,8 @@ std::unique_ptr<juce::XmlElement> CorvaneAudioProcessor::createPresetXml()
 void CorvaneAudioProcessor::loadInitPreset()
 {
     const auto xml = corvane::presets::loadEmbeddedPresetXml (corvane::presets::initPresetFile);
-    if (xml == nullptr)
+    if (xml == nullptr || ! applyPresetXml (*xml))
         return;
-
-    applyPresetXml (*xml);
 
     juce::String name ("init clean");
     const auto catalogue = corvane::presets::Catalogue::loadEmbedded();
@@ -187,10 +185,9 @@ void CorvaneAudioProcessor::setCurrentProgram (int index)
     const auto i = juce::jlimit (0, (int) programs.size() - 1, index);
     const auto& entry = programs[(size_t) i];
     const auto xml = corvane::presets::loadEmbeddedPresetXml (entry.xml);
-    if (xml == nullptr)
+    if (xml == nullptr || ! applyPresetXml (*xml))
         return;
 
-    applyPresetXml (*xml);
     setPresetInfo (entry.displayName, corvane::presets::factorySourcePrefix + entry.xml);
     currentProgram = i;
 }

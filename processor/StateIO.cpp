@@ -9,6 +9,7 @@
 #include <limits>
 #include <set>
 #include <string_view>
+#include <vector>
 
 namespace corvane::presets
 {
@@ -190,7 +191,50 @@ void migrateState (juce::ValueTree& tree)
     stampStateVersion (tree);
 }
 
-void stampStateVersion (juce::ValueTree& tree) { tree.setProperty (ids::stateVersion, currentStateVersion, nullptr); }
+void stampStateVersion (juce::ValueTree& tree)
+{
+    // The version leads the root's properties, whatever order an older tree brought the others in.
+    if (tree.getNumProperties() > 0 && tree.getPropertyName (0) != ids::stateVersion)
+    {
+        juce::NamedValueSet others;
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            if (const auto name = tree.getPropertyName (i); name != ids::stateVersion)
+                others.set (name, tree[name]);
+
+        tree.removeAllProperties (nullptr);
+        tree.setProperty (ids::stateVersion, currentStateVersion, nullptr);
+        for (const auto& property : others)
+            tree.setProperty (property.name, property.value, nullptr);
+        return;
+    }
+
+    tree.setProperty (ids::stateVersion, currentStateVersion, nullptr);
+}
+
+void removeShadowedParameterValues (juce::ValueTree& tree)
+{
+    const auto numChildren = tree.getNumChildren();
+    std::vector<bool> shadowed ((size_t) numChildren, false);
+    std::set<juce::String> seen;
+    bool anyShadowed = false;
+    for (int i = numChildren; --i >= 0;)
+    {
+        const auto child = tree.getChild (i);
+        if (child.hasProperty (ids::id) && ! seen.insert (child[ids::id].toString()).second)
+            shadowed[(size_t) i] = anyShadowed = true;
+    }
+
+    if (! anyShadowed)
+        return;
+
+    // Rebuilt rather than removed one by one, which would cost the square of a flood of copies.
+    juce::ValueTree kept (tree.getType());
+    kept.copyPropertiesFrom (tree, nullptr);
+    for (int i = 0; i < numChildren; ++i)
+        if (! shadowed[(size_t) i])
+            kept.appendChild (tree.getChild (i).createCopy(), nullptr);
+    tree = kept;
+}
 
 void clampParameterValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
 {
@@ -288,12 +332,14 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
 void CorvaneAudioProcessor::sanitiseState (juce::ValueTree& tree) const
 {
+    corvane::presets::removeShadowedParameterValues (tree);
     corvane::presets::migrateState (tree);
     corvane::presets::clampParameterValues (tree, apvts);
 }
 
 void CorvaneAudioProcessor::replaceParameterState (const juce::ValueTree& tree)
 {
+    discardLearnedParameterReports();
     suppressDirtyTracking.store (true);
     apvts.replaceState (tree);
     suppressDirtyTracking.store (false);

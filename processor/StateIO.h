@@ -30,8 +30,12 @@ inline const juce::Identifier uiState { "UISTATE" }, presetName { "presetName" }
 /** Upgrades an older tree (no version, version 0 or 1) to the current layout. Newer trees are left alone. */
 void migrateState (juce::ValueTree& tree);
 
-/** Sets the root's layout version to the current one, outside any undo history. */
+/** Sets the root's layout version to the current one, as its first property, outside any undo history. */
 void stampStateVersion (juce::ValueTree& tree);
+
+/** Keeps only the last child for each parameter identifier: the framework plays the last one, so an
+    earlier copy would only be stale data that a later reader (the migration, a snapshot morph) could take. */
+void removeShadowedParameterValues (juce::ValueTree& tree);
 
 /** Clamps and snaps every stored parameter value the tree carries to its parameter's range;
     non-finite values become the parameter's default. Unknown identifiers are left as they are. */

@@ -12,6 +12,7 @@
 #include "dsp/PostEq.h"
 #include "dsp/VoiceFilter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -126,6 +127,7 @@ double run (double baseRate, double seconds)
     int flips = 0;
     ModulationMatrix::SourceValues sources {};
 
+    juce::ScopedNoDenormals noDenormals; // as on the audio thread
     allocations.store (0);
     const auto start = std::chrono::steady_clock::now();
     for (int b = 0; b < totalBlocks; ++b)
@@ -179,9 +181,11 @@ double run (double baseRate, double seconds)
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
+    // An optional first argument sets the seconds rendered per rate (shorter runs for profilers).
+    const auto seconds = argc > 1 ? std::max (0.1, std::atof (argv[1])) : 20.0;
     for (double rate : { 48000.0, 96000.0 })
-        std::printf ("effect blocks, heavy case at %.0f Hz: %.1fx real time\n", rate, run (rate, 20.0));
+        std::printf ("effect blocks, heavy case at %.0f Hz: %.1fx real time\n", rate, run (rate, seconds));
     return 0;
 }

@@ -118,7 +118,7 @@ std::vector<Item> keyboardItems()
     items.push_back (widgetItem<PianoKeyboard> ("D minor scale; hover on 50", keys, [] (auto& k)
     {
         k.setScale (2, 0b010110101101);
-        k.mouseMove (at (k, 270, 70));
+        k.mouseMove (at (k, 374, 70));
     }));
     items.push_back (widgetItem<PianoKeyboard> ("pressed 49 (black, high velocity)", keys, [] (auto& k) { k.mouseDown (at (k, 225, 5)); }));
     items.push_back (widgetItem<PianoKeyboard> ("range 53 x 20, 400 px", [] { auto k = std::make_unique<PianoKeyboard>(); k->setSize (400, 80); k->setKeyRange (53, 20); return k; }));

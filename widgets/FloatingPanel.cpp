@@ -52,9 +52,8 @@ juce::Component* TrappedKeyboardFocusTraverser::neighbour (juce::Component* curr
 {
     if (panel == nullptr)
         return nullptr;
-    auto* root = current != nullptr && isInside (current->getParentComponent()) ? current->getParentComponent()
-                                                                                  : panel.getComponent();
-    const auto all = getAllComponents (root);
+    // The whole panel is the cycle, so Tab also leaves a group nested in the content.
+    const auto all = getAllComponents (panel.getComponent());
     if (all.empty())
         return nullptr;
 

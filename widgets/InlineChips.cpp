@@ -151,15 +151,6 @@ namespace
         }
     }
 
-    juce::Colour valueColourFor (const InlineChipState& s)
-    {
-        if (s.hasValueColour)
-            return s.valueColour;
-        if (! s.enabled)
-            return role (ColourRole::textDisabled);
-        return role (s.active ? ColourRole::accentPrimaryText : ColourRole::textPrimary);
-    }
-
     void drawFittedLine (juce::Graphics& g, const juce::Font& font, const juce::String& text,
                          juce::Rectangle<int> area, juce::Colour colour, juce::Justification justification)
     {
@@ -168,6 +159,15 @@ namespace
         g.drawFittedText (text.toUpperCase(), area, justification, 1);
     }
 } // namespace
+
+juce::Colour inlineChipValueColour (const InlineChipState& s)
+{
+    if (s.hasValueColour)
+        return s.valueColour;
+    // An active chip sits on the active surface, whose fill the theme keeps readable under
+    // text.primary; accent.primaryText is only meant for text on accent.primary.
+    return role (s.enabled ? ColourRole::textPrimary : ColourRole::textDisabled);
+}
 
 InlineChipTextLayout inlineChipTextLayout (juce::Rectangle<int> bounds, const InlineChipState& s)
 {
@@ -179,16 +179,30 @@ InlineChipTextLayout inlineChipTextLayout (juce::Rectangle<int> bounds, const In
     else if (s.kind == kindToggle)
         area.removeFromRight (juce::jmin (26, area.getWidth()));
 
-    InlineChipTextLayout layout;
-    if (s.label.isNotEmpty())
+    const auto placeLabel = [&s] (juce::Rectangle<int> textArea, int reserve)
     {
         const auto measured = (int) std::ceil (typography::font (8).getStringWidthFloat (s.label.toUpperCase()));
-        const auto width = juce::jmin (measured, juce::jmax (area.getWidth() - 16, 0), area.getWidth());
-        layout.labelBox = area.removeFromLeft (width);
-        area.removeFromLeft (juce::jmin (8, area.getWidth()));
+        const auto width = juce::jmin (measured, juce::jmax (textArea.getWidth() - reserve, 0), textArea.getWidth());
+        InlineChipTextLayout layout;
+        layout.labelBox = textArea.removeFromLeft (width);
+        textArea.removeFromLeft (juce::jmin (8, textArea.getWidth()));
+        layout.valueBox = textArea;
+        return layout;
+    };
+
+    if (s.label.isEmpty())
+        return { {}, area, s.kind != kindToggle || area.getWidth() >= 44 };
+
+    auto layout = placeLabel (area, 16);
+    layout.showsValue = s.kind != kindToggle || layout.valueBox.getWidth() >= 44;
+
+    // A toggle too narrow for its state text shows only label and switch: the label needs
+    // no room kept for a value.
+    if (! layout.showsValue)
+    {
+        layout = placeLabel (area, 0);
+        layout.showsValue = false;
     }
-    layout.valueBox = area;
-    layout.showsValue = s.kind != kindToggle || area.getWidth() >= 44;
     return layout;
 }
 
@@ -202,7 +216,7 @@ void paintInlineChip (juce::Graphics& g, juce::Rectangle<int> bounds, const Inli
         drawFittedLine (g, typography::font (8), s.label, layout.labelBox,
                         role (s.enabled ? ColourRole::textMuted : ColourRole::textDisabled), juce::Justification::centredLeft);
     if (layout.showsValue)
-        drawFittedLine (g, typography::font (s.valueTextStyle), s.value, layout.valueBox, valueColourFor (s),
+        drawFittedLine (g, typography::font (s.valueTextStyle), s.value, layout.valueBox, inlineChipValueColour (s),
                         juce::Justification::centredRight);
 }
 

@@ -38,6 +38,9 @@ struct InlineChipTextLayout
 
 InlineChipTextLayout inlineChipTextLayout (juce::Rectangle<int> bounds, const InlineChipState& state);
 
+/** The value's colour: the override when set, else text.primary, or text.disabled when disabled. */
+juce::Colour inlineChipValueColour (const InlineChipState& state);
+
 /** Paints any inline chip: surface and decorations, then the label left and the value right. */
 void paintInlineChip (juce::Graphics& g, juce::Rectangle<int> bounds, const InlineChipState& state);
 

@@ -41,18 +41,23 @@ std::unique_ptr<juce::TextEditor> inline_value_editor::begin (juce::Component& p
     editor->toFront (false);
     editor->setBounds (bounds);
 
+    // The callers close the editor from inside these callbacks, which destroys the editor's own
+    // copies of them: each runs from a local copy that outlives the editor. An editor already
+    // closed (hidden and detached, waiting to be deleted) still hears of the focus it lost on
+    // closing; that must not commit again.
     auto* raw = editor.get();
-    auto commit = [raw, onCommit = config.onCommit]
+    auto isOpen = [raw] { return raw->isVisible() && raw->getParentComponent() != nullptr; };
+    auto commit = [raw, isOpen, onCommit = config.onCommit]
     {
-        if (onCommit)
-            onCommit (raw->getText());
+        if (auto callback = onCommit; callback && isOpen())
+            callback (raw->getText());
     };
     editor->onReturnKey = commit;
     editor->onFocusLost = commit;
-    editor->onEscapeKey = [onCancel = config.onCancel]
+    editor->onEscapeKey = [isOpen, onCancel = config.onCancel]
     {
-        if (onCancel)
-            onCancel();
+        if (auto callback = onCancel; callback && isOpen())
+            callback();
     };
 
     editor->grabKeyboardFocus();
@@ -96,6 +101,12 @@ std::optional<double> parseTypedValue (juce::String text, double minimum, double
         factor *= 1000.0;
 
     if (s.isEmpty() || s == "+" || s == "-")
+        return {};
+
+    // The framework's reader also takes "nan" and "inf" as numbers; typed values are digits only
+    // (an overflowing exponent still reads as infinite and clamps to the range).
+    const auto unsignedText = s.startsWithChar ('-') || s.startsWithChar ('+') ? s.substring (1) : s;
+    if (unsignedText.startsWith ("nan") || unsignedText.startsWith ("inf"))
         return {};
 
     auto v = s.getDoubleValue();

@@ -263,11 +263,11 @@ void Knob::timerCallback()
     pulsePhase -= std::floor (pulsePhase);
 
     if (flashHasExpired())
-    {
         flashing = false;
-        if (! midiLearnArmed)
-            stopTimer();
-    }
+
+    // A paint may already have ended the flash; either way the timer is only kept for learning.
+    if (! flashing && ! midiLearnArmed)
+        stopTimer();
     repaint();
 }
 

@@ -90,8 +90,9 @@ AsyncChangeListener::~AsyncChangeListener()
 
 void AsyncChangeListener::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    if (callback)
-        callback();
+    // The callback may destroy this adaptor (its owner going away): run a copy.
+    if (auto toCall = callback)
+        toCall();
 }
 
 } // namespace halvet::widgets

@@ -84,8 +84,8 @@ bool SourceChip::keyPressed (const juce::KeyPress& key)
 {
     if (key.getKeyCode() != juce::KeyPress::returnKey && key.getKeyCode() != juce::KeyPress::spaceKey)
         return false;
-    if (onActivate)
-        onActivate();
+    if (auto activate = onActivate)
+        activate();
     return true;
 }
 
@@ -127,15 +127,20 @@ void SourceChip::mouseDrag (const juce::MouseEvent&)
 
 void SourceChip::mouseUp (const juce::MouseEvent& e)
 {
+    // The owner may rebuild its chips from either callback: run copies and stop if this one went.
+    const juce::Component::SafePointer<SourceChip> self (this);
     if (dragging)
     {
-        if (onDragEnded)
-            onDragEnded (e);
+        if (auto ended = onDragEnded)
+            ended (e);
     }
-    else if (! e.mouseWasDraggedSinceMouseDown() && onActivate)
+    else if (! e.mouseWasDraggedSinceMouseDown())
     {
-        onActivate();
+        if (auto activate = onActivate)
+            activate();
     }
+    if (self == nullptr)
+        return;
     dragging = false;
     pressed = false;
     repaint();
@@ -207,7 +212,7 @@ void SourceChip::paint (juce::Graphics& g)
         textBox = { x + 16 + dotSpan, y, rest, h };
     }
 
-    typography::drawText (g, 7, label, textBox.toNearestInt(),
+    typography::drawText (g, 7, label, textBox.toNearestIntEdges(),
                           t.colour (empty ? ColourRole::textMuted : ColourRole::textPrimary),
                           juce::Justification::centredLeft);
 }

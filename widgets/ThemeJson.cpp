@@ -209,7 +209,16 @@ juce::String loadThemeFile (const juce::File& file, juce::String* error)
         return fail ("Theme file could not be read.");
     if (data.getSize() > maxThemeJsonBytes) // grew since the size check
         return fail (tooLarge);
-    return juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize());
+
+    // Some editors start UTF-8 files with a byte order mark, which the JSON parser would refuse.
+    auto* bytes = static_cast<const char*> (data.getData());
+    auto size = (int) data.getSize();
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+    {
+        bytes += 3;
+        size -= 3;
+    }
+    return juce::String::fromUTF8 (bytes, size);
 }
 
 std::optional<juce::Colour> parseColourText (const juce::String& text)

@@ -19,8 +19,10 @@ ComboBox::~ComboBox()
 
 void ComboBox::attachToParameter (juce::AudioProcessorValueTreeState& tree, const juce::String& paramId)
 {
-    auto replacement = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, paramId, *this);
-    attachment = std::move (replacement);
+    // The old attachment goes first: the new one sets the selection, which the old one would
+    // otherwise write into the parameter the box is leaving.
+    attachment.reset();
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, paramId, *this);
 }
 
 void ComboBox::paint (juce::Graphics& g)

@@ -219,6 +219,7 @@ TEST_F (ClapAdaptor, NotesAndMidiReachTheProcessorAsMidi)
         { note (event::noteOff, 15, 63, 0.0), { 0x8f, 63, 0 } },
         { note (event::noteChoke, 3, -1, 0.0), { 0xb3, 123, 0 } },
         { note (event::noteChoke, 0, 64, 0.0), { 0x80, 64, 0 } },
+        { note (event::noteOff, 4, -1, 0.0), { 0xb4, 123, 0 } }, // any key: all notes off
         { note (event::noteOn, 0, 128, 1.0), {} },
         { note (event::noteOn, 0, 65, 1.0, 1), {} }, // a port we do not have
     };
@@ -338,33 +339,90 @@ TEST_F (ClapAdaptor, StateLoadIsNotEchoedAndLatencyChangesAreAnnounced)
     plugin->deactivate (plugin);
     ASSERT_TRUE (plugin->activate (plugin, 44100.0, 1, 128));
     EXPECT_EQ (host.latencyChanges, 1) << "unchanged latency is not announced again";
+
+    // While active a new latency needs a restart; the activation after it announces the figure.
+    probe->setLatencySamples (32);
+    EXPECT_EQ (host.restartRequests, 0) << "the same figure needs no restart";
+    probe->setLatencySamples (48);
+    EXPECT_EQ (host.restartRequests, 1);
+    plugin->deactivate (plugin);
+    probe->setLatencySamples (64);
+    EXPECT_EQ (host.restartRequests, 1) << "an inactive plug-in just reports it at activation";
+}
+
+TEST_F (ClapAdaptor, DenseMidiReachesTheProcessorWholeAndInOrder)
+{
+    constexpr std::uint32_t frames = 4096;
+    ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, frames));
+
+    // More events than the preallocated buffer holds: spread over the block, or all on one sample.
+    const struct { const char* what; std::uint32_t spacing; } cases[] = { { "one per sample", 1 }, { "all on one sample", 0 } };
+    for (const auto& c : cases)
+    {
+        probe->blocks.clear();
+        constexpr int count = 3000;
+        EventList events;
+        for (int i = 0; i < count; ++i)
+            events.midi (5 + (std::uint32_t) i * c.spacing, 0xe0, (std::uint8_t) (i & 0x7f), (std::uint8_t) (i >> 7));
+
+        std::vector<float> left, right;
+        ASSERT_EQ (testing::runBlock (*plugin, frames, events, left, right), status::carryOn);
+
+        int received = 0, blockStart = 0;
+        for (const auto& block : probe->blocks)
+        {
+            for (const auto& [position, bytes] : block.midi)
+            {
+                ASSERT_EQ (bytes.size(), 3u);
+                EXPECT_EQ (bytes[1] | (bytes[2] << 7), received) << c.what << ": in order, none lost";
+                EXPECT_EQ (blockStart + position, 5 + received * (int) c.spacing) << c.what << ": at its own sample";
+                ++received;
+            }
+            blockStart += block.numSamples;
+        }
+        EXPECT_EQ (received, count) << c.what;
+        EXPECT_EQ (blockStart, (int) frames) << c.what << ": every sample rendered once";
+    }
 }
 
 TEST_F (ClapAdaptor, TheHostTransportIsThePlayHead)
 {
-    ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, 64));
+    ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, 512));
 
     TransportEvent transport {};
     transport.header = { sizeof (TransportEvent), 0, coreEventSpace, event::transport, 0 };
     transport.flags = transport::hasTempo | transport::hasBeatsTimeline | transport::hasTimeSignature | transport::isPlaying;
     transport.tempo = 140.0;
-    transport.songPositionBeats = (BeatTime) (4.5 * beatTimeFactor);
+    transport.songPositionBeats = (BeatTime) (7.4921875 * beatTimeFactor);
+    transport.barStart = (BeatTime) (4.0 * beatTimeFactor); // bars of 7/8 are 3.5 quarter notes
+    transport.barNumber = 2;
     transport.timeSignatureNumerator = 7;
     transport.timeSignatureDenominator = 8;
 
-    EventList none;
+    // Automation splits the block; the stretch after it sees the transport moved on, past a bar line.
+    EventList split;
+    split.paramValue (480, levelId, 0.3);
     std::vector<float> left, right;
-    testing::runBlock (*plugin, 64, none, left, right, nullptr, &transport);
+    testing::runBlock (*plugin, 512, split, left, right, nullptr, &transport);
+    EventList none;
     testing::runBlock (*plugin, 64, none, left, right, nullptr, nullptr);
 
-    ASSERT_EQ (probe->blocks.size(), 2u);
+    ASSERT_EQ (probe->blocks.size(), 3u);
     const auto& position = probe->blocks[0].position;
     ASSERT_TRUE (position.hasValue());
     EXPECT_DOUBLE_EQ (*position->getBpm(), 140.0);
-    EXPECT_DOUBLE_EQ (*position->getPpqPosition(), 4.5);
+    EXPECT_DOUBLE_EQ (*position->getPpqPosition(), 7.4921875);
+    EXPECT_DOUBLE_EQ (*position->getPpqPositionOfLastBarStart(), 4.0);
+    EXPECT_EQ (*position->getBarCount(), 2);
     EXPECT_TRUE (position->getIsPlaying());
     EXPECT_EQ (position->getTimeSignature()->numerator, 7);
-    EXPECT_FALSE (probe->blocks[1].position.hasValue()) << "no transport, no position";
+
+    const auto& later = probe->blocks[1].position;
+    ASSERT_TRUE (later.hasValue());
+    EXPECT_NEAR (*later->getPpqPosition(), 7.4921875 + 480.0 / 48000.0 * 140.0 / 60.0, 1.0e-9);
+    EXPECT_DOUBLE_EQ (*later->getPpqPositionOfLastBarStart(), 7.5);
+    EXPECT_EQ (*later->getBarCount(), 3);
+    EXPECT_FALSE (probe->blocks[2].position.hasValue()) << "no transport, no position";
 }
 
 TEST (ClapAdaptorPorts, AMonoProcessorOffersAMonoPort)

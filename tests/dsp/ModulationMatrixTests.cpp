@@ -43,7 +43,9 @@ TEST (ModulationMatrix, PolarityCurveAndDepth)
         { Src::modWheel, 0.5f, Mode::down, 0, -0.5f, 0.25f },  // depth -0.5 in down acts as +0.5
         { Src::modWheel, 0.5f, Mode::down, 0, 0.5f, -0.25f },
         { Src::key, 3.0f, Mode::up, 0, 1.0f, 1.0f },          // source values are held to their range
+        { Src::lfo1, -3.0f, Mode::bidir, 0, 1.0f, -1.0f },
         { Src::smoothRandom, std::numeric_limits<float>::quiet_NaN(), Mode::bidir, 0, 1.0f, 0.0f },
+        { Src::velocity, std::numeric_limits<float>::infinity(), Mode::up, 0, 1.0f, 0.0f }, // not finite reads 0
     };
     for (const auto& c : cases)
     {

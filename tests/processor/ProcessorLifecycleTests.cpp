@@ -27,7 +27,12 @@ TEST (ProcessorLifecycle, FreshProcessorAnswersTheFramework)
     EXPECT_EQ (processor.getTotalNumInputChannels(), 0);
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Out");
+
+    // Every new instance starts on the init sound, clean, with nothing to undo.
+    EXPECT_EQ (processor.getPresetSource(), "factory:init_clean.xml");
+    EXPECT_EQ (processor.getPresetName(), "init clean");
     EXPECT_FALSE (processor.presetDirty.load());
+    EXPECT_FALSE (processor.undoManager.canUndo());
 }
 
 TEST (ProcessorLifecycle, BusLayouts)

@@ -16,6 +16,7 @@ struct HostListener final : juce::AudioProcessorListener
     int changes = 0, gestureBegins = 0, gestureEnds = 0;
     int lastIndex = -1;
     float lastValue = -1.0f;
+    int stateEdits = 0;
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
@@ -23,7 +24,10 @@ struct HostListener final : juce::AudioProcessorListener
         lastIndex = index;
         lastValue = value;
     }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        stateEdits += details.nonParameterStateChanged ? 1 : 0;
+    }
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestureBegins; }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestureEnds; }
 };
@@ -283,6 +287,23 @@ TEST (RuntimeMidiLearn, LearnedControllerMovesTheParameterAndReportsOnce)
     rig.processor.removeListener (&host);
 }
 
+// A controller moved just before a preset load must not overwrite the new preset's value when the
+// timer reports it afterwards.
+TEST (RuntimeMidiLearn, LoadDiscardsReportsOfTheSoundItReplaces)
+{
+    ProcessorRig rig;
+    rig.processor.armMidiLearn ("filterCutoff");
+    rig.controller (74, 127, 0);
+    rig.block();
+
+    rig.processor.loadInitPreset();
+    const auto loaded = rig.raw ("filterCutoff");
+    rig.processor.reportLearnedParameterChanges();
+
+    EXPECT_EQ (rig.raw ("filterCutoff"), loaded);
+    EXPECT_FALSE (rig.processor.presetDirty.load());
+}
+
 TEST (RuntimeMidiLearn, ArmingAndBindingCases)
 {
     ProcessorRig rig;
@@ -404,4 +425,31 @@ TEST (RuntimeLifecycle, LoadEstimateStepFollowsTheBlockLength)
 
     EXPECT_EQ (corvane::smoothLoadEstimate (12.0f, 1.0, 0, 48000.0), 12.0f);
     EXPECT_EQ (corvane::smoothLoadEstimate (12.0f, 1.0, 512, 0.0), 12.0f);
+}
+
+// The pattern and the macro names are saved beside the parameters: editing them must make the host
+// treat the project as changed, or closing it would lose the edit without asking.
+TEST (RuntimeEdits, EditsBesideTheParametersReachTheHost)
+{
+    ProcessorRig rig;
+    HostListener host;
+    rig.processor.addListener (&host);
+
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        { "step", [&] { rig.processor.setStep (3, 62, true, false, 0.8f); } },
+        { "step count", [&] { rig.processor.setStepCount (12); } },
+        { "clear", [&] { rig.processor.clearPattern(); } },
+        { "macro name", [&] { rig.processor.setMacroName (1, "growl"); } },
+    };
+
+    for (const auto& [name, edit] : edits)
+    {
+        rig.processor.presetDirty.store (false);
+        const auto before = host.stateEdits;
+        edit();
+        EXPECT_EQ (host.stateEdits, before + 1) << name;
+        EXPECT_TRUE (rig.processor.presetDirty.load()) << name;
+    }
+
+    rig.processor.removeListener (&host);
 }

@@ -1,3 +1,4 @@
+#include "RuntimeTestRig.h"
 #include "StateTestSupport.h"
 
 #include "processor/Presets.h"
@@ -250,6 +251,7 @@ TEST (StateChunk, DuplicateChildrenCannotBringBackAStaleCopy)
 {
     CorvaneAudioProcessor processor;
     loadChunk (processor, R"(<PARAMS>
+        <PARAM id="drive" value="3"/><PARAM id="drive" value="9"/>
         <MACROS><MACRO index="0" name="FIRST"/></MACROS><MACROS><MACRO index="0" name="STALE"/></MACROS>
         <PATTERN stepCount="5"/><PATTERN stepCount="99"/>
         <UISTATE activeView="1"/><UISTATE activeView="2"/></PARAMS>)");
@@ -265,6 +267,14 @@ TEST (StateChunk, DuplicateChildrenCannotBringBackAStaleCopy)
     EXPECT_EQ (macrosCount, 1);
     EXPECT_EQ (patternCount, 1);
     EXPECT_EQ (uiCount, 1);
+
+    // Of two values for one parameter the framework plays the last; the other must not linger.
+    EXPECT_FLOAT_EQ (plainValue (processor, "drive"), 9.0f);
+    int driveCount = 0;
+    for (auto* child : written->getChildWithTagNameIterator ("PARAM"))
+        driveCount += child->getStringAttribute ("id") == "drive" ? 1 : 0;
+    EXPECT_EQ (driveCount, 1);
+    EXPECT_FLOAT_EQ (paramValueInXml (*written, "drive"), 9.0f);
 
     CorvaneAudioProcessor reloaded;
     loadChunk (reloaded, *written);
@@ -333,5 +343,39 @@ TEST (StateChunk, MacroValuesComeFromTheParameters)
     const auto xml = chunkXml (processor);
     EXPECT_FLOAT_EQ (paramValueInXml (*xml, "macro1Value"), 0.6f);
     EXPECT_FLOAT_EQ (paramValueInXml (*xml, "macro4Value"), 1.0f);
+}
+// An older tree brings its root properties in any order; the written chunk leads with the layout version.
+TEST (StateChunk, LayoutVersionLeadsTheRootProperties)
+{
+    CorvaneAudioProcessor processor;
+    loadChunk (processor, R"(<PARAMS displayName="old bass"><PARAM id="drive" value="2"/></PARAMS>)");
+
+    const auto xml = chunkXml (processor);
+    ASSERT_EQ (xml->getNumAttributes(), 2);
+    EXPECT_EQ (xml->getAttributeName (0), "corvaneStateVersion");
+    EXPECT_EQ (xml->getAttributeValue (0), "2");
+    EXPECT_EQ (xml->getAttributeName (1), "displayName");
+    EXPECT_EQ (xml->getAttributeValue (1), "old bass");
+}
+
+// A state load silences what plays at the next block; a refused chunk and a preset load leave it playing.
+TEST (StateChunk, StateLoadResetsTheNotesAtTheNextBlock)
+{
+    ProcessorRig rig;
+    rig.noteOn (45);
+    rig.block();
+    ASSERT_TRUE (rig.processor.isNoteHeld (45));
+
+    rig.processor.setStateInformation ("not a chunk", 11);
+    rig.processor.applyPresetXml (*corvane::presets::loadEmbeddedPresetXml ("init_reese.xml"));
+    rig.block();
+    EXPECT_TRUE (rig.processor.isNoteHeld (45));
+
+    const auto chunk = chunkOf (rig.processor);
+    rig.processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_TRUE (rig.processor.isNoteHeld (45)); // taken by the audio thread, not by the load
+    rig.block();
+    EXPECT_FALSE (rig.processor.isNoteHeld (45));
+    EXPECT_EQ (rig.currentNote(), -1);
 }
 } // namespace

@@ -215,6 +215,20 @@ TEST_F (WorkflowSnapshots, MorphInterpolatesPlainValues)
     }
 }
 
+// A chunk from elsewhere listed "drive" twice: the morph must go from what played in A to what played in B.
+TEST_F (WorkflowSnapshots, MorphFollowsThePlayingValueAfterADuplicatedParameter)
+{
+    loadChunk (processor, R"(<PARAMS><PARAM id="drive" value="3"/><PARAM id="drive" value="9"/></PARAMS>)");
+    WorkflowActions actions (processor);
+    set ("drive", 5.0f);
+    actions.captureSnapshot (false);
+
+    EXPECT_TRUE (actions.morphSnapshots (1.0f));
+    EXPECT_FLOAT_EQ (get ("drive"), 5.0f);
+    EXPECT_TRUE (actions.morphSnapshots (0.0f));
+    EXPECT_FLOAT_EQ (get ("drive"), 9.0f);
+}
+
 TEST_F (WorkflowSnapshots, MorphBetweenEqualSnapshotsChangesNothing)
 {
     WorkflowActions actions (processor);

@@ -143,6 +143,31 @@ TEST (FloatingPanel, OpensModallyAndTrapsFocus)
     EXPECT_EQ (dismissed, 2);
 }
 
+TEST (FloatingPanel, TabMovesBetweenGroupsNestedInTheContent)
+{
+    FloatingPanel panel;
+    panel.setSize (400, 300);
+    juce::Component content, upper, lower;
+    juce::TextButton a { "a" }, b { "b" }, c { "c" };
+    for (auto [button, group, x] : { std::tuple { &a, &upper, 0 }, std::tuple { &b, &upper, 70 }, std::tuple { &c, &lower, 0 } })
+    {
+        button->setWantsKeyboardFocus (true);
+        group->addAndMakeVisible (*button);
+        button->setBounds (x, 0, 60, 30);
+    }
+    upper.setBounds (0, 0, 200, 40);
+    lower.setBounds (0, 50, 200, 40);
+    content.addAndMakeVisible (upper);
+    content.addAndMakeVisible (lower);
+    panel.setContent (&content);
+
+    auto traverser = panel.createKeyboardFocusTraverser();
+    EXPECT_EQ (traverser->getNextComponent (&b), &c);     // out of the upper group
+    EXPECT_EQ (traverser->getNextComponent (&c), &a);     // wraps over the whole panel
+    EXPECT_EQ (traverser->getPreviousComponent (&a), &c);
+    EXPECT_EQ (traverser->getPreviousComponent (&c), &b);
+}
+
 TEST (FloatingPanel, TraverserOutlivingItsPanelAnswersNothing)
 {
     auto panel = std::make_unique<FloatingPanel>();

@@ -23,6 +23,8 @@ namespace
 TEST (InlineChipLayout, LabelAndValueBoxes)
 {
     const auto lw = labelWidth ("Glide");
+    const auto legato = juce::jmin (labelWidth ("Legato"), 18);
+    const auto afterLegato = 8 + legato + juce::jmin (8, 18 - legato);
     struct Row
     {
         const char* name; int kind, variant, width; const char* label;
@@ -34,6 +36,10 @@ TEST (InlineChipLayout, LabelAndValueBoxes)
         { "well slider gives up 12 px", 0, 1, 120, "", {}, { 8, 0, 92, 24 }, true },
         { "toggle 60 px: no room for the value", 1, 0, 60, "", {}, { 8, 0, 18, 24 }, false },
         { "toggle 100 px shows its value", 1, 0, 100, "", {}, { 8, 0, 58, 24 }, true },
+        { "toggle 60 px with label: the label may use the whole area", 1, 0, 60, "Legato",
+          { 8, 0, legato, 24 }, { afterLegato, 0, 26 - afterLegato, 24 }, false },
+        { "toggle 140 px with label keeps room for its value", 1, 0, 140, "Glide",
+          { 8, 0, lw, 24 }, { 8 + lw + 8, 0, 98 - lw - 8, 24 }, true },
         { "readout keeps the whole area", 2, 0, 120, "", {}, { 8, 0, 104, 24 }, true },
         { "too narrow for anything", 0, 0, 10, "Glide", { 8, 0, 0, 24 }, { 8, 0, 0, 24 }, true },
     };
@@ -166,4 +172,26 @@ TEST (InlineChips, DisabledSliderIsVeiled)
     const auto surface = enabled.getPixelAt (4, 4);
     EXPECT_TRUE (bench::pixelNear (disabled, 4, 4, bench::blend (surface, juce::Colours::black, 0.4f), 3));
 
+}
+
+TEST (InlineChips, ValueTextStaysReadableOnTheActiveSurface)
+{
+    const auto& theme = halvet::theme::current();
+    const auto activeFill = theme.colour (theme.surface (halvet::theme::SurfaceRole::surfaceControlActive).fill);
+    const auto contrast = [] (juce::Colour a, juce::Colour b)
+    {
+        const auto la = halvet::theme::relativeLuminance (a), lb = halvet::theme::relativeLuminance (b);
+        return (juce::jmax (la, lb) + 0.05f) / (juce::jmin (la, lb) + 0.05f);
+    };
+
+    struct Row { const char* name; int kind, variant; };
+    for (const auto& row : { Row { "toggle on", 1, 0 }, Row { "accent slider on", 0, 2 } })
+    {
+        SCOPED_TRACE (row.name);
+        InlineChipState s;
+        s.kind = row.kind;
+        s.variant = row.variant;
+        s.active = true;
+        EXPECT_GE (contrast (inlineChipValueColour (s), activeFill), 4.5f);
+    }
 }

@@ -1,5 +1,6 @@
 #include "GuiTestBench.h"
 
+#include "widgets/DeferredDelete.h"
 #include "widgets/InlineValueEditor.h"
 #include "widgets/Theme.h"
 
@@ -40,6 +41,13 @@ TEST (ParseTypedValue, Grammar)
         { " 440 HZ ", 20, 20000, 440.0 },
         { "-80", -60, 0, -60.0 },
         { "1.2k%", 0, 5000, 1200.0 },
+        // The framework's number reader also knows "nan" and "inf"; neither is a typed number.
+        { "nan", 0, 10, std::nullopt },
+        { "NaN dB", -24, 24, std::nullopt },
+        { "inf", 0, 10, std::nullopt },
+        { "-inf", -1, 1, std::nullopt },
+        { "1e999", 0, 10, 10.0 },
+        { "-1e999", -24, 24, -24.0 },
     };
 
     for (const auto& row : rows)
@@ -117,6 +125,54 @@ TEST_F (EditorFixture, ReturnCommitsEscapeCancels)
     EXPECT_TRUE (bench::pumpUntil ([this] { return editor == nullptr; }));
     EXPECT_EQ (cancels, 1);
     EXPECT_EQ (commits.size(), 1);
+}
+
+namespace
+{
+    // Reached only through statics, so the callbacks below touch nothing of their own closure
+    // after deleting the editor; what they capture shows whether that closure is still alive.
+    std::unique_ptr<juce::TextEditor> closingEditor;
+    std::weak_ptr<int> closureToken;
+    bool closureAliveAfterClose = false;
+}
+
+TEST_F (EditorFixture, CallbacksMayDeleteTheEditor)
+{
+    auto closeAndLook = [] { closingEditor.reset(); closureAliveAfterClose = ! closureToken.expired(); };
+
+    for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
+    {
+        auto token = std::make_shared<int> (0);
+        closureToken = token;
+        closureAliveAfterClose = false;
+
+        inline_value_editor::Config config;
+        config.text = "5";
+        config.onCommit = [token, closeAndLook] (const juce::String&) { closeAndLook(); };
+        config.onCancel = [token, closeAndLook] { closeAndLook(); };
+        token.reset();
+        closingEditor = inline_value_editor::begin (parent, { 10, 10, 120, 24 }, std::move (config));
+
+        bench::pressKey (*closingEditor, key);
+        EXPECT_TRUE (bench::pumpUntil ([] { return closingEditor == nullptr; }));
+        EXPECT_TRUE (closureAliveAfterClose) << "the running callback was destroyed with its editor (key " << key << ")";
+    }
+}
+
+TEST_F (EditorFixture, AnEditorClosedLaterCommitsOnce)
+{
+    // Closing by hiding first (the editor goes once the callback has returned) takes its focus
+    // away, which must not commit a second time.
+    inline_value_editor::Config config;
+    config.text = "3";
+    config.onCommit = [this] (const juce::String& t) { commits.add (t); deleteAfterCallback (std::move (editor)); };
+    config.onCancel = [this] { ++cancels; deleteAfterCallback (std::move (editor)); };
+    editor = inline_value_editor::begin (parent, { 10, 10, 120, 24 }, std::move (config));
+
+    bench::pressKey (*editor, juce::KeyPress::returnKey);
+    bench::pumpMessages (20);
+    EXPECT_EQ (commits, juce::StringArray ({ "3" }));
+    EXPECT_EQ (cancels, 0);
 }
 
 TEST_F (EditorFixture, LosingFocusCommitsLikeReturn)

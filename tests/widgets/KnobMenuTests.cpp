@@ -366,6 +366,17 @@ TEST_F (KnobMenu, LearnPulseAndFlashTimers)
     EXPECT_TRUE (k.isPulseTimerRunning());
 }
 
+TEST_F (KnobMenu, FlashEndedByAPaintStillStopsTheTimer)
+{
+    // A repaint landing between the deadline and the next tick ends the flash first.
+    auto& k = knobOn ("amount");
+    k.flash();
+    juce::Thread::sleep (1050);
+    bench::render (k);
+    EXPECT_FALSE (k.isFlashing());
+    EXPECT_TRUE (bench::pumpUntil ([&] { return ! k.isPulseTimerRunning(); }, 300));
+}
+
 TEST_F (KnobMenu, Tooltips)
 {
     const juce::String routing = "Routing mode - drag to set depth, Esc to exit";

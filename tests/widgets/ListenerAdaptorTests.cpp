@@ -143,3 +143,29 @@ TEST (AsyncChangeListener, DeliversOnlyWhileTheComponentExists)
     broadcaster.sendSynchronousChangeMessage();
     EXPECT_EQ (plainCalls, 3);
 }
+
+namespace
+{
+    // Reached only through statics, so the callback touches nothing of its own closure after
+    // destroying its adaptor; what it captures shows whether that closure is still alive.
+    std::unique_ptr<AsyncChangeListener> selfClosingListener;
+    std::weak_ptr<int> changeClosureToken;
+    bool changeClosureAliveAfterReset = false;
+}
+
+TEST (AsyncChangeListener, CallbackMayDestroyItsAdaptor)
+{
+    juce::ChangeBroadcaster broadcaster;
+    auto token = std::make_shared<int> (0);
+    changeClosureToken = token;
+    selfClosingListener = std::make_unique<AsyncChangeListener> (broadcaster, [token]
+    {
+        selfClosingListener.reset();
+        changeClosureAliveAfterReset = ! changeClosureToken.expired();
+    });
+    token.reset();
+
+    broadcaster.sendSynchronousChangeMessage();
+    EXPECT_EQ (selfClosingListener, nullptr);
+    EXPECT_TRUE (changeClosureAliveAfterReset) << "the running callback was destroyed with its adaptor";
+}

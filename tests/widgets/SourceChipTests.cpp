@@ -60,6 +60,41 @@ TEST_F (ChipFixture, ClicksAndKeysActivate)
     EXPECT_TRUE (bench::pressKey (chip, juce::KeyPress::returnKey)); // used even without a callback
 }
 
+namespace
+{
+    // Reached only through statics, so the callback touches nothing of its own closure after
+    // deleting the chip; what it captures shows whether that closure is still alive.
+    std::unique_ptr<SourceChip> rebuiltChip;
+    std::weak_ptr<int> activateClosureToken;
+    bool activateClosureAlive = false;
+}
+
+TEST (SourceChip, ActivationMayDeleteTheChip)
+{
+    for (const bool byKey : { false, true })
+    {
+        rebuiltChip = std::make_unique<SourceChip> ("lfo1", "LFO");
+        auto token = std::make_shared<int> (0);
+        activateClosureToken = token;
+        activateClosureAlive = false;
+        rebuiltChip->setOnActivate ([token]
+        {
+            rebuiltChip.reset();
+            activateClosureAlive = ! activateClosureToken.expired();
+        });
+        token.reset();
+
+        auto& chip = *rebuiltChip;
+        if (byKey)
+            bench::pressKey (chip, juce::KeyPress::returnKey);
+        else
+            bench::click (chip, { 40, 20 });
+
+        EXPECT_EQ (rebuiltChip, nullptr);
+        EXPECT_TRUE (activateClosureAlive) << (byKey ? "key" : "click");
+    }
+}
+
 TEST_F (ChipFixture, DragInsideAContainerStartsAndEndsOnce)
 {
     DragHost host;

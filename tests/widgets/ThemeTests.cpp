@@ -395,6 +395,14 @@ TEST (ThemeJson, ThemeFilesAreSizeCheckedBeforeReading)
     EXPECT_EQ (loadThemeFile (large.getFile(), &error), "");
     EXPECT_EQ (error, "Theme file is larger than 1 MiB.");
 
+    // Editors on some systems start UTF-8 files with a byte order mark.
+    const juce::TemporaryFile marked (".json");
+    const char markedBytes[] = "\xef\xbb\xbf{\"schema\": \"halvet.theme.v3\", \"id\": \"marked\"}";
+    ASSERT_TRUE (marked.getFile().replaceWithData (markedBytes, sizeof (markedBytes) - 1));
+    const auto markedResult = parsed (loadThemeFile (marked.getFile(), &error));
+    EXPECT_EQ (markedResult.error, "");
+    EXPECT_EQ (markedResult.theme.id, "marked");
+
     EXPECT_EQ (loadThemeFile (juce::File::getCurrentWorkingDirectory().getChildFile ("no-such-theme.json"), &error), "");
     EXPECT_EQ (error, "Theme file not found.");
     EXPECT_EQ (loadThemeFile ({}, nullptr), "");

@@ -80,6 +80,18 @@ TEST (ThemedComboBox, AttachmentAndPainting)
     EXPECT_EQ (p.choice ("fiveWay").getIndex(), 4);
     EXPECT_EQ (p.choice ("crushDither").getIndex(), 0); // only the second attachment lives
 
+    // Moving to a parameter at another index leaves the one the box was bound to untouched.
+    halvet::widgets::ComboBox rebound;
+    rebound.addItemList ({ "A", "B", "C" }, 1);
+    p.choice ("crushDither") = 1;
+    rebound.attachToParameter (p.tree, "crushDither");
+    EXPECT_EQ (rebound.getSelectedItemIndex(), 1);
+    const auto changesBefore = p.valueChanges;
+    rebound.attachToParameter (p.tree, "fiveWay"); // at its last choice
+    EXPECT_EQ (rebound.getSelectedItemIndex(), 2);
+    EXPECT_EQ (p.choice ("crushDither").getIndex(), 1);
+    EXPECT_EQ (p.valueChanges, changesBefore);
+
     // Disabled with keyboard focus: the black veil and no focus ring.
     bench::DesktopHost host (box, { 0, 0, 160, 44 });
     box.setBounds (0, 0, 160, 44);

@@ -2,6 +2,7 @@
 // ports, parameters, state, processing, two instances, the editor, and bad input throughout.
 
 #include "ClapTestHost.h"
+#include "HeapWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace corvane::clap::testing
 {
@@ -60,8 +64,9 @@ namespace
     /** One created and initialised instance with its own host, destroyed at the end. */
     struct Instance
     {
-        Instance()
+        explicit Instance (bool hostRefusesRegistrations = false)
         {
+            host.refuseRegistrations = hostRefusesRegistrations;
             plugin = factory().createPlugin (&factory(), host.clapHost(), "com.parvell.corvane");
             EXPECT_NE (plugin, nullptr);
             EXPECT_TRUE (plugin->init (plugin));
@@ -185,8 +190,60 @@ TEST (ClapEntry, InitAndDeinitTwiceInOneProcess)
         entry.deinit();
     }
 
+    // Nested pairs, as when a host and a wrapper inside it both load the module: the inner
+    // deinit leaves the module working for the outer user.
+    ASSERT_TRUE (entry.init (CORVANE_CLAP_PATH));
+    ASSERT_TRUE (entry.init (CORVANE_CLAP_PATH));
+    {
+        Instance outer;
+        entry.deinit();
+        ASSERT_NE (entry.getFactory (pluginFactoryId), nullptr);
+        Instance inner;
+        EXPECT_TRUE (outer.activate() && inner.activate());
+        outer.deactivate();
+        inner.deactivate();
+    }
+    entry.deinit();
+
     EXPECT_EQ (entry.getFactory ("clap.no-such-factory"), nullptr);
     EXPECT_EQ (entry.getFactory (nullptr), nullptr);
+}
+
+TEST (ClapEntry, AModuleUsedAndUnloadedLeavesNothingRunning)
+{
+    // A host that scans or bridges loads the module, uses it and unloads it; a thread of the
+    // module left running would crash the host once the code is gone. A copy of the file is a
+    // module of its own, apart from the one the other tests keep loaded.
+    const auto copy = std::filesystem::temp_directory_path() / ("corvane-unload-" + std::to_string (::getpid()) + ".clap");
+    std::filesystem::copy_file (CORVANE_CLAP_PATH, copy, std::filesystem::copy_options::overwrite_existing);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        auto* handle = ::dlopen (copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE (handle, nullptr) << ::dlerror();
+        const auto& entry = *static_cast<const PluginEntry*> (::dlsym (handle, "clap_entry"));
+        ASSERT_TRUE (entry.init (copy.c_str()));
+        {
+            const auto& f = *static_cast<const PluginFactory*> (entry.getFactory (pluginFactoryId));
+            TestHost host;
+            const auto* plugin = f.createPlugin (&f, host.clapHost(), "com.parvell.corvane");
+            ASSERT_TRUE (plugin != nullptr && plugin->init (plugin));
+            ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, 256) && plugin->startProcessing (plugin));
+            EventList notes;
+            notes.noteOn (0, 40);
+            std::vector<float> left, right;
+            EXPECT_EQ (runBlock (*plugin, 256, notes, left, right), status::carryOn);
+            host.pump (*plugin, 50);
+            plugin->stopProcessing (plugin);
+            plugin->deactivate (plugin);
+            plugin->destroy (plugin);
+        }
+        entry.deinit();
+        ASSERT_EQ (::dlclose (handle), 0);
+        EXPECT_EQ (::dlopen (copy.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "the module stays mapped";
+        std::this_thread::sleep_for (std::chrono::milliseconds (200)); // time for a stray thread to fault
+    }
+    std::filesystem::remove (copy);
 }
 
 TEST_F (ClapHost, FactoryListsCorvaneAndCreatesOnlyIt)
@@ -481,11 +538,18 @@ TEST_F (ClapHost, StateLoadRejectsBrokenStreamsAndKeepsTheCurrentState)
     corruptMagic[0] ^= 0xff;
     const std::vector<std::uint8_t> firstHalf (before.begin(), before.begin() + (std::ptrdiff_t) before.size() / 2);
 
+    // A whole, well-formed chunk in the same binary form, but of another plug-in.
+    const std::string foreignText = "<OTHERSYNTH cutoff=\"0.5\"/>";
+    std::vector<std::uint8_t> foreign { 0x56, 0x43, 0x32, 0x21, (std::uint8_t) foreignText.size(), 0, 0, 0 };
+    foreign.insert (foreign.end(), foreignText.begin(), foreignText.end());
+    foreign.push_back (0);
+
     const struct { const char* what; std::vector<std::uint8_t> bytes; std::int64_t failAfter; } cases[] = {
         { "empty stream", {}, -1 },
         { "garbage", garbage, -1 },
         { "chunk with a broken header", corruptMagic, -1 },
         { "chunk that ends early", firstHalf, -1 },
+        { "another plug-in's chunk", foreign, -1 },
         { "stream that fails part-way", before, (std::int64_t) before.size() / 3 },
     };
     for (const auto& c : cases)
@@ -547,6 +611,60 @@ TEST_F (ClapHost, NotesAtSeveralBlockSizesGiveFiniteOutput)
         }
         instance.deactivate();
     }
+}
+
+TEST_F (ClapHost, ProcessAndActiveFlushNeverTouchTheHeap)
+{
+    Instance instance;
+    const auto continuous = findParameter (instance, paramFlag::isAutomatable, paramFlag::isStepped);
+    ASSERT_NE (continuous.id, invalidId);
+    constexpr std::uint32_t frames = 4096;
+    ASSERT_TRUE (instance.activate (48000.0, frames));
+
+    // A busy block: notes, automation and far more MIDI than a small buffer holds.
+    EventList events;
+    for (std::uint32_t t = 0; t < frames; ++t)
+    {
+        if (t % 1024 == 0)
+            events.noteOn (t, 36 + (int) t / 1024, 0.9);
+        if (t % 1024 == 700)
+            events.noteOff (t, 36 + (int) t / 1024);
+        if (t % 2048 == 100)
+            events.paramValue (t, continuous.id, continuous.minValue + (t % 7) / 7.0 * (continuous.maxValue - continuous.minValue));
+        if (t < 3000)
+            events.midi (t, t % 2 == 0 ? 0xe0 : 0xd0, (std::uint8_t) (t & 0x7f), 64);
+    }
+    EventList changes;
+    changes.paramValue (0, continuous.id, continuous.defaultValue);
+
+    std::vector<float> left (frames), right (frames);
+    float* channels[] = { left.data(), right.data() };
+    AudioBuffer output { channels, nullptr, 2, 0, 0 };
+    const OutputEvents discard { nullptr, [] (const OutputEvents*, const EventHeader*) { return true; } };
+    Process block {};
+    block.steadyTime = -1;
+    block.framesCount = frames;
+    block.audioOutputs = &output;
+    block.audioOutputsCount = 1;
+    block.inEvents = events.input();
+    block.outEvents = &discard;
+
+    // From the very first block: whatever a block needs was made ready by activate.
+    {
+        HeapWatch watch;
+        for (int round = 0; round < 4; ++round)
+            EXPECT_EQ (instance.plugin->process (instance.plugin, &block), status::carryOn);
+        instance.plugin->stopProcessing (instance.plugin);
+        instance.params().flush (instance.plugin, changes.input(), &discard); // active: the audio thread's call
+        EXPECT_EQ (watch.calls(), 0);
+    }
+    EXPECT_TRUE (allFinite (left) && allFinite (right));
+
+    // The watch does see into the module: saving a state allocates there.
+    const OutputStream sink { nullptr, [] (const OutputStream*, const void*, std::uint64_t size) { return (std::int64_t) size; } };
+    HeapWatch watch;
+    EXPECT_TRUE (instance.state().save (instance.plugin, &sink));
+    EXPECT_GT (watch.calls(), 0);
 }
 
 TEST_F (ClapHost, MalformedEventsAreSkipped)
@@ -721,5 +839,13 @@ TEST_F (ClapHost, EditorEmbedsInAnX11WindowDrivenByTheHostLoop)
         EXPECT_FALSE (gui.show (plugin)) << "no editor after destroy";
     }
     XCloseDisplay (display);
+}
+
+TEST_F (ClapHost, NoEditorWithoutAHostLoopToRunIt)
+{
+    // The host offers timers and descriptors but takes none of them: an editor would freeze.
+    Instance instance (true);
+    const auto& gui = pluginExtension<PluginGui> (*instance.plugin, extension::gui);
+    EXPECT_FALSE (gui.create (instance.plugin, windowApiX11, false));
 }
 } // namespace corvane::clap::testing

@@ -18,7 +18,7 @@ TestHost::TestHost()
     host.url = "";
     host.version = "1.0";
     host.getExtension = extension;
-    host.requestRestart = [] (const Host*) {};
+    host.requestRestart = [] (const Host* h) { ++from (h).restartRequests; };
     host.requestProcess = [] (const Host*) {};
     host.requestCallback = [] (const Host* h) { ++from (h).callbackRequests; };
 }
@@ -51,7 +51,7 @@ const void* TestHost::extension (const Host*, const char* id)
         [] (const Host* h, std::uint32_t period, Id* timerId)
         {
             auto& self = from (h);
-            if (timerId == nullptr || period == 0)
+            if (timerId == nullptr || period == 0 || self.refuseRegistrations)
                 return false;
             *timerId = self.nextTimerId++;
             self.timers[*timerId] = period;
@@ -70,7 +70,7 @@ const void* TestHost::extension (const Host*, const char* id)
         {
             auto& self = from (h);
             ++self.fdRegistrations;
-            return self.fds.insert (fd).second;
+            return ! self.refuseRegistrations && self.fds.insert (fd).second;
         },
         [] (const Host* h, int fd, std::uint32_t) { return from (h).fds.count (fd) == 1; },
         [] (const Host* h, int fd)

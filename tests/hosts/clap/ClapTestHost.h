@@ -29,10 +29,12 @@ public:
     int flushRequests = 0;
     int callbackRequests = 0;
     int latencyChanges = 0;
+    int restartRequests = 0;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
     std::map<Id, std::uint32_t> timers; // id -> period
     std::set<int> fds;
     int timerRegistrations = 0, timerUnregistrations = 0, fdRegistrations = 0, fdUnregistrations = 0;
+    bool refuseRegistrations = false; // timers and file descriptors alike
 
 private:
     static TestHost& from (const Host* host) { return *static_cast<TestHost*> (host->hostData); }
