@@ -12,6 +12,10 @@ constexpr float twoPi = 2.0f * pi;
 /** Clamps value into low..high and stores it when it moved by at least tolerance; returns whether it did. */
 inline bool setIfChanged (float& target, float value, float low, float high, float tolerance) noexcept
 {
+    // A broken value (a host may automate NaN) keeps the last good setting rather than poisoning state.
+    if (std::isnan (value))
+        return false;
+
     const auto clamped = value < low ? low : (value > high ? high : value);
     if (std::abs (clamped - target) < tolerance)
         return false;

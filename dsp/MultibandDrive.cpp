@@ -61,10 +61,12 @@ void BandSplitter::split (float x, float& low, float& high) noexcept
     high = section (section (x, highB0, highB1, highB2, a1, a2, highStates[0]), highB0, highB1, highB2, a1, a2, highStates[1]);
 }
 
-float BandSplitter::allpass (float x) noexcept
+float BandSplitter::allpass (float x) noexcept { return allpass (x, allpassState); }
+
+float BandSplitter::allpass (float x, State& state) const noexcept
 {
     // The two fourth-order halves sum to a second-order all-pass with the sections' own poles.
-    return section (x, a2, a1, 1.0f, a1, a2, allpassState);
+    return section (x, a2, a1, 1.0f, a1, a2, state);
 }
 
 //==============================================================================
@@ -86,6 +88,7 @@ void MultibandDrive::reset() noexcept
 {
     lowSplit.clear();
     highSplit.clear();
+    dryPhase = {};
     for (auto& band : bands)
         band.reset();
 }
@@ -161,7 +164,8 @@ float MultibandDrive::process (float x) noexcept
     low = highSplit.allpass (low);
 
     const auto y = bands[0].process (low) + bands[1].process (mid) + bands[2].process (high);
-    const auto out = x + (y - x) * mix;
+    const auto dry = highSplit.allpass (lowSplit.allpass (x, dryPhase[0]), dryPhase[1]);
+    const auto out = dry + (y - dry) * mix;
     if (! std::isfinite (out))
     {
         reset();

@@ -34,6 +34,8 @@ struct BandSplitter
     void split (float x, float& low, float& high) noexcept;
     /** The phase response of low + high, without splitting: keeps other bands in step with this crossover. */
     float allpass (float x) noexcept;
+    /** The same all-pass on a state of the caller's. */
+    float allpass (float x, State& state) const noexcept;
 };
 
 /**
@@ -51,6 +53,8 @@ struct MultibandDrive
     int lowMode = DriveMode::soft, midMode = DriveMode::soft, highMode = DriveMode::soft;
     BandSplitter lowSplit, highSplit;
     std::array<DriveShaper, 3> bands {};
+    /** The dry signal takes both crossovers' phase, so a partial mix blends in step instead of notching. */
+    std::array<BandSplitter::State, 2> dryPhase {};
 
     void prepare (double sampleRate) noexcept;
     void reset() noexcept;

@@ -149,7 +149,7 @@ void VoiceFilter::setCutoff (float hz) noexcept
 
 void VoiceFilter::setResonance (float r) noexcept
 {
-    r = std::clamp (r, 0.0f, 1.0f); // also turns a NaN into 0
+    r = std::isnan (r) ? 0.0f : std::clamp (r, 0.0f, 1.0f);
     if (std::abs (r - resonance) < 0.000001f)
         return;
     resonance = r;

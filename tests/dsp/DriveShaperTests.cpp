@@ -187,14 +187,17 @@ TEST (MultibandDrive, CrossoverRequestsAreClamped)
 
 TEST (MultibandDrive, UndrivenBandsSumFlatForAnyCrossoverPair)
 {
-    struct Case { float low, high; };
-    for (const auto& c : { Case { 200.0f, 2200.0f }, Case { 600.0f, 800.0f }, Case { 60.0f, 8000.0f } })
+    // Flat at every mix too: the dry signal blends in step with the bands, so no crossover notches.
+    struct Case { float low, high, mix; };
+    for (const auto& c : { Case { 200.0f, 2200.0f, 1.0f }, Case { 600.0f, 800.0f, 1.0f }, Case { 60.0f, 8000.0f, 1.0f },
+                           Case { 200.0f, 2200.0f, 0.5f }, Case { 600.0f, 800.0f, 0.25f } })
     {
         for (double hz : { 30.0, 200.0, 500.0, 700.0, 1000.0, 2200.0, 9000.0 })
         {
             auto multiband = makeMultiband (c.low, c.high);
+            multiband.setMix (c.mix);
             EXPECT_NEAR (test::sineGainDb ([&] (float x) { return multiband.process (x); }, rate, hz), 0.0, 0.05)
-                << c.low << "/" << c.high << " at " << hz;
+                << c.low << "/" << c.high << " mix " << c.mix << " at " << hz;
         }
     }
 }

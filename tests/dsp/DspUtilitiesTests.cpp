@@ -63,5 +63,18 @@ TEST (FastMaths, KeepsNotANumberAndTheSaturatorsRails)
     EXPECT_EQ (saturate (0.0f), 0.0f);
     EXPECT_EQ (prewarpTan (0.0f), 0.0f);
 }
+// Settings come from hosts; one NaN must leave the last good value in place, and the clamp still holds.
+TEST (Settings, ChangeOnlyForRealFiniteChanges)
+{
+    struct Case { float start, requested, expected; bool changed; };
+    for (const auto& c : { Case { 0.5f, std::nanf (""), 0.5f, false }, Case { 0.5f, INFINITY, 1.0f, true },
+                           Case { 0.5f, 0.5000001f, 0.5f, false }, Case { 0.5f, 0.7f, 0.7f, true },
+                           Case { 0.5f, -3.0f, 0.0f, true } })
+    {
+        auto target = c.start;
+        EXPECT_EQ (setIfChanged (target, c.requested, 0.0f, 1.0f, 1.0e-6f), c.changed) << c.requested;
+        EXPECT_EQ (target, c.expected) << c.requested;
+    }
+}
 } // namespace
 } // namespace corvane::dsp
