@@ -118,8 +118,10 @@ void OutputFxChain::attachParameters (const VoiceParameterSource& source)
 
 float OutputFxChain::raw (Parameter p, float fallback) const noexcept
 {
+    // A missing parameter or a broken value (a host may automate NaN) reads as the default.
     const auto* value = parameters[(size_t) p];
-    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+    const auto current = value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+    return std::isfinite (current) ? current : fallback;
 }
 
 void OutputFxChain::prepare (double newSampleRate)

@@ -108,6 +108,46 @@ TEST (OutputFxChain, PingPongAlternatesTheRepeats)
     }
 }
 
+// A host may automate NaN: the chain keeps its last good settings, and the delay and crusher play on
+// once the value is sane again instead of staying silent or frozen until a reset.
+TEST (OutputFxChain, NonFiniteSettingsNeverStickInTheEffects)
+{
+    struct Case { const char* id; float recovered; };
+    for (const auto& [id, recovered] : { Case { "delayFeedback", 0.5f }, Case { "delayTone", 6000.0f },
+                                         Case { "delayTimeMs", 10.0f }, Case { "crushRateHz", 8000.0f },
+                                         Case { "crushBits", 12.0f } })
+    {
+        ChainFixture f;
+        f.parameters.set ("delayEnable", 1.0f);
+        f.parameters.set ("delayTimeMs", 10.0f);
+        f.parameters.set ("delayMix", 0.5f);
+        f.parameters.set ("crushEnable", 1.0f);
+        f.parameters.set ("crushMix", 1.0f);
+        f.start();
+
+        std::vector<float> tone (1024);
+        for (size_t n = 0; n < tone.size(); ++n)
+            tone[n] = 0.5f * std::sin (0.05f * (float) n);
+
+        f.parameters.set (id, std::nanf (""));
+        f.run (tone, tone);
+        f.parameters.set (id, recovered);
+        f.run (tone, tone);
+        const auto out = f.run (tone, tone);
+
+        float peak = 0.0f, distinct = 0.0f;
+        for (int n = 0; n < out.getNumSamples(); ++n)
+        {
+            ASSERT_TRUE (std::isfinite (out.getSample (0, n))) << id;
+            peak = std::max (peak, std::abs (out.getSample (0, n)));
+            if (n > 0 && out.getSample (0, n) != out.getSample (0, n - 1))
+                ++distinct;
+        }
+        EXPECT_GT (peak, 0.1f) << id;
+        EXPECT_GT (distinct, 100.0f) << id; // not frozen on one held value
+    }
+}
+
 TEST (OutputFxChain, CrusherGrid)
 {
     struct Case { float bits; float input; float expected; };
