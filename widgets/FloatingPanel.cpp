@@ -289,13 +289,8 @@ juce::AffineTransform SegmentCell::iconTransform() const
 
 void SegmentCell::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    SurfaceState state;
-    state.kind = SurfaceKind::choice;
-    state.hovered = highlighted;
-    state.pressed = down;
+    auto state = buttonSurfaceState (*this, SurfaceKind::choice, highlighted, down);
     state.selected = getToggleState();
-    state.focused = hasKeyboardFocus (false);
-    state.enabled = isEnabled();
     paintSurface (g, getLocalBounds().toFloat(), state);
 
     const auto colour = ! isEnabled() ? themeColour (ColourRole::textDisabled)
