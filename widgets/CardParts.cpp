@@ -1,6 +1,7 @@
 #include "CardParts.h"
 
 #include "ApproxEqual.h"
+#include "ChildSlot.h"
 #include "DeferredDelete.h"
 #include "InlineValueEditor.h"
 #include "ThemeColour.h"
@@ -29,14 +30,8 @@ FieldBox::FieldBox (juce::String text) : caption (std::move (text)) {}
 
 void FieldBox::setContent (juce::Component* newContent)
 {
-    if (newContent == content)
-        return;
-    if (content != nullptr)
-        removeChildComponent (content);
-    content = newContent;
-    if (content != nullptr)
-        addAndMakeVisible (content);
-    resized();
+    if (replaceChild (*this, content, newContent))
+        resized();
 }
 
 void FieldBox::setCompact (bool shouldBeCompact)

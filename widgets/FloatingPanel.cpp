@@ -1,5 +1,6 @@
 #include "FloatingPanel.h"
 
+#include "ChildSlot.h"
 #include "SurfacePainting.h"
 #include "SurfaceStylePainters.h"
 #include "ThemeColour.h"
@@ -91,16 +92,8 @@ FloatingPanel::~FloatingPanel()
 
 void FloatingPanel::setContent (juce::Component* newContent)
 {
-    if (newContent == content)
-        return;
-    if (content != nullptr)
-        removeChildComponent (content);
-    content = newContent;
-    if (content != nullptr)
-    {
-        addAndMakeVisible (content);
+    if (replaceChild (*this, content, newContent) && content != nullptr)
         placeContent();
-    }
 }
 
 void FloatingPanel::setEntrance (int newEntrance) { entrance = juce::jlimit (0, 4, newEntrance); }
