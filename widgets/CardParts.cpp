@@ -4,6 +4,7 @@
 #include "ChildSlot.h"
 #include "DeferredDelete.h"
 #include "InlineValueEditor.h"
+#include "KeyPresses.h"
 #include "ThemeColour.h"
 #include "Typography.h"
 
@@ -15,12 +16,6 @@ namespace
 
     constexpr float keyStep = 0.02f;
     constexpr float wheelStepsPerUnit = 5.0f;
-
-    bool hasNoModifier (const juce::KeyPress& key)
-    {
-        const auto mods = key.getModifiers();
-        return ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown());
-    }
 
     int percentOf (float value) { return juce::roundToInt (value * 100.0f); }
 } // namespace
