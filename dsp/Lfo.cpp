@@ -1,5 +1,7 @@
 #include "dsp/Lfo.h"
 
+#include "dsp/CycleTrig.h"
+
 #include <cmath>
 
 namespace corvane::dsp
@@ -44,7 +46,7 @@ float Lfo::step (bool wantValue) noexcept
     float value = 0.0f;
     switch (wantValue ? shape : -1)
     {
-        case sine:          value = std::sin (6.2831855f * c); break;
+        case sine:          value = sineOfCycles (c); break;
         case triangle:      value = c < 0.5f ? 4.0f * c - 1.0f : 3.0f - 4.0f * c; break;
         case square:        value = c < 0.5f ? 1.0f : -1.0f; break;
         case sampleAndHold: value = heldValue; break;

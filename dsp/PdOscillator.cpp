@@ -1,7 +1,5 @@
 #include "dsp/PdOscillator.h"
 
-#include "dsp/PdWave.h"
-
 #include <cmath>
 
 namespace corvane::dsp
@@ -91,23 +89,19 @@ float PdOscillator::shape (float atPhase, float dcw, const WaveSettings& setting
     if (settings.morph <= 0.0f || settings.wave == pwmWave)
         return a;
 
-    const auto next = (settings.wave + 1) % numWaveforms;
-    const auto b = waveValue (next, atPhase, dcw, settings.pulseWidth, pdWaveGains()[next], blepMode);
+    const auto next = settings.wave + 1 < numWaveforms ? settings.wave + 1 : 0; // respulse morphs to saw
+    const auto b = waveValue (next, atPhase, dcw, settings.pulseWidth, waveGains[next], blepMode);
     return a + (b - a) * settings.morph;
 }
 
-bool PdOscillator::syncFromSource (float& jump, float& stepTime) noexcept
+void PdOscillator::syncToSource (float& jump, float& stepTime) noexcept
 {
-    if (! syncEnabled || syncSource == nullptr || ! syncSource->wrapped)
-        return false;
-
     const auto s = juce::jlimit (0.0f, 1.0f, syncSource->wrapFraction);
     const auto settings = currentSettings();
     const auto before = shape (phase, lastDcw, settings, 1);
     stepTime = (1.0f - s) * std::abs (increment); // time since the source's wrap, in cycles of this channel
     phase = wrapUnit ((1.0f - s) * increment);
     jump = shape (phase, lastDcw, settings, 1) - before;
-    return true;
 }
 
 float PdOscillator::applyRestartFade (float out) noexcept
@@ -149,7 +143,9 @@ float PdOscillator::tick (bool audible) noexcept
     increment = frequencyHz * inverseSampleRate;
 
     float jump = 0.0f, stepTime = 0.0f;
-    const auto synced = syncFromSource (jump, stepTime);
+    const auto synced = syncEnabled && syncSource != nullptr && syncSource->wrapped;
+    if (synced)
+        syncToSource (jump, stepTime);
 
     const auto envelope = dcwEnvelope.getNextSample() * dcwDepth;
     const auto dt = std::abs (increment);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/PdWave.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace corvane::dsp
@@ -60,10 +62,13 @@ struct PdOscillator
     float fadePhase = 0.0f, fadeDcw = 0.0f, fadeIncrement = 0.0f;
     WaveSettings fadeWave;
     float lastDcw = 0.0f;
+    /** The morph's gain table, fetched once here so the per-sample path skips the first-use guard. */
+    const float* waveGains = pdWaveGains();
 
 private:
     WaveSettings currentSettings() const noexcept { return { wave, waveGain, pulseWidth, morphAmount }; }
-    bool syncFromSource (float& jump, float& stepTime) noexcept;
+    /** Restarts the phase where the source wrapped; jump is the step in the output, stepTime its age. */
+    void syncToSource (float& jump, float& stepTime) noexcept;
     float applyRestartFade (float out) noexcept;
     void advancePhase() noexcept;
 };

@@ -1,5 +1,6 @@
 #include "dsp/SubOscillator.h"
 
+#include "dsp/CycleTrig.h"
 #include "dsp/PdWave.h"
 
 #include <cmath>
@@ -8,7 +9,7 @@ namespace corvane::dsp
 {
 float SubOscillatorChannel::Generator::value() const noexcept
 {
-    return usePd != 0 ? pdWaveSample (wave, phase, dcw, 16.0f) * gain : std::sin (6.2831855f * phase);
+    return usePd != 0 ? pdWaveSample (wave, phase, dcw, 16.0f) * gain : sineOfCycles (phase);
 }
 
 void SubOscillatorChannel::Generator::advance() noexcept

@@ -109,6 +109,8 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
     smoothRandomCoefficient = (float) onePoleCoefficient (newSampleRate, smoothRandomTimeConstant);
     beatPhase = 0.0f;
 
+    prepareShapingStages (newSampleRate);
+
     for (auto* fade : { &drivePositionFade, &subRoutingFade, &feedbackPositionFade })
         *fade = { 0, routingFadeLength };
 
@@ -148,6 +150,7 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
     for (int family = 0; family < numVoiceEnvelopes; ++family)
         bindEnvelopeParameters (family, voiceEnvelopePrefixes[(size_t) family]);
     bindLfoParameters();
+    readShapingSwitches();
 
     const auto rampRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     for (auto* smoother : collectSmoothers())
@@ -171,6 +174,7 @@ void Voice::reset()
     for (auto& generator : noise)
         generator.clearFilters();
 
+    resetShapingStages();
     feedbackLeft = feedbackRight = feedbackLowpassLeft = feedbackLowpassRight = 0.0f;
     monoLowSideLast = monoLowOutputLast = 0.0f;
 
@@ -204,7 +208,7 @@ void Voice::reset()
     beatPhase = 0.0f;
 
     envelopeOffsets.fill (0.0f);
-    modulation.clear();
+    matrix.reset();
     for (auto& value : monitor)
         value.store (0.0f, std::memory_order_relaxed);
 

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "dsp/DcBlocker.h"
+#include "dsp/DriveShaper.h"
 #include "dsp/Lfo.h"
+#include "dsp/ModFx.h"
 #include "dsp/ModulationMatrix.h"
 #include "dsp/ModulationMonitor.h"
 #include "dsp/NoiseGenerator.h"
+#include "dsp/MultibandDrive.h"
 #include "dsp/PdOscillator.h"
+#include "dsp/PostEq.h"
 #include "dsp/SubOscillator.h"
+#include "dsp/VoiceFilter.h"
 #include "dsp/VoiceParameterIds.h"
 #include "dsp/VoiceParameterSource.h"
 
@@ -65,6 +71,13 @@ public:
     const SubOscillatorChannel& getSubChannel (int index) const noexcept { return subChannels[(size_t) index]; }
     const NoiseGenerator& getNoiseGenerator (int index) const noexcept { return noise[(size_t) index]; }
     const Lfo& getLfo() const noexcept { return lfo; }
+    /** Pair 0 is the main drive/filter pair, 1 the spare one; side 0 is left. */
+    const VoiceFilter& getFilter (int pair, int side) const noexcept { return filters[(size_t) pair][(size_t) side]; }
+    const DriveShaper& getDriveShaper (int pair, int side) const noexcept { return drives[(size_t) pair][(size_t) side]; }
+    const MultibandDrive& getMultibandDrive (int side) const noexcept { return multiband[(size_t) side]; }
+    const ModFx& getModulationEffect (int side) const noexcept { return modulationEffects[(size_t) side]; }
+    const PostEq& getPostEqualiser (int side) const noexcept { return postEqualisers[(size_t) side]; }
+    const ModulationMatrix& getModulationMatrix() const noexcept { return matrix; }
     /** The bound raw-value pointer of a voice parameter (null when the source had none). */
     const std::atomic<float>* getBoundParameter (VoiceParam id) const noexcept { return rawValues[(size_t) id]; }
 
@@ -98,17 +111,12 @@ private:
     };
 
     /** One sample's matrix output as the control step reads it: offsets in each destination's unit,
-        absolutes (0..1 when set) and the amplitude multiplier. */
+        absolutes (0..1 when set) and the amplitude multiplier. A view of the matrix's own outputs. */
     struct ModulationFrame
     {
-        ModulationOffsets offsets;
-        ModulationAbsolutes absolutes;
+        const ModulationOffsets& offsets;
+        const ModulationAbsolutes& absolutes;
 
-        void clear() noexcept
-        {
-            offsets.clear();
-            absolutes.clear();
-        }
         float offset (int destination) const noexcept { return offsets.get (destination); }
         float amplitude() const noexcept { return offsets.amplitude; }
         /** The absolute value mapped by map when set, else the fallback. */
@@ -145,6 +153,32 @@ private:
                 result = function (x);
             }
             return result;
+        }
+    };
+
+    /** The shaping blocks' switches and curve choices, read once per chunk. */
+    struct ShapingSwitches
+    {
+        bool multibandOn = false, modulationEffectOn = false, postEqOn = false;
+        int modulationEffectMode = 0;
+        int lowBandMode = 0, midBandMode = 0, highBandMode = 0;
+    };
+
+    /** The settings last pushed into a group of blocks: a push of the same values can be skipped. */
+    template <size_t N>
+    struct PushedSettings
+    {
+        std::array<float, N> values;
+
+        PushedSettings() noexcept { forget(); }
+        void forget() noexcept { values.fill (std::numeric_limits<float>::quiet_NaN()); }
+        /** True, and remembered, when now differs from the last values. */
+        bool changed (const std::array<float, N>& now) noexcept
+        {
+            if (now == values)
+                return false;
+            values = now;
+            return true;
         }
     };
 
@@ -218,26 +252,36 @@ private:
     void setOsc1Sync (bool enabled) noexcept;
     float monoLowCoefficient (float frequency) noexcept;
 
-    // Stages whose blocks plug in here: each is a straight pass-through until then.
-    void bindMatrixParameters() noexcept {}
-    void updateMatrixSlots() noexcept {}
-    void evaluateMatrix (const ModulationMatrix::SourceValues&) noexcept {}
-    void pushDriveSettings (float) noexcept {}
-    void pushFilterSettings (float, float, float, float, float) noexcept {}
-    void pushMultibandSettings (float, float, float, float, float, float) noexcept {}
-    void pushModulationEffectSettings (float, float, float, float) noexcept {}
-    void pushPostEqSettings (float, float, float) noexcept {}
-    float shapeDrive (int, int, float x) noexcept { return x; }
-    float filterSample (int, int, float x) noexcept { return x; }
-    void resetSparePair() noexcept {}
-    void exchangeDrivePairs() noexcept {}
-    int currentDriveCurve() const noexcept { return driveCurve; }
-    float blockDcOversampled (int, float x) noexcept { return x; }
-    float blockDcBaseRate (int, float x) noexcept { return x; }
-    float multibandDrive (int, float x) noexcept { return x; }
-    float modulationEffect (int, float x) noexcept { return x; }
-    float postEqualiser (int, float x) noexcept { return x; }
-    float modulationEffectTail (int) const noexcept { return 0.0f; }
+    // Shaping stages
+    void bindMatrixParameters() { matrix.bindParameters (source); }
+    void updateMatrixSlots() noexcept { matrix.updateSlots(); }
+    void evaluateMatrix (const ModulationMatrix::SourceValues& sources) noexcept;
+    void keepMatrixOutputs() noexcept;
+    void readShapingSwitches() noexcept;
+    void forgetPushedSettings() noexcept;
+    /** The spare drive/filter pair only runs, and so only needs settings, while the drive position fades. */
+    size_t drivePairsRunning() const noexcept { return drivePositionFade.count > 0 ? 2 : 1; }
+    void pushDriveSettings (float driveDb) noexcept;
+    void pushFilterSettings (float cutoff, float resonance, float phaseMix, float phaseNotch, float phaseStereo) noexcept;
+    void pushMultibandSettings (float lowDb, float midDb, float highDb, float mix, float lowCross, float highCross) noexcept;
+    void pushModulationEffectSettings (float rate, float depth, float feedback, float mix) noexcept;
+    void pushPostEqSettings (float tilt, float notchHz, float notchDepth) noexcept;
+    void requestDriveCurve (int curve) noexcept;
+    void requestFilterModel (int model) noexcept;
+    void snapDriveCurveAndFilterModel() noexcept;
+    float shapeDrive (int pair, int side, float x) noexcept { return drives[(size_t) pair][(size_t) side].process (x); }
+    float filterSample (int pair, int side, float x) noexcept { return filters[(size_t) pair][(size_t) side].process (x); }
+    void resetSparePair() noexcept;
+    void exchangeDrivePairs() noexcept;
+    void prepareShapingStages (double baseRate);
+    void resetShapingStages() noexcept;
+    int currentDriveCurve() const noexcept { return drives[0][0].mode; }
+    float blockDcOversampled (int side, float x) noexcept { return dcBlockers[(size_t) side].process (x); }
+    float blockDcBaseRate (int side, float x) noexcept { return dcBlockers[2 + (size_t) side].process (x); }
+    float multibandDrive (int side, float x) noexcept { return multiband[(size_t) side].process (x); }
+    float modulationEffect (int side, float x) noexcept { return modulationEffects[(size_t) side].process (x); }
+    float postEqualiser (int side, float x) noexcept { return postEqualisers[(size_t) side].process (x); }
+    float modulationEffectTail (int side) const noexcept { return modulationEffects[(size_t) side].tailLevel; }
     bool modulationEffectRings() const noexcept { return modulationEffectTail (0) > 1e-5f || modulationEffectTail (1) > 1e-5f; }
 
     juce::ADSR& ampEnvelope() noexcept { return envelopes[(size_t) VoiceEnvelope::amp]; }
@@ -252,6 +296,20 @@ private:
     std::array<SubOscillatorChannel, 2> subChannels;
     std::array<NoiseGenerator, 2> noise;
     std::array<juce::ADSR, numVoiceEnvelopes> envelopes;
+    // Shaping blocks, left and right. Drives and filters come in two pairs, main and spare: the spare
+    // pair runs the new order while a drive-position change fades in.
+    std::array<DcBlocker, 4> dcBlockers {}; // oversampled left, right; base-rate left, right
+    std::array<std::array<DriveShaper, 2>, 2> drives {};
+    std::array<std::array<VoiceFilter, 2>, 2> filters {};
+    std::array<MultibandDrive, 2> multiband {};
+    std::array<ModFx, 2> modulationEffects {};
+    std::array<PostEq, 2> postEqualisers {};
+    ModulationMatrix matrix;
+    ShapingSwitches switches;
+    PushedSettings<5> pushedFilterSettings;
+    PushedSettings<8> pushedMultibandSettings;
+    PushedSettings<6> pushedModulationEffectSettings;
+    PushedSettings<4> pushedPostEqSettings;
     Lfo lfo;
     juce::dsp::Oversampling<float> oversampler { 2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false };
 
@@ -290,7 +348,6 @@ private:
     std::uint8_t feedbackPosition = 0, previousFeedbackPosition = 0;
     Crossfade drivePositionFade, subRoutingFade, feedbackPositionFade;
     int fadeInLength = 1, fadeInCount = 0;
-    int driveCurve = 0;
     // Without sync, osc1's right channel gets exactly the left one's inputs, so while both started
     // from the same state the voice computes the left one only and copies it.
     bool osc1Mirrored = true;
@@ -299,7 +356,7 @@ private:
     float lfoRateDelta = 0, lfoDepthDelta = 0, osc2PhaseOffsetDegrees = 0;
     std::array<float, 16> envelopeOffsets {};
     ModulationMonitor monitor {};
-    ModulationFrame modulation;
+    ModulationFrame modulation { matrix.offsets(), matrix.absolutes() };
 
     // Envelope parameters
     std::array<std::array<std::atomic<float>*, 4>, numVoiceEnvelopes> envelopeValues {};

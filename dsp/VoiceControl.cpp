@@ -25,6 +25,13 @@ float logMap (float v, float low, float high) noexcept
 constexpr float silentLevelDb = -90.0f;
 namespace Dest = ModDestination;
 constexpr float silentSubDb = -110.0f;
+
+// The loudest each destination may go, whatever the matrix stacks on it.
+constexpr float maxOscillatorGain = 1.9952623f; // +6 dB
+constexpr float maxSubGain = 1.0f;              // 0 dB
+constexpr float maxNoiseGain = 1.0f;            // 0 dB
+constexpr float maxOutputDb = 6.0f;
+constexpr float maxBendSemitones = 48.0f;
 } // namespace
 
 bool Voice::EnvelopeQuartet::operator== (const EnvelopeQuartet& other) const noexcept
@@ -169,7 +176,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     evaluateMatrix (sources); // rebuilds the frame's offsets and absolutes for this sample
 
     // 9-12. Pitch, spread, beat and osc2 detune
-    const auto bend = next (sBend) + mod.offset (Dest::pitch);
+    const auto bend = juce::jlimit (-maxBendSemitones, maxBendSemitones, next (sBend) + mod.offset (Dest::pitch));
     const auto base = 440.0f * noteRatio (currentNote, [] (float note) { return std::exp2 ((note - 69.0f) / 12.0f); })
                       * bendRatio (bend, semitoneRatio);
     const auto spread = clamp01 (next (sReeseSpread) + next (sStereoWidth) + mod.offset (Dest::reeseSpread));
@@ -201,16 +208,18 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     updateDriftWalk (smoothedOr (Dest::drift, sDrift, [] (float v) { return v; }) + mod.offset (Dest::drift), driftRatio);
     const auto r1 = semitoneRatio (next (sOsc1Pitch) + mod.offset (Dest::osc1Semi));
     const auto r2 = semitoneRatio (next (sOsc2Pitch) + mod.offset (Dest::osc2Semi));
-    oscillators[osc1Left].frequencyHz = oscillators[osc1Right].frequencyHz = r1 * base / driftRatio;
-    oscillators[osc2Left].frequencyHz = r2 * osc2LeftHz * driftRatio;
-    oscillators[osc2Right].frequencyHz = r2 * osc2RightHz * driftRatio;
+    // No oscillator runs above the oversampled band, however far notes and offsets stack up.
+    const auto highestHz = fs;
+    oscillators[osc1Left].frequencyHz = oscillators[osc1Right].frequencyHz = juce::jmin (highestHz, r1 * base / driftRatio);
+    oscillators[osc2Left].frequencyHz = juce::jmin (highestHz, r2 * osc2LeftHz * driftRatio);
+    oscillators[osc2Right].frequencyHz = juce::jmin (highestHz, r2 * osc2RightHz * driftRatio);
 
     // 15. Sub pitch: follows bend and the pitch destination, not drift, semitones or detune
     const auto subOctaves = raw (VoiceParam::subSemitone) / 12.0f + (float) (rawInt (VoiceParam::subOctave) - 2)
                             + raw (VoiceParam::subFine) / 1200.0f;
     const auto subPitch = subRatio (subOctaves, [] (float x) { return std::exp2 (x); });
     for (auto& channel : subChannels)
-        channel.generator.increment = subPitch * base * channel.incrementFactor;
+        channel.generator.increment = juce::jmin (highestHz, subPitch * base) * channel.incrementFactor;
 
     // 16-19. DCW, morph, sub DCW, pulse width
     const auto identity = [] (float v) { return v; };
@@ -243,21 +252,15 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // 20. Levels
     const auto levelFromAbsolute = [] (float v) { return dbToGain (clamp01 (v) * 96.0f - 90.0f, silentLevelDb); };
     const auto withOffsetDb = [] (float gain, float offsetDb) { return offsetDb != 0.0f ? gain * dbToGain (offsetDb, silentLevelDb) : gain; };
-    frame.osc1Gain = withOffsetDb (smoothedOr (Dest::osc1Level, sOsc1Level, levelFromAbsolute), mod.offset (Dest::osc1Level));
-    frame.osc2Gain = withOffsetDb (smoothedOr (Dest::osc2Level, sOsc2Level, levelFromAbsolute), mod.offset (Dest::osc2Level));
-    frame.subGain = withOffsetDb (smoothedOr (Dest::subLevel, sSubLevel, [] (float v) { return dbToGain (clamp01 (v) * 120.0f - 120.0f, silentLevelDb); }),
-                                  mod.offset (Dest::subLevel));
+    frame.osc1Gain = juce::jmin (maxOscillatorGain, withOffsetDb (smoothedOr (Dest::osc1Level, sOsc1Level, levelFromAbsolute), mod.offset (Dest::osc1Level)));
+    frame.osc2Gain = juce::jmin (maxOscillatorGain, withOffsetDb (smoothedOr (Dest::osc2Level, sOsc2Level, levelFromAbsolute), mod.offset (Dest::osc2Level)));
+    frame.subGain = juce::jmin (maxSubGain, withOffsetDb (smoothedOr (Dest::subLevel, sSubLevel, [] (float v) { return dbToGain (clamp01 (v) * 120.0f - 120.0f, silentLevelDb); }),
+                                                          mod.offset (Dest::subLevel)));
 
     // 21. Drive
     const auto driveDb = smoothedOr (Dest::drive, sDrive, [] (float v) { return clamp01 (v) * 24.0f; }) * driveVelocityScale
                          + mod.offset (Dest::drive);
-    auto makeup = 1.0f;
-    if (rawSwitch (VoiceParam::driveAutoMakeup) && driveDb > 0.01f)
-    {
-        const auto curve = currentDriveCurve();
-        const auto m = curve == 1 ? 0.55f : (curve == 2 ? 0.4f : 0.5f);
-        makeup = std::pow (10.0f, m * driveDb / 20.0f);
-    }
+    const auto makeup = rawSwitch (VoiceParam::driveAutoMakeup) ? DriveShaper::autoMakeupGain (currentDriveCurve(), driveDb) : 1.0f;
     frame.driveOutGain = makeup * next (sDriveGain);
     frame.driveMix = clamp01 (next (sDriveMix));
     frame.filterMix = clamp01 (next (sFilterEnable));
@@ -298,7 +301,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     pushPostEqSettings (juce::jlimit (-12.0f, 12.0f, next (sTilt)), juce::jlimit (50.0f, 12000.0f, notchHz), clamp01 (next (sNotchDepth)));
 
     // 28. Amp gain
-    const auto outDb = mod.absoluteOr (Dest::output, 0.0f, [] (float v) { return clamp01 (v) * 66.0f - 60.0f; }) + mod.offset (Dest::output);
+    const auto outDb = juce::jmin (maxOutputDb, mod.absoluteOr (Dest::output, 0.0f, [] (float v) { return clamp01 (v) * 66.0f - 60.0f; }) + mod.offset (Dest::output));
     const auto outGain = outDb == 0.0f ? 1.0f : dbToGain (outDb, silentLevelDb);
     ampGain[(size_t) i] = outGain * ae * mod.absoluteOr (Dest::amp, 1.0f, identity) * mod.amplitude();
 
@@ -308,8 +311,8 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
 
     // 30. Noise split
     const auto routing = clamp01 (next (sNoiseRouting));
-    const auto noiseLevel = withOffsetDb (smoothedOr (Dest::noiseLevel, sNoiseLevel, [] (float v) { return dbToGain (clamp01 (v) * 90.0f - 90.0f, silentLevelDb); }),
-                                          mod.offset (Dest::noiseLevel));
+    const auto noiseLevel = juce::jmin (maxNoiseGain, withOffsetDb (smoothedOr (Dest::noiseLevel, sNoiseLevel, [] (float v) { return dbToGain (clamp01 (v) * 90.0f - 90.0f, silentLevelDb); }),
+                                                                    mod.offset (Dest::noiseLevel)));
     frame.preNoiseGain = (1.0f - routing) * noiseLevel;
     postNoiseLeft[(size_t) i] = noise[0].next() * noiseLevel * routing;
     postNoiseRight[(size_t) i] = noise[1].next() * noiseLevel * routing;

@@ -35,6 +35,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
         return;
 
     applySelections();
+    readShapingSwitches();
     updateParameterTargets();
 
     if (! tail)
@@ -81,6 +82,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
             oversampledStep (frame, left + 2 * i + 1, right + 2 * i + 1);
         }
 
+        keepMatrixOutputs();
         oversampler.processSamplesDown (block);
         subChannels[1] = subChannels[0];
     }

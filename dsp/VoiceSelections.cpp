@@ -42,7 +42,8 @@ void Voice::applySelections() noexcept
 {
     applyWaveChoice();
     applySubChoice();
-    driveCurve = rawInt (VoiceParam::driveMode);
+    requestDriveCurve (rawInt (VoiceParam::driveMode));
+    requestFilterModel (rawInt (VoiceParam::filterModel));
     for (auto& generator : noise)
         generator.colour = rawInt (VoiceParam::noiseColour);
 
@@ -85,7 +86,7 @@ void Voice::snapSelections() noexcept
     setOsc1Sync (rawSwitch (VoiceParam::syncOsc1));
     oscillators[osc2Left].syncEnabled = oscillators[osc2Right].syncEnabled = rawSwitch (VoiceParam::syncOsc2);
 
-    driveCurve = rawInt (VoiceParam::driveMode);
+    snapDriveCurveAndFilterModel();
     for (auto& generator : noise)
         generator.colour = rawInt (VoiceParam::noiseColour);
 

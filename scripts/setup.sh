@@ -13,6 +13,7 @@ packages=(
     clang libfuzzer-14-dev
     xvfb xauth
     fonts-inter fonts-manrope
+    sox valgrind # checking renders and counting the benchmark's instructions
 )
 
 as_root=()

@@ -75,6 +75,14 @@ TEST (RealTimeSafety, VoiceRendersNotesGlidesSweepsAndTailWithoutAllocating)
                       { "subLevel", -6.0f }, { "noiseLevel", -24.0f }, { "noiseColour", 1.0f }, { "noiseRouting", 0.5f },
                       { "feedbackAmount", 0.6f }, { "reeseSpread", 1.0f }, { "osc2Detune", 30.0f }, { "oscDrift", 0.5f },
                       { "lfo1Depth", 0.7f }, { "lfo1Shape", 3.0f }, { "glideTime", 0.08f }, { "ampRelease", 2.0f } });
+    // The shaping stages and the matrix, all on.
+    params.set ({ { "drive", 12.0f }, { "driveAutoMakeup", 1.0f }, { "filterReso", 0.7f }, { "mbdEnable", 1.0f },
+                  { "mbdLowAmount", 12.0f }, { "mbdHighAmount", 6.0f }, { "modFxEnable", 1.0f }, { "modFxFeedback", 0.8f },
+                  { "postEqEnable", 1.0f }, { "postEqTilt", 6.0f }, { "postEqNotchDepth", 0.5f },
+                  { "mod1Source", 5.0f }, { "matrix1Mode", 2.0f }, { "mod1Target1Dest", 1.0f }, { "mod1Target1Depth", 0.5f },
+                  { "mod1Target2Dest", 2.0f }, { "mod1Target2Depth", 0.3f }, { "mod2Source", 8.0f }, { "mod2Target1Dest", 26.0f },
+                  { "mod2Target1Depth", 0.6f }, { "mod3Source", 11.0f }, { "matrix3Mode", 3.0f }, { "mod3Target1Dest", 32.0f },
+                  { "mod3Target1Depth", 1.0f }, { "macro1Target1Dest", 14.0f }, { "macro1Target1Depth", 0.5f } });
 
     auto voice = std::make_unique<corvane::dsp::Voice> (params, processor);
     voice->prepare (48000.0, 256);
@@ -95,7 +103,9 @@ TEST (RealTimeSafety, VoiceRendersNotesGlidesSweepsAndTailWithoutAllocating)
             params.set ({ { "osc1DcwDepth", sweep }, { "pdMorphAmount", 1.0f - sweep }, { "filterCutoff", 200.0f + 10000.0f * sweep },
                               { "osc1Wave", (float) (block % 10) }, { "drivePosition", (float) (block / 30 % 2) },
                               { "subRouting", (float) (block / 40 % 2) }, { "feedbackPosition", (float) (block / 25 % 2) },
-                              { "lfo1Sync", (float) (block / 60 % 2) }, { "octave", (float) (block / 70 % 5) } });
+                              { "lfo1Sync", (float) (block / 60 % 2) }, { "octave", (float) (block / 70 % 5) },
+                              { "filterModel", (float) (block / 15 % 4) }, { "driveMode", (float) (block / 35 % 3) },
+                              { "modFxMode", (float) (block / 45 % 3) }, { "mbdLowMode", (float) (block / 55 % 4) } });
         }
         voice->setPitchBendSemitones (2.0f * sweep - 1.0f);
         voice->setModWheel (sweep);

@@ -1,0 +1,231 @@
+#include "dsp/Voice.h"
+
+namespace corvane::dsp
+{
+namespace
+{
+constexpr float oversampledDcCutoffHz = 15.0f;
+constexpr float baseRateDcCutoffHz = 10.0f;
+constexpr float rightModulationEffectPhase = 0.5f * pi;
+} // namespace
+
+void Voice::prepareShapingStages (double baseRate)
+{
+    const auto oversampledRate = 2.0 * baseRate;
+    for (size_t side = 0; side < 2; ++side)
+    {
+        for (auto& pair : drives)
+        {
+            pair[side].prepare (oversampledRate);
+            pair[side].reset();
+        }
+        for (auto& pair : filters)
+            pair[side].prepare (oversampledRate);
+        multiband[side].prepare (oversampledRate);
+        modulationEffects[side].prepare (baseRate);
+        postEqualisers[side].prepare (baseRate);
+
+        auto& oversampledBlocker = dcBlockers[side];
+        oversampledBlocker.sampleRate = oversampledRate;
+        oversampledBlocker.setCutoff (oversampledDcCutoffHz);
+        auto& baseBlocker = dcBlockers[2 + side];
+        baseBlocker.sampleRate = baseRate;
+        baseBlocker.setCutoff (baseRateDcCutoffHz);
+    }
+    for (auto& blocker : dcBlockers)
+        blocker.clear();
+
+    forgetPushedSettings();
+
+    // The two sides' effect LFOs run a quarter turn apart for width.
+    modulationEffects[0].lfoPhaseOffset = 0.0f;
+    modulationEffects[1].lfoPhaseOffset = rightModulationEffectPhase;
+}
+
+void Voice::resetShapingStages() noexcept
+{
+    for (auto& pair : drives)
+        for (auto& shaper : pair)
+            shaper.reset();
+    for (auto& pair : filters)
+        for (auto& filter : pair)
+            filter.clear();
+    for (auto& blocker : dcBlockers)
+        blocker.clear();
+    for (auto& drive : multiband)
+        drive.reset();
+    for (auto& effect : modulationEffects)
+        effect.reset();
+    for (auto& equaliser : postEqualisers)
+        equaliser.clear();
+    matrix.reset();
+    forgetPushedSettings();
+}
+
+//==================================================================================================
+void Voice::evaluateMatrix (const ModulationMatrix::SourceValues& sources) noexcept
+{
+    matrix.evaluate (sources, oscillatorsFollow());
+}
+
+void Voice::keepMatrixOutputs() noexcept
+{
+    // Read only between chunks: the monitor by the editor, the phase offset by the next note-on and
+    // the envelope offsets by the next chunk's envelope set-up. So the chunk's last sample is enough.
+    matrix.publish (monitor);
+    osc2PhaseOffsetDegrees = modulation.offset (ModDestination::osc2Phase);
+    for (size_t i = 0; i < envelopeOffsets.size(); ++i)
+        envelopeOffsets[i] = modulation.offset (ModDestination::osc1DcwAttack + (int) i);
+}
+
+void Voice::readShapingSwitches() noexcept
+{
+    switches.multibandOn = rawSwitch (VoiceParam::mbdEnable);
+    switches.lowBandMode = rawInt (VoiceParam::mbdLowMode);
+    switches.midBandMode = rawInt (VoiceParam::mbdMidMode);
+    switches.highBandMode = rawInt (VoiceParam::mbdHighMode);
+    switches.modulationEffectOn = rawSwitch (VoiceParam::modFxEnable);
+    switches.modulationEffectMode = rawInt (VoiceParam::modFxMode);
+    switches.postEqOn = rawSwitch (VoiceParam::postEqEnable);
+}
+
+void Voice::pushDriveSettings (float driveDb) noexcept
+{
+    for (size_t pair = 0; pair < drivePairsRunning(); ++pair)
+        for (auto& shaper : drives[pair])
+            shaper.setDriveDb (driveDb);
+}
+
+void Voice::forgetPushedSettings() noexcept
+{
+    pushedFilterSettings.forget();
+    pushedMultibandSettings.forget();
+    pushedModulationEffectSettings.forget();
+    pushedPostEqSettings.forget();
+}
+
+// The pushes below run every sample: values that stood still since the last push are skipped here,
+// in one comparison, rather than by every block's setters on both sides.
+
+void Voice::pushFilterSettings (float cutoff, float resonance, float phaseMix, float phaseNotch, float phaseStereo) noexcept
+{
+    const auto pairs = drivePairsRunning();
+    const auto others = pushedFilterSettings.changed ({ resonance, phaseMix, phaseNotch, phaseStereo, (float) pairs });
+    for (size_t pair = 0; pair < pairs; ++pair)
+    {
+        for (size_t side = 0; side < 2; ++side)
+        {
+            auto& filter = filters[pair][side];
+            filter.setCutoff (cutoff);
+            if (! others)
+                continue;
+            filter.setResonance (resonance);
+            filter.phase.mix = phaseMix;
+            filter.phase.depth = phaseNotch;
+            filter.setPhaseSpread (side == 0 ? -phaseStereo : phaseStereo);
+        }
+    }
+}
+
+void Voice::pushMultibandSettings (float lowDb, float midDb, float highDb, float mix, float lowCross, float highCross) noexcept
+{
+    // A block that is off takes its settings when it is switched on.
+    const auto on = switches.multibandOn;
+    const auto others = pushedMultibandSettings.changed ({ on ? 1.0f : 0.0f, mix, lowCross, highCross, (float) switches.lowBandMode,
+                                                           (float) switches.midBandMode, (float) switches.highBandMode,
+                                                           (float) currentDriveCurve() });
+    for (auto& drive : multiband)
+    {
+        if (others)
+        {
+            drive.setEnabled (on);
+            if (! on)
+                continue;
+            drive.setMix (mix);
+            drive.setLowCrossover (lowCross);
+            drive.setHighCrossover (highCross);
+            drive.setBandModes (switches.lowBandMode, switches.midBandMode, switches.highBandMode, currentDriveCurve());
+        }
+        if (on)
+            drive.setBandAmounts (lowDb, midDb, highDb);
+    }
+}
+
+void Voice::pushModulationEffectSettings (float rate, float depth, float feedback, float mix) noexcept
+{
+    const auto on = switches.modulationEffectOn;
+    if (! pushedModulationEffectSettings.changed ({ on ? 1.0f : 0.0f, (float) switches.modulationEffectMode, rate, depth, feedback, mix }))
+        return;
+    for (auto& effect : modulationEffects)
+    {
+        effect.setEnabled (on);
+        if (! on)
+            continue;
+        effect.setMode (switches.modulationEffectMode);
+        effect.setRate (rate);
+        effect.setDepth (depth);
+        effect.setFeedback (feedback);
+        effect.setMix (mix);
+    }
+}
+
+void Voice::pushPostEqSettings (float tilt, float notchHz, float notchDepth) noexcept
+{
+    const auto on = switches.postEqOn;
+    if (! pushedPostEqSettings.changed ({ on ? 1.0f : 0.0f, tilt, notchHz, notchDepth }))
+        return;
+    for (auto& equaliser : postEqualisers)
+    {
+        equaliser.setEnabled (on);
+        if (! on)
+            continue;
+        equaliser.setTilt (tilt);
+        equaliser.setNotchFrequency (notchHz);
+        equaliser.setNotchDepth (notchDepth);
+    }
+}
+
+//==================================================================================================
+void Voice::requestDriveCurve (int curve) noexcept
+{
+    for (auto& pair : drives)
+        for (auto& shaper : pair)
+            shaper.requestMode (curve);
+}
+
+void Voice::requestFilterModel (int model) noexcept
+{
+    for (auto& pair : filters)
+        for (auto& filter : pair)
+            filter.requestModel (model);
+}
+
+void Voice::snapDriveCurveAndFilterModel() noexcept
+{
+    const auto curve = rawInt (VoiceParam::driveMode);
+    const auto model = rawInt (VoiceParam::filterModel);
+    for (auto& pair : drives)
+        for (auto& shaper : pair)
+            shaper.snapToMode (curve);
+    for (auto& pair : filters)
+        for (auto& filter : pair)
+            filter.snapToModel (model);
+}
+
+void Voice::exchangeDrivePairs() noexcept
+{
+    std::swap (drives[0], drives[1]);
+    std::swap (filters[0], filters[1]);
+}
+
+void Voice::resetSparePair() noexcept
+{
+    for (auto& shaper : drives[1])
+        shaper.reset();
+    for (auto& filter : filters[1])
+    {
+        filter.clear();
+        filter.snapToModel (filter.model);
+    }
+}
+} // namespace corvane::dsp

@@ -1,0 +1,334 @@
+#include "FakeParameterSource.h"
+
+#include "dsp/Voice.h"
+#include "processor/CorvaneAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using corvane::dsp::Voice;
+using corvane::test::FakeParameterSource;
+namespace Dest = corvane::dsp::ModDestination;
+namespace Source = corvane::dsp::ModSource;
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+/** A voice playing a smooth tone (a cosine through drive and filter) over a fake parameter source. */
+class VoiceShapingTest : public ::testing::Test
+{
+protected:
+    VoiceShapingTest()
+    {
+        params.set ({ { "osc1Wave", 0.0f }, { "osc1DcwDepth", 0.0f }, { "drive", 18.0f }, { "filterCutoff", 1200.0f },
+                      { "filterReso", 0.3f }, { "phaseMix", 1.0f } });
+        // Every matrix row bound and off, so a test can route one later.
+        for (int slot = 1; slot <= 8; ++slot)
+        {
+            const auto prefix = "mod" + juce::String (slot);
+            params.set (prefix + "Source", 0.0f);
+            params.set ("matrix" + juce::String (slot) + "Mode", 0.0f);
+            params.set ("matrix" + juce::String (slot) + "Curve", 0.0f);
+            params.set (prefix + "Target1Dest", 0.0f);
+            params.set (prefix + "Target1Depth", 0.0f);
+        }
+        for (int macro = 1; macro <= 4; ++macro)
+        {
+            params.set ("macro" + juce::String (macro) + "Target1Dest", 0.0f);
+            params.set ("macro" + juce::String (macro) + "Target1Depth", 0.0f);
+        }
+    }
+
+    void startNote (float velocity = 1.0f)
+    {
+        voice = std::make_unique<Voice> (params, processor);
+        voice->prepare (rate, 256);
+        voice->reset();
+        voice->noteOn (45, velocity, false);
+    }
+
+    /** Renders n samples in chunks of step and returns the left channel. */
+    std::vector<float> render (int n, int step = 32)
+    {
+        std::vector<float> left;
+        juce::AudioBuffer<float> out (2, step);
+        for (int done = 0; done < n; done += step)
+        {
+            out.clear();
+            voice->render (out, 0, step);
+            left.insert (left.end(), out.getReadPointer (0), out.getReadPointer (0) + step);
+        }
+        return left;
+    }
+
+    static float largestStep (const std::vector<float>& x)
+    {
+        float largest = 0.0f;
+        for (size_t i = 1; i < x.size(); ++i)
+            largest = std::max (largest, std::abs (x[i] - x[i - 1]));
+        return largest;
+    }
+
+    void route (int slot, int source, int destination, float depth, int mode = 0)
+    {
+        const auto prefix = "mod" + juce::String (slot);
+        params.set (prefix + "Source", (float) source);
+        params.set ("matrix" + juce::String (slot) + "Mode", (float) mode);
+        params.set (prefix + "Target1Dest", (float) destination);
+        params.set (prefix + "Target1Depth", depth);
+    }
+
+    CorvaneAudioProcessor processor;
+    FakeParameterSource params;
+    std::unique_ptr<Voice> voice;
+};
+} // namespace
+
+TEST_F (VoiceShapingTest, FilterModelChangeFadesWithoutClickAndNoteOnSnaps)
+{
+    struct Case { int from, to; };
+    for (const auto c : { Case { 0, 1 }, Case { 1, 3 }, Case { 3, 2 }, Case { 2, 0 } })
+    {
+        params.set ("filterModel", (float) c.from);
+        startNote();
+        const auto steady = largestStep (render (4800));
+
+        params.set ("filterModel", (float) c.to);
+        const auto first = render (32);
+        const auto& filter = voice->getFilter (0, 0);
+        EXPECT_EQ (filter.model, c.to) << c.from;
+        EXPECT_EQ (filter.previousModel, c.from) << c.from;
+        EXPECT_EQ (filter.fadeRemaining, filter.fadeLength - 64) << c.from; // 32 samples at twice the rate
+
+        auto during = render (480);
+        during.insert (during.begin(), first.begin(), first.end());
+        EXPECT_EQ (filter.fadeRemaining, 0) << c.from;
+        const auto steadyAfter = largestStep (render (4800));
+        EXPECT_LT (largestStep (during), 1.5f * std::max (steady, steadyAfter)) << c.from << " -> " << c.to;
+
+        params.set ("filterModel", (float) c.from);
+        voice->noteOn (47, 1.0f, false);
+        EXPECT_EQ (voice->getFilter (0, 1).model, c.from);
+        EXPECT_EQ (voice->getFilter (1, 1).fadeRemaining, 0);
+    }
+}
+
+TEST_F (VoiceShapingTest, DrivePositionChangeRunsBothOrdersThenTheSparePairTakesOver)
+{
+    for (const auto to : { 1, 0 })
+    {
+        params.set ("drivePosition", (float) (1 - to));
+        startNote();
+        const auto steady = largestStep (render (4800));
+        EXPECT_EQ (voice->getFilter (1, 0).ladder.s1, 0.0f) << "the spare pair rests outside a change";
+
+        params.set ("drivePosition", (float) to);
+        auto during = render (32);
+        EXPECT_NE (voice->getFilter (1, 0).ladder.s1, 0.0f) << "the spare pair runs the new order";
+        const auto rest = render (480);
+        during.insert (during.end(), rest.begin(), rest.end());
+
+        EXPECT_EQ (voice->getFilter (1, 0).ladder.s1, 0.0f) << "the spare pair is cleared after the change";
+        EXPECT_EQ (voice->getDriveShaper (1, 1).lastInput, 0.0f);
+        EXPECT_NE (voice->getFilter (0, 0).ladder.s1, 0.0f);
+        EXPECT_LT (largestStep (during), 1.5f * std::max (steady, largestStep (render (4800)))) << to;
+    }
+}
+
+TEST_F (VoiceShapingTest, MatrixRoutesReachTheirBlocks)
+{
+    using Reader = std::function<float (const Voice&)>;
+    struct Case { const char* name; int source, destination; float depth; int mode; Reader read; float expected, tolerance; };
+    const Reader driveDb = [] (const Voice& v) { return v.getDriveShaper (0, 0).driveDb; };
+    const Case cases[] = {
+        { "velocity up on drive", Source::velocity, Dest::drive, 0.25f, 0, driveDb, 18.0f + 6.0f, 0.01f },
+        { "velocity down on drive", Source::velocity, Dest::drive, 0.25f, 1, driveDb, 18.0f - 6.0f, 0.01f },
+        { "velocity on resonance", Source::velocity, Dest::resonance, 0.5f, 0, [] (const Voice& v) { return v.getFilter (0, 1).resonance; }, 0.8f, 1e-5f },
+        { "velocity on cutoff", Source::velocity, Dest::cutoff, -0.25f, 0, [] (const Voice& v) { return v.getFilter (0, 1).cutoffHz; }, 600.0f, 0.5f },
+        { "mod wheel sets cutoff outright", Source::modWheel, Dest::cutoff, 1.0f, 3, [] (const Voice& v) { return v.getFilter (0, 0).cutoffHz; }, 632.46f, 0.5f },
+        { "velocity on phase mix", Source::velocity, Dest::phaseMix, -0.5f, 0, [] (const Voice& v) { return v.getFilter (0, 0).phase.mix; }, 0.5f, 1e-5f },
+        { "velocity on mbd high", Source::velocity, Dest::mbdHigh, 0.5f, 0, [] (const Voice& v) { return v.getMultibandDrive (1).highAmountDb; }, 12.0f, 1e-4f },
+        { "velocity on mod fx depth", Source::velocity, Dest::modFxDepth, 0.25f, 0, [] (const Voice& v) { return v.getModulationEffect (0).depth; }, 0.75f, 1e-5f },
+        { "velocity on eq notch", Source::velocity, Dest::eqNotchHz, 0.25f, 0, [] (const Voice& v) { return v.getPostEqualiser (1).notchHz; }, 1600.0f, 0.1f },
+    };
+
+    params.set ({ { "mbdEnable", 1.0f }, { "modFxEnable", 1.0f }, { "postEqEnable", 1.0f } });
+    for (const auto& c : cases)
+    {
+        route (3, c.source, c.destination, c.depth, c.mode);
+        startNote();
+        voice->setModWheel (0.5f);
+        render (960);
+        EXPECT_NEAR (c.read (*voice), c.expected, c.tolerance) << c.name;
+        route (3, Source::off, Dest::off, 0.0f);
+    }
+}
+
+TEST_F (VoiceShapingTest, LfoOnCutoffSweepsTheFilter)
+{
+    params.set ({ { "lfo1Rate", 8.0f }, { "lfo1Depth", 1.0f } });
+    route (1, Source::lfo1, Dest::cutoff, 0.5f, 2); // bidir: plus and minus 24 semitones
+    startNote();
+
+    float lowest = 1e9f, highest = 0.0f;
+    for (int chunk = 0; chunk < 200; ++chunk)
+    {
+        render (32);
+        lowest = std::min (lowest, voice->getFilter (0, 0).cutoffHz);
+        highest = std::max (highest, voice->getFilter (0, 0).cutoffHz);
+    }
+    EXPECT_NEAR (lowest, 1200.0f / 4.0f, 30.0f);
+    EXPECT_NEAR (highest, 1200.0f * 4.0f, 300.0f);
+}
+
+TEST_F (VoiceShapingTest, MacroRowsFollowTheirMacroAndStayOutOfTheSlotSums)
+{
+    params.set ({ { "macro2Target1Dest", (float) Dest::drive }, { "macro2Target1Depth", 0.5f } });
+    processor.setMacroValue (1, 0.5f, 1 /* drag */);
+    startNote();
+    render (256);
+    EXPECT_NEAR (voice->getDriveShaper (0, 0).driveDb, 18.0f + 6.0f, 0.01f);
+
+    const auto& monitor = voice->getModulationMonitor();
+    EXPECT_FLOAT_EQ (monitor[Source::macro2].load(), 0.5f);
+    for (int slot = 0; slot < 8; ++slot)
+        EXPECT_EQ (monitor[(size_t) (corvane::dsp::modulationMonitorFirstSlotEntry + slot)].load(), 0.0f) << slot;
+}
+
+TEST_F (VoiceShapingTest, MonitorPublishesSourcesAndSlotSums)
+{
+    route (2, Source::velocity, Dest::resonance, 0.5f);
+    params.set ({ { "mod2Target2Dest", (float) Dest::drive }, { "mod2Target2Depth", 0.25f } });
+    route (5, Source::modWheel, Dest::pitch, 0.5f, 3); // abs on a destination without an absolute form
+    startNote (0.8f);
+    voice->setModWheel (1.0f);
+    render (960);
+
+    const auto& monitor = voice->getModulationMonitor();
+    EXPECT_EQ (monitor[Source::off].load(), 0.0f);
+    EXPECT_NEAR (monitor[Source::velocity].load(), 0.8f, 1e-6f);
+    EXPECT_NEAR (monitor[Source::key].load(), 45.0f / 127.0f, 1e-6f);
+    EXPECT_NEAR (monitor[Source::modWheel].load(), 1.0f, 1e-6f);
+    EXPECT_NEAR (monitor[Source::ampEnv].load(), 1.0f, 1e-3f);
+    const auto firstSlot = (size_t) corvane::dsp::modulationMonitorFirstSlotEntry;
+    EXPECT_NEAR (monitor[firstSlot + 1].load(), 0.8f * 0.75f, 1e-6f);
+    EXPECT_NEAR (monitor[firstSlot + 4].load(), 1.0f + 0.5f, 1e-6f);
+
+    voice->reset();
+    for (const auto& value : monitor)
+        EXPECT_EQ (value.load(), 0.0f);
+}
+
+TEST_F (VoiceShapingTest, MatrixOffsetsReachTheNextNoteAndTheEnvelopes)
+{
+    params.set ("osc2Level", 0.0f);
+    route (1, Source::velocity, Dest::osc2Phase, 0.5f); // +90 degrees
+    params.set ({ { "mod1Target2Dest", (float) Dest::ampSustain }, { "mod1Target2Depth", -0.5f } });
+    startNote();
+    render (96000);
+    EXPECT_NEAR (voice->getModulationMonitor()[Source::ampEnv].load(), 0.5f, 0.01f) << "sustain 1 lowered by 0.5";
+
+    voice->noteOn (50, 1.0f, false); // phase mode 2 restarts osc2 a quarter turn on
+    EXPECT_NEAR (voice->getOscillator (2).phase, 0.25f, 1e-6f);
+}
+
+TEST (ModulationBounds, EverySlotAtFullDepthOnTheLoudestDestinationsStaysFiniteAndUnderTheCeiling)
+{
+    CorvaneAudioProcessor processor;
+    const auto setNormalised = [&processor] (const juce::String& id, float normalised)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (normalised);
+    };
+    const auto setPlain = [&processor, &setNormalised] (const juce::String& id, float value)
+    {
+        if (auto* parameter = processor.apvts.getParameter (id))
+            setNormalised (id, parameter->convertTo0to1 (value));
+    };
+
+    // Every level, drive and feedback knob at its top, the whole output chain on.
+    for (const auto* id : { "osc1Level", "osc2Level", "subLevel", "noiseLevel", "drive", "driveGain", "filterReso",
+                            "feedbackAmount", "mbdEnable", "mbdLowAmount", "mbdMidAmount", "mbdHighAmount", "modFxEnable",
+                            "modFxFeedback", "postEqEnable", "postEqNotchDepth", "delayEnable", "delayFeedback",
+                            "reverbEnable", "reverbDecay", "outputGain", "lfo1Depth", "noiseRouting" })
+        setNormalised (id, 1.0f);
+    setPlain ("limiterEnable", 1.0f);
+    setPlain ("postEqTilt", 12.0f);
+
+    const int loudest[] = { Dest::osc1Level, Dest::osc2Level, Dest::subLevel, Dest::noiseLevel, Dest::output, Dest::drive,
+                            Dest::feedback, Dest::resonance, Dest::mbdLow, Dest::mbdMid, Dest::mbdHigh, Dest::pitch, Dest::cutoff };
+    const int sources[] = { Source::velocity, Source::key, Source::lfo1, Source::ampEnv, Source::macro1, Source::macro2,
+                            Source::filterEnv, Source::smoothRandom };
+    for (int slot = 0; slot < 8; ++slot)
+    {
+        const auto number = juce::String (slot + 1);
+        setPlain ("mod" + number + "Source", (float) sources[slot]);
+        setPlain ("matrix" + number + "Mode", 0.0f);
+        for (int target = 0; target < 8; ++target)
+        {
+            const auto prefix = "mod" + number + "Target" + juce::String (target + 1);
+            setPlain (prefix + "Dest", (float) loudest[(size_t) (slot + target) % std::size (loudest)]);
+            setPlain (prefix + "Depth", 1.0f);
+        }
+    }
+    for (int macro = 0; macro < 4; ++macro)
+        processor.setMacroValue (macro, 1.0f, 1 /* drag */);
+
+    processor.prepareToPlay (48000.0, 256);
+    const auto ceiling = juce::Decibels::decibelsToGain (processor.apvts.getRawParameterValue ("limiterCeilingDb")->load());
+    juce::AudioBuffer<float> buffer (2, 256);
+    float peak = 0.0f;
+    for (int block = 0; block < 3 * 48000 / 256; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block % 40 == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, block % 80 == 0 ? 127 : 24, 1.0f), 0);
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const auto x = buffer.getSample (channel, i);
+                ASSERT_TRUE (std::isfinite (x)) << "block " << block;
+                peak = std::max (peak, std::abs (x));
+            }
+    }
+    EXPECT_LE (peak, ceiling * 1.0001f);
+    EXPECT_GT (peak, 0.1f) << "the voice still sounds";
+}
+
+TEST_F (VoiceShapingTest, LevelsStopAtEachDestinationsMaximumUnderFullModulation)
+{
+    // Drive, filter and effects out of the way, so only the levels decide the voice's peak.
+    params.set ({ { "osc1Level", 6.0f }, { "osc2Level", 6.0f }, { "subLevel", 0.0f }, { "noiseLevel", 0.0f },
+                  { "noiseRouting", 0.5f }, { "driveMix", 0.0f }, { "filterEnabled", 0.0f }, { "subRouting", 1.0f },
+                  { "subOctave", 2.0f } });
+    const int loudest[] = { Dest::osc1Level, Dest::osc2Level, Dest::subLevel, Dest::noiseLevel, Dest::output };
+    for (int slot = 1; slot <= 8; ++slot)
+    {
+        route (slot, Source::velocity, loudest[(size_t) slot % std::size (loudest)], 1.0f);
+        for (int target = 2; target <= 8; ++target)
+        {
+            const auto prefix = "mod" + juce::String (slot) + "Target" + juce::String (target);
+            params.set (prefix + "Dest", (float) loudest[(size_t) (slot + target) % std::size (loudest)]);
+            params.set (prefix + "Depth", 1.0f);
+        }
+    }
+    startNote();
+    const auto left = render (9600);
+
+    // Oscillators at +6 dB each, sub and noise at 0 dB, all of it at most +6 dB at the output.
+    const auto loudestSum = (2.0f + 2.0f + 1.0f + 1.0f) * 2.0f;
+    float peak = 0.0f;
+    for (const auto x : left)
+    {
+        ASSERT_TRUE (std::isfinite (x));
+        peak = std::max (peak, std::abs (x));
+    }
+    EXPECT_LT (peak, 1.25f * loudestSum);
+    EXPECT_GT (peak, 1.0f);
+}
