@@ -9,6 +9,8 @@ file(GLOB_RECURSE CORVANE_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
 
+include(${CMAKE_CURRENT_LIST_DIR}/EmbeddedData.cmake)
+
 # Embedded resources: the program's own (presets, manifest, previews, logo) under BinaryData.
 function(corvane_add_embedded_resources target)
     file(GLOB_RECURSE resource_files CONFIGURE_DEPENDS
@@ -17,13 +19,6 @@ function(corvane_add_embedded_resources target)
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/previews/*.png
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/logo/*)
     if(resource_files)
-        juce_add_binary_data(CorvaneBinaryData NAMESPACE BinaryData HEADER_NAME BinaryData.h
-            SOURCES ${resource_files})
-        set_target_properties(CorvaneBinaryData PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
-        # JUCE regenerates the data only when the list of files changes; an edited file must count too.
-        add_custom_command(OUTPUT
-            ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_CorvaneBinaryData/JuceLibraryCode/BinaryData1.cpp
-            APPEND DEPENDS ${resource_files})
-        target_link_libraries(${target} PUBLIC CorvaneBinaryData)
+        corvane_embed_files(${target} CorvaneBinaryData BinaryData BinaryData.h ${resource_files})
     endif()
 endfunction()

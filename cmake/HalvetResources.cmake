@@ -10,6 +10,8 @@ set(HALVET_ICON_FILES
     search.svg settings.svg shuffle.svg skip-back.svg skip-forward.svg trash.svg
     triangle-alert.svg x.svg)
 
+include(${CMAKE_CURRENT_LIST_DIR}/EmbeddedData.cmake)
+
 function(halvet_add_library_resources target)
     set(files)
     foreach(f IN LISTS HALVET_FONT_FILES)
@@ -18,12 +20,5 @@ function(halvet_add_library_resources target)
     foreach(f IN LISTS HALVET_ICON_FILES)
         list(APPEND files ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/${f})
     endforeach()
-    juce_add_binary_data(HalvetBinaryData NAMESPACE HalvetData HEADER_NAME HalvetData.h
-        SOURCES ${files})
-    set_target_properties(HalvetBinaryData PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
-    # JUCE regenerates the data only when the list of files changes; an edited file must count too.
-    add_custom_command(OUTPUT
-        ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_HalvetBinaryData/JuceLibraryCode/BinaryData1.cpp
-        APPEND DEPENDS ${files})
-    target_link_libraries(${target} PUBLIC HalvetBinaryData)
+    corvane_embed_files(${target} HalvetBinaryData HalvetData HalvetData.h ${files})
 endfunction()

@@ -39,13 +39,8 @@ namespace
 
     SurfaceState stateOf (const juce::Button& button, bool highlighted, bool down, SurfaceKind kind)
     {
-        SurfaceState state;
-        state.hovered = highlighted;
-        state.pressed = down;
+        auto state = buttonSurfaceState (button, kind, highlighted, down);
         state.toggled = button.getToggleState();
-        state.focused = button.hasKeyboardFocus (false);
-        state.enabled = button.isEnabled();
-        state.kind = kind;
         return state;
     }
 

@@ -1,8 +1,10 @@
 #include "CardParts.h"
 
 #include "ApproxEqual.h"
+#include "ChildSlot.h"
 #include "DeferredDelete.h"
 #include "InlineValueEditor.h"
+#include "KeyPresses.h"
 #include "ThemeColour.h"
 #include "Typography.h"
 
@@ -15,12 +17,6 @@ namespace
     constexpr float keyStep = 0.02f;
     constexpr float wheelStepsPerUnit = 5.0f;
 
-    bool hasNoModifier (const juce::KeyPress& key)
-    {
-        const auto mods = key.getModifiers();
-        return ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown());
-    }
-
     int percentOf (float value) { return juce::roundToInt (value * 100.0f); }
 } // namespace
 
@@ -29,14 +25,8 @@ FieldBox::FieldBox (juce::String text) : caption (std::move (text)) {}
 
 void FieldBox::setContent (juce::Component* newContent)
 {
-    if (newContent == content)
-        return;
-    if (content != nullptr)
-        removeChildComponent (content);
-    content = newContent;
-    if (content != nullptr)
-        addAndMakeVisible (content);
-    resized();
+    if (replaceChild (*this, content, newContent))
+        resized();
 }
 
 void FieldBox::setCompact (bool shouldBeCompact)

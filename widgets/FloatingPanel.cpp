@@ -1,5 +1,6 @@
 #include "FloatingPanel.h"
 
+#include "ChildSlot.h"
 #include "SurfacePainting.h"
 #include "SurfaceStylePainters.h"
 #include "ThemeColour.h"
@@ -91,16 +92,8 @@ FloatingPanel::~FloatingPanel()
 
 void FloatingPanel::setContent (juce::Component* newContent)
 {
-    if (newContent == content)
-        return;
-    if (content != nullptr)
-        removeChildComponent (content);
-    content = newContent;
-    if (content != nullptr)
-    {
-        addAndMakeVisible (content);
+    if (replaceChild (*this, content, newContent) && content != nullptr)
         placeContent();
-    }
 }
 
 void FloatingPanel::setEntrance (int newEntrance) { entrance = juce::jlimit (0, 4, newEntrance); }
@@ -289,13 +282,8 @@ juce::AffineTransform SegmentCell::iconTransform() const
 
 void SegmentCell::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    SurfaceState state;
-    state.kind = SurfaceKind::choice;
-    state.hovered = highlighted;
-    state.pressed = down;
+    auto state = buttonSurfaceState (*this, SurfaceKind::choice, highlighted, down);
     state.selected = getToggleState();
-    state.focused = hasKeyboardFocus (false);
-    state.enabled = isEnabled();
     paintSurface (g, getLocalBounds().toFloat(), state);
 
     const auto colour = ! isEnabled() ? themeColour (ColourRole::textDisabled)

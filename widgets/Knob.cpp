@@ -44,6 +44,7 @@ namespace
 
 Knob::Knob (int type, bool isBipolar, bool isModulated)
     : juce::Slider (RotaryHorizontalVerticalDrag, NoTextBox),
+      ModulationDropTarget (static_cast<juce::Component&> (*this)),
       knobType (type),
       bipolar (isBipolar),
       modulated (isModulated),
@@ -133,23 +134,6 @@ void Knob::setMidiLearnArmed (bool armed)
         stopTimer();
         pulsePhase = 0.0f;
     }
-    repaint();
-}
-
-void Knob::setAcceptsModulationDrops (bool accepts)
-{
-    acceptsDrops = accepts;
-    if (! accepts)
-        dropHover = dragHighlight = false;
-    repaint();
-}
-
-void Knob::setDragHighlight (bool on, juce::Colour colour)
-{
-    if (on == dragHighlight)
-        return;
-    dragHighlight = on;
-    dragHighlightColour = colour;
     repaint();
 }
 

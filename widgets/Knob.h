@@ -2,6 +2,7 @@
 
 #include "KnobMetrics.h"
 #include "KnobShared.h"
+#include "ModulationDropTarget.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,7 +19,7 @@ namespace halvet::widgets
     a drag sets a chosen source's depth. Everything about modulation reaches it through the
     function objects its owner installs; the value is bound by a slider attachment. */
 class Knob : public juce::Slider,
-             public juce::DragAndDropTarget,
+             public ModulationDropTarget,
              private juce::Timer
 {
 public:
@@ -42,8 +43,6 @@ public:
     void setModulated (bool shouldBeModulated);
     void setRingValue (double proportion);
     void setMidiLearnArmed (bool armed);
-    void setAcceptsModulationDrops (bool accepts);
-    void setDragHighlight (bool on, juce::Colour colour);
 
     void setModulationSummary (std::function<juce::String()> describe, Action clear);
     void setModulationDepthCallbacks (DepthGetter get, Action begin, DepthSetter set, Action end);
@@ -76,9 +75,6 @@ public:
     bool isRoutingActive() const noexcept { return routingActive; }
     int getRoutingSource() const noexcept { return routingSource; }
     bool isDepthDragActive() const noexcept { return depthDragActive; }
-    bool isDropHovering() const noexcept { return dropHover; }
-    bool hasDragHighlight() const noexcept { return dragHighlight; }
-    juce::Colour getDragHighlightColour() const noexcept { return dragHighlightColour; }
     bool isFineDrag() const noexcept { return fineDrag; }
     double getRingValue() const noexcept { return ringValue; }
     double getSnapDeadzone() const noexcept { return snapDeadzone; }
@@ -100,11 +96,7 @@ public:
     // Slider
     double snapValue (double attemptedValue, DragMode) override;
 
-    // DragAndDropTarget
-    bool isInterestedInDragSource (const SourceDetails&) override;
-    void itemDragEnter (const SourceDetails&) override;
-    void itemDragExit (const SourceDetails&) override;
-    void itemDropped (const SourceDetails&) override;
+    bool modulationSourceDropped (int sourceId) override;
 
 private:
     void timerCallback() override;
@@ -136,10 +128,6 @@ private:
     bool fineDrag = false;
     bool compactCaption = false;
     bool snapToZero = false;
-    bool acceptsDrops = false;
-    bool dropHover = false;
-    bool dragHighlight = false;
-    juce::Colour dragHighlightColour { juce::Colours::transparentBlack };
     bool depthDragActive = false;
     bool flashing = false;
     juce::uint32 flashDeadline = 0;

@@ -214,45 +214,25 @@ void Knob::beginInlineEdit()
     inlineEditor = inline_value_editor::begin (*this, valueBox, std::move (config));
 }
 
-bool Knob::isInterestedInDragSource (const SourceDetails& details)
+bool Knob::modulationSourceDropped (int sourceId)
 {
-    return acceptsDrops && isModulationSourceId (sourceIdFromDescription (details.description));
-}
+    if (! onModulationSourceDropped)
+        return true;
 
-void Knob::itemDragEnter (const SourceDetails&)
-{
-    dropHover = true;
-    repaint();
-}
+    juce::Component::SafePointer<Knob> alive (this);
+    const auto handler = onModulationSourceDropped;
+    const auto routed = handler (sourceId);
+    if (alive == nullptr)
+        return false;
 
-void Knob::itemDragExit (const SourceDetails&)
-{
-    dropHover = false;
-    repaint();
-}
-
-void Knob::itemDropped (const SourceDetails& details)
-{
-    dropHover = false;
-    const auto id = sourceIdFromDescription (details.description);
-
-    if (onModulationSourceDropped && isModulationSourceId (id))
+    if (routed)
     {
-        juce::Component::SafePointer<Knob> alive (this);
-        const auto handler = onModulationSourceDropped;
-        const auto routed = handler (id);
-        if (alive == nullptr)
-            return;
-
-        if (routed)
-        {
-            if (! modulated)
-                markModulated (true);
-            flash();
-            postToControl<Knob> (*this, [] (Knob& knob) { knob.showContextMenu(); });
-        }
+        if (! modulated)
+            markModulated (true);
+        flash();
+        postToControl<Knob> (*this, [] (Knob& knob) { knob.showContextMenu(); });
     }
-    repaint();
+    return true;
 }
 
 } // namespace halvet::widgets

@@ -1,6 +1,7 @@
 #include "PerformanceSurfaces.h"
 
 #include "ApproxEqual.h"
+#include "KeyPresses.h"
 #include "ThemeColour.h"
 #include "Typography.h"
 
@@ -13,12 +14,6 @@ namespace
     constexpr float cornerSize = 2.0f;
     constexpr float keyStep = 0.05f;
     constexpr float stripHeight = 22.0f;
-
-    bool hasNoModifier (const juce::KeyPress& key)
-    {
-        const auto mods = key.getModifiers();
-        return ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown());
-    }
 
     /** The slider's and the wheel's track below the top strip. */
     juce::Rectangle<float> trackArea (juce::Rectangle<float> bounds, float topStrip)

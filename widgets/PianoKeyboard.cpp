@@ -9,13 +9,12 @@ namespace
 {
     using theme::ColourRole;
 
-    constexpr std::uint16_t noScale = 0xFFF;
     constexpr float blackWidthRatio = 0.58f;
     constexpr float blackHeightRatio = 0.62f;
     constexpr float glowStep = 0.12f;
     constexpr int glowHz = 30;
 
-    int pitchClass (int note) noexcept { return ((note % 12) + 12) % 12; }
+    using notes::pitchClass;
 } // namespace
 
 PianoKeyboard::PianoKeyboard()
@@ -36,11 +35,7 @@ PianoKeyboard::~PianoKeyboard()
 
 bool PianoKeyboard::isBlackKey (int note) noexcept
 {
-    switch (pitchClass (note))
-    {
-        case 1: case 3: case 6: case 8: case 10: return true;
-        default: return false;
-    }
+    return notes::isBlackKey (note);
 }
 
 int PianoKeyboard::whiteIndex (int note) const noexcept
@@ -98,7 +93,7 @@ float PianoKeyboard::velocityAt (int y) const noexcept
 
 bool PianoKeyboard::isOutOfScale (int note) const noexcept
 {
-    return scaleMask != noScale && (scaleMask & (1u << pitchClass (note - scaleRoot))) == 0;
+    return ! notes::isInScale (note, scaleRoot, scaleMask);
 }
 
 void PianoKeyboard::setKeyRange (int lowest, int count)
@@ -115,7 +110,7 @@ void PianoKeyboard::setKeyRange (int lowest, int count)
 void PianoKeyboard::setScale (int rootPitchClass, int pitchClassMask)
 {
     scaleRoot = pitchClass (rootPitchClass);
-    scaleMask = (std::uint16_t) (pitchClassMask & noScale);
+    scaleMask = notes::clipScaleMask (pitchClassMask);
     repaint();
 }
 

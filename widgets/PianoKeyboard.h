@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NoteScale.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -77,7 +79,7 @@ private:
     int pressedNote = -1;
     int hoverNote = -1;
     int scaleRoot = 0;
-    std::uint16_t scaleMask = 0xFFF;
+    std::uint16_t scaleMask = notes::chromatic;
     std::array<bool, 128> held {};
     std::array<bool, 128> sounding {};
     std::array<float, 128> glow {};

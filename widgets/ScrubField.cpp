@@ -173,6 +173,7 @@ ScrubFieldTextLayout scrubFieldTextLayout (int fieldType, juce::Rectangle<int> a
 //==============================================================================
 ScrubField::ScrubField (int type, bool plusSign)
     : juce::Slider (LinearVertical, NoTextBox),
+      ModulationDropTarget (static_cast<juce::Component&> (*this)),
       fieldType (type),
       showPlusSign (plusSign),
       valueFormatter (twoDecimalText)
@@ -279,23 +280,6 @@ void ScrubField::setMidiLearnArmed (bool armed)
         pulseTimer.stopTimer();
         pulsePhase = 0.0f;
     }
-    repaint();
-}
-
-void ScrubField::setAcceptsModulationDrops (bool accepts)
-{
-    acceptsDrops = accepts;
-    if (! accepts)
-        dropHover = dragHighlight = false;
-    repaint();
-}
-
-void ScrubField::setDragHighlight (bool on, juce::Colour colour)
-{
-    if (on == dragHighlight)
-        return;
-    dragHighlight = on;
-    dragHighlightColour = colour;
     repaint();
 }
 
@@ -458,35 +442,14 @@ void ScrubField::performMenuAction (int result)
     }
 }
 
-bool ScrubField::isInterestedInDragSource (const SourceDetails& details)
+bool ScrubField::modulationSourceDropped (int sourceId)
 {
-    return acceptsDrops && isModulationSourceId (sourceIdFromDescription (details.description));
-}
-
-void ScrubField::itemDragEnter (const SourceDetails&)
-{
-    dropHover = true;
-    repaint();
-}
-
-void ScrubField::itemDragExit (const SourceDetails&)
-{
-    dropHover = false;
-    repaint();
-}
-
-void ScrubField::itemDropped (const SourceDetails& details)
-{
-    dropHover = false;
-    const auto id = sourceIdFromDescription (details.description);
-
-    if (onModulationSourceDropped && isModulationSourceId (id))
-    {
-        if (! invokeGuarded (*this, onModulationSourceDropped, id))
-            return;
-        postToControl<ScrubField> (*this, [] (ScrubField& field) { field.showContextMenu(); });
-    }
-    repaint();
+    if (! onModulationSourceDropped)
+        return true;
+    if (! invokeGuarded (*this, onModulationSourceDropped, sourceId))
+        return false;
+    postToControl<ScrubField> (*this, [] (ScrubField& field) { field.showContextMenu(); });
+    return true;
 }
 
 //==============================================================================

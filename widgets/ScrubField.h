@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KnobShared.h"
+#include "ModulationDropTarget.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -50,7 +51,7 @@ ScrubFieldTextLayout scrubFieldTextLayout (int fieldType, juce::Rectangle<int> t
     vertically, typing or its context menu. As a modulation target it shows a badge, accepts
     dropped sources, offers a depth slider and pulses while MIDI learn is armed. */
 class ScrubField : public juce::Slider,
-                   public juce::DragAndDropTarget
+                   public ModulationDropTarget
 {
 public:
     using ValueFormatter = std::function<juce::String (double)>;
@@ -78,8 +79,6 @@ public:
     void setOnModulationSourceDropped (std::function<void (int)> handler);
 
     void setMidiLearnArmed (bool armed);
-    void setAcceptsModulationDrops (bool accepts);
-    void setDragHighlight (bool on, juce::Colour colour);
 
     void updateTooltip();
     void showContextMenu();
@@ -97,8 +96,6 @@ public:
     bool isMidiLearnArmed() const noexcept { return midiLearnArmed; }
     bool isPulseTimerRunning() const noexcept { return pulseTimer.isTimerRunning(); }
     float getPulsePhase() const noexcept { return pulsePhase; }
-    bool isDropHovering() const noexcept { return dropHover; }
-    bool hasDragHighlight() const noexcept { return dragHighlight; }
     juce::Rectangle<int> getBadgeBounds() const noexcept { return badgeBounds; }
     juce::TextEditor* getInlineEditor() const noexcept { return inlineEditor.get(); }
     /** The value as the field shows it. */
@@ -116,13 +113,9 @@ public:
     void focusLost (FocusChangeType) override;
     void resized() override;
 
-    // DragAndDropTarget
-    bool isInterestedInDragSource (const SourceDetails&) override;
-    void itemDragEnter (const SourceDetails&) override;
-    void itemDragExit (const SourceDetails&) override;
-    void itemDropped (const SourceDetails&) override;
 
 private:
+    bool modulationSourceDropped (int sourceId) override;
     class PulseTimer : public juce::Timer
     {
     public:
@@ -145,10 +138,6 @@ private:
     bool dragging = false;
     bool editing = false;
     bool midiLearnArmed = false;
-    bool acceptsDrops = false;
-    bool dropHover = false;
-    bool dragHighlight = false;
-    juce::Colour dragHighlightColour { juce::Colours::transparentBlack };
     int editDecimals = 2;
     float pulsePhase = 0.0f;
     juce::String label;

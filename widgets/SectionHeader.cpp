@@ -151,13 +151,8 @@ void Tab::setVariant (int newVariant)
 
 void Tab::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    SurfaceState state;
-    state.kind = variant == 1 ? SurfaceKind::destructiveCommand : SurfaceKind::toggle;
-    state.hovered = highlighted;
-    state.pressed = down;
+    auto state = buttonSurfaceState (*this, variant == 1 ? SurfaceKind::destructiveCommand : SurfaceKind::toggle, highlighted, down);
     state.selected = getToggleState();
-    state.focused = hasKeyboardFocus (false);
-    state.enabled = isEnabled();
     paintSurface (g, getLocalBounds().toFloat(), state);
 
     auto colour = themeColour (state.selected ? ColourRole::textPrimary : ColourRole::textMuted);

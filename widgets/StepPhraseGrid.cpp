@@ -9,7 +9,6 @@ namespace
 {
     using theme::ColourRole;
 
-    constexpr std::uint16_t noScale = 0xFFF;
     constexpr float cornerSize = 2.0f;
     constexpr float scrollBarThickness = 10.0f;
     constexpr float headerHeight = 20.0f;
@@ -17,7 +16,7 @@ namespace
     constexpr float auditionVelocity = 0.85f;
     constexpr int wheelStepsPerUnit = 6;
 
-    int pitchClass (int note) noexcept { return ((note % 12) + 12) % 12; }
+    using notes::pitchClass;
 
     juce::String noteName (int note, bool withOctave)
     {
@@ -25,8 +24,6 @@ namespace
         juce::String name (names[pitchClass (note)]);
         return withOctave ? name + juce::String (note / 12 - 1) : name;
     }
-
-    bool isBlackKeyClass (int pc) noexcept { return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10; }
 
     StepPhraseGrid::Step sanitised (StepPhraseGrid::Step step)
     {
@@ -131,7 +128,7 @@ void StepPhraseGrid::setCurrentNote (int note)
 void StepPhraseGrid::setScale (int rootPitchClass, int pitchClassMask)
 {
     scaleRoot = pitchClass (rootPitchClass);
-    scaleMask = (std::uint16_t) (pitchClassMask & noScale);
+    scaleMask = notes::clipScaleMask (pitchClassMask);
     repaint();
 }
 
@@ -162,7 +159,7 @@ void StepPhraseGrid::setSquareCells (bool shouldBeSquare)
 
 bool StepPhraseGrid::isInScale (int note) const noexcept
 {
-    return scaleMask == noScale || (scaleMask & (1u << pitchClass (note - scaleRoot))) != 0;
+    return notes::isInScale (note, scaleRoot, scaleMask);
 }
 
 //==============================================================================
@@ -593,9 +590,9 @@ void StepPhraseGrid::paintRows (juce::Graphics& g, const Layout& layout, float r
 
         if (! inScale)
             g.setColour (themeColour (ColourRole::surfaceBase, 0.65f));
-        else if (scaleMask != noScale)
+        else if (scaleMask != notes::chromatic)
             g.setColour (themeColour (ColourRole::accentPrimary, pc == 0 ? 0.18f : 0.1f));
-        else if (isBlackKeyClass (pc))
+        else if (notes::isBlackKey (pc))
             g.setColour (themeColour (ColourRole::surfaceBase, 0.22f));
         else if (pc == 0)
             g.setColour (themeColour (ColourRole::accentPrimary, 0.14f));

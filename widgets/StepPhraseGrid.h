@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NoteScale.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -136,7 +138,7 @@ private:
     int firstVisibleStep = 0;
     int highlightedNote = -1;
     int scaleRoot = 0;
-    std::uint16_t scaleMask = 0xFFF;
+    std::uint16_t scaleMask = notes::chromatic;
     bool showStepHeader = true;
     bool squareCells = true;
     bool updatingScrollBars = false;

@@ -2,6 +2,8 @@
 #include "FocusRing.h"
 #include "SurfaceStylePainters.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 namespace halvet::widgets
 {
 namespace
@@ -45,6 +47,17 @@ int SurfaceState::resolve() const
     if (hovered)         return 1;
     if (dimmed)          return 7;
     return 0;
+}
+
+SurfaceState buttonSurfaceState (const juce::Button& button, SurfaceKind kind, bool highlighted, bool down)
+{
+    SurfaceState state;
+    state.kind = kind;
+    state.hovered = highlighted;
+    state.pressed = down;
+    state.focused = button.hasKeyboardFocus (false);
+    state.enabled = button.isEnabled();
+    return state;
 }
 
 SurfacePalette surfacePaletteFor (SurfaceKind kind)

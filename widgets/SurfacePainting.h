@@ -2,6 +2,11 @@
 
 #include "Theme.h"
 
+namespace juce
+{
+class Button;
+}
+
 namespace halvet::widgets
 {
 
@@ -61,6 +66,10 @@ struct SurfacePalette
 };
 
 SurfacePalette surfacePaletteFor (SurfaceKind kind);
+
+/** What a button shows of its pointer, keyboard focus and enabled state; the caller adds how its
+    toggle state shows (toggled or selected). */
+SurfaceState buttonSurfaceState (const juce::Button& button, SurfaceKind kind, bool highlighted, bool down);
 
 /** Paints the control's surface and layers its state decorations on top. */
 void paintSurface (juce::Graphics& g, juce::Rectangle<float> area, const SurfaceState& state);

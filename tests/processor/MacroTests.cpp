@@ -1,24 +1,16 @@
+#include "HostListener.h"
 #include "RuntimeTestRig.h"
 
+using corvane::test::HostListener;
 using corvane::test::ProcessorRig;
 
 namespace
 {
-struct GestureCounter final : juce::AudioProcessorListener
-{
-    int begins = 0, ends = 0;
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
-};
-
 struct MacroRig : ProcessorRig
 {
-    GestureCounter gestures;
-    MacroRig() { processor.addListener (&gestures); }
-    ~MacroRig() { processor.removeListener (&gestures); }
+    HostListener host;
+    MacroRig() { processor.addListener (&host); }
+    ~MacroRig() { processor.removeListener (&host); }
 };
 } // namespace
 
@@ -49,18 +41,18 @@ TEST (Macros, SetValueWithGestures)
     rig.processor.setMacroValue (2, 1.7f, 0);
     EXPECT_EQ (rig.processor.getMacroValue (2), 1.0f);
     EXPECT_EQ (rig.raw ("macro3Value"), 1.0f);
-    EXPECT_EQ (rig.gestures.begins, 1);
-    EXPECT_EQ (rig.gestures.ends, 0);
+    EXPECT_EQ (rig.host.gestureBegins, 1);
+    EXPECT_EQ (rig.host.gestureEnds, 0);
 
     rig.processor.setMacroValue (2, 0.4f, 1);
     rig.processor.setMacroValue (2, -3.0f, 2);
     EXPECT_EQ (rig.processor.getMacroValue (2), 0.0f);
     EXPECT_EQ (rig.raw ("macro3Value"), 0.0f);
-    EXPECT_EQ (rig.gestures.begins, 1);
-    EXPECT_EQ (rig.gestures.ends, 1);
+    EXPECT_EQ (rig.host.gestureBegins, 1);
+    EXPECT_EQ (rig.host.gestureEnds, 1);
 
     rig.processor.setMacroValue (4, 0.5f, 0); // no such macro
-    EXPECT_EQ (rig.gestures.begins, 1);
+    EXPECT_EQ (rig.host.gestureBegins, 1);
 }
 
 TEST (Macros, RandomiseStaysWithinTheAmount)
@@ -81,8 +73,8 @@ TEST (Macros, RandomiseStaysWithinTheAmount)
             EXPECT_LE (value, c.high + 1.0e-6f);
             EXPECT_FLOAT_EQ (rig.raw ("macro1Value"), value);
         }
-        EXPECT_EQ (rig.gestures.begins, 20);
-        EXPECT_EQ (rig.gestures.ends, 20);
+        EXPECT_EQ (rig.host.gestureBegins, 20);
+        EXPECT_EQ (rig.host.gestureEnds, 20);
     }
 }
 
@@ -92,7 +84,7 @@ TEST (Macros, ResetAllClosesFourGestures)
     for (int i = 0; i < 4; ++i)
         rig.processor.setMacroValue (i, 0.2f * (float) (i + 1), 1);
     rig.processor.randomiseAllMacros (0.5f);
-    EXPECT_EQ (rig.gestures.begins, 4);
+    EXPECT_EQ (rig.host.gestureBegins, 4);
 
     rig.processor.resetMacros();
     for (int i = 0; i < 4; ++i)
@@ -100,8 +92,8 @@ TEST (Macros, ResetAllClosesFourGestures)
         EXPECT_EQ (rig.processor.getMacroValue (i), 0.0f);
         EXPECT_EQ (rig.raw ("macro" + juce::String (i + 1) + "Value"), 0.0f);
     }
-    EXPECT_EQ (rig.gestures.begins, 8);
-    EXPECT_EQ (rig.gestures.ends, 8);
+    EXPECT_EQ (rig.host.gestureBegins, 8);
+    EXPECT_EQ (rig.host.gestureEnds, 8);
 }
 
 TEST (Macros, RenameMarksDirty)

@@ -1,3 +1,4 @@
+#include "HostListener.h"
 #include "StateTestSupport.h"
 
 #include "processor/PresetCatalogue.h"
@@ -81,14 +82,6 @@ TEST (Presets, WrongRootIsRefusedWithoutChange)
     EXPECT_EQ (chunkOf (processor), before);
 }
 
-class HostValueRecorder final : public juce::AudioProcessorListener
-{
-public:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { last[index] = value; }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    std::map<int, float> last;
-};
-
 // A preset starts with its macros at 0: what plays, the saved tree and the host must all say so.
 TEST (Presets, MacroValuesResetEverywhere)
 {
@@ -97,7 +90,7 @@ TEST (Presets, MacroValuesResetEverywhere)
     setPlain (processor, "macro3Value", 0.4f);
     processor.apvts.copyState();
 
-    HostValueRecorder host;
+    corvane::test::HostListener host;
     processor.addListener (&host);
     ASSERT_TRUE (processor.applyPresetXml (*xmlOf (R"(<PARAMS><PARAM id="macro3Value" value="0.9"/></PARAMS>)")));
     processor.removeListener (&host);
@@ -106,8 +99,8 @@ TEST (Presets, MacroValuesResetEverywhere)
     {
         EXPECT_FLOAT_EQ (plainValue (processor, id), 0.0f) << id;
         EXPECT_FLOAT_EQ (processor.apvts.getParameter (id)->getValue(), 0.0f) << id;
-        const auto told = host.last.find (processor.indexOfParameter (id));
-        ASSERT_NE (told, host.last.end()) << id << " was never reported to the host";
+        const auto told = host.lastValueByIndex.find (processor.indexOfParameter (id));
+        ASSERT_NE (told, host.lastValueByIndex.end()) << id << " was never reported to the host";
         EXPECT_FLOAT_EQ (told->second, 0.0f) << id;
     }
 

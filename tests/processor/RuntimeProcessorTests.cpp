@@ -1,3 +1,4 @@
+#include "HostListener.h"
 #include "RuntimeTestRig.h"
 
 #include "processor/LoadEstimate.h"
@@ -6,32 +7,11 @@
 #include <cmath>
 #include <limits>
 
+using corvane::test::HostListener;
 using corvane::test::ProcessorRig;
 
 namespace
 {
-/** Counts what the host hears from the processor: value changes and gestures, per parameter index. */
-struct HostListener final : juce::AudioProcessorListener
-{
-    int changes = 0, gestureBegins = 0, gestureEnds = 0;
-    int lastIndex = -1;
-    float lastValue = -1.0f;
-    int stateEdits = 0;
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-    {
-        ++changes;
-        lastIndex = index;
-        lastValue = value;
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        stateEdits += details.nonParameterStateChanged ? 1 : 0;
-    }
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestureBegins; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestureEnds; }
-};
-
 struct TreeListener final : juce::AudioProcessorValueTreeState::Listener
 {
     int calls = 0;

@@ -1,6 +1,7 @@
 #include "StateTestSupport.h"
 
 #include "processor/StateIO.h"
+#include "tests/support/QuietProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST (Migration, NewerLayoutIsLeftAlone)
 
 //==================================================================================================
 // A few parameters of the real kinds: geometric float, stepped float, choice, switch.
-class SanitiserFixture final : public juce::AudioProcessor
+class SanitiserFixture final : public testsupport::QuietProcessor
 {
 public:
     SanitiserFixture() : parameters (*this, nullptr, "PARAMS", layout()) {}
@@ -118,24 +119,6 @@ public:
                std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "syncOsc1", 1 }, "sync", false));
         return l;
     }
-
-    const juce::String getName() const override { return "fixture"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState parameters;
 };

@@ -102,6 +102,17 @@ juce::File savePng (const juce::Image& image, const juce::String& name)
     return file;
 }
 
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
 juce::Colour blend (juce::Colour under, juce::Colour over, float alpha)
 {
     return under.overlaidWith (over.withAlpha (alpha));

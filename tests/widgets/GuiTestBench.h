@@ -63,6 +63,9 @@ inline ::testing::AssertionResult pixelNear (const juce::Image& image, int x, in
                                          << expected.toDisplayString (true) << " within " << tolerance;
 }
 
+/** Both images have the same size and every pixel alike. */
+bool samePixels (const juce::Image& a, const juce::Image& b);
+
 /** The colour that `over` at `alpha` gives when painted over the opaque `under`. */
 juce::Colour blend (juce::Colour under, juce::Colour over, float alpha);
 

@@ -5,33 +5,12 @@
 #include "MixedParameterTree.h"
 #include "widgets/ChoiceControls.h"
 
-#include <cstdlib>
-#include <new>
+#include "tests/support/AllocationCounter.h"
+
+#include <atomic>
 #include <thread>
 
-// Allocations of this test program are counted per thread, and only on a thread that asks for it
-// (the stand-in audio thread below); every other allocation passes straight through.
-namespace
-{
-thread_local bool countThisThread = false;
-thread_local int allocationsOnThisThread = 0;
-
-void* countedMalloc (std::size_t size)
-{
-    if (countThisThread)
-        ++allocationsOnThisThread;
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size) { return countedMalloc (size); }
-void* operator new[] (std::size_t size) { return countedMalloc (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+using testsupport::AllocationCounter;
 
 TEST (AsyncParamListenerRealTime, HostAutomationAllocatesNothing)
 {
@@ -43,11 +22,10 @@ TEST (AsyncParamListenerRealTime, HostAutomationAllocatesNothing)
     int allocations = -1;
     std::thread audio ([&]
     {
-        countThisThread = true;
+        AllocationCounter counter (AllocationCounter::Scope::thisThread);
         for (int i = 0; i < 1000; ++i)
             parameter->setValueNotifyingHost ((float) (i % 100) / 100.0f);
-        countThisThread = false;
-        allocations = allocationsOnThisThread;
+        allocations = counter.count();
     });
     audio.join();
 
@@ -64,14 +42,33 @@ TEST (SegmentedControlRealTime, HostAutomationAllocatesNothing)
     int allocations = -1;
     std::thread audio ([&]
     {
-        countThisThread = true;
+        AllocationCounter counter (AllocationCounter::Scope::thisThread);
         for (int i = 0; i < 1000; ++i)
             parameter.setValueNotifyingHost ((float) (i % 5) / 4.0f);
-        countThisThread = false;
-        allocations = allocationsOnThisThread;
+        allocations = counter.count();
     });
     audio.join();
 
     EXPECT_EQ (allocations, 0);
     EXPECT_TRUE (bench::pumpUntil ([&] { return control.getCell (4).getToggleState(); }));
+}
+
+TEST (AllocationCounterScope, CountsOnlyTheThreadThatMadeIt)
+{
+    std::atomic<bool> go { false };
+    std::thread other ([&go]
+    {
+        while (! go.load())
+            std::this_thread::yield();
+        auto elsewhere = std::make_unique<juce::MemoryBlock> (64);
+    });
+
+    AllocationCounter counter (AllocationCounter::Scope::thisThread);
+    go = true;
+    other.join();
+    const auto beforeOwnAllocation = counter.count();
+    auto here = std::make_unique<juce::MemoryBlock> (64);
+
+    EXPECT_EQ (beforeOwnAllocation, 0);
+    EXPECT_GE (counter.count(), 1);
 }

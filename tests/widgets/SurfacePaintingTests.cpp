@@ -33,15 +33,6 @@ namespace
                               background);
     }
 
-    bool sameImage (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    }
-
     /** Installs a modified copy of the current theme for one test. */
     struct ScopedTheme
     {
@@ -129,7 +120,7 @@ TEST (SurfacePainting, DisabledShowsOnlySurfaceUnderVeil)
         g.fillRoundedRectangle ({ 0, 0, 60, 24 }, 4.0f);
     });
     bench::savePng (painted, "surface-disabled");
-    EXPECT_TRUE (sameImage (painted, expected));
+    EXPECT_TRUE (bench::samePixels (painted, expected));
 }
 
 TEST (SurfacePainting, PressVeilReplacesHoverVeil)
@@ -169,7 +160,7 @@ TEST (SurfacePainting, UnknownKindPaintsLikeTheControlSurface)
 {
     SurfaceState state;
     state.kind = (SurfaceKind) 40;
-    EXPECT_TRUE (sameImage (surfaceImage (state), styleImage (SurfaceRole::surfaceControl, 4.0f, 1.0f)));
+    EXPECT_TRUE (bench::samePixels (surfaceImage (state), styleImage (SurfaceRole::surfaceControl, 4.0f, 1.0f)));
 
     state.toggled = true;
     EXPECT_TRUE (bench::pixelNear (surfaceImage (state), 30, 0, themeColour (ColourRole::accentPrimary), 0));

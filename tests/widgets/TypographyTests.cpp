@@ -117,17 +117,8 @@ TEST (Typography, DrawTextUpperCasesCapitalStyles)
             drawText (g, style, text, { 0, 0, 120, 30 }, juce::Colours::white, juce::Justification::centredLeft);
         });
     };
-    auto same = [] (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
-
-    EXPECT_TRUE (same (draw (7, "mod"), draw (7, "MOD")));
-    EXPECT_FALSE (same (draw (3, "mod"), draw (3, "MOD")));
+    EXPECT_TRUE (bench::samePixels (draw (7, "mod"), draw (7, "MOD")));
+    EXPECT_FALSE (bench::samePixels (draw (3, "mod"), draw (3, "MOD")));
 }
 
 TEST (Typography, StyledTextEditor)
