@@ -37,9 +37,9 @@ public:
         const auto position = std::abs (v) * (1.0 / step);
         if (position >= (double) intervals)
             return 0.0;
-        const auto i = (size_t) position;
+        const auto i = (int) position;
         const auto t = position - (double) i;
-        const auto& c = cubics[i];
+        const auto& c = cubics[(size_t) i];
         return ((c[3] * t + c[2]) * t + c[1]) * t + c[0];
     }
 
@@ -110,7 +110,7 @@ void DriveShaper::snapToMode (int m) noexcept
     pendingChange = false;
 }
 
-float DriveShaper::soft (float x) const noexcept
+inline float DriveShaper::soft (float x) const noexcept
 {
     const auto u = (double) gain * x;
     const auto p = (double) gain * lastInput;

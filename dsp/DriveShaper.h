@@ -70,7 +70,7 @@ private:
         }
     };
 
-    float soft (float x) const noexcept;
+    [[gnu::always_inline]] inline float soft (float x) const noexcept; // the common curve: no call on the steady path
     float diodeClip (float x) const noexcept;
     float fold (float x) const noexcept;
     void setWeightsToMode() noexcept;

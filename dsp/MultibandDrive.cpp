@@ -125,11 +125,15 @@ void MultibandDrive::setHighCrossover (float hz) noexcept
 
 void MultibandDrive::setBandAmounts (float lowDb, float midDb, float highDb) noexcept
 {
-    float* stored[] = { &lowAmountDb, &midAmountDb, &highAmountDb };
-    const float requested[] = { lowDb, midDb, highDb };
-    for (size_t i = 0; i < bands.size(); ++i)
-        if (setIfChanged (*stored[i], requested[i], 0.0f, 24.0f, settingTolerance))
-            bands[i].setDriveDb (*stored[i]);
+    // Pushed every sample: three plain comparisons when nothing moved.
+    const auto apply = [] (float& stored, float requested, DriveShaper& band)
+    {
+        if (setIfChanged (stored, requested, 0.0f, 24.0f, settingTolerance))
+            band.setDriveDb (stored);
+    };
+    apply (lowAmountDb, lowDb, bands[0]);
+    apply (midAmountDb, midDb, bands[1]);
+    apply (highAmountDb, highDb, bands[2]);
 }
 
 int MultibandDrive::resolveBandMode (int bandMode, int followedCurve) noexcept
