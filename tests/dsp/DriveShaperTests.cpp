@@ -76,6 +76,30 @@ TEST (DriveShaper, SoftCurveIsTheDifferenceQuotientOfLogCosh)
     }
 }
 
+TEST (DriveShaper, RunningSoftCurveReusesOnlyMatchingTerms)
+{
+    // Consecutive samples share one term of the quotient; a drive change in the middle of a signal
+    // must not reuse a term computed at the old gain.
+    auto shaper = makeShaper (soft, 6.0f);
+    float previous = 0.0f;
+    for (int n = 0; n < 4000; ++n)
+    {
+        if (n == 1500)
+            shaper.setDriveDb (20.0f);
+        if (n == 3000)
+            shaper.setDriveDb (9.0f);
+        const auto x = 0.9f * (float) std::sin (0.37 * n) + 0.05f * (float) std::sin (2.9 * n);
+        const auto g = (long double) shaper.gain;
+        const auto u = g * x, p = g * previous;
+        const auto y = shaper.process (x);
+        previous = x;
+        if (std::abs ((double) (u - p)) < 0.001)
+            continue;
+        const auto expected = (std::log (std::cosh (u)) - std::log (std::cosh (p))) / (g * (u - p));
+        ASSERT_NEAR (y, (double) expected, 2e-6) << n;
+    }
+}
+
 TEST (DriveShaper, SaturatorMatchesTanh)
 {
     for (float x = -12.0f; x <= 12.0f; x += 0.0137f)
