@@ -26,6 +26,54 @@ inline bool setIfChanged (float& target, float value, float low, float high, flo
 /** A sample that is not finite becomes silence, so it cannot poison a recursive state. */
 inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 
+/** std::floor as an int without a library call; exact for |x| below 2^24, as positions in a line are. */
+inline int floorToInt (float x) noexcept
+{
+    const auto truncated = (int) x;
+    return (float) truncated > x ? truncated - 1 : truncated;
+}
+
+/** True when every |x[i]| is at most limit; a NaN never is. Written so the compiler can vectorise it. */
+inline bool allWithin (const float* x, int n, float limit) noexcept
+{
+    int outside = 0;
+    for (int i = 0; i < n; ++i)
+        outside |= ! (std::abs (x[i]) <= limit) ? 1 : 0;
+    return outside == 0;
+}
+
+/** allWithin for both sides of a stereo block. */
+inline bool allWithin (const float* left, const float* right, int n, float limit) noexcept
+{
+    return allWithin (left, n, limit) && allWithin (right, n, limit);
+}
+
+/** Counts how long an effect's input has stayed silent, to say when its state is worth inspecting. */
+struct QuietCounter
+{
+    int samples = 0;
+
+    /** Adds a block; true at every `interval` samples of unbroken silence. */
+    bool dueAfter (bool blockSilent, int numSamples, int interval) noexcept
+    {
+        samples = blockSilent ? samples + numSamples : 0;
+        if (samples < interval)
+            return false;
+        samples = 0;
+        return true;
+    }
+};
+
+/** A wet/dry mix whose wet side is silent, computed as the full mix would: x + (0 - x)·mix. */
+inline void mixWithSilence (float* left, float* right, int n, float mix) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] += (0.0f - left[i]) * mix;
+        right[i] += (0.0f - right[i]) * mix;
+    }
+}
+
 /**
     e^x for |x| <= 80, inline and branch-free so per-sample loops can use it: x = n ln 2 + r with
     |r| <= ln 2 / 2, a degree-7 Taylor series for e^r, and n added to the exponent. Relative error below

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace corvane::dsp
 {
@@ -115,8 +118,10 @@ void OutputFxChain::attachParameters (const VoiceParameterSource& source)
 
 float OutputFxChain::raw (Parameter p, float fallback) const noexcept
 {
+    // A missing parameter or a broken value (a host may automate NaN) reads as the default.
     const auto* value = parameters[(size_t) p];
-    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+    const auto current = value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+    return std::isfinite (current) ? current : fallback;
 }
 
 void OutputFxChain::prepare (double newSampleRate)
@@ -153,6 +158,8 @@ void OutputFxChain::resetDelay() noexcept
 {
     std::fill (delayLeft.begin(), delayLeft.end(), 0.0f);
     std::fill (delayRight.begin(), delayRight.end(), 0.0f);
+    delaySilent = true;
+    delayQuiet = {};
     delaySmoothedLeft = delayTargetLeft;
     delaySmoothedRight = delayTargetRight;
     toneStateLeft = toneStateRight = 0.0f;
@@ -178,12 +185,12 @@ float OutputFxChain::readDelay (const std::vector<float>& line, float delaySampl
 {
     if (line.empty())
         return 0.0f;
-    const auto n = (int) line.size();
+    // The line's length is a power of two, so the mask alone wraps a negative position too.
     const auto position = (float) delayWriteIndex - delaySamples;
-    const auto whole = std::floor (position);
-    const auto a = (((int) whole % n) + n) & delayMask;
+    const auto whole = floorToInt (position);
+    const auto a = whole & delayMask;
     const auto b = (a + 1) & delayMask;
-    return line[(size_t) a] + (line[(size_t) b] - line[(size_t) a]) * (position - whole);
+    return line[(size_t) a] + (line[(size_t) b] - line[(size_t) a]) * (position - (float) whole);
 }
 
 //==============================================================================
@@ -257,10 +264,63 @@ void OutputFxChain::updateLimiterParameters() noexcept
 }
 
 //==============================================================================
-void OutputFxChain::processDelay (float& left, float& right) noexcept
+void OutputFxChain::glideDelayTimes() noexcept
 {
     delaySmoothedLeft += (delayTargetLeft - delaySmoothedLeft) * delaySmoothing;
     delaySmoothedRight += (delayTargetRight - delaySmoothedRight) * delaySmoothing;
+}
+
+void OutputFxChain::processDelay (float* left, float* right, int numSamples) noexcept
+{
+    constexpr auto threshold = PlateReverb::silenceThreshold;
+    const auto inputSilent = ! delayEnabled || allWithin (left, right, numSamples, threshold);
+    if (skipSilentEffects && delaySilent && inputSilent)
+    {
+        skipSilentDelay (numSamples);
+        if (delayEnabled)
+            mixWithSilence (left, right, numSamples, delayMix); // silent lines read zero
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        processDelay (left[i], right[i]);
+    delaySilent = false;
+
+    // Once nothing has entered for a line's length, look for repeats that have died away.
+    if (delayQuiet.dueAfter (inputSilent, numSamples, (int) delayLeft.size()) && delayStateBelow (threshold))
+    {
+        const auto glide = std::pair (delaySmoothedLeft, delaySmoothedRight);
+        const auto writeIndex = delayWriteIndex;
+        resetDelay();
+        std::tie (delaySmoothedLeft, delaySmoothedRight) = glide;
+        delayWriteIndex = writeIndex;
+    }
+}
+
+bool OutputFxChain::delayStateBelow (float threshold) const noexcept
+{
+    const float states[] = { toneStateLeft, toneStateRight, dcLastInputLeft, dcLastOutputLeft, dcLastInputRight, dcLastOutputRight };
+    return allWithin (states, (int) std::size (states), threshold)
+        && allWithin (delayLeft.data(), (int) delayLeft.size(), threshold)
+        && allWithin (delayRight.data(), (int) delayRight.size(), threshold);
+}
+
+void OutputFxChain::skipSilentDelay (int numSamples) noexcept
+{
+    // The times go on gliding and the write position moving, as they would over silent lines.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto before = std::pair (delaySmoothedLeft, delaySmoothedRight);
+        glideDelayTimes();
+        if (before == std::pair (delaySmoothedLeft, delaySmoothedRight))
+            break; // arrived: the glide would not move again
+    }
+    delayWriteIndex = (delayWriteIndex + numSamples) & delayMask;
+}
+
+void OutputFxChain::processDelay (float& left, float& right) noexcept
+{
+    glideDelayTimes();
     const auto readLeft = readDelay (delayLeft, delaySmoothedLeft);
     const auto readRight = readDelay (delayRight, delaySmoothedRight);
 
@@ -307,6 +367,25 @@ float OutputFxChain::outputGain() noexcept
     return lastOutputGain;
 }
 
+void OutputFxChain::limit (float* left, float* right, int numSamples) noexcept
+{
+    // Under the ceiling every target is 1: the gain only releases, and at rest passes the samples unchanged.
+    if (skipSilentEffects && allWithin (left, right, numSamples, ceilingGain))
+    {
+        if (limiterGain == 1.0f)
+            return;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            limiterGain += (1.0f - limiterGain) * releaseCoefficient;
+            left[i] *= limiterGain;
+            right[i] *= limiterGain;
+        }
+        return;
+    }
+    for (int i = 0; i < numSamples; ++i)
+        limit (left[i], right[i]);
+}
+
 void OutputFxChain::limit (float& left, float& right) noexcept
 {
     left = finiteOrZero (left);
@@ -321,6 +400,46 @@ void OutputFxChain::limit (float& left, float& right) noexcept
     right = std::clamp (limiterGain * right, -ceilingGain, ceilingGain);
 }
 
+void OutputFxChain::processCrusher (float* left, float* right, int numSamples) noexcept
+{
+    if (! crusher.enabled || crusher.mix <= 0.0f)
+        return;
+    for (int i = 0; i < numSamples; ++i)
+        crusher.process (left[i], right[i]);
+}
+
+void OutputFxChain::applyOutputGain (float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto gain = outputGain();
+        left[i] *= gain;
+        right[i] *= gain;
+    }
+}
+
+void OutputFxChain::processChunk (float* left, float* right, int numSamples) noexcept
+{
+    // Each stage takes the whole chunk in turn; none feeds back into an earlier one, so this is the
+    // same as taking every sample through all of them.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // A bad sample from upstream is dropped here, before it can reach any line or state.
+        left[i] = finiteOrZero (left[i]);
+        right[i] = finiteOrZero (right[i]);
+    }
+    processDelay (left, right, numSamples);
+    if (skipSilentEffects)
+        reverb.processBlock (left, right, numSamples);
+    else
+        for (int i = 0; i < numSamples; ++i)
+            reverb.process (left[i], right[i]);
+    processCrusher (left, right, numSamples);
+    applyOutputGain (left, right, numSamples);
+    if (limiterEnabled)
+        limit (left, right, numSamples);
+}
+
 void OutputFxChain::process (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto numChannels = buffer.getNumChannels();
@@ -329,31 +448,24 @@ void OutputFxChain::process (juce::AudioBuffer<float>& buffer) noexcept
     auto* leftChannel = buffer.getWritePointer (0);
     auto* rightChannel = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    for (int start = 0; start < buffer.getNumSamples(); start += chunkSize)
     {
-        // A bad sample from upstream is dropped here, before it can reach any line or state.
-        auto left = finiteOrZero (leftChannel[i]);
-        auto right = finiteOrZero (rightChannel != nullptr ? rightChannel[i] : leftChannel[i]);
-
-        processDelay (left, right);
-        reverb.process (left, right);
-        crusher.process (left, right);
-
-        const auto gain = outputGain();
-        left *= gain;
-        right *= gain;
-        if (limiterEnabled)
-            limit (left, right);
-
+        const auto length = std::min (chunkSize, buffer.getNumSamples() - start);
         if (rightChannel != nullptr)
         {
-            leftChannel[i] = left;
-            rightChannel[i] = right;
+            processChunk (leftChannel + start, rightChannel + start, length);
+            continue;
         }
-        else
-        {
-            leftChannel[i] = approximatelyEqual (left, right) ? left : (left + right) * 0.7071068f;
-        }
+
+        // A one-channel bus feeds the same signal to both sides and folds them back together.
+        std::array<float, chunkSize> left, right;
+        std::copy_n (leftChannel + start, length, left.begin());
+        std::copy_n (leftChannel + start, length, right.begin());
+        processChunk (left.data(), right.data(), length);
+        for (int i = 0; i < length; ++i)
+            leftChannel[start + i] = approximatelyEqual (left[(size_t) i], right[(size_t) i])
+                                       ? left[(size_t) i]
+                                       : (left[(size_t) i] + right[(size_t) i]) * 0.7071068f;
     }
 }
 } // namespace corvane::dsp

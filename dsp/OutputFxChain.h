@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DspUtilities.h"
 #include "dsp/PlateReverb.h"
 #include "dsp/VoiceParameterSource.h"
 
@@ -42,7 +43,8 @@ struct BitCrusher
 /**
     The engine's output stage, at the host rate: stereo or ping-pong delay, plate reverb, bit crusher,
     output gain and a peak limiter, in that order. Settings are read once per block from the parameter
-    tree's raw values, the output gain every sample.
+    tree's raw values, the output gain every sample. An effect that holds and receives only silence is
+    skipped, with the same result.
 */
 struct OutputFxChain
 {
@@ -84,6 +86,8 @@ struct OutputFxChain
     float releaseCoefficient = 0.0002834f;
     float limiterGain = 1.0f;
     std::array<std::atomic<float>*, numParameters> parameters {};
+    /** Effects that hold and receive only silence are skipped; off only to check them against the plain path. */
+    bool skipSilentEffects = true;
 
     void attachParameters (juce::AudioProcessorValueTreeState& tree);
     void attachParameters (const VoiceParameterSource& source);
@@ -94,16 +98,30 @@ struct OutputFxChain
     float readDelay (const std::vector<float>& line, float delaySamples) const noexcept;
     void updateParameters() noexcept;
     void process (juce::AudioBuffer<float>& buffer) noexcept;
+    /** True while both delay lines and their filters hold exact zero. */
+    bool isDelaySilent() const noexcept { return delaySilent; }
 
 private:
+    static constexpr int chunkSize = 128;
     float raw (Parameter p, float fallback) const noexcept;
     void updateDelayParameters() noexcept;
     void updateReverbParameters() noexcept;
     void updateCrusherParameters() noexcept;
     void updateLimiterParameters() noexcept;
+    void processChunk (float* left, float* right, int numSamples) noexcept;
+    void processDelay (float* left, float* right, int numSamples) noexcept;
     void processDelay (float& left, float& right) noexcept;
+    void glideDelayTimes() noexcept;
+    void skipSilentDelay (int numSamples) noexcept;
+    bool delayStateBelow (float threshold) const noexcept;
+    void processCrusher (float* left, float* right, int numSamples) noexcept;
+    void applyOutputGain (float* left, float* right, int numSamples) noexcept;
     float outputGain() noexcept;
+    void limit (float* left, float* right, int numSamples) noexcept;
     void limit (float& left, float& right) noexcept;
+
+    bool delaySilent = true;
+    QuietCounter delayQuiet;
 
     float lastOutputGainDb = -6.0f;
     float lastOutputGain = 0.5011872f;

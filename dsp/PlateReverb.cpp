@@ -81,9 +81,9 @@ float ModulatedAllpass::process (float x, float modulation) noexcept
     if (buffer.empty())
         return x;
     const auto position = (float) writeIndex - ((float) delay + modulation);
-    const auto whole = std::floor (position);
-    const auto a = (int) whole & mask;
-    const auto delayed = buffer[(size_t) a] + (buffer[(size_t) ((a + 1) & mask)] - buffer[(size_t) a]) * (position - whole);
+    const auto whole = floorToInt (position);
+    const auto a = whole & mask;
+    const auto delayed = buffer[(size_t) a] + (buffer[(size_t) ((a + 1) & mask)] - buffer[(size_t) a]) * (position - (float) whole);
     const auto v = x - coefficient * delayed;
     buffer[(size_t) writeIndex] = v;
     writeIndex = (writeIndex + 1) & mask;
@@ -104,6 +104,13 @@ PlateReverb::PlateReverb()
     for (size_t i = 0; i < diffusers.size(); ++i)
         diffusers[i].coefficient = diffuserCoefficients[i];
     updateTankCoefficients(); // the tank starts where the decay rule puts it
+    updateRateConstants();
+}
+
+void PlateReverb::updateRateConstants() noexcept
+{
+    lfoIncrement = twoPi / (float) sampleRate;
+    modulationDepth = modulationDepthSamples * scale;
 }
 
 void PlateReverb::updateTankCoefficients() noexcept
@@ -141,6 +148,7 @@ void PlateReverb::prepare (double newSampleRate)
     for (size_t i = 0; i < tapOffsets.size(); ++i)
         tapOffsets[i] = scaledLength (tapPositions[i], scale);
 
+    updateRateConstants();
     updateBandwidthCoefficient();
     updateDampingCoefficient();
     reset();
@@ -148,22 +156,101 @@ void PlateReverb::prepare (double newSampleRate)
 
 void PlateReverb::reset() noexcept
 {
-    std::fill (predelay.begin(), predelay.end(), 0.0f);
+    clearLinesAndStates();
     predelayWriteIndex = 0;
     for (auto& diffuser : diffusers)
-        diffuser.clear();
+        diffuser.writeIndex = 0;
+    for (auto& half : tank)
+        half.firstAllpass.writeIndex = half.firstDelay.writeIndex = half.secondAllpass.writeIndex = half.secondDelay.writeIndex = 0;
+    lfoPhase = 0.0f;
+}
+
+void PlateReverb::clearLinesAndStates() noexcept
+{
+    const auto clear = [] (std::vector<float>& buffer) { std::fill (buffer.begin(), buffer.end(), 0.0f); };
+    clear (predelay);
+    for (auto& diffuser : diffusers)
+        clear (diffuser.buffer);
     for (auto& half : tank)
     {
-        half.firstAllpass.clear();
-        half.firstDelay.clear();
-        half.secondAllpass.clear();
-        half.secondDelay.clear();
+        clear (half.firstAllpass.buffer);
+        clear (half.firstDelay.buffer);
+        clear (half.secondAllpass.buffer);
+        clear (half.secondDelay.buffer);
         half.dampingState = 0.0f;
     }
-    inputLowpassState = lfoPhase = feedbackIntoA = feedbackIntoB = 0.0f;
+    inputLowpassState = feedbackIntoA = feedbackIntoB = 0.0f;
+    silent = true;
+    quiet = {};
+}
+
+bool PlateReverb::linesBelow (float threshold) const noexcept
+{
+    const auto below = [threshold] (const std::vector<float>& buffer)
+    { return allWithin (buffer.data(), (int) buffer.size(), threshold); };
+    if (! below (predelay) || ! allWithin (&inputLowpassState, 1, threshold))
+        return false;
+    for (const auto& diffuser : diffusers)
+        if (! below (diffuser.buffer))
+            return false;
+    for (const auto& half : tank)
+        if (! below (half.firstAllpass.buffer) || ! below (half.firstDelay.buffer) || ! below (half.secondAllpass.buffer)
+            || ! below (half.secondDelay.buffer) || ! allWithin (&half.dampingState, 1, threshold))
+            return false;
+    return true;
+}
+
+void PlateReverb::skipSilentSamples (int numSamples) noexcept
+{
+    // Silent lines read the same wherever they are written, but the positions and the modulator move
+    // on exactly as they would have, so a later sound meets the tank in the same state.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        lfoPhase += lfoIncrement;
+        if (lfoPhase >= twoPi)
+            lfoPhase -= twoPi;
+    }
+    const auto advance = [numSamples] (auto& line) { line.writeIndex = (line.writeIndex + numSamples) & line.mask; };
+    predelayWriteIndex = (predelayWriteIndex + numSamples) & predelayMask;
+    for (auto& diffuser : diffusers)
+        advance (diffuser);
+    for (auto& half : tank)
+    {
+        advance (half.firstAllpass);
+        advance (half.firstDelay);
+        advance (half.secondAllpass);
+        advance (half.secondDelay);
+    }
+}
+
+void PlateReverb::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    const auto inputSilent = ! enabled || allWithin (left, right, numSamples, silenceThreshold);
+    if (silent && inputSilent)
+    {
+        skipSilentSamples (numSamples);
+        if (enabled)
+            mixWithSilence (left, right, numSamples, mix); // the silent tank's taps are zero
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        step (left[i], right[i]);
+    silent = false;
+
+    // Once the input has been quiet for a pre-delay's length, look for a tank that has died away.
+    if (quiet.dueAfter (inputSilent, numSamples, (int) predelay.size()) && linesBelow (silenceThreshold))
+        clearLinesAndStates();
 }
 
 void PlateReverb::process (float& left, float& right) noexcept
+{
+    silent = false;
+    quiet = {};
+    step (left, right);
+}
+
+void PlateReverb::step (float& left, float& right) noexcept
 {
     float delayed = 0.0f;
     if (! predelay.empty())
@@ -178,11 +265,10 @@ void PlateReverb::process (float& left, float& right) noexcept
     for (auto& diffuser : diffusers)
         diffused = diffuser.processAllpass (diffused);
 
-    lfoPhase += twoPi / (float) sampleRate;
+    lfoPhase += lfoIncrement;
     if (lfoPhase >= twoPi)
         lfoPhase -= twoPi;
-    const float modulation[] = { std::sin (lfoPhase) * modulationDepthSamples * scale,
-                                 std::sin (lfoPhase + 2.094f) * modulationDepthSamples * scale };
+    const float modulation[] = { std::sin (lfoPhase) * modulationDepth, std::sin (lfoPhase + 2.094f) * modulationDepth };
     const float feedbackInto[] = { feedbackIntoA, feedbackIntoB };
 
     float halfOutputs[2];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/DspUtilities.h"
+
 #include <array>
 #include <vector>
 
@@ -75,7 +77,16 @@ struct PlateReverb
 
     void prepare (double sampleRate);
     void reset() noexcept;
+    /** One sample pair in place. */
     void process (float& left, float& right) noexcept;
+    /**
+        A block in place, with the same result as process on every pair, except that the tank is not run
+        while it holds silence and receives none: then only its clock and write positions move on. A tank
+        that has decayed below the silence threshold is cleared to exact zero.
+    */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+    /** True while every line and state holds exact zero. */
+    bool isSilent() const noexcept { return silent; }
 
     /** Applies the stored decay to the tank's all-pass coefficients. */
     void updateTankCoefficients() noexcept;
@@ -86,7 +97,20 @@ struct PlateReverb
 
     static constexpr double referenceRate = 29761.0;
 
+    /** Below this a sample counts as silence: about -240 dB. */
+    static constexpr float silenceThreshold = 1.0e-12f;
+
 private:
     std::array<int, 14> tapOffsets {};
+    float lfoIncrement = 0.0f;
+    float modulationDepth = 0.0f;
+    bool silent = true;
+    QuietCounter quiet;
+
+    void step (float& left, float& right) noexcept;
+    void updateRateConstants() noexcept;
+    void skipSilentSamples (int numSamples) noexcept;
+    bool linesBelow (float threshold) const noexcept;
+    void clearLinesAndStates() noexcept;
 };
 } // namespace corvane::dsp

@@ -75,6 +75,9 @@ namespace
 {
 float fromNormalised (float start, float end, float skew, float proportion)
 {
+    if (std::isnan (proportion)) // a host automating NaN lands on the range's start, never on NaN
+        proportion = 0.0f;
+
     if (skew != 1.0f && proportion > 0.0f)
         proportion = std::exp (std::log (proportion) / skew);
     return start + (end - start) * proportion;
@@ -82,6 +85,9 @@ float fromNormalised (float start, float end, float skew, float proportion)
 
 float toNormalised (float start, float end, float skew, float value)
 {
+    if (std::isnan (value))
+        return 0.0f;
+
     auto proportion = juce::jlimit (0.0f, 1.0f, (value - start) / (end - start));
     if (skew != 1.0f)
         proportion = std::pow (proportion, skew);

@@ -108,6 +108,46 @@ TEST (OutputFxChain, PingPongAlternatesTheRepeats)
     }
 }
 
+// A host may automate NaN: the chain keeps its last good settings, and the delay and crusher play on
+// once the value is sane again instead of staying silent or frozen until a reset.
+TEST (OutputFxChain, NonFiniteSettingsNeverStickInTheEffects)
+{
+    struct Case { const char* id; float recovered; };
+    for (const auto& [id, recovered] : { Case { "delayFeedback", 0.5f }, Case { "delayTone", 6000.0f },
+                                         Case { "delayTimeMs", 10.0f }, Case { "crushRateHz", 8000.0f },
+                                         Case { "crushBits", 12.0f } })
+    {
+        ChainFixture f;
+        f.parameters.set ("delayEnable", 1.0f);
+        f.parameters.set ("delayTimeMs", 10.0f);
+        f.parameters.set ("delayMix", 0.5f);
+        f.parameters.set ("crushEnable", 1.0f);
+        f.parameters.set ("crushMix", 1.0f);
+        f.start();
+
+        std::vector<float> tone (1024);
+        for (size_t n = 0; n < tone.size(); ++n)
+            tone[n] = 0.5f * std::sin (0.05f * (float) n);
+
+        f.parameters.set (id, std::nanf (""));
+        f.run (tone, tone);
+        f.parameters.set (id, recovered);
+        f.run (tone, tone);
+        const auto out = f.run (tone, tone);
+
+        float peak = 0.0f, distinct = 0.0f;
+        for (int n = 0; n < out.getNumSamples(); ++n)
+        {
+            ASSERT_TRUE (std::isfinite (out.getSample (0, n))) << id;
+            peak = std::max (peak, std::abs (out.getSample (0, n)));
+            if (n > 0 && out.getSample (0, n) != out.getSample (0, n - 1))
+                ++distinct;
+        }
+        EXPECT_GT (peak, 0.1f) << id;
+        EXPECT_GT (distinct, 100.0f) << id; // not frozen on one held value
+    }
+}
+
 TEST (OutputFxChain, CrusherGrid)
 {
     struct Case { float bits; float input; float expected; };
@@ -320,5 +360,77 @@ TEST (OutputFxChain, NonFiniteAndHugeInputsNeverPassTheCeiling)
         {
             EXPECT_GT (energy, 1.0f); // still sounding after the bad samples
         }
+    }
+}
+
+TEST (OutputFxChain, SkippingSilentEffectsChangesNothing)
+{
+    // Play, stop long enough for every tail to die, idle and play again, switching effects as each
+    // case says: the chain that skips silent effects must sound like the one that runs them all.
+    using Settings = std::vector<std::pair<const char*, float>>;
+    struct Step { int samples; bool sounding; Settings changes; };
+    struct Case { const char* name; Settings settings; std::vector<Step> steps; };
+    const Settings everythingOn { { "delayEnable", 1.0f }, { "delayPingPong", 1.0f }, { "delayTimeMs", 30.0f },
+                                  { "delayFeedback", 0.6f }, { "reverbEnable", 1.0f }, { "reverbDecay", 0.3f }, { "crushEnable", 1.0f },
+                                  { "crushBits", 8.0f }, { "outputGain", 6.0f }, { "limiterCeilingDb", -1.0f } };
+    const std::vector<Case> cases {
+        { "everything on", everythingOn, { { 20000, true, {} }, { 300000, false, {} }, { 10000, true, {} }, { 5000, false, {} } } },
+        { "delay off in its tail, reverb at mix 0",
+          { { "delayEnable", 1.0f }, { "delayTimeMs", 200.0f }, { "delayFeedback", 0.2f }, { "reverbEnable", 1.0f },
+            { "reverbDecay", 0.3f }, { "reverbMix", 0.0f } },
+          { { 8000, true, {} }, { 3000, false, { { "delayEnable", 0.0f } } }, { 20000, false, { { "delayEnable", 1.0f } } },
+            { 300000, false, { { "delayEnable", 0.0f }, { "reverbEnable", 0.0f } } },
+            { 1000, false, { { "delayTimeMs", 40.0f } } }, // the time glides on over silent lines
+            { 6000, true, { { "delayEnable", 1.0f }, { "reverbEnable", 1.0f } } } } },
+        { "everything off", {}, { { 5000, true, {} }, { 5000, false, {} }, { 5000, true, {} } } },
+    };
+    for (const auto& c : cases)
+    {
+        ChainFixture f;
+        for (const auto& [id, value] : c.settings)
+            f.parameters.set (id, value);
+        f.start();
+        dsp::OutputFxChain plain;
+        plain.skipSilentEffects = false;
+        plain.attachParameters (f.parameters);
+        plain.prepare (rate);
+        plain.updateParameters();
+        plain.reset();
+
+        juce::Random random (11);
+        bool delayWentSilent = false, reverbWentSilent = false;
+        float worst = 0.0f;
+        int position = 0;
+        for (const auto& step : c.steps)
+        {
+            for (const auto& [id, value] : step.changes)
+                f.parameters.set (id, value);
+            for (int done = 0; done < step.samples;)
+            {
+                const auto length = std::min (step.samples - done, 1 + (position * 7) % 700); // uneven blocks
+                juce::AudioBuffer<float> skipping (2, length);
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int n = 0; n < length; ++n)
+                        skipping.setSample (channel, n, step.sounding ? random.nextFloat() - 0.5f : 0.0f);
+                juce::AudioBuffer<float> expected (skipping);
+                f.chain.updateParameters();
+                f.chain.process (skipping);
+                plain.updateParameters();
+                plain.process (expected);
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int n = 0; n < length; ++n)
+                        worst = std::max (worst, std::abs (skipping.getSample (channel, n) - expected.getSample (channel, n)));
+                delayWentSilent = delayWentSilent || f.chain.isDelaySilent();
+                reverbWentSilent = reverbWentSilent || f.chain.reverb.isSilent();
+                done += length;
+                position += length;
+            }
+        }
+        EXPECT_LT (worst, 1e-9f) << c.name;
+        EXPECT_TRUE (delayWentSilent && reverbWentSilent) << c.name; // the skipping did take place
+        const auto everythingOff = c.settings.empty();
+        EXPECT_EQ (f.chain.isDelaySilent(), everythingOff) << c.name; // sound brought the effects back
+        EXPECT_EQ (f.chain.reverb.isSilent(), everythingOff) << c.name;
+        EXPECT_EQ (f.chain.limiterGain, plain.limiterGain) << c.name;
     }
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <vector>
 
 using namespace corvane;
 
@@ -120,4 +123,64 @@ TEST (PlateReverb, IsStereoAndStable)
     }
     EXPECT_LT (peak, 4.0f);
     EXPECT_GT (difference, 0.01f);
+}
+
+TEST (PlateReverb, BlocksSkipASilentTankWithoutChangingTheSound)
+{
+    // A phrase that plays, stops long enough for the tail to die, idles and plays again, with the
+    // reverb switched as each case says; the block path must match the sample-by-sample one.
+    struct Segment { int samples; bool sounding; bool enabled; };
+    struct Case { const char* name; float mix; float decay; std::vector<Segment> segments; };
+    const std::vector<Case> cases {
+        { "on throughout", 0.4f, 0.6f, { { 5000, true, true }, { 400000, false, true }, { 5000, true, true }, { 20000, false, true } } },
+        { "on at mix 0", 0.0f, 0.6f, { { 5000, true, true }, { 400000, false, true }, { 5000, true, true } } },
+        { "off during the tail, on again within it", 1.0f, 0.3f,
+          { { 3000, true, true }, { 2000, false, false }, { 20000, false, true }, { 250000, false, false }, { 4000, true, true } } },
+        { "never on", 0.5f, 0.6f, { { 40000, true, false }, { 3000, true, true } } },
+    };
+    for (const auto& c : cases)
+    {
+        auto reference = makeReverb();
+        auto blocks = makeReverb();
+        for (auto* reverb : { &reference, &blocks })
+        {
+            reverb->mix = c.mix;
+            reverb->decay = c.decay;
+            reverb->updateTankCoefficients();
+        }
+
+        std::minstd_rand random (7);
+        std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+        bool wentSilent = false;
+        float worst = 0.0f;
+        int position = 0;
+        for (const auto& segment : c.segments)
+        {
+            reference.enabled = blocks.enabled = segment.enabled;
+            for (int done = 0; done < segment.samples;)
+            {
+                const auto length = std::min (segment.samples - done, 1 + (position * 7) % 300); // uneven blocks
+                std::vector<float> left ((size_t) length), right ((size_t) length);
+                for (int n = 0; n < length; ++n)
+                {
+                    left[(size_t) n] = segment.sounding ? noise (random) : 0.0f;
+                    right[(size_t) n] = segment.sounding ? noise (random) : 0.0f;
+                }
+                auto expectedLeft = left, expectedRight = right;
+                for (int n = 0; n < length; ++n)
+                    reference.process (expectedLeft[(size_t) n], expectedRight[(size_t) n]);
+                blocks.processBlock (left.data(), right.data(), length);
+                for (int n = 0; n < length; ++n)
+                    worst = std::max ({ worst, std::abs (left[(size_t) n] - expectedLeft[(size_t) n]),
+                                        std::abs (right[(size_t) n] - expectedRight[(size_t) n]) });
+                wentSilent = wentSilent || blocks.isSilent();
+                done += length;
+                position += length;
+            }
+        }
+        EXPECT_LT (worst, 1e-9f) << c.name;
+        EXPECT_TRUE (wentSilent) << c.name; // the skipping did take place
+        EXPECT_FALSE (blocks.isSilent()) << c.name; // and sound brought the tank back
+        EXPECT_EQ (blocks.lfoPhase, reference.lfoPhase) << c.name;
+    }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 // A host or a saved state hands a plain value back; converting it to 0..1 and back must land on
 // the same value, or every reload of a project nudges the sound.
 TEST (ParameterRanges, EveryReachableValueSurvivesAReload)
@@ -27,4 +29,20 @@ TEST (ParameterRanges, EveryReachableValueSurvivesAReload)
         }
     }
     EXPECT_EQ (checked, 193 * 4001);
+}
+
+// Hosts are outside input: a NaN from automation must never reach the sound as a NaN value.
+TEST (ParameterRanges, NotANumberFromAHostBecomesTheRangeStart)
+{
+    testsupport::QuietProcessor holder;
+    juce::AudioProcessorValueTreeState tree (holder, nullptr, "PARAMS", corvane::createParameterLayout());
+
+    for (auto* parameter : holder.getParameters())
+        if (auto* floatParameter = dynamic_cast<juce::AudioParameterFloat*> (parameter))
+        {
+            floatParameter->setValueNotifyingHost (std::nanf (""));
+            const auto raw = tree.getRawParameterValue (floatParameter->getParameterID())->load();
+            EXPECT_EQ (raw, floatParameter->getNormalisableRange().start) << floatParameter->getParameterID();
+            EXPECT_FALSE (std::isnan (parameter->getValue())) << floatParameter->getParameterID();
+        }
 }

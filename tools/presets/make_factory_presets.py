@@ -216,6 +216,14 @@ def preset_values(archetype, overrides):
         assert pid in listed, (key, archetype)
         values[pid] = value
 
+    # The diode ladder loses most of its passband to resonance and has no make-up of its own.
+    if values.get("filterModel") in (1, "diode") and "out" not in settings:
+        values["outputGain"] = 6.0
+
+    # Ring mode multiplies the oscillators: a muted osc 2 would silence the whole voice.
+    if values.get("mode") in (1, "ring") and "l2" not in settings:
+        values["osc2Level"] = 0.0
+
     for pid, spec in listed.items():
         values.setdefault(pid, default_of(spec))
     return [(pid, plain(listed[pid], values[pid])) for pid in listed]
