@@ -21,11 +21,14 @@ class LogCoshTailTable
 public:
     LogCoshTailTable()
     {
-        for (size_t i = 0; i < values.size(); ++i)
+        const auto value = [] (double a) { return std::log1p (std::exp (-2.0 * a)); };
+        const auto slope = [] (double a) { return -2.0 / (1.0 + std::exp (2.0 * a)) * step; };
+        for (size_t i = 0; i < intervals; ++i)
         {
-            const auto a = (double) i * step;
-            values[i] = std::log1p (std::exp (-2.0 * a));
-            slopes[i] = -2.0 / (1.0 + std::exp (2.0 * a)) * step;
+            // The Hermite cubic between two knots, kept as its Horner coefficients.
+            const auto a0 = (double) i * step, a1 = (double) (i + 1) * step;
+            const auto v0 = value (a0), v1 = value (a1), m0 = slope (a0), m1 = slope (a1);
+            cubics[i] = { v0, m0, 3.0 * (v1 - v0) - 2.0 * m0 - m1, 2.0 * (v0 - v1) + m0 + m1 };
         }
     }
 
@@ -34,19 +37,16 @@ public:
         const auto position = std::abs (v) * (1.0 / step);
         if (position >= (double) intervals)
             return 0.0;
-        const auto i = (size_t) position;
+        const auto i = (int) position;
         const auto t = position - (double) i;
-        // The Hermite cubic in Horner form.
-        const auto v0 = values[i], v1 = values[i + 1], m0 = slopes[i], m1 = slopes[i + 1];
-        const auto c2 = 3.0 * (v1 - v0) - 2.0 * m0 - m1;
-        const auto c3 = 2.0 * (v0 - v1) + m0 + m1;
-        return ((c3 * t + c2) * t + m0) * t + v0;
+        const auto& c = cubics[(size_t) i];
+        return ((c[3] * t + c[2]) * t + c[1]) * t + c[0];
     }
 
 private:
     static constexpr size_t intervals = 1024;
     static constexpr double step = 9.0 / intervals;
-    std::array<double, intervals + 1> values {}, slopes {};
+    std::array<std::array<double, 4>, intervals> cubics {};
 };
 
 const LogCoshTailTable logCoshTail;
@@ -110,14 +110,16 @@ void DriveShaper::snapToMode (int m) noexcept
     pendingChange = false;
 }
 
-float DriveShaper::soft (float x) const noexcept
+inline float DriveShaper::soft (float x) const noexcept
 {
     const auto u = (double) gain * x;
     const auto p = (double) gain * lastInput;
     if (std::abs (u - p) < 0.001)
         return saturate ((float) u) * inverseGain;
     // (F(u) - F(p)) / (u - p) with F = ln cosh; the constant ln 2 cancels.
-    const auto difference = (std::abs (u) - std::abs (p)) + (softTails.get (u, logCoshTail) - softTails.get (p, logCoshTail));
+    const auto tailOfP = softTail.recall (p, logCoshTail);
+    const auto tailOfU = softTail.remember (u, logCoshTail (u));
+    const auto difference = (std::abs (u) - std::abs (p)) + (tailOfU - tailOfP);
     return (float) (difference / ((double) gain * (u - p)));
 }
 
@@ -143,8 +145,9 @@ float DriveShaper::fold (float x) const noexcept
     const auto p = foldGain * lastInput;
     if (std::abs (u - p) < 0.0001)
         return (float) (0.7 * std::sin (u));
-    const auto cosine = [] (double v) { return std::cos (v); };
-    return (float) (0.7 * (foldCosines.get (p, cosine) - foldCosines.get (u, cosine)) / (u - p));
+    const auto cosineOfP = foldCosine.recall (p, [] (double v) { return std::cos (v); });
+    const auto cosineOfU = foldCosine.remember (u, std::cos (u));
+    return (float) (0.7 * (cosineOfP - cosineOfU) / (u - p));
 }
 
 float DriveShaper::shape (int curve, float x) const noexcept

@@ -49,34 +49,34 @@ struct DriveShaper
     static float autoMakeupGain (int curve, float driveDb) noexcept;
 
 private:
-    /** The last two values of a curve's per-input term: this sample's previous input was the last one's input. */
+    /** A curve's per-input term for the last input it was asked about: this sample's previous input was the last one's input. */
     struct TermMemo
     {
-        std::array<double, 2> arguments { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN() };
-        std::array<double, 2> values {};
-        int next = 0;
+        double argument = std::numeric_limits<double>::quiet_NaN();
+        double value = 0.0;
 
+        /** The term at previousArgument, from the memo when it was the last one asked for. */
         template <typename Function>
-        double get (double argument, Function&& function) noexcept
+        double recall (double previousArgument, Function&& function) const noexcept
         {
-            for (std::size_t i = 0; i < 2; ++i)
-                if (arguments[i] == argument)
-                    return values[i];
-            const auto slot = (std::size_t) next;
-            next ^= 1;
-            arguments[slot] = argument;
-            values[slot] = function (argument);
-            return values[slot];
+            return previousArgument == argument ? value : function (previousArgument);
+        }
+
+        double remember (double newArgument, double newValue) noexcept
+        {
+            argument = newArgument;
+            value = newValue;
+            return newValue;
         }
     };
 
-    float soft (float x) const noexcept;
+    [[gnu::always_inline]] inline float soft (float x) const noexcept; // the common curve: no call on the steady path
     float diodeClip (float x) const noexcept;
     float fold (float x) const noexcept;
     void setWeightsToMode() noexcept;
     [[gnu::noinline]] float processFading (float x) noexcept;
 
-    mutable TermMemo softTails, foldCosines;
+    mutable TermMemo softTail, foldCosine;
     float inverseGain = 1.0f;
 };
 } // namespace corvane::dsp

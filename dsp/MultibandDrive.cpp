@@ -38,6 +38,7 @@ void BandSplitter::clear() noexcept
     lowStates = {};
     highStates = {};
     allpassState = {};
+    sumState = {};
 }
 
 void BandSplitter::updateCoefficients() noexcept
@@ -59,6 +60,12 @@ void BandSplitter::split (float x, float& low, float& high) noexcept
 {
     low = section (section (x, lowB0, lowB1, lowB2, a1, a2, lowStates[0]), lowB0, lowB1, lowB2, a1, a2, lowStates[1]);
     high = section (section (x, highB0, highB1, highB2, a1, a2, highStates[0]), highB0, highB1, highB2, a1, a2, highStates[1]);
+}
+
+void BandSplitter::splitThroughAllpass (float x, float& low, float& high) noexcept
+{
+    low = section (section (x, lowB0, lowB1, lowB2, a1, a2, lowStates[0]), lowB0, lowB1, lowB2, a1, a2, lowStates[1]);
+    high = allpass (x, sumState) - low;
 }
 
 float BandSplitter::allpass (float x) noexcept { return allpass (x, allpassState); }
@@ -88,7 +95,6 @@ void MultibandDrive::reset() noexcept
 {
     lowSplit.clear();
     highSplit.clear();
-    dryPhase = {};
     for (auto& band : bands)
         band.reset();
 }
@@ -119,11 +125,15 @@ void MultibandDrive::setHighCrossover (float hz) noexcept
 
 void MultibandDrive::setBandAmounts (float lowDb, float midDb, float highDb) noexcept
 {
-    float* stored[] = { &lowAmountDb, &midAmountDb, &highAmountDb };
-    const float requested[] = { lowDb, midDb, highDb };
-    for (size_t i = 0; i < bands.size(); ++i)
-        if (setIfChanged (*stored[i], requested[i], 0.0f, 24.0f, settingTolerance))
-            bands[i].setDriveDb (*stored[i]);
+    // Pushed every sample: three plain comparisons when nothing moved.
+    const auto apply = [] (float& stored, float requested, DriveShaper& band)
+    {
+        if (setIfChanged (stored, requested, 0.0f, 24.0f, settingTolerance))
+            band.setDriveDb (stored);
+    };
+    apply (lowAmountDb, lowDb, bands[0]);
+    apply (midAmountDb, midDb, bands[1]);
+    apply (highAmountDb, highDb, bands[2]);
 }
 
 int MultibandDrive::resolveBandMode (int bandMode, int followedCurve) noexcept
@@ -158,13 +168,15 @@ float MultibandDrive::process (float x) noexcept
         return x;
 
     float low, rest, mid, high;
-    lowSplit.split (x, low, rest);
-    highSplit.split (rest, mid, high);
+    lowSplit.splitThroughAllpass (x, low, rest);
+    highSplit.splitThroughAllpass (rest, mid, high);
     // The low band never meets the high crossover, so it takes that crossover's phase here to sum flat.
     low = highSplit.allpass (low);
 
     const auto y = bands[0].process (low) + bands[1].process (mid) + bands[2].process (high);
-    const auto dry = highSplit.allpass (lowSplit.allpass (x, dryPhase[0]), dryPhase[1]);
+    // The undriven bands add up to the input through both crossovers' all-passes: the dry signal in
+    // the bands' phase, so a partial mix blends in step instead of notching.
+    const auto dry = low + mid + high;
     const auto out = dry + (y - dry) * mix;
     if (! std::isfinite (out))
     {

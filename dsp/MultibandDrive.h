@@ -28,10 +28,18 @@ struct BandSplitter
     std::array<State, 2> lowStates {};
     std::array<State, 2> highStates {};
     State allpassState {};
+    /** The all-pass that low and high add up to, for splitThroughAllpass. */
+    State sumState {};
 
     void clear() noexcept;
     void updateCoefficients() noexcept;
+    /** The textbook split: two low-pass and two high-pass sections. */
     void split (float x, float& low, float& high) noexcept;
+    /**
+        The same split in three sections instead of four: high is the halves' all-pass sum minus low.
+        It differs from split only by rounding; low + high is the all-pass exactly.
+    */
+    void splitThroughAllpass (float x, float& low, float& high) noexcept;
     /** The phase response of low + high, without splitting: keeps other bands in step with this crossover. */
     float allpass (float x) noexcept;
     /** The same all-pass on a state of the caller's. */
@@ -53,8 +61,6 @@ struct MultibandDrive
     int lowMode = DriveMode::soft, midMode = DriveMode::soft, highMode = DriveMode::soft;
     BandSplitter lowSplit, highSplit;
     std::array<DriveShaper, 3> bands {};
-    /** The dry signal takes both crossovers' phase, so a partial mix blends in step instead of notching. */
-    std::array<BandSplitter::State, 2> dryPhase {};
 
     void prepare (double sampleRate) noexcept;
     void reset() noexcept;

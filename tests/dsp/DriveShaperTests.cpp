@@ -76,6 +76,30 @@ TEST (DriveShaper, SoftCurveIsTheDifferenceQuotientOfLogCosh)
     }
 }
 
+TEST (DriveShaper, RunningSoftCurveReusesOnlyMatchingTerms)
+{
+    // Consecutive samples share one term of the quotient; a drive change in the middle of a signal
+    // must not reuse a term computed at the old gain.
+    auto shaper = makeShaper (soft, 6.0f);
+    float previous = 0.0f;
+    for (int n = 0; n < 4000; ++n)
+    {
+        if (n == 1500)
+            shaper.setDriveDb (20.0f);
+        if (n == 3000)
+            shaper.setDriveDb (9.0f);
+        const auto x = 0.9f * (float) std::sin (0.37 * n) + 0.05f * (float) std::sin (2.9 * n);
+        const auto g = (long double) shaper.gain;
+        const auto u = g * x, p = g * previous;
+        const auto y = shaper.process (x);
+        previous = x;
+        if (std::abs ((double) (u - p)) < 0.001)
+            continue;
+        const auto expected = (std::log (std::cosh (u)) - std::log (std::cosh (p))) / (g * (u - p));
+        ASSERT_NEAR (y, (double) expected, 2e-6) << n;
+    }
+}
+
 TEST (DriveShaper, SaturatorMatchesTanh)
 {
     for (float x = -12.0f; x <= 12.0f; x += 0.0137f)
@@ -239,4 +263,49 @@ TEST (MultibandDrive, SwitchingOffClearsTheCrossovers)
     multiband.setEnabled (true);
     EXPECT_EQ (multiband.lowSplit.lowStates[0].y1, 0.0f);
     EXPECT_EQ (multiband.highSplit.highStates[1].x1, 0.0f);
+}
+
+TEST (MultibandDrive, AllpassSplitIsAsAccurateAsTheTextbookSplit)
+{
+    // Float biquads with poles near z = 1 carry rounding noise of their own. The three-section split
+    // (high = all-pass sum - low) may differ from the four-section one by that noise, but its error
+    // against double arithmetic on the same coefficients must stay within 1.5 times the textbook
+    // split's, across the voice's crossover range at both oversampled rates.
+    struct Exact
+    {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        double operator() (double x, double b0, double b1, double b2, double a1, double a2)
+        {
+            const auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1; x1 = x; y2 = y1; y1 = y;
+            return y;
+        }
+    };
+    for (double sampleRate : { 96000.0, 192000.0 })
+    {
+        for (float hz : { 60.0f, 600.0f, 800.0f, 8000.0f })
+        {
+            dsp::BandSplitter textbook;
+            textbook.sampleRate = sampleRate;
+            textbook.frequencyHz = hz;
+            textbook.updateCoefficients();
+            auto fast = textbook;
+            const auto& c = textbook;
+            std::array<Exact, 2> exact;
+            juce::Random random (11);
+            float textbookError = 0.0f, fastError = 0.0f;
+            for (int n = 0; n < 50000; ++n)
+            {
+                const auto x = random.nextFloat() * 2.0f - 1.0f;
+                const auto exactHigh = exact[1] (exact[0] (x, c.highB0, c.highB1, c.highB2, c.a1, c.a2), c.highB0, c.highB1, c.highB2, c.a1, c.a2);
+                float low, high, fastLow, fastHigh;
+                textbook.split (x, low, high);
+                fast.splitThroughAllpass (x, fastLow, fastHigh);
+                ASSERT_EQ (fastLow, low);
+                textbookError = std::max (textbookError, (float) std::abs (high - exactHigh));
+                fastError = std::max (fastError, (float) std::abs (fastHigh - exactHigh));
+            }
+            EXPECT_LT (fastError, 1.5f * textbookError) << sampleRate << " " << hz;
+        }
+    }
 }
