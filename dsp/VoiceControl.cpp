@@ -1,5 +1,6 @@
 #include "dsp/Voice.h"
 
+#include "dsp/CycleTrig.h"
 #include "processor/CorvaneAudioProcessor.h"
 
 namespace corvane::dsp
@@ -163,7 +164,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
 
     // 3-5. LFO
     const auto lfoRate = next (sLfoRate);
-    updateLfo (juce::jlimit (0.001f, 200.0f, lfoRate + lfoRateDelta), lfoRate, next (sLfoPhase));
+    steerLfo (juce::jlimit (0.001f, 200.0f, lfoRate + lfoRateDelta), lfoRate, next (sLfoPhase));
     const auto lfoDepthKnob = next (sLfoDepth);
     const auto lfoDepth = clamp01 (lfoDepthKnob + lfoDepthDelta);
     const auto lfoValue = lfo.step (lfoDepth != 0.0f);
@@ -171,9 +172,9 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // 6-8. Sources and the matrix
     const auto smoothRandomNow = nextSmoothRandom();
     const ModulationMatrix::SourceValues sources { 0.0f, velocity, keyValue, mw, pr, lfoDepth * lfoValue, d1, d2, fe, ae,
-                                          noteRandomValue, smoothRandomNow, std::sin (6.2831855f * beatPhase),
+                                          noteRandomValue, smoothRandomNow, sineOfCycles (beatPhase),
                                           macroValue (0), macroValue (1), macroValue (2), macroValue (3) };
-    evaluateMatrix (sources); // rebuilds the frame's offsets and absolutes for this sample
+    evaluateMatrix (sources, frame.follow); // rebuilds the frame's offsets and absolutes for this sample
 
     // 9-12. Pitch, spread, beat and osc2 detune
     const auto bend = juce::jlimit (-maxBendSemitones, maxBendSemitones, next (sBend) + mod.offset (Dest::pitch));
@@ -186,7 +187,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     const auto detuneCents = next (sOsc2Detune);
     const auto detuneHz = next (sOsc2DetuneHz);
     float osc2LeftHz, osc2RightHz;
-    if (rawInt (VoiceParam::detuneMode) != 0)
+    if (frame.hertzDetune)
     {
         const auto hz = mod.absoluteOr (Dest::osc2DetuneHz, detuneHz, [] (float v) { return clamp01 (v) * 40.0f - 20.0f; });
         const auto a = hz + mod.offset (Dest::osc2DetuneHz) + beat;
@@ -200,14 +201,14 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
         osc2LeftHz = base * osc2LeftDetuneRatio (o, [] (float x) { return std::exp2 (x); }) + beat;
         osc2RightHz = base * osc2RightDetuneRatio (k * o, [] (float x) { return std::exp2 (x); }) + k * beat;
     }
-    beatPhase += std::abs (osc2LeftHz - osc2RightHz) / fs;
+    beatPhase += std::abs (osc2LeftHz - osc2RightHz) * inverseSampleRate;
     beatPhase -= std::floor (beatPhase);
 
     // 13-14. Drift and oscillator frequencies
     float driftRatio;
     updateDriftWalk (smoothedOr (Dest::drift, sDrift, [] (float v) { return v; }) + mod.offset (Dest::drift), driftRatio);
-    const auto r1 = semitoneRatio (next (sOsc1Pitch) + mod.offset (Dest::osc1Semi));
-    const auto r2 = semitoneRatio (next (sOsc2Pitch) + mod.offset (Dest::osc2Semi));
+    const auto r1 = osc1PitchRatio (next (sOsc1Pitch) + mod.offset (Dest::osc1Semi), semitoneRatio);
+    const auto r2 = osc2PitchRatio (next (sOsc2Pitch) + mod.offset (Dest::osc2Semi), semitoneRatio);
     // No oscillator runs above the oversampled band, however far notes and offsets stack up.
     const auto highestHz = fs;
     oscillators[osc1Left].frequencyHz = oscillators[osc1Right].frequencyHz = juce::jmin (highestHz, r1 * base / driftRatio);
@@ -260,7 +261,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // 21. Drive
     const auto driveDb = smoothedOr (Dest::drive, sDrive, [] (float v) { return clamp01 (v) * 24.0f; }) * driveVelocityScale
                          + mod.offset (Dest::drive);
-    const auto makeup = rawSwitch (VoiceParam::driveAutoMakeup) ? DriveShaper::autoMakeupGain (currentDriveCurve(), driveDb) : 1.0f;
+    const auto makeup = frame.autoMakeup ? DriveShaper::autoMakeupGain (currentDriveCurve(), driveDb) : 1.0f;
     frame.driveOutGain = makeup * next (sDriveGain);
     frame.driveMix = clamp01 (next (sDriveMix));
     frame.filterMix = clamp01 (next (sFilterEnable));

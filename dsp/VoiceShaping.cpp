@@ -63,9 +63,9 @@ void Voice::resetShapingStages() noexcept
 }
 
 //==================================================================================================
-void Voice::evaluateMatrix (const ModulationMatrix::SourceValues& sources) noexcept
+void Voice::evaluateMatrix (const ModulationMatrix::SourceValues& sources, bool follow) noexcept
 {
-    matrix.evaluate (sources, oscillatorsFollow());
+    matrix.evaluate (sources, follow);
 }
 
 void Voice::keepMatrixOutputs() noexcept
