@@ -179,6 +179,9 @@ private:
     float shapedValue (const PreparedRow& row) const noexcept;
     void evaluateRow (const PreparedRow& row, float* slotSum) noexcept;
     void applyFollow() noexcept;
+    void clearOutputs() noexcept;
+    /** Lists the offsets and absolutes the prepared rows can write (clearing all outputs once). */
+    void collectWrittenOutputs() noexcept;
 
     std::array<ModSlot, numSlots> slots {};
     std::array<ModSlot, numMacroRows> macroRows {};
@@ -190,5 +193,8 @@ private:
     ModulationOffsets currentOffsets;
     ModulationAbsolutes currentAbsolutes;
     std::array<float, numSlots> slotSums {};
+    bool outputsClear = true; // offsets at 0, amplitude 1, no absolute set
+    int numWrittenOffsets = 0, numWrittenAbsolutes = 0;
+    std::array<int, ModDestination::count> writtenOffsets {}, writtenAbsolutes {};
 };
 } // namespace corvane::dsp

@@ -224,6 +224,8 @@ private:
     float nextSmoothRandom() noexcept;
     float macroValue (int index) const noexcept;
     float feedbackLowpassCoefficient (float tone) noexcept;
+    /** The left drive shaper's make-up factor for its present curve. */
+    float driveMakeupGain (float driveDb) noexcept;
     /** The matrix's absolute value for a destination, mapped, when set; else the smoother's next value
         (so a smoother advances exactly when its value is taken). */
     template <typename Map>
@@ -368,7 +370,8 @@ private:
     // Per-sample state for the post path
     float monoLowSideLast = 0, monoLowOutputLast = 0;
     Memo noteRatio, bendRatio, osc1PitchRatio, osc2PitchRatio, osc2LeftDetuneRatio, osc2RightDetuneRatio, subRatio, cutoffRatio,
-         lfoSyncBeats, feedbackCoefficient, monoLowCoefficientMemo;
+         lfoSyncBeats, feedbackCoefficient, monoLowCoefficientMemo, makeupGain;
+    int makeupCurve = -1; // the curve makeupGain holds a result for
     float inverseSampleRate = 0.0f; // 0 when the rate is not above 0, so per-sample increments stay finite
 
     juce::AudioBuffer<float> workBuffer;

@@ -15,6 +15,14 @@ float dbToGain (float db, float silentAtOrBelow) noexcept
 /** 2^(semitones / 12), exactly 1 at 0. */
 float semitoneRatio (float semitones) noexcept { return semitones == 0.0f ? 1.0f : std::exp2 (semitones / 12.0f); }
 
+/** 2^x for |x| up to 1/16 (the drift walk's +-60 cents): the series to y^5 with y = x ln 2 leaves an
+    error below 1e-9, under float precision, at a fraction of std::exp2's cost. */
+float smallExp2 (float x) noexcept
+{
+    const auto y = x * 0.6931472f;
+    return 1.0f + y * (1.0f + y * (0.5f + y * (1.0f / 6.0f + y * (1.0f / 24.0f + y * (1.0f / 120.0f)))));
+}
+
 float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
 
 /** Maps 0..1 logarithmically onto low..high. */
@@ -144,7 +152,7 @@ void Voice::updateDriftWalk (float amount, float& ratio) noexcept
     }
     --driftCountdown;
     driftValue += (driftTarget - driftValue) * driftCoefficient;
-    ratio = std::exp2 (driftValue * a * 60.0f / 1200.0f);
+    ratio = smallExp2 (driftValue * a * 60.0f / 1200.0f);
 }
 
 void Voice::controlStep (int i, ControlFrame& frame) noexcept
@@ -261,7 +269,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // 21. Drive
     const auto driveDb = smoothedOr (Dest::drive, sDrive, [] (float v) { return clamp01 (v) * 24.0f; }) * driveVelocityScale
                          + mod.offset (Dest::drive);
-    const auto makeup = frame.autoMakeup ? DriveShaper::autoMakeupGain (currentDriveCurve(), driveDb) : 1.0f;
+    const auto makeup = frame.autoMakeup ? driveMakeupGain (driveDb) : 1.0f;
     frame.driveOutGain = makeup * next (sDriveGain);
     frame.driveMix = clamp01 (next (sDriveMix));
     frame.filterMix = clamp01 (next (sFilterEnable));
@@ -325,6 +333,17 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // 32. Feedback
     frame.feedbackAmount = clamp01 (smoothedOr (Dest::feedback, sFeedbackAmount, identity) + mod.offset (Dest::feedback)) * 0.35f;
     frame.feedbackCoefficient = feedbackLowpassCoefficient (next (sFeedbackTone));
+}
+
+float Voice::driveMakeupGain (float driveDb) noexcept
+{
+    const auto curve = currentDriveCurve();
+    if (curve != makeupCurve)
+    {
+        makeupCurve = curve;
+        makeupGain = {};
+    }
+    return makeupGain (driveDb, [curve] (float db) { return DriveShaper::autoMakeupGain (curve, db); });
 }
 
 float Voice::macroValue (int index) const noexcept { return processor.getMacroValue (index); }

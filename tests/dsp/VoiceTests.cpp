@@ -411,3 +411,20 @@ TEST_F (VoiceTest, NoteFromSilenceStartsAtTheKnobsPresentValues)
     for (const auto start : { 0, 120, 240, 360 })
         EXPECT_NEAR (moved.getMagnitude (0, start, 120) / resting.getMagnitude (0, start, 120), 1.0f, 0.1f) << start;
 }
+
+TEST_F (VoiceTest, DriftWandersWithinSixtyCents)
+{
+    params.set ("oscDrift", 1.0f);
+    startNote (69);
+    float lowest = 1.0e9f, highest = 0.0f;
+    for (int block = 0; block < 400; ++block)
+    {
+        render (64);
+        const auto hz = voice->getOscillator (0).frequencyHz;
+        lowest = std::min (lowest, hz);
+        highest = std::max (highest, hz);
+    }
+    EXPECT_GE (lowest, 440.0f * std::exp2 (-0.05f) * 0.99999f);
+    EXPECT_LE (highest, 440.0f * std::exp2 (0.05f) * 1.00001f);
+    EXPECT_GT (highest / lowest, std::exp2 (10.0f / 1200.0f)); // it does wander
+}
