@@ -256,10 +256,9 @@ void ModulationMatrix::setMacroRow (int index, const ModSlot& row) noexcept
 void ModulationMatrix::collectWrittenOutputs() noexcept
 {
     // Outputs of the old rows may still be set: clear them all once, as the lists are about to change.
-    outputsClear = false;
     currentOffsets.clear();
     currentAbsolutes.clear();
-    outputsClear = true;
+    offsetsClear = absolutesClear = true;
 
     std::array<bool, D::count> offsetWritten {}, absoluteWritten {};
     const auto collect = [&] (const PreparedRow& row)
@@ -356,7 +355,7 @@ void ModulationMatrix::reset() noexcept
     sourceValues.fill (0.0f);
     currentOffsets.clear();
     currentAbsolutes.clear();
-    outputsClear = true;
+    offsetsClear = absolutesClear = true;
     slotSums.fill (0.0f);
 }
 
@@ -377,22 +376,27 @@ void ModulationMatrix::evaluateRow (const PreparedRow& row, float* slotSum) noex
     if (slotSum != nullptr)
         *slotSum += v * row.sumPerValue;
 
-    // Offsets alone move nothing at value 0 (a macro at rest, a source at its floor).
-    if (row.numOthers == 0 && (row.numOffsets == 0 || v == 0.0f))
-        return;
-    outputsClear = false;
-
-    auto& sums = currentOffsets.sums;
-    for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
-        sums[(size_t) row.offsetAccumulators[i]] += row.offsetsPerValue[i] * v;
+    // Offsets move nothing at value 0 (a macro at rest, a source at its floor).
+    if (row.numOffsets > 0 && v != 0.0f)
+    {
+        offsetsClear = false;
+        auto& sums = currentOffsets.sums;
+        for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
+            sums[(size_t) row.offsetAccumulators[i]] += row.offsetsPerValue[i] * v;
+    }
 
     for (int i = 0; i < row.numOthers; ++i)
     {
         const auto& target = row.others[(size_t) i];
         if (target.kind == ActiveTarget::absolute)
+        {
+            absolutesClear = false;
             currentAbsolutes.set (target.destination, v);
+        }
         else
+        {
             currentOffsets.apply (D::amp, target.amountPerValue * v, v);
+        }
     }
 }
 
@@ -428,29 +432,30 @@ void ModulationMatrix::evaluate (const SourceValues& sources, bool follow) noexc
     for (const auto& row : preparedMacroRows)
         evaluateRow (row, nullptr);
 
-    if (outputsClear)
-        return;
-    auto& sums = currentOffsets.sums;
-    for (size_t i = 0; i < (size_t) numWrittenOffsets; ++i)
+    if (! offsetsClear)
     {
-        const auto d = (size_t) writtenOffsets[i];
-        sums[d] = std::min (std::max (sums[d], -destinationLimits[d]), destinationLimits[d]);
+        auto& sums = currentOffsets.sums;
+        for (size_t i = 0; i < (size_t) numWrittenOffsets; ++i)
+        {
+            const auto d = (size_t) writtenOffsets[i];
+            sums[d] = std::min (std::max (sums[d], -destinationLimits[d]), destinationLimits[d]);
+        }
     }
-    if (follow)
+    if (follow && ! (offsetsClear && absolutesClear))
         applyFollow();
 }
 
 void ModulationMatrix::clearOutputs() noexcept
 {
     // Only what the rows can write (and following copies) ever leaves its rest value.
-    if (outputsClear)
-        return;
-    for (size_t i = 0; i < (size_t) numWrittenOffsets; ++i)
-        currentOffsets.sums[(size_t) writtenOffsets[i]] = 0.0f;
+    if (! offsetsClear)
+        for (size_t i = 0; i < (size_t) numWrittenOffsets; ++i)
+            currentOffsets.sums[(size_t) writtenOffsets[i]] = 0.0f;
+    if (! absolutesClear)
+        for (size_t i = 0; i < (size_t) numWrittenAbsolutes; ++i)
+            currentAbsolutes.values[(size_t) writtenAbsolutes[i]] = -1.0f;
     currentOffsets.amplitude = 1.0f;
-    for (size_t i = 0; i < (size_t) numWrittenAbsolutes; ++i)
-        currentAbsolutes.values[(size_t) writtenAbsolutes[i]] = -1.0f;
-    outputsClear = true;
+    offsetsClear = absolutesClear = true;
 }
 
 void ModulationMatrix::publish (ModulationMonitor& monitor) const noexcept

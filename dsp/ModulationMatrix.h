@@ -193,7 +193,8 @@ private:
     ModulationOffsets currentOffsets;
     ModulationAbsolutes currentAbsolutes;
     std::array<float, numSlots> slotSums {};
-    bool outputsClear = true; // offsets at 0, amplitude 1, no absolute set
+    // Whether the sums are all at 0, and no absolute is set: outputs at rest need no clearing or bounding.
+    bool offsetsClear = true, absolutesClear = true;
     int numWrittenOffsets = 0, numWrittenAbsolutes = 0;
     std::array<int, ModDestination::count> writtenOffsets {}, writtenAbsolutes {};
 };
