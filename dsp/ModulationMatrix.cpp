@@ -259,14 +259,14 @@ void ModulationMatrix::collectWrittenOutputs() noexcept
     currentOffsets.clear();
     currentAbsolutes.clear();
     offsetsClear = absolutesClear = true;
+    numWrittenAccumulators = 0;
+    followed = false;
 
-    std::array<bool, D::count> offsetWritten {}, absoluteWritten {};
+    std::array<bool, D::count> absoluteWritten {};
     const auto collect = [&] (const PreparedRow& row)
     {
         if (row.source == ModSource::off)
             return;
-        for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
-            offsetWritten[(size_t) row.offsetAccumulators[i]] = true;
         for (size_t i = 0; i < (size_t) row.numOthers; ++i)
             if (row.others[i].kind == ActiveTarget::absolute)
                 absoluteWritten[(size_t) row.others[i].destination] = true;
@@ -278,19 +278,12 @@ void ModulationMatrix::collectWrittenOutputs() noexcept
 
     // Following copies osc1's outputs over osc2's.
     for (const auto& [osc2, osc1] : followedOutputs)
-    {
-        offsetWritten[(size_t) osc2] = offsetWritten[(size_t) osc2] || offsetWritten[(size_t) osc1];
         absoluteWritten[(size_t) osc2] = absoluteWritten[(size_t) osc2] || absoluteWritten[(size_t) osc1];
-    }
 
-    numWrittenOffsets = numWrittenAbsolutes = 0;
-    for (size_t d = 0; d < offsetWritten.size(); ++d)
-    {
-        if (offsetWritten[d])
-            writtenOffsets[(size_t) numWrittenOffsets++] = (int) d;
+    numWrittenAbsolutes = 0;
+    for (size_t d = 0; d < absoluteWritten.size(); ++d)
         if (absoluteWritten[d])
             writtenAbsolutes[(size_t) numWrittenAbsolutes++] = (int) d;
-    }
 }
 
 ModulationMatrix::PreparedRow ModulationMatrix::prepareRow (const ModSlot& row) noexcept
@@ -356,6 +349,8 @@ void ModulationMatrix::reset() noexcept
     currentOffsets.clear();
     currentAbsolutes.clear();
     offsetsClear = absolutesClear = true;
+    numWrittenAccumulators = 0;
+    followed = false;
     slotSums.fill (0.0f);
 }
 
@@ -382,7 +377,11 @@ void ModulationMatrix::evaluateRow (const PreparedRow& row, float* slotSum) noex
         offsetsClear = false;
         auto& sums = currentOffsets.sums;
         for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
-            sums[(size_t) row.offsetAccumulators[i]] += row.offsetsPerValue[i] * v;
+        {
+            const auto d = row.offsetAccumulators[i];
+            sums[(size_t) d] += row.offsetsPerValue[i] * v;
+            writtenAccumulators[(size_t) numWrittenAccumulators++] = d;
+        }
     }
 
     for (int i = 0; i < row.numOthers; ++i)
@@ -432,25 +431,28 @@ void ModulationMatrix::evaluate (const SourceValues& sources, bool follow) noexc
     for (const auto& row : preparedMacroRows)
         evaluateRow (row, nullptr);
 
-    if (! offsetsClear)
+    auto& sums = currentOffsets.sums;
+    for (size_t i = 0; i < (size_t) numWrittenAccumulators; ++i)
     {
-        auto& sums = currentOffsets.sums;
-        for (size_t i = 0; i < (size_t) numWrittenOffsets; ++i)
-        {
-            const auto d = (size_t) writtenOffsets[i];
-            sums[d] = std::min (std::max (sums[d], -destinationLimits[d]), destinationLimits[d]);
-        }
+        const auto d = (size_t) writtenAccumulators[i];
+        sums[d] = std::min (std::max (sums[d], -destinationLimits[d]), destinationLimits[d]);
     }
-    if (follow && ! (offsetsClear && absolutesClear))
+    followed = follow && ! (offsetsClear && absolutesClear);
+    if (followed)
         applyFollow();
 }
 
 void ModulationMatrix::clearOutputs() noexcept
 {
-    // Only what the rows can write (and following copies) ever leaves its rest value.
-    if (! offsetsClear)
-        for (size_t i = 0; i < (size_t) numWrittenOffsets; ++i)
-            currentOffsets.sums[(size_t) writtenOffsets[i]] = 0.0f;
+    // Only what the last sample's rows wrote (and following copied) left its rest value.
+    auto& sums = currentOffsets.sums;
+    for (size_t i = 0; i < (size_t) numWrittenAccumulators; ++i)
+        sums[(size_t) writtenAccumulators[i]] = 0.0f;
+    numWrittenAccumulators = 0;
+    if (followed)
+        for (const auto& followedOutput : followedOutputs)
+            sums[(size_t) followedOutput.first] = 0.0f;
+    followed = false;
     if (! absolutesClear)
         for (size_t i = 0; i < (size_t) numWrittenAbsolutes; ++i)
             currentAbsolutes.values[(size_t) writtenAbsolutes[i]] = -1.0f;
