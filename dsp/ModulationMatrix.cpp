@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace corvane::dsp
 {
@@ -112,6 +113,12 @@ constexpr auto lowestSourceValues = []
         lowest[(size_t) s] = ModSource::isBipolar (s) ? -1.0f : 0.0f;
     return lowest;
 }();
+
+// The outputs osc2 takes from osc1 when it follows.
+constexpr std::pair<int, int> followedOutputs[] = {
+    { D::osc2Dcw, D::osc1Dcw }, { D::osc2Pw, D::osc1Pw }, { D::osc2Level, D::osc1Level }, { D::osc2Semi, D::osc1Semi },
+    { D::osc2DcwAttack, D::osc1DcwAttack }, { D::osc2DcwDecay, D::osc1DcwDecay },
+    { D::osc2DcwSustain, D::osc1DcwSustain }, { D::osc2DcwRelease, D::osc1DcwRelease } };
 } // namespace
 
 //==============================================================================
@@ -211,16 +218,21 @@ ModSlot ModulationMatrix::readRow (const RowParameters& parameters) noexcept
 
 void ModulationMatrix::updateSlots() noexcept
 {
-    for (int i = 0; i < numSlots; ++i)
-        setSlot (i, readRow (slotParameters[(size_t) i]));
-    for (int k = 0; k < numMacroRows; ++k)
+    for (size_t i = 0; i < (size_t) numSlots; ++i)
     {
-        auto row = readRow (macroParameters[(size_t) k]);
-        row.source = ModSource::macro1 + k; // a macro row's source is its macro
+        slots[i] = readRow (slotParameters[i]);
+        preparedSlots[i] = prepareRow (slots[i]);
+    }
+    for (size_t k = 0; k < (size_t) numMacroRows; ++k)
+    {
+        auto& row = macroRows[k];
+        row = readRow (macroParameters[k]);
+        row.source = ModSource::macro1 + (int) k; // a macro row's source is its macro
         row.mode = MatrixMode::up;
         row.curve = MatrixCurve::linear;
-        setMacroRow (k, row);
+        preparedMacroRows[k] = prepareRow (row);
     }
+    collectWrittenOutputs();
 }
 
 void ModulationMatrix::setSlot (int index, const ModSlot& slot) noexcept
@@ -229,6 +241,7 @@ void ModulationMatrix::setSlot (int index, const ModSlot& slot) noexcept
         return;
     slots[(size_t) index] = slot;
     preparedSlots[(size_t) index] = prepareRow (slot);
+    collectWrittenOutputs();
 }
 
 void ModulationMatrix::setMacroRow (int index, const ModSlot& row) noexcept
@@ -237,6 +250,40 @@ void ModulationMatrix::setMacroRow (int index, const ModSlot& row) noexcept
         return;
     macroRows[(size_t) index] = row;
     preparedMacroRows[(size_t) index] = prepareRow (row);
+    collectWrittenOutputs();
+}
+
+void ModulationMatrix::collectWrittenOutputs() noexcept
+{
+    // Outputs of the old rows may still be set: clear them all once, as the lists are about to change.
+    currentOffsets.clear();
+    currentAbsolutes.clear();
+    offsetsClear = absolutesClear = true;
+    numWrittenAccumulators = 0;
+    followed = false;
+
+    std::array<bool, D::count> absoluteWritten {};
+    const auto collect = [&] (const PreparedRow& row)
+    {
+        if (row.source == ModSource::off)
+            return;
+        for (size_t i = 0; i < (size_t) row.numOthers; ++i)
+            if (row.others[i].kind == ActiveTarget::absolute)
+                absoluteWritten[(size_t) row.others[i].destination] = true;
+    };
+    for (const auto& row : preparedSlots)
+        collect (row);
+    for (const auto& row : preparedMacroRows)
+        collect (row);
+
+    // Following copies osc1's outputs over osc2's.
+    for (const auto& [osc2, osc1] : followedOutputs)
+        absoluteWritten[(size_t) osc2] = absoluteWritten[(size_t) osc2] || absoluteWritten[(size_t) osc1];
+
+    numWrittenAbsolutes = 0;
+    for (size_t d = 0; d < absoluteWritten.size(); ++d)
+        if (absoluteWritten[d])
+            writtenAbsolutes[(size_t) numWrittenAbsolutes++] = (int) d;
 }
 
 ModulationMatrix::PreparedRow ModulationMatrix::prepareRow (const ModSlot& row) noexcept
@@ -301,6 +348,9 @@ void ModulationMatrix::reset() noexcept
     sourceValues.fill (0.0f);
     currentOffsets.clear();
     currentAbsolutes.clear();
+    offsetsClear = absolutesClear = true;
+    numWrittenAccumulators = 0;
+    followed = false;
     slotSums.fill (0.0f);
 }
 
@@ -321,17 +371,31 @@ void ModulationMatrix::evaluateRow (const PreparedRow& row, float* slotSum) noex
     if (slotSum != nullptr)
         *slotSum += v * row.sumPerValue;
 
-    auto& sums = currentOffsets.sums;
-    for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
-        sums[(size_t) row.offsetAccumulators[i]] += row.offsetsPerValue[i] * v;
+    // Offsets move nothing at value 0 (a macro at rest, a source at its floor).
+    if (row.numOffsets > 0 && v != 0.0f)
+    {
+        offsetsClear = false;
+        auto& sums = currentOffsets.sums;
+        for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
+        {
+            const auto d = row.offsetAccumulators[i];
+            sums[(size_t) d] += row.offsetsPerValue[i] * v;
+            writtenAccumulators[(size_t) numWrittenAccumulators++] = d;
+        }
+    }
 
     for (int i = 0; i < row.numOthers; ++i)
     {
         const auto& target = row.others[(size_t) i];
         if (target.kind == ActiveTarget::absolute)
+        {
+            absolutesClear = false;
             currentAbsolutes.set (target.destination, v);
+        }
         else
+        {
             currentOffsets.apply (D::amp, target.amountPerValue * v, v);
+        }
     }
 }
 
@@ -339,16 +403,11 @@ void ModulationMatrix::applyFollow() noexcept
 {
     auto& sums = currentOffsets.sums;
     auto& values = currentAbsolutes.values;
-    const std::pair<int, int> followedPairs[] = { { D::osc2Dcw, D::osc1Dcw }, { D::osc2Pw, D::osc1Pw },
-                                                  { D::osc2Level, D::osc1Level } };
-    for (const auto& [osc2, osc1] : followedPairs)
+    for (const auto& [osc2, osc1] : followedOutputs)
     {
         sums[(size_t) osc2] = sums[(size_t) osc1];
         values[(size_t) osc2] = values[(size_t) osc1];
     }
-    sums[D::osc2Semi] = sums[D::osc1Semi];
-    for (int i = 0; i < 4; ++i)
-        sums[(size_t) (D::osc2DcwAttack + i)] = sums[(size_t) (D::osc1DcwAttack + i)];
 }
 
 void ModulationMatrix::evaluate (const SourceValues& sources, bool follow) noexcept
@@ -362,8 +421,9 @@ void ModulationMatrix::evaluate (const SourceValues& sources, bool follow) noexc
     }
     sourceValues[ModSource::off] = 0.0f;
 
-    currentOffsets.clear();
-    currentAbsolutes.clear();
+    // Outputs a sample left untouched need no clearing, bounding or following: the common case of an
+    // idle matrix costs the source bounds and a glance at each row.
+    clearOutputs();
     slotSums.fill (0.0f);
 
     for (size_t i = 0; i < preparedSlots.size(); ++i)
@@ -371,9 +431,33 @@ void ModulationMatrix::evaluate (const SourceValues& sources, bool follow) noexc
     for (const auto& row : preparedMacroRows)
         evaluateRow (row, nullptr);
 
-    currentOffsets.bound();
-    if (follow)
+    auto& sums = currentOffsets.sums;
+    for (size_t i = 0; i < (size_t) numWrittenAccumulators; ++i)
+    {
+        const auto d = (size_t) writtenAccumulators[i];
+        sums[d] = std::min (std::max (sums[d], -destinationLimits[d]), destinationLimits[d]);
+    }
+    followed = follow && ! (offsetsClear && absolutesClear);
+    if (followed)
         applyFollow();
+}
+
+void ModulationMatrix::clearOutputs() noexcept
+{
+    // Only what the last sample's rows wrote (and following copied) left its rest value.
+    auto& sums = currentOffsets.sums;
+    for (size_t i = 0; i < (size_t) numWrittenAccumulators; ++i)
+        sums[(size_t) writtenAccumulators[i]] = 0.0f;
+    numWrittenAccumulators = 0;
+    if (followed)
+        for (const auto& followedOutput : followedOutputs)
+            sums[(size_t) followedOutput.first] = 0.0f;
+    followed = false;
+    if (! absolutesClear)
+        for (size_t i = 0; i < (size_t) numWrittenAbsolutes; ++i)
+            currentAbsolutes.values[(size_t) writtenAbsolutes[i]] = -1.0f;
+    currentOffsets.amplitude = 1.0f;
+    offsetsClear = absolutesClear = true;
 }
 
 void ModulationMatrix::publish (ModulationMonitor& monitor) const noexcept

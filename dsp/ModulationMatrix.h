@@ -179,6 +179,9 @@ private:
     float shapedValue (const PreparedRow& row) const noexcept;
     void evaluateRow (const PreparedRow& row, float* slotSum) noexcept;
     void applyFollow() noexcept;
+    void clearOutputs() noexcept;
+    /** Lists the absolutes the prepared rows can set (clearing all outputs once). */
+    void collectWrittenOutputs() noexcept;
 
     std::array<ModSlot, numSlots> slots {};
     std::array<ModSlot, numMacroRows> macroRows {};
@@ -190,5 +193,14 @@ private:
     ModulationOffsets currentOffsets;
     ModulationAbsolutes currentAbsolutes;
     std::array<float, numSlots> slotSums {};
+    // Whether the sums are all at 0, and no absolute is set: outputs at rest need no clearing or bounding.
+    bool offsetsClear = true, absolutesClear = true;
+    bool followed = false; // the last sample copied osc1's outputs over osc2's
+    // The accumulators written this sample (repeats allowed): only they need bounding, and clearing next time.
+    int numWrittenAccumulators = 0;
+    std::array<int, (numSlots + numMacroRows) * 8> writtenAccumulators {};
+    // What the rows can set outright, and following copies: only these absolutes ever need clearing.
+    int numWrittenAbsolutes = 0;
+    std::array<int, ModDestination::count> writtenAbsolutes {};
 };
 } // namespace corvane::dsp

@@ -45,6 +45,7 @@ void PdOscillator::reset() noexcept
     phase = increment = 0.0f;
     wrapped = false;
     wrapFraction = heldOutput = lastDcw = 0.0f;
+    heldSkipped = false;
     fadeRemaining = 0;
     fadePhase = fadeDcw = fadeIncrement = 0.0f;
     dcwEnvelope.reset();
@@ -140,6 +141,13 @@ void PdOscillator::advancePhase() noexcept
 
 float PdOscillator::tick (bool audible) noexcept
 {
+    // The held sample is returned now: when its tick skipped the wave, evaluate it after all.
+    if (audible && heldSkipped)
+    {
+        heldOutput = shape (skippedPhase, lastDcw, currentSettings(), 1);
+        heldSkipped = false;
+    }
+
     increment = frequencyHz * inverseSampleRate;
 
     float jump = 0.0f, stepTime = 0.0f;
@@ -167,10 +175,15 @@ float PdOscillator::tick (bool audible) noexcept
 
         out = applyRestartFade (out);
     }
-    else if (fadeRemaining > 0)
+    else
     {
-        fadePhase = wrapUnit (fadePhase + fadeIncrement);
-        --fadeRemaining;
+        heldSkipped = true;
+        skippedPhase = phase;
+        if (fadeRemaining > 0)
+        {
+            fadePhase = wrapUnit (fadePhase + fadeIncrement);
+            --fadeRemaining;
+        }
     }
 
     advancePhase();

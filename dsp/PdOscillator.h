@@ -57,6 +57,9 @@ struct PdOscillator
     bool wrapped = false;
     float wrapFraction = 0.0f;
     float heldOutput = 0.0f;
+    /** The held sample's tick skipped the wave; skippedPhase (with lastDcw) is where it stood. */
+    bool heldSkipped = false;
+    float skippedPhase = 0.0f;
     int fadeLength = 1;
     int fadeRemaining = 0;
     float fadePhase = 0.0f, fadeDcw = 0.0f, fadeIncrement = 0.0f;

@@ -84,6 +84,7 @@ void Voice::snapSmoothers() noexcept
 void Voice::prepare (double newSampleRate, int maxBlockSize)
 {
     sampleRate = newSampleRate;
+    inverseSampleRate = newSampleRate > 0.0 ? (float) (1.0 / newSampleRate) : 0.0f;
     const auto oversampledRate = 2.0 * newSampleRate;
     pdWaveGains(); // built here, never on the audio thread
 
@@ -123,7 +124,7 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
     oscillators[osc2Right].syncSource = &oscillators[osc1Right];
 
     monoLowSideLast = monoLowOutputLast = 0.0f;
-    for (auto* memo : { &feedbackCoefficient, &monoLowCoefficientMemo, &lfoRatePosition })
+    for (auto* memo : { &feedbackCoefficient, &monoLowCoefficientMemo, &lfoSyncBeats })
         *memo = {};
 
     if (newSampleRate > 0.0)
@@ -312,17 +313,22 @@ void Voice::resetPhases (float osc2PhaseCycles) noexcept
 
 void Voice::updateLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept
 {
-    lfo.rateHz = juce::jlimit (0.001f, 200.0f, rateHz);
-
-    const auto position = lfoRatePosition (baseRateHz, [this] (float hz) { return juce::jlimit (0.0f, 1.0f, lfoRateRange.convertTo0to1 (hz)); });
-    const auto lastIndex = (int) lfoSyncDivisions.size() - 1;
-    const auto index = juce::jlimit (0, lastIndex, (int) std::lround (position * (float) lastIndex));
-    lfo.beats = juce::jlimit (1.0f / 32.0f, 16.0f, lfoSyncDivisions[(size_t) index].beats);
-
     lfo.setShape (lfoShapeValue != nullptr ? juce::jlimit (0, 3, (int) lfoShapeValue->load (std::memory_order_relaxed)) : 0);
     lfo.synced = lfoSyncValue != nullptr && (int) lfoSyncValue->load (std::memory_order_relaxed) == 1;
-    lfo.updateIncrement();
+    steerLfo (rateHz, baseRateHz, phaseDegrees);
+}
 
+void Voice::steerLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept
+{
+    lfo.rateHz = juce::jlimit (0.001f, 200.0f, rateHz);
+    lfo.beats = lfoSyncBeats (baseRateHz, [this] (float hz)
+    {
+        const auto position = juce::jlimit (0.0f, 1.0f, lfoRateRange.convertTo0to1 (hz));
+        const auto lastIndex = (int) lfoSyncDivisions.size() - 1;
+        const auto index = juce::jlimit (0, lastIndex, (int) std::lround (position * (float) lastIndex));
+        return juce::jlimit (1.0f / 32.0f, 16.0f, lfoSyncDivisions[(size_t) index].beats);
+    });
+    lfo.updateIncrement();
     lfo.phaseOffset = phaseDegrees * 0.017453292f * 0.15915494f;
 }
 } // namespace corvane::dsp

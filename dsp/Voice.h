@@ -134,7 +134,8 @@ private:
         float subSend = 0, unroutedSubSend = 0;
         float feedbackAmount = 0, feedbackCoefficient = 1;
         float driveOutGain = 1, driveMix = 1, filterMix = 0;
-        bool ringMode = false;
+        // The chunk's switches, read once at its start so every sample of it sees the same set.
+        bool ringMode = false, hertzDetune = false, follow = false, autoMakeup = false;
     };
 
     /** Remembers the last argument and result of a costly pure function, so per-sample code only
@@ -209,7 +210,10 @@ private:
     void resetPhases (float osc2PhaseCycles) noexcept;
     void updateNoteTarget (int midiNote) noexcept;
     void updateGlideCoefficient() noexcept;
+    /** Reads the LFO's shape and sync choices, then steers it. */
     void updateLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept;
+    /** Rate, synced division (picked by baseRateHz) and phase offset: the per-sample part. */
+    void steerLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept;
     void snapSmoothers() noexcept;
 
     // Control step
@@ -220,6 +224,8 @@ private:
     float nextSmoothRandom() noexcept;
     float macroValue (int index) const noexcept;
     float feedbackLowpassCoefficient (float tone) noexcept;
+    /** The left drive shaper's make-up factor for its present curve. */
+    float driveMakeupGain (float driveDb) noexcept;
     /** The matrix's absolute value for a destination, mapped, when set; else the smoother's next value
         (so a smoother advances exactly when its value is taken). */
     template <typename Map>
@@ -237,7 +243,6 @@ private:
     void updateEnvelopeParameters() noexcept;
     EnvelopeQuartet envelopeQuartet (int family) const noexcept;
     void applyEnvelope (int family, const EnvelopeQuartet& quartet) noexcept;
-    void applyEnvelopeIfChanged (int family) noexcept;
 
     // Rendering
     void renderChunk (juce::AudioBuffer<float>& out, int start, int n);
@@ -245,7 +250,6 @@ private:
     void postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail) noexcept;
     float subRoutingWeights (const ControlFrame& frame, float& send) noexcept;
     float feedbackPositionWeight() noexcept;
-    float driveAndFilter (int side, float x, const ControlFrame& frame) noexcept;
     float driveAndFilterInOrder (int pair, int side, int position, float x, const ControlFrame& frame) noexcept;
     void finishDrivePositionFade() noexcept;
     float mirrorOsc1Right (float leftOutput) noexcept;
@@ -255,7 +259,7 @@ private:
     // Shaping stages
     void bindMatrixParameters() { matrix.bindParameters (source); }
     void updateMatrixSlots() noexcept { matrix.updateSlots(); }
-    void evaluateMatrix (const ModulationMatrix::SourceValues& sources) noexcept;
+    void evaluateMatrix (const ModulationMatrix::SourceValues& sources, bool follow) noexcept;
     void keepMatrixOutputs() noexcept;
     void readShapingSwitches() noexcept;
     void forgetPushedSettings() noexcept;
@@ -365,8 +369,10 @@ private:
 
     // Per-sample state for the post path
     float monoLowSideLast = 0, monoLowOutputLast = 0;
-    Memo noteRatio, bendRatio, osc2LeftDetuneRatio, osc2RightDetuneRatio, subRatio, cutoffRatio, lfoRatePosition,
-         feedbackCoefficient, monoLowCoefficientMemo;
+    Memo noteRatio, bendRatio, osc1PitchRatio, osc2PitchRatio, osc2LeftDetuneRatio, osc2RightDetuneRatio, subRatio, cutoffRatio,
+         lfoSyncBeats, feedbackCoefficient, monoLowCoefficientMemo, makeupGain;
+    int makeupCurve = -1; // the curve makeupGain holds a result for
+    float inverseSampleRate = 0.0f; // 0 when the rate is not above 0, so per-sample increments stay finite
 
     juce::AudioBuffer<float> workBuffer;
     std::vector<float> ampGain, postNoiseLeft, postNoiseRight;

@@ -1,5 +1,6 @@
 #include "dsp/Voice.h"
 
+#include "dsp/CycleTrig.h"
 #include "processor/CorvaneAudioProcessor.h"
 
 namespace corvane::dsp
@@ -13,6 +14,14 @@ float dbToGain (float db, float silentAtOrBelow) noexcept
 
 /** 2^(semitones / 12), exactly 1 at 0. */
 float semitoneRatio (float semitones) noexcept { return semitones == 0.0f ? 1.0f : std::exp2 (semitones / 12.0f); }
+
+/** 2^x for |x| up to 1/16 (the drift walk's +-60 cents): the series to y^5 with y = x ln 2 leaves an
+    error below 1e-9, under float precision, at a fraction of std::exp2's cost. */
+float smallExp2 (float x) noexcept
+{
+    const auto y = x * 0.6931472f;
+    return 1.0f + y * (1.0f + y * (0.5f + y * (1.0f / 6.0f + y * (1.0f / 24.0f + y * (1.0f / 120.0f)))));
+}
 
 float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
 
@@ -143,7 +152,7 @@ void Voice::updateDriftWalk (float amount, float& ratio) noexcept
     }
     --driftCountdown;
     driftValue += (driftTarget - driftValue) * driftCoefficient;
-    ratio = std::exp2 (driftValue * a * 60.0f / 1200.0f);
+    ratio = smallExp2 (driftValue * a * 60.0f / 1200.0f);
 }
 
 void Voice::controlStep (int i, ControlFrame& frame) noexcept
@@ -163,7 +172,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
 
     // 3-5. LFO
     const auto lfoRate = next (sLfoRate);
-    updateLfo (juce::jlimit (0.001f, 200.0f, lfoRate + lfoRateDelta), lfoRate, next (sLfoPhase));
+    steerLfo (juce::jlimit (0.001f, 200.0f, lfoRate + lfoRateDelta), lfoRate, next (sLfoPhase));
     const auto lfoDepthKnob = next (sLfoDepth);
     const auto lfoDepth = clamp01 (lfoDepthKnob + lfoDepthDelta);
     const auto lfoValue = lfo.step (lfoDepth != 0.0f);
@@ -171,9 +180,9 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // 6-8. Sources and the matrix
     const auto smoothRandomNow = nextSmoothRandom();
     const ModulationMatrix::SourceValues sources { 0.0f, velocity, keyValue, mw, pr, lfoDepth * lfoValue, d1, d2, fe, ae,
-                                          noteRandomValue, smoothRandomNow, std::sin (6.2831855f * beatPhase),
+                                          noteRandomValue, smoothRandomNow, sineOfCycles (beatPhase),
                                           macroValue (0), macroValue (1), macroValue (2), macroValue (3) };
-    evaluateMatrix (sources); // rebuilds the frame's offsets and absolutes for this sample
+    evaluateMatrix (sources, frame.follow); // rebuilds the frame's offsets and absolutes for this sample
 
     // 9-12. Pitch, spread, beat and osc2 detune
     const auto bend = juce::jlimit (-maxBendSemitones, maxBendSemitones, next (sBend) + mod.offset (Dest::pitch));
@@ -186,7 +195,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     const auto detuneCents = next (sOsc2Detune);
     const auto detuneHz = next (sOsc2DetuneHz);
     float osc2LeftHz, osc2RightHz;
-    if (rawInt (VoiceParam::detuneMode) != 0)
+    if (frame.hertzDetune)
     {
         const auto hz = mod.absoluteOr (Dest::osc2DetuneHz, detuneHz, [] (float v) { return clamp01 (v) * 40.0f - 20.0f; });
         const auto a = hz + mod.offset (Dest::osc2DetuneHz) + beat;
@@ -200,14 +209,14 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
         osc2LeftHz = base * osc2LeftDetuneRatio (o, [] (float x) { return std::exp2 (x); }) + beat;
         osc2RightHz = base * osc2RightDetuneRatio (k * o, [] (float x) { return std::exp2 (x); }) + k * beat;
     }
-    beatPhase += std::abs (osc2LeftHz - osc2RightHz) / fs;
+    beatPhase += std::abs (osc2LeftHz - osc2RightHz) * inverseSampleRate;
     beatPhase -= std::floor (beatPhase);
 
     // 13-14. Drift and oscillator frequencies
     float driftRatio;
     updateDriftWalk (smoothedOr (Dest::drift, sDrift, [] (float v) { return v; }) + mod.offset (Dest::drift), driftRatio);
-    const auto r1 = semitoneRatio (next (sOsc1Pitch) + mod.offset (Dest::osc1Semi));
-    const auto r2 = semitoneRatio (next (sOsc2Pitch) + mod.offset (Dest::osc2Semi));
+    const auto r1 = osc1PitchRatio (next (sOsc1Pitch) + mod.offset (Dest::osc1Semi), semitoneRatio);
+    const auto r2 = osc2PitchRatio (next (sOsc2Pitch) + mod.offset (Dest::osc2Semi), semitoneRatio);
     // No oscillator runs above the oversampled band, however far notes and offsets stack up.
     const auto highestHz = fs;
     oscillators[osc1Left].frequencyHz = oscillators[osc1Right].frequencyHz = juce::jmin (highestHz, r1 * base / driftRatio);
@@ -260,7 +269,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // 21. Drive
     const auto driveDb = smoothedOr (Dest::drive, sDrive, [] (float v) { return clamp01 (v) * 24.0f; }) * driveVelocityScale
                          + mod.offset (Dest::drive);
-    const auto makeup = rawSwitch (VoiceParam::driveAutoMakeup) ? DriveShaper::autoMakeupGain (currentDriveCurve(), driveDb) : 1.0f;
+    const auto makeup = frame.autoMakeup ? driveMakeupGain (driveDb) : 1.0f;
     frame.driveOutGain = makeup * next (sDriveGain);
     frame.driveMix = clamp01 (next (sDriveMix));
     frame.filterMix = clamp01 (next (sFilterEnable));
@@ -324,6 +333,17 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // 32. Feedback
     frame.feedbackAmount = clamp01 (smoothedOr (Dest::feedback, sFeedbackAmount, identity) + mod.offset (Dest::feedback)) * 0.35f;
     frame.feedbackCoefficient = feedbackLowpassCoefficient (next (sFeedbackTone));
+}
+
+float Voice::driveMakeupGain (float driveDb) noexcept
+{
+    const auto curve = currentDriveCurve();
+    if (curve != makeupCurve)
+    {
+        makeupCurve = curve;
+        makeupGain = {};
+    }
+    return makeupGain (driveDb, [curve] (float db) { return DriveShaper::autoMakeupGain (curve, db); });
 }
 
 float Voice::macroValue (int index) const noexcept { return processor.getMacroValue (index); }

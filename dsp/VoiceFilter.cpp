@@ -147,6 +147,17 @@ void VoiceFilter::setCutoff (float hz) noexcept
     refreshPhaseIfStale();
 }
 
+void VoiceFilter::followCutoff (const VoiceFilter& leader) noexcept
+{
+    if (cutoffHz == leader.cutoffHz && ladder.g == leader.ladder.g)
+        return;
+    cutoffHz = leader.cutoffHz;
+    ladder.g = diode.g = state.g = leader.ladder.g;
+    phase.cutoffHz = leader.phase.cutoffHz;
+    phaseCoefficientsStale = true;
+    refreshPhaseIfStale();
+}
+
 void VoiceFilter::setResonance (float r) noexcept
 {
     r = std::isnan (r) ? 0.0f : std::clamp (r, 0.0f, 1.0f);

@@ -81,6 +81,9 @@ struct VoiceFilter
     void clear() noexcept;
 
     void setCutoff (float hz) noexcept;
+    /** Takes the cutoff, and its tangent, from a filter prepared at the same rate: the voice's filters
+        share one cutoff, so one of them works the tangent out for all. */
+    void followCutoff (const VoiceFilter& leader) noexcept;
     void setResonance (float r) noexcept;
     /** Moves the phase models' corners; only recomputes when it moved by 1e-5 octave or more. */
     void setPhaseSpread (float octaves) noexcept;

@@ -12,7 +12,7 @@ float fadeAngle (int count, int length) noexcept { return (1.0f - (float) count 
 
 void Voice::render (juce::AudioBuffer<float>& out, int startSample, int numSamples)
 {
-    if (numSamples <= 0 || (! ampEnvelope().isActive() && ! modulationEffectRings()))
+    if (numSamples <= 0 || out.getNumChannels() < 1 || (! ampEnvelope().isActive() && ! modulationEffectRings()))
         return;
 
     const auto maxChunk = workBuffer.getNumSamples();
@@ -57,6 +57,9 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
 
     ControlFrame frame;
     frame.ringMode = rawInt (VoiceParam::mode) == 1;
+    frame.hertzDetune = rawInt (VoiceParam::detuneMode) != 0;
+    frame.follow = oscillatorsFollow();
+    frame.autoMakeup = rawSwitch (VoiceParam::driveAutoMakeup);
 
     workBuffer.clear (0, n);
 

@@ -63,9 +63,9 @@ void Voice::resetShapingStages() noexcept
 }
 
 //==================================================================================================
-void Voice::evaluateMatrix (const ModulationMatrix::SourceValues& sources) noexcept
+void Voice::evaluateMatrix (const ModulationMatrix::SourceValues& sources, bool follow) noexcept
 {
-    matrix.evaluate (sources, oscillatorsFollow());
+    matrix.evaluate (sources, follow);
 }
 
 void Voice::keepMatrixOutputs() noexcept
@@ -111,12 +111,15 @@ void Voice::pushFilterSettings (float cutoff, float resonance, float phaseMix, f
 {
     const auto pairs = drivePairsRunning();
     const auto others = pushedFilterSettings.changed ({ resonance, phaseMix, phaseNotch, phaseStereo, (float) pairs });
+    auto& leader = filters[0][0];
+    leader.setCutoff (cutoff);
     for (size_t pair = 0; pair < pairs; ++pair)
     {
         for (size_t side = 0; side < 2; ++side)
         {
             auto& filter = filters[pair][side];
-            filter.setCutoff (cutoff);
+            if (&filter != &leader)
+                filter.followCutoff (leader);
             if (! others)
                 continue;
             filter.setResonance (resonance);

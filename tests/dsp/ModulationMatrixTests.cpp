@@ -245,3 +245,31 @@ TEST (ModulationMatrix, DestinationNumbersMatchTheDestinationList)
                            Case { "macro3Value", Dst::macro3 }, Case { "osc2Fine", Dst::osc2Fine } })
         EXPECT_EQ (dsp::destinationIndexForParameter (c.parameterId), c.destination) << c.parameterId;
 }
+
+TEST (ModulationMatrix, OutputsReturnToRestWhenTheirRoutesFallSilentOrGo)
+{
+    // Each step: the slot set (or removed), the mod wheel, then what must hold after the sample.
+    dsp::ModulationMatrix matrix;
+    const auto wheelTo = [] (int mode, int destination) { return slot (Src::modWheel, mode, 0, { { destination, 1.0f } }); };
+    struct Step { bool change; dsp::ModSlot slot; float wheel; float cutoff, osc2Level, amplitude, resonanceAbsolute; };
+    const Step steps[] = {
+        { true, wheelTo (Mode::up, Dst::cutoff), 1.0f, 48.0f, 0.0f, 1.0f, -1.0f },
+        { false, {}, 0.0f, 0.0f, 0.0f, 1.0f, -1.0f },                      // the route at value 0
+        { true, wheelTo (Mode::up, Dst::osc1Level), 0.5f, 0.0f, 30.0f, 1.0f, -1.0f }, // followed onto osc2
+        { false, {}, 0.0f, 0.0f, 0.0f, 1.0f, -1.0f },
+        { true, wheelTo (Mode::up, Dst::amp), 0.25f, 0.0f, 0.0f, 0.8125f, -1.0f },
+        { true, wheelTo (Mode::absolute, Dst::resonance), 0.5f, 0.0f, 0.0f, 1.0f, 0.5f },
+        { true, {}, 0.5f, 0.0f, 0.0f, 1.0f, -1.0f },                       // the slot removed
+    };
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        const auto& s = steps[i];
+        if (s.change)
+            matrix.setSlot (0, s.slot);
+        matrix.evaluate (sourcesWith (Src::modWheel, s.wheel), true);
+        EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::cutoff), s.cutoff) << i;
+        EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::osc2Level), s.osc2Level) << i;
+        EXPECT_FLOAT_EQ (matrix.offsets().amplitude, s.amplitude) << i;
+        EXPECT_FLOAT_EQ (matrix.absolutes().get (Dst::resonance), s.resonanceAbsolute) << i;
+    }
+}

@@ -187,3 +187,30 @@ TEST (PdOscillator, RestartCrossfadesFromTheOldPhase)
         EXPECT_NEAR (osc.tick(), twin.tick(), 1e-6f);
     EXPECT_EQ (osc.fadeRemaining, osc.fadeLength - 2);
 }
+
+TEST (PdOscillator, FirstAudibleTickAfterSkippedOnesReturnsTheWave)
+{
+    // A gain that leaves 0 needs the held sample of the last skipped tick, sync correction included.
+    for (const auto sync : { false, true })
+    {
+        for (int firstAudible = 1; firstAudible < 160; firstAudible += 7)
+        {
+            auto master = makeOscillator (690.0f);
+            auto heard = makeOscillator (250.0f, 3);
+            auto skipped = makeOscillator (250.0f, 3);
+            for (auto* slave : { &heard, &skipped })
+            {
+                slave->syncEnabled = sync;
+                slave->syncSource = &master;
+            }
+            for (int i = 0; i < firstAudible + 3; ++i)
+            {
+                master.tick();
+                const auto expected = heard.tick();
+                const auto actual = skipped.tick (i >= firstAudible);
+                if (i >= firstAudible)
+                    ASSERT_EQ (actual, expected) << sync << " " << firstAudible << " " << i;
+            }
+        }
+    }
+}

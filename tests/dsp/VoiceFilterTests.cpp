@@ -242,3 +242,25 @@ TEST (VoiceFilter, RecoversFromANonFiniteSample)
             << "model " << model;
     }
 }
+
+TEST (VoiceFilter, FollowedCutoffSoundsLikeOneSetDirectly)
+{
+    // A follower may sit on another phase spread (the right side) or on another model (a fade's spare pair).
+    for (const auto model : { ladder, diode, state, phase })
+    {
+        auto leader = makeFilter (ladder, 20000.0f, 0.5f);
+        auto follower = makeFilter (model, 20000.0f, 0.5f);
+        auto direct = makeFilter (model, 20000.0f, 0.5f);
+        follower.setPhaseSpread (0.3f);
+        direct.setPhaseSpread (0.3f);
+        for (int i = 0; i < 2000; ++i)
+        {
+            const auto cutoff = 200.0f + 3.0f * (float) i;
+            leader.setCutoff (cutoff);
+            follower.followCutoff (leader);
+            direct.setCutoff (cutoff);
+            const auto x = std::sin (0.05f * (float) i);
+            ASSERT_EQ (follower.process (x), direct.process (x)) << model << " " << i;
+        }
+    }
+}

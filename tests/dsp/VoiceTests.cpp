@@ -373,4 +373,58 @@ TEST_F (VoiceTest, ZeroSampleRateRendersNothingHarmful)
     const auto out = render (300);
     for (int i = 0; i < 300; ++i)
         ASSERT_TRUE (std::isfinite (out.getSample (0, i)));
+    // The beat phase (a matrix source) advances by nothing rather than by 0 / 0.
+    EXPECT_EQ (voice->getBeatPhase(), 0.0f);
+}
+
+TEST_F (VoiceTest, OutputBufferWithoutChannelsGetsNothing)
+{
+    startNote (50);
+    juce::AudioBuffer<float> none (0, 256);
+    voice->render (none, 0, 256);
+    EXPECT_GT (render (256).getMagnitude (0, 256), 0.0f);
+}
+
+TEST_F (VoiceTest, NoteFromSilenceStartsAtTheKnobsPresentValues)
+{
+    // A note, a knob move while it sounds, release until idle, the knob moved again, a new note: played
+    // once with the knob moving and once with it resting at its last value all along.
+    const auto play = [this] (float firstLevel, float secondLevel)
+    {
+        params.set ("osc1Level", firstLevel);
+        startNote (45);
+        render (256);
+        params.set ("osc1Level", secondLevel);
+        render (256);
+        voice->noteOff();
+        for (int i = 0; i < 400 && voice->isActive(); ++i)
+            render (256);
+        EXPECT_FALSE (voice->isActive());
+        params.set ("osc1Level", -24.0f);
+        voice->noteOn (45, 1.0f, false);
+        return render (480);
+    };
+    const auto resting = play (-24.0f, -24.0f);
+    const auto moved = play (0.0f, -12.0f);
+
+    // A ramp from the old target would leave the first 5 ms up to 4 times louder.
+    for (const auto start : { 0, 120, 240, 360 })
+        EXPECT_NEAR (moved.getMagnitude (0, start, 120) / resting.getMagnitude (0, start, 120), 1.0f, 0.1f) << start;
+}
+
+TEST_F (VoiceTest, DriftWandersWithinSixtyCents)
+{
+    params.set ("oscDrift", 1.0f);
+    startNote (69);
+    float lowest = 1.0e9f, highest = 0.0f;
+    for (int block = 0; block < 400; ++block)
+    {
+        render (64);
+        const auto hz = voice->getOscillator (0).frequencyHz;
+        lowest = std::min (lowest, hz);
+        highest = std::max (highest, hz);
+    }
+    EXPECT_GE (lowest, 440.0f * std::exp2 (-0.05f) * 0.99999f);
+    EXPECT_LE (highest, 440.0f * std::exp2 (0.05f) * 1.00001f);
+    EXPECT_GT (highest / lowest, std::exp2 (10.0f / 1200.0f)); // it does wander
 }
