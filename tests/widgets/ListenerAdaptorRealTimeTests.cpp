@@ -16,11 +16,16 @@ namespace
 thread_local bool countThisThread = false;
 thread_local int allocationsOnThisThread = 0;
 
-void* countedMalloc (std::size_t size)
+void* countedMallocOrNull (std::size_t size) noexcept
 {
     if (countThisThread)
         ++allocationsOnThisThread;
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
+    return std::malloc (size == 0 ? 1 : size);
+}
+
+void* countedMalloc (std::size_t size)
+{
+    if (auto* p = countedMallocOrNull (size))
         return p;
     throw std::bad_alloc();
 }
@@ -28,10 +33,15 @@ void* countedMalloc (std::size_t size)
 
 void* operator new (std::size_t size) { return countedMalloc (size); }
 void* operator new[] (std::size_t size) { return countedMalloc (size); }
+// The nothrow forms too: left to a sanitizer's runtime they would hand its blocks to the free() below.
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return countedMallocOrNull (size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return countedMallocOrNull (size); }
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
 
 TEST (AsyncParamListenerRealTime, HostAutomationAllocatesNothing)
 {
