@@ -14,7 +14,7 @@ here="$PWD"
 
 configure() # build dir, sanitizer flags
 {
-    local flags="$2 -fno-omit-frame-pointer -g"
+    local flags="$2 -fno-omit-frame-pointer"
     local link="${2%%,float-cast-overflow}"
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
