@@ -1,4 +1,5 @@
 #include "FakeParameterSource.h"
+#include "tests/support/SanitizedHeap.h"
 
 #include "dsp/Voice.h"
 #include "processor/CorvaneAudioProcessor.h"
@@ -43,6 +44,9 @@ struct AllocationWindow
 };
 } // namespace
 
+#if CORVANE_SANITIZED_HEAP
+static const bool allocationHookInstalled = corvane::test::installSanitizerAllocationHook<noteAllocation>();
+#else
 extern "C"
 {
 void* malloc (size_t size) { noteAllocation(); return __libc_malloc (size); }
@@ -56,13 +60,17 @@ int posix_memalign (void** out, size_t alignment, size_t size)
     return *out != nullptr ? 0 : ENOMEM;
 }
 }
+#endif
 
 TEST (RealTimeSafety, CountingWindowSeesAllocations)
 {
     AllocationWindow window;
+    // Both pointers escape into the checks, so the compiler cannot drop either allocation.
     auto* p = std::malloc (16);
+    EXPECT_NE (p, nullptr);
     std::free (p);
     auto owned = std::make_unique<int> (3);
+    EXPECT_NE (owned.get(), nullptr);
     EXPECT_GE (window.count(), 2);
 }
 

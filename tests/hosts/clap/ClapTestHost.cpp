@@ -239,7 +239,8 @@ MemoryInputStream::MemoryInputStream (std::vector<std::uint8_t> data, std::uint6
             return -1;
 
         const auto count = std::min<std::uint64_t> ({ size, self.step, self.bytes.size() - self.position });
-        std::memcpy (buffer, self.bytes.data() + self.position, count);
+        if (count > 0) // an empty stream's data() may be null, which memcpy must never see
+            std::memcpy (buffer, self.bytes.data() + self.position, count);
         self.position += count;
         return (std::int64_t) count;
     };

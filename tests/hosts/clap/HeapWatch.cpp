@@ -1,16 +1,20 @@
 #include "HeapWatch.h"
 
+#include "tests/support/SanitizedHeap.h"
+
 #include <cstddef>
 
 // The C library's own allocator, which the definitions below hand every call on to. Defining
 // malloc, calloc and realloc in the program puts them in front of the C library's for every
 // loaded module, the plug-in included.
+#if ! CORVANE_SANITIZED_HEAP
 extern "C"
 {
 void* __libc_malloc (std::size_t);
 void* __libc_calloc (std::size_t, std::size_t);
 void* __libc_realloc (void*, std::size_t);
 }
+#endif
 
 namespace
 {
@@ -25,6 +29,9 @@ void note() noexcept
 }
 } // namespace
 
+#if CORVANE_SANITIZED_HEAP
+static const bool heapHookInstalled = corvane::test::installSanitizerAllocationHook<note>();
+#else
 extern "C"
 {
 void* malloc (std::size_t size)
@@ -45,6 +52,7 @@ void* realloc (void* block, std::size_t size)
     return __libc_realloc (block, size);
 }
 }
+#endif
 
 namespace corvane::clap::testing
 {

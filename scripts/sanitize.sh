@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds and runs the tests under the sanitizers, on demand (too slow for every run):
+#   scripts/sanitize.sh [asan|tsan|all]   (default: asan)
+# asan: AddressSanitizer + UndefinedBehaviorSanitizer, every test program, in ./build-asan.
+# tsan: ThreadSanitizer, the processor and dsp test programs, in ./build-tsan.
+# A report stops the failing test with the sanitizer's stack on its output.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+which="${1:-asan}"
+jobs="${CORVANE_JOBS:-4}"
+export CCACHE_BASEDIR="$PWD"
+here="$PWD"
+
+configure() # build dir, sanitizer flags
+{
+    local flags="$2 -fno-omit-frame-pointer"
+    local link="${2%%,float-cast-overflow}"
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" -DCMAKE_MODULE_LINKER_FLAGS="$link"
+}
+
+run_tests() # build dir, extra ctest arguments...
+{
+    local dir="$1"
+    shift
+    xvfb-run -a -s "-screen 0 1920x1080x24" \
+        ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 1200 "$@"
+}
+
+if [[ "$which" == asan || "$which" == all ]]; then
+    configure build-asan "-fsanitize=address,undefined,float-cast-overflow"
+    cmake --build build-asan --parallel "$jobs"
+    asan="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$here/tests/support/ubsan.supp"
+    ASAN_OPTIONS="$asan" run_tests build-asan -E corvane_standalone_starts
+    # The standalone program's X11 libraries, which the framework unloads at quit, leave blocks
+    # that the leak checker can only attribute to an unknown module: no leak check there.
+    ASAN_OPTIONS="$asan:detect_leaks=0" run_tests build-asan -R corvane_standalone_starts
+fi
+
+if [[ "$which" == tsan || "$which" == all ]]; then
+    configure build-tsan "-fsanitize=thread"
+    cmake --build build-tsan --parallel "$jobs" --target corvane_processor_tests corvane_dsp_tests
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+        run_tests build-tsan -L "corvane_processor_tests|corvane_dsp_tests"
+fi
