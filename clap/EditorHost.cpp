@@ -24,8 +24,14 @@ EditorHost::~EditorHost()
     if (editor != nullptr)
     {
         removeChildComponent (editor.get());
-        editor.reset(); // tells the processor its editor is gone
+        editor->processor.editorBeingDeleted (editor.get());
+        editor.reset();
     }
+}
+
+void EditorHost::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black); // opaque: covers whatever the editor leaves while it resizes
 }
 
 void EditorHost::fitToEditor()

@@ -28,6 +28,7 @@ public:
     bool setParent (unsigned long x11Window);
 
 private:
+    void paint (juce::Graphics& g) override;
     void childBoundsChanged (juce::Component* child) override;
     juce::Rectangle<int> editorSizeFor (std::uint32_t width, std::uint32_t height) const;
     void fitToEditor();

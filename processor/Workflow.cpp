@@ -40,6 +40,22 @@ namespace
     {
         return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
     }
+
+    // Writes the text with CR LF line ends through a temporary file beside the target, which it
+    // replaces only once every byte is written: a failed write reports false and leaves the old file.
+    bool replaceFileWithText (const juce::File& file, const juce::String& text)
+    {
+        juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+        {
+            juce::FileOutputStream out (temporary.getFile());
+            if (out.failedToOpen() || ! out.writeText (withCrLf (text), false, false, nullptr))
+                return false;
+            out.flush();
+            if (out.getStatus().failed())
+                return false;
+        }
+        return temporary.overwriteTargetFileWithTemporary();
+    }
 } // namespace
 
 WorkflowActions::WorkflowActions (CorvaneAudioProcessor& processorToUse)
@@ -206,7 +222,7 @@ bool WorkflowActions::saveUserPreset (const juce::String& name)
         return false;
 
     xml->setAttribute (corvane::presets::ids::displayName, name);
-    if (! file.replaceWithText (withCrLf (xml->toString())))
+    if (! replaceFileWithText (file, xml->toString()))
         return false;
 
     processor.setPresetInfo (name, corvane::presets::userSourcePrefix + file.getFullPathName());
@@ -243,7 +259,7 @@ juce::File WorkflowActions::themesFolder (const juce::String& templateText)
 {
     const auto folder = corvane::presets::corvaneDataFolder().getChildFile ("Themes");
     if (! folder.exists() && folder.createDirectory().wasOk())
-        folder.getChildFile ("custom-theme-template.json").replaceWithText (withCrLf (templateText));
+        replaceFileWithText (folder.getChildFile ("custom-theme-template.json"), templateText);
     return folder;
 }
 } // namespace corvane::ui

@@ -296,11 +296,16 @@ std::vector<Cell> chipCells()
     return cells;
 }
 
-icons::IconCache& iconCache()
+/** The gallery's icons, released with the framework (a plain static would outlive it). */
+struct GalleryIcons : juce::DeletedAtShutdown
 {
-    static icons::IconCache cache (icons::iconCount, icons::loadLibraryIcon);
-    return cache;
-}
+    ~GalleryIcons() override { clearSingletonInstance(); }
+    icons::IconCache cache { icons::iconCount, icons::loadLibraryIcon };
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (GalleryIcons)
+};
+JUCE_IMPLEMENT_SINGLETON (GalleryIcons)
+
+icons::IconCache& iconCache() { return GalleryIcons::getInstance()->cache; }
 
 /** The states every button shows, applied to a freshly made button. */
 std::vector<std::pair<const char*, std::function<void (juce::Button&)>>> buttonStates()

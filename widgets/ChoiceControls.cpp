@@ -30,7 +30,8 @@ ChoiceDropdown::ChoiceDropdown (juce::AudioProcessorValueTreeState& tree, const 
             comboBox.addItem (choice->choices[i].toUpperCase(), i + 1);
 
     addAndMakeVisible (comboBox);
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, paramId, comboBox);
+    if (tree.getParameter (paramId) != nullptr) // an unknown id leaves the box unattached instead of asserting
+        attachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, paramId, comboBox);
 }
 
 ChoiceDropdown::~ChoiceDropdown()

@@ -60,7 +60,8 @@ std::unique_ptr<juce::TextEditor> inline_value_editor::begin (juce::Component& p
             callback();
     };
 
-    editor->grabKeyboardFocus();
+    if (editor->isShowing()) // focus can only go to a component on screen
+        editor->grabKeyboardFocus();
     return editor;
 }
 

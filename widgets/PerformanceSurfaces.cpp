@@ -103,7 +103,8 @@ void PerformanceSurface::mouseExit (const juce::MouseEvent&)
 
 void PerformanceSurface::mouseDown (const juce::MouseEvent& e)
 {
-    grabKeyboardFocus();
+    if (isShowing()) // focus can only go to a component on screen
+        grabKeyboardFocus();
     dragging = true;
     if (onGestureStart)
         onGestureStart();

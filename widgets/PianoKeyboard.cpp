@@ -183,7 +183,8 @@ void PianoKeyboard::releaseNote (int note)
 
 void PianoKeyboard::mouseDown (const juce::MouseEvent& e)
 {
-    grabKeyboardFocus();
+    if (isShowing()) // focus can only go to a component on screen
+        grabKeyboardFocus();
     pressNote (noteAt (e.position.toInt()), velocityAt (e.y));
 }
 

@@ -104,7 +104,8 @@ void SourceChip::mouseExit (const juce::MouseEvent&)
 
 void SourceChip::mouseDown (const juce::MouseEvent&)
 {
-    grabKeyboardFocus();
+    if (isShowing()) // focus can only go to a component on screen
+        grabKeyboardFocus();
     dragging = false;
     pressed = true;
     repaint();

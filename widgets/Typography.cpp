@@ -39,29 +39,30 @@ namespace
     }
 } // namespace
 
-juce::Typeface::Ptr typefaceRegular()
+namespace
 {
-    static const juce::Typeface::Ptr face = load (HalvetData::InterRegular_otf, HalvetData::InterRegular_otfSize);
-    return face;
-}
+    /** The embedded faces, loaded once and released when the framework shuts down: a plain static
+        would outlive the framework and keep its glyph caches alive until the library is unloaded. */
+    class EmbeddedTypefaces : public juce::DeletedAtShutdown
+    {
+    public:
+        ~EmbeddedTypefaces() override { clearSingletonInstance(); }
 
-juce::Typeface::Ptr typefaceSemibold()
-{
-    static const juce::Typeface::Ptr face = load (HalvetData::InterSemiBold_otf, HalvetData::InterSemiBold_otfSize);
-    return face;
-}
+        const juce::Typeface::Ptr regular = load (HalvetData::InterRegular_otf, HalvetData::InterRegular_otfSize);
+        const juce::Typeface::Ptr semibold = load (HalvetData::InterSemiBold_otf, HalvetData::InterSemiBold_otfSize);
+        const juce::Typeface::Ptr wide = load (HalvetData::ManropeRegular_ttf, HalvetData::ManropeRegular_ttfSize);
+        const juce::Typeface::Ptr wideBold = load (HalvetData::ManropeExtraBold_ttf, HalvetData::ManropeExtraBold_ttfSize);
 
-juce::Typeface::Ptr typefaceWide()
-{
-    static const juce::Typeface::Ptr face = load (HalvetData::ManropeRegular_ttf, HalvetData::ManropeRegular_ttfSize);
-    return face;
-}
+        JUCE_DECLARE_SINGLETON (EmbeddedTypefaces, false)
+    };
 
-juce::Typeface::Ptr typefaceWideBold()
-{
-    static const juce::Typeface::Ptr face = load (HalvetData::ManropeExtraBold_ttf, HalvetData::ManropeExtraBold_ttfSize);
-    return face;
-}
+    JUCE_IMPLEMENT_SINGLETON (EmbeddedTypefaces)
+} // namespace
+
+juce::Typeface::Ptr typefaceRegular()   { return EmbeddedTypefaces::getInstance()->regular; }
+juce::Typeface::Ptr typefaceSemibold()  { return EmbeddedTypefaces::getInstance()->semibold; }
+juce::Typeface::Ptr typefaceWide()      { return EmbeddedTypefaces::getInstance()->wide; }
+juce::Typeface::Ptr typefaceWideBold()  { return EmbeddedTypefaces::getInstance()->wideBold; }
 
 juce::Font makeFont (juce::Typeface::Ptr typeface, float height)
 {

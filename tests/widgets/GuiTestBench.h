@@ -36,7 +36,12 @@ public:
     juce::Component& window() { return host; }
 
 private:
-    juce::Component host;
+    /** An opaque window has to paint its whole area. */
+    struct Window : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+    };
+    Window host;
 };
 
 /** Renders the component at a scale (a snapshot, as the framework paints it). */

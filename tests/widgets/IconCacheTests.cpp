@@ -80,7 +80,9 @@ TEST (IconCache, LoadsEachSlotOnce)
 TEST (IconCache, ConcurrentFirstLoadsCallTheLoaderOnce)
 {
     std::atomic<int> calls { 0 };
-    IconCache cache (1, [&calls] (int index) { ++calls; juce::Thread::sleep (5); return loadLibraryIcon (index); });
+    IconCache cache (1, [&calls] (int index) { ++calls; juce::Thread::sleep (5); juce::ignoreUnused (index);
+                                                  // a blank drawable: filling a parsed one repaints, which belongs to the message thread
+                                                  return std::unique_ptr<juce::Drawable> (std::make_unique<juce::DrawablePath>()); });
 
     std::vector<std::thread> threads;
     std::atomic<const juce::Drawable*> seen[4] {};
