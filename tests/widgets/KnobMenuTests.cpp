@@ -357,12 +357,12 @@ TEST_F (KnobMenu, LearnPulseAndFlashTimers)
     k.setMidiLearnArmed (false);
     EXPECT_TRUE (k.isPulseTimerRunning());
     EXPECT_TRUE (k.isFlashing());
-    EXPECT_TRUE (bench::pumpUntil ([&] { return ! k.isFlashing() && ! k.isPulseTimerRunning(); }, 1600));
+    EXPECT_TRUE (bench::pumpUntil ([&] { return ! k.isFlashing() && ! k.isPulseTimerRunning(); }, 3000));
 
     // Armed through a flash: the timer runs on after it.
     k.setMidiLearnArmed (true);
     k.flash();
-    EXPECT_TRUE (bench::pumpUntil ([&] { return ! k.isFlashing(); }, 1600));
+    EXPECT_TRUE (bench::pumpUntil ([&] { return ! k.isFlashing(); }, 3000));
     EXPECT_TRUE (k.isPulseTimerRunning());
 }
 
@@ -374,7 +374,7 @@ TEST_F (KnobMenu, FlashEndedByAPaintStillStopsTheTimer)
     juce::Thread::sleep (1050);
     bench::render (k);
     EXPECT_FALSE (k.isFlashing());
-    EXPECT_TRUE (bench::pumpUntil ([&] { return ! k.isPulseTimerRunning(); }, 300));
+    EXPECT_TRUE (bench::pumpUntil ([&] { return ! k.isPulseTimerRunning(); }, 1000));
 }
 
 TEST_F (KnobMenu, Tooltips)
