@@ -135,7 +135,10 @@ private:
         float feedbackAmount = 0, feedbackCoefficient = 1;
         float driveOutGain = 1, driveMix = 1, filterMix = 0;
         // The chunk's switches, read once at its start so every sample of it sees the same set.
-        bool ringMode = false, hertzDetune = false, follow = false, autoMakeup = false;
+        bool ringMode = false, hertzDetune = false, follow = false, autoMakeup = false, reeseLocked = false;
+        // Unsmoothed values that hold for the whole chunk: the sub's pitch offset and the macros.
+        float subOctaves = 0;
+        std::array<float, 4> macros {};
     };
 
     /** Remembers the last argument and result of a costly pure function, so per-sample code only
@@ -310,6 +313,7 @@ private:
     std::array<PostEq, 2> postEqualisers {};
     ModulationMatrix matrix;
     ShapingSwitches switches;
+    PushedSettings<2> pushedDriveSettings, pushedCutoff;
     PushedSettings<5> pushedFilterSettings;
     PushedSettings<8> pushedMultibandSettings;
     PushedSettings<6> pushedModulationEffectSettings;

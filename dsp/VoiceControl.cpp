@@ -181,7 +181,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     const auto smoothRandomNow = nextSmoothRandom();
     const ModulationMatrix::SourceValues sources { 0.0f, velocity, keyValue, mw, pr, lfoDepth * lfoValue, d1, d2, fe, ae,
                                           noteRandomValue, smoothRandomNow, sineOfCycles (beatPhase),
-                                          macroValue (0), macroValue (1), macroValue (2), macroValue (3) };
+                                          frame.macros[0], frame.macros[1], frame.macros[2], frame.macros[3] };
     evaluateMatrix (sources, frame.follow); // rebuilds the frame's offsets and absolutes for this sample
 
     // 9-12. Pitch, spread, beat and osc2 detune
@@ -224,16 +224,14 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     oscillators[osc2Right].frequencyHz = juce::jmin (highestHz, r2 * osc2RightHz * driftRatio);
 
     // 15. Sub pitch: follows bend and the pitch destination, not drift, semitones or detune
-    const auto subOctaves = raw (VoiceParam::subSemitone) / 12.0f + (float) (rawInt (VoiceParam::subOctave) - 2)
-                            + raw (VoiceParam::subFine) / 1200.0f;
-    const auto subPitch = subRatio (subOctaves, [] (float x) { return std::exp2 (x); });
+    const auto subPitch = subRatio (frame.subOctaves, [] (float x) { return std::exp2 (x); });
     for (auto& channel : subChannels)
         channel.generator.increment = juce::jmin (highestHz, subPitch * base) * channel.incrementFactor;
 
     // 16-19. DCW, morph, sub DCW, pulse width
     const auto identity = [] (float v) { return v; };
     // With lock on, osc2 follows osc1's DCW knob (not its modulation) and osc2's own smoother rests.
-    const auto locked = rawSwitch (VoiceParam::reeseLock);
+    const auto locked = frame.reeseLocked;
     const auto osc1Dcw = clamp01 (smoothedOr (Dest::osc1Dcw, sOsc1Dcw, identity) + mod.offset (Dest::osc1Dcw));
     const auto osc2Dcw = clamp01 ((mod.absolutes.isSet (Dest::osc2Dcw) ? mod.absolutes.get (Dest::osc2Dcw)
                                    : (locked ? linear[sOsc1Dcw].getCurrentValue() : next (sOsc2Dcw)))

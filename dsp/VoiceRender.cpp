@@ -60,6 +60,11 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
     frame.hertzDetune = rawInt (VoiceParam::detuneMode) != 0;
     frame.follow = oscillatorsFollow();
     frame.autoMakeup = rawSwitch (VoiceParam::driveAutoMakeup);
+    frame.reeseLocked = rawSwitch (VoiceParam::reeseLock);
+    frame.subOctaves = raw (VoiceParam::subSemitone) / 12.0f + (float) (rawInt (VoiceParam::subOctave) - 2)
+                       + raw (VoiceParam::subFine) / 1200.0f;
+    for (int macro = 0; macro < (int) frame.macros.size(); ++macro)
+        frame.macros[(size_t) macro] = macroValue (macro);
 
     workBuffer.clear (0, n);
 

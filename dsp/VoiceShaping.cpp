@@ -91,13 +91,18 @@ void Voice::readShapingSwitches() noexcept
 
 void Voice::pushDriveSettings (float driveDb) noexcept
 {
-    for (size_t pair = 0; pair < drivePairsRunning(); ++pair)
+    const auto pairs = drivePairsRunning();
+    if (! pushedDriveSettings.changed ({ driveDb, (float) pairs }))
+        return;
+    for (size_t pair = 0; pair < pairs; ++pair)
         for (auto& shaper : drives[pair])
             shaper.setDriveDb (driveDb);
 }
 
 void Voice::forgetPushedSettings() noexcept
 {
+    pushedDriveSettings.forget();
+    pushedCutoff.forget();
     pushedFilterSettings.forget();
     pushedMultibandSettings.forget();
     pushedModulationEffectSettings.forget();
@@ -111,6 +116,9 @@ void Voice::pushFilterSettings (float cutoff, float resonance, float phaseMix, f
 {
     const auto pairs = drivePairsRunning();
     const auto others = pushedFilterSettings.changed ({ resonance, phaseMix, phaseNotch, phaseStereo, (float) pairs });
+    const auto cutoffMoved = pushedCutoff.changed ({ cutoff, (float) pairs });
+    if (! (others || cutoffMoved))
+        return;
     auto& leader = filters[0][0];
     leader.setCutoff (cutoff);
     for (size_t pair = 0; pair < pairs; ++pair)
@@ -219,6 +227,7 @@ void Voice::exchangeDrivePairs() noexcept
 {
     std::swap (drives[0], drives[1]);
     std::swap (filters[0], filters[1]);
+    forgetPushedSettings();
 }
 
 void Voice::resetSparePair() noexcept
@@ -230,5 +239,6 @@ void Voice::resetSparePair() noexcept
         filter.clear();
         filter.snapToModel (filter.model);
     }
+    forgetPushedSettings();
 }
 } // namespace corvane::dsp

@@ -1,0 +1,115 @@
+#include "FakeParameterSource.h"
+
+#include "dsp/ModulationMatrix.h"
+#include "dsp/Voice.h"
+#include "processor/CorvaneAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+using corvane::dsp::Voice;
+using corvane::test::FakeParameterSource;
+namespace Dest = corvane::dsp::ModDestination;
+
+namespace
+{
+/** One step of a knob script: at sample `at`, set `id` to `value` (or play `note` when id is null). */
+struct Step { int at; const char* id; float value; };
+
+/** FNV-1a over the bit patterns of both channels, so any change in any sample shows. */
+std::uint64_t fingerprint (const juce::AudioBuffer<float>& buffer)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            std::uint32_t bits;
+            const auto sample = buffer.getSample (ch, i);
+            std::memcpy (&bits, &sample, sizeof bits);
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+    return hash;
+}
+
+/** Renders a busy patch (LFO, envelopes, glide, drift, noise, sub, matrix routes) while a script turns
+    knobs and plays notes, in uneven chunks. */
+juce::AudioBuffer<float> renderScript (FakeParameterSource& params, std::initializer_list<Step> script, int length)
+{
+    CorvaneAudioProcessor processor;
+    Voice voice (params, processor);
+    voice.prepare (48000.0, 256);
+    voice.reset();
+
+    juce::AudioBuffer<float> out (2, length);
+    out.clear();
+    auto next = script.begin();
+    for (int done = 0; done < length;)
+    {
+        for (; next != script.end() && next->at <= done; ++next)
+        {
+            if (next->id == nullptr)
+                voice.noteOn ((int) next->value, 0.8f, done > 0);
+            else
+                params.set (next->id, next->value);
+        }
+        const auto until = next != script.end() ? juce::jmin (length, next->at) : length;
+        const auto chunk = juce::jmin (until - done, 173);
+        voice.render (out, done, chunk);
+        done += chunk;
+    }
+    return out;
+}
+
+void route (FakeParameterSource& params, int slot, int source, int destination, float depth, int mode = 0)
+{
+    const auto prefix = "mod" + juce::String (slot);
+    params.set (prefix + "Source", (float) source);
+    params.set ("matrix" + juce::String (slot) + "Mode", (float) mode);
+    params.set (prefix + "Target1Dest", (float) destination);
+    params.set (prefix + "Target1Depth", depth);
+}
+} // namespace
+
+// The control step is tuned for speed (smoothers at rest, memoised mappings, generators that may idle);
+// these renders were recorded before that work, so any drift in what the voice plays shows up here.
+// When the sound changes on purpose, print the new fingerprints and record them.
+TEST (VoiceControl, BusyPatchesRenderExactlyAsRecorded)
+{
+    struct Case { const char* name; std::initializer_list<Step> script; std::uint64_t expected; };
+    const Case cases[] = {
+        { "held note, LFO and matrix, knobs turned",
+          { { 0, nullptr, 45 }, { 9000, "filterCutoff", 400.0f }, { 20000, "osc1DcwDepth", 0.2f },
+            { 30000, "lfo1Depth", 0.0f }, { 40000, "noiseLevel", -90.0f }, { 52000, "subLevel", -110.0f },
+            { 60000, "noiseLevel", -12.0f }, { 70000, "oscDrift", 0.0f } },
+          0x0e00dd55535ab7e4ull },
+        { "glide between notes with noise and sub silent, then raised",
+          { { 0, "noiseLevel", -90.0f }, { 0, "subLevel", -110.0f }, { 0, nullptr, 36 }, { 12000, nullptr, 48 },
+            { 24000, nullptr, 41 }, { 30000, "noiseLevel", -20.0f }, { 40000, "subLevel", -6.0f },
+            { 50000, nullptr, 53 }, { 60000, "reeseSpread", 0.3f } },
+          0x59e6350e8df9f1afull },
+    };
+
+    for (const auto& c : cases)
+    {
+        FakeParameterSource params;
+        params.set ({ { "osc1DcwDepth", 0.6f }, { "osc2Level", -6.0f }, { "osc2Detune", 12.0f }, { "subLevel", -12.0f },
+                      { "noiseLevel", -30.0f }, { "noiseRouting", 0.4f }, { "lfo1Rate", 5.0f }, { "lfo1Depth", 0.5f },
+                      { "filterCutoff", 2000.0f }, { "filterReso", 0.4f }, { "filterEnvAmount", 24.0f },
+                      { "glideTime", 0.08f }, { "oscDrift", 0.5f }, { "drive", 6.0f }, { "reeseBeat", 1.5f } });
+        for (int slot = 1; slot <= 8; ++slot)
+            route (params, slot, 0, Dest::off, 0.0f);
+        for (int macro = 1; macro <= 4; ++macro)
+        {
+            params.set ("macro" + juce::String (macro) + "Target1Dest", 0.0f);
+            params.set ("macro" + juce::String (macro) + "Target1Depth", 0.0f);
+        }
+        route (params, 1, 5, Dest::cutoff, 0.4f, 2);  // LFO on cutoff
+        route (params, 2, 8, Dest::osc2Dcw, 0.5f);     // filter envelope on osc2 DCW
+        route (params, 3, 11, Dest::noiseLevel, 0.3f); // smooth random on noise level
+
+        const auto rendered = fingerprint (renderScript (params, c.script, 80000));
+        EXPECT_EQ (rendered, c.expected) << c.name << ": 0x" << std::hex << rendered;
+    }
+}
