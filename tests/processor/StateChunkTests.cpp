@@ -125,9 +125,9 @@ TEST (StateChunk, InputThatIsNotAStateChangesNothing)
     refuse (truncated.getData(), (int) truncated.getSize());
     CorvaneAudioProcessor other;
     const auto otherChunk = chunkOf (other);
-    for (size_t cut : { 2, 12, 200 })
+    for (const int cut : { 2, 12, 200 })
     {
-        juce::MemoryBlock cutShort (otherChunk.getData(), otherChunk.getSize() - cut);
+        juce::MemoryBlock cutShort (otherChunk.getData(), otherChunk.getSize() - (size_t) cut);
         refuse (cutShort.getData(), (int) cutShort.getSize());
     }
 
