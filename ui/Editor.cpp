@@ -4,7 +4,7 @@
 
 namespace corvane::ui
 {
-Editor::Editor (CorvaneAudioProcessor& p) : juce::AudioProcessorEditor (p), processor (p)
+Editor::Editor (CorvaneAudioProcessor& p) : juce::AudioProcessorEditor (p), corvaneProcessor (p)
 {
     setSize (designWidth, designHeight);
 }

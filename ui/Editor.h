@@ -18,7 +18,7 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    CorvaneAudioProcessor& processor;
+    [[maybe_unused]] CorvaneAudioProcessor& corvaneProcessor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

@@ -209,7 +209,9 @@ TEST (PdOscillator, FirstAudibleTickAfterSkippedOnesReturnsTheWave)
                 const auto expected = heard.tick();
                 const auto actual = skipped.tick (i >= firstAudible);
                 if (i >= firstAudible)
+                {
                     ASSERT_EQ (actual, expected) << sync << " " << firstAudible << " " << i;
+                }
             }
         }
     }
