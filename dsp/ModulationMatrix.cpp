@@ -114,6 +114,14 @@ constexpr auto lowestSourceValues = []
     return lowest;
 }();
 
+// Velocity, key and note random change only with a note, macros only between chunks.
+bool holdsStillWithinChunk (int source) noexcept
+{
+    return source == ModSource::velocity || source == ModSource::key || source == ModSource::noteRandom
+           || (source >= ModSource::macro1 && source <= ModSource::macro4) || source <= ModSource::off
+           || source >= ModSource::count;
+}
+
 // The outputs osc2 takes from osc1 when it follows.
 constexpr std::pair<int, int> followedOutputs[] = {
     { D::osc2Dcw, D::osc1Dcw }, { D::osc2Pw, D::osc1Pw }, { D::osc2Level, D::osc1Level }, { D::osc2Semi, D::osc1Semi },
@@ -280,10 +288,33 @@ void ModulationMatrix::collectWrittenOutputs() noexcept
     for (const auto& [osc2, osc1] : followedOutputs)
         absoluteWritten[(size_t) osc2] = absoluteWritten[(size_t) osc2] || absoluteWritten[(size_t) osc1];
 
+    collectActiveRows();
+
     numWrittenAbsolutes = 0;
     for (size_t d = 0; d < absoluteWritten.size(); ++d)
         if (absoluteWritten[d])
             writtenAbsolutes[(size_t) numWrittenAbsolutes++] = (int) d;
+}
+
+void ModulationMatrix::collectActiveRows() noexcept
+{
+    numActiveRows = 0;
+    movableDestinations.fill (false);
+    changingSourcesRead = false;
+    for (int index = 0; index < numSlots + numMacroRows; ++index)
+    {
+        const auto& row = preparedRow (index);
+        if (row.source == ModSource::off)
+            continue;
+        activeRows[(size_t) numActiveRows++] = index;
+        changingSourcesRead = changingSourcesRead || ! holdsStillWithinChunk (row.source);
+        for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
+            movableDestinations[(size_t) row.offsetAccumulators[i]] = true;
+        for (size_t i = 0; i < (size_t) row.numOthers; ++i)
+            movableDestinations[(size_t) row.others[i].destination] = true;
+    }
+    for (const auto& [osc2, osc1] : followedOutputs)
+        movableDestinations[(size_t) osc2] = movableDestinations[(size_t) osc2] || movableDestinations[(size_t) osc1];
 }
 
 ModulationMatrix::PreparedRow ModulationMatrix::prepareRow (const ModSlot& row) noexcept
@@ -426,10 +457,11 @@ void ModulationMatrix::evaluate (const SourceValues& sources, bool follow) noexc
     clearOutputs();
     slotSums.fill (0.0f);
 
-    for (size_t i = 0; i < preparedSlots.size(); ++i)
-        evaluateRow (preparedSlots[i], &slotSums[i]);
-    for (const auto& row : preparedMacroRows)
-        evaluateRow (row, nullptr);
+    for (size_t k = 0; k < (size_t) numActiveRows; ++k)
+    {
+        const auto index = activeRows[k];
+        evaluateRow (preparedRow (index), index < numSlots ? &slotSums[(size_t) index] : nullptr);
+    }
 
     auto& sums = currentOffsets.sums;
     for (size_t i = 0; i < (size_t) numWrittenAccumulators; ++i)

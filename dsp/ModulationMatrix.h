@@ -129,6 +129,13 @@ public:
     void evaluate (const SourceValues& sources, bool follow) noexcept;
     void publish (ModulationMonitor& monitor) const noexcept;
 
+    /** Whether any row can move the destination, as an offset, an absolute or the amplitude. With
+        following on, osc2's outputs count osc1's too. */
+    bool canMove (int destination) const noexcept { return movableDestinations[(size_t) destination]; }
+    /** Whether a row reads a source that can change from one sample to the next (wheel, pressure, LFO,
+        envelopes, smooth random, beat phase); the others hold still between chunks. */
+    bool readsChangingSources() const noexcept { return changingSourcesRead; }
+
     const ModulationOffsets& offsets() const noexcept { return currentOffsets; }
     const ModulationAbsolutes& absolutes() const noexcept { return currentAbsolutes; }
     float slotSum (int slotIndex) const noexcept { return slotSums[(size_t) slotIndex]; }
@@ -182,6 +189,12 @@ private:
     void clearOutputs() noexcept;
     /** Lists the absolutes the prepared rows can set (clearing all outputs once). */
     void collectWrittenOutputs() noexcept;
+    /** Lists the rows with a source, what they can move and whether they read changing sources. */
+    void collectActiveRows() noexcept;
+    const PreparedRow& preparedRow (int index) const noexcept
+    {
+        return index < numSlots ? preparedSlots[(size_t) index] : preparedMacroRows[(size_t) (index - numSlots)];
+    }
 
     std::array<ModSlot, numSlots> slots {};
     std::array<ModSlot, numMacroRows> macroRows {};
@@ -202,5 +215,10 @@ private:
     // What the rows can set outright, and following copies: only these absolutes ever need clearing.
     int numWrittenAbsolutes = 0;
     std::array<int, ModDestination::count> writtenAbsolutes {};
+    // The rows with a source, by index: slots 0..7, then the macro rows. Only these are evaluated.
+    int numActiveRows = 0;
+    std::array<int, numSlots + numMacroRows> activeRows {};
+    std::array<bool, ModDestination::count> movableDestinations {};
+    bool changingSourcesRead = false;
 };
 } // namespace corvane::dsp

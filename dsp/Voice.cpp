@@ -315,11 +315,16 @@ void Voice::updateLfo (float rateHz, float baseRateHz, float phaseDegrees) noexc
 {
     lfo.setShape (lfoShapeValue != nullptr ? juce::jlimit (0, 3, (int) lfoShapeValue->load (std::memory_order_relaxed)) : 0);
     lfo.synced = lfoSyncValue != nullptr && (int) lfoSyncValue->load (std::memory_order_relaxed) == 1;
+    lfoSteering.fill (std::numeric_limits<float>::quiet_NaN()); // shape, sync or tempo may have moved
     steerLfo (rateHz, baseRateHz, phaseDegrees);
 }
 
 void Voice::steerLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept
 {
+    const std::array<float, 3> steering { rateHz, baseRateHz, phaseDegrees };
+    if (steering == lfoSteering)
+        return;
+    lfoSteering = steering;
     lfo.rateHz = juce::jlimit (0.001f, 200.0f, rateHz);
     lfo.beats = lfoSyncBeats (baseRateHz, [this] (float hz)
     {

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -130,7 +131,7 @@ private:
     /** Values the control step forms for the two oversampled steps of one base-rate sample. */
     struct ControlFrame
     {
-        float osc1Gain = 0, osc2Gain = 0, subGain = 0, preNoiseGain = 0;
+        float osc1Gain = 0, osc2Gain = 0, subGain = 0, preNoiseGain = 0, noiseLevel = 0, noiseRouting = 0;
         float subSend = 0, unroutedSubSend = 0;
         float feedbackAmount = 0, feedbackCoefficient = 1;
         float driveOutGain = 1, driveMix = 1, filterMix = 0;
@@ -139,6 +140,14 @@ private:
         // Unsmoothed values that hold for the whole chunk: the sub's pitch offset and the macros.
         float subOctaves = 0;
         std::array<float, 4> macros {};
+    };
+
+    /** Which parts of the control step can change within a chunk. The others are worked out on its
+        first sample only: their smoothers rest and nothing that moves per sample reaches them. */
+    struct ControlPlan
+    {
+        bool matrix = true, pitch = true, timbre = true, levels = true, drive = true, filter = true, multiband = true,
+             modulationEffect = true, equaliser = true, noise = true, subSend = true, feedback = true;
     };
 
     /** Remembers the last argument and result of a costly pure function, so per-sample code only
@@ -222,6 +231,19 @@ private:
     // Control step
     void updateParameterTargets() noexcept;
     void controlStep (int sampleIndex, ControlFrame& frame) noexcept;
+    ControlPlan planControlStep() const noexcept;
+    /** Whether a smoother of the group is moving, or a changing matrix source reaches one of its destinations. */
+    bool groupMoves (std::initializer_list<Smoother> smoothers, std::initializer_list<MultiplicativeSmoother> multiplicativeSmoothers,
+                     std::initializer_list<int> destinations) const noexcept;
+    void updatePitch (const ControlFrame& frame) noexcept;
+    void updateTimbre (const ControlFrame& frame) noexcept;
+    void updateLevels (ControlFrame& frame) noexcept;
+    void updateDrive (ControlFrame& frame) noexcept;
+    void updateFilter (float filterEnvelope) noexcept;
+    void updateMultiband() noexcept;
+    void updateModulationEffect() noexcept;
+    void updateEqualiser() noexcept;
+    void updateNoiseLevels (ControlFrame& frame) noexcept;
     void setOscillatorFrequencies (float base) noexcept;
     void updateDriftWalk (float amount, float& ratio) noexcept;
     float nextSmoothRandom() noexcept;
@@ -348,6 +370,15 @@ private:
     float noteRandomValue = 0, smoothRandomValue = 0, smoothRandomTarget = 0, smoothRandomCoefficient = 0;
     int smoothRandomCountdown = 0, smoothRandomPeriod = 1;
     float beatPhase = 0;
+
+    // The control step's plan for the chunk, and what its skipped parts last saw
+    ControlPlan plan;
+    int lastSampleOfChunk = 0;
+    float beatIncrement = 0.0f;
+    bool driftWalking = false;
+    float controlledFilterEnvelope = 0.0f;
+    int controlledDriveCurve = -1;
+    std::array<float, 3> lfoSteering { std::numeric_limits<float>::quiet_NaN() };
 
     // Routing state
     float feedbackLeft = 0, feedbackRight = 0, feedbackLowpassLeft = 0, feedbackLowpassRight = 0;

@@ -41,6 +41,8 @@ constexpr float maxSubGain = 1.0f;              // 0 dB
 constexpr float maxNoiseGain = 1.0f;            // 0 dB
 constexpr float maxOutputDb = 6.0f;
 constexpr float maxBendSemitones = 48.0f;
+
+float withOffsetDb (float gain, float offsetDb) noexcept { return offsetDb != 0.0f ? gain * dbToGain (offsetDb, silentLevelDb) : gain; }
 } // namespace
 
 bool Voice::EnvelopeQuartet::operator== (const EnvelopeQuartet& other) const noexcept
@@ -155,13 +157,57 @@ void Voice::updateDriftWalk (float amount, float& ratio) noexcept
     ratio = smallExp2 (driftValue * a * 60.0f / 1200.0f);
 }
 
+bool Voice::groupMoves (std::initializer_list<Smoother> smoothers, std::initializer_list<MultiplicativeSmoother> multiplicativeSmoothers,
+                        std::initializer_list<int> destinations) const noexcept
+{
+    for (auto s : smoothers)
+        if (linear[(size_t) s].isSmoothing())
+            return true;
+    for (auto m : multiplicativeSmoothers)
+        if (multiplicative[(size_t) m].isSmoothing())
+            return true;
+    if (matrix.readsChangingSources())
+        for (auto d : destinations)
+            if (matrix.canMove (d))
+                return true;
+    return false;
+}
+
+Voice::ControlPlan Voice::planControlStep() const noexcept
+{
+    ControlPlan plan;
+    // While the drive position fades, pairs swap and forget their settings mid-chunk: follow every sample.
+    if (drivePositionFade.count > 0)
+        return plan;
+
+    plan.matrix = matrix.readsChangingSources();
+    plan.pitch = groupMoves ({ sBend, sReeseSpread, sStereoWidth, sReeseBeat, sOsc2Detune, sOsc2DetuneHz, sDrift, sOsc1Pitch, sOsc2Pitch }, {},
+                             { Dest::pitch, Dest::reeseSpread, Dest::reeseBeat, Dest::osc2DetuneHz, Dest::osc2Detune, Dest::drift,
+                               Dest::osc1Semi, Dest::osc2Semi });
+    plan.timbre = groupMoves ({ sOsc1Dcw, sOsc2Dcw, sMorph, sSubDcw, sOsc1PulseWidth, sOsc2PulseWidth }, {},
+                              { Dest::osc1Dcw, Dest::osc2Dcw, Dest::pdMorph, Dest::subDcw, Dest::osc1Pw, Dest::osc2Pw });
+    plan.levels = groupMoves ({ sOsc1Level, sOsc2Level, sSubLevel }, {}, { Dest::osc1Level, Dest::osc2Level, Dest::subLevel });
+    plan.drive = groupMoves ({ sDrive, sDriveGain, sDriveMix, sFilterEnable }, {}, { Dest::drive });
+    plan.filter = groupMoves ({ sFilterEnvAmount, sResonance, sPhaseMix, sPhaseNotch, sPhaseStereo }, { mCutoff },
+                              { Dest::cutoff, Dest::filterEnv, Dest::resonance, Dest::phaseMix, Dest::phaseNotch });
+    plan.multiband = groupMoves ({ sMbdLow, sMbdMid, sMbdHigh, sMbdMix }, { mMbdLowCross, mMbdHighCross },
+                                 { Dest::mbdLow, Dest::mbdMid, Dest::mbdHigh });
+    plan.modulationEffect = groupMoves ({ sModFxRate, sModFxDepth, sModFxFeedback, sModFxMix }, {}, { Dest::modFxRate, Dest::modFxDepth });
+    plan.equaliser = groupMoves ({ sTilt, sNotchDepth }, { mNotchHz }, { Dest::eqNotchHz });
+    plan.noise = groupMoves ({ sNoiseLevel, sNoiseRouting }, {}, { Dest::noiseLevel });
+    plan.subSend = groupMoves ({ sSubDriveSend }, {}, {});
+    plan.feedback = groupMoves ({ sFeedbackAmount, sFeedbackTone }, {}, { Dest::feedback });
+    return plan;
+}
+
 void Voice::controlStep (int i, ControlFrame& frame) noexcept
 {
-    const auto& mod = modulation;
+    // A chunk's first sample works everything out; after it, only what can move is redone.
+    const auto all = i == 0;
     const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
-    const auto fs = (float) sampleRate;
 
     // 1-2. Glide, envelopes and performance values
+    const auto previousNote = currentNote;
     currentNote += (targetNote - currentNote) * glideCoefficient;
     const auto fe = envelope (VoiceEnvelope::filter).getNextSample();
     const auto ae = ampEnvelope().getNextSample();
@@ -177,12 +223,78 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     const auto lfoDepth = clamp01 (lfoDepthKnob + lfoDepthDelta);
     const auto lfoValue = lfo.step (lfoDepth != 0.0f);
 
-    // 6-8. Sources and the matrix
+    // 6-8. Sources and the matrix. Rows that read only still sources give the chunk's first sample's
+    // outputs throughout; the last sample still refreshes the source values the monitor shows.
     const auto smoothRandomNow = nextSmoothRandom();
-    const ModulationMatrix::SourceValues sources { 0.0f, velocity, keyValue, mw, pr, lfoDepth * lfoValue, d1, d2, fe, ae,
-                                          noteRandomValue, smoothRandomNow, sineOfCycles (beatPhase),
-                                          frame.macros[0], frame.macros[1], frame.macros[2], frame.macros[3] };
-    evaluateMatrix (sources, frame.follow); // rebuilds the frame's offsets and absolutes for this sample
+    if (all || plan.matrix || i == lastSampleOfChunk)
+    {
+        const ModulationMatrix::SourceValues sources { 0.0f, velocity, keyValue, mw, pr, lfoDepth * lfoValue, d1, d2, fe, ae,
+                                                       noteRandomValue, smoothRandomNow, sineOfCycles (beatPhase),
+                                                       frame.macros[0], frame.macros[1], frame.macros[2], frame.macros[3] };
+        evaluateMatrix (sources, frame.follow);
+    }
+
+    // 9-19. Pitch and timbre
+    if (all || plan.pitch || currentNote != previousNote || driftWalking)
+        updatePitch (frame);
+    beatPhase += beatIncrement;
+    beatPhase -= std::floor (beatPhase);
+    if (all || plan.timbre)
+        updateTimbre (frame);
+
+    // 20-27. Levels and the shaping stages
+    if (all || plan.levels)
+        updateLevels (frame);
+    const auto curveMoved = currentDriveCurve() != controlledDriveCurve;
+    controlledDriveCurve = currentDriveCurve();
+    if (all || plan.drive || curveMoved)
+        updateDrive (frame);
+    if (all || plan.filter || fe != controlledFilterEnvelope)
+        updateFilter (fe);
+    if (all || plan.multiband || curveMoved)
+        updateMultiband();
+    if (all || plan.modulationEffect)
+        updateModulationEffect();
+    if (all || plan.equaliser)
+        updateEqualiser();
+
+    // 28. Amp gain
+    const auto& mod = modulation;
+    const auto identity = [] (float v) { return v; };
+    const auto outDb = juce::jmin (maxOutputDb, mod.absoluteOr (Dest::output, 0.0f, [] (float v) { return clamp01 (v) * 66.0f - 60.0f; }) + mod.offset (Dest::output));
+    const auto outGain = outDb == 0.0f ? 1.0f : dbToGain (outDb, silentLevelDb);
+    ampGain[(size_t) i] = outGain * ae * mod.absoluteOr (Dest::amp, 1.0f, identity) * mod.amplitude();
+
+    // 29. LFO deltas for the next sample
+    lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return logMap (v, 0.05f, 20.0f) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
+    lfoDepthDelta = mod.absoluteOr (Dest::lfo1Depth, 0.0f, [lfoDepthKnob] (float v) { return v - lfoDepthKnob; }) + mod.offset (Dest::lfo1Depth);
+
+    // 30. Noise split
+    if (all || plan.noise)
+        updateNoiseLevels (frame);
+    frame.preNoiseGain = (1.0f - frame.noiseRouting) * frame.noiseLevel;
+    postNoiseLeft[(size_t) i] = noise[0].next() * frame.noiseLevel * frame.noiseRouting;
+    postNoiseRight[(size_t) i] = noise[1].next() * frame.noiseLevel * frame.noiseRouting;
+
+    // 31. Sub send
+    if (all || plan.subSend)
+    {
+        frame.unroutedSubSend = clamp01 (next (sSubDriveSend));
+        frame.subSend = subRouting == 1 ? 0.0f : frame.unroutedSubSend;
+    }
+
+    // 32. Feedback
+    if (all || plan.feedback)
+    {
+        frame.feedbackAmount = clamp01 (smoothedOr (Dest::feedback, sFeedbackAmount, identity) + mod.offset (Dest::feedback)) * 0.35f;
+        frame.feedbackCoefficient = feedbackLowpassCoefficient (next (sFeedbackTone));
+    }
+}
+
+void Voice::updatePitch (const ControlFrame& frame) noexcept
+{
+    const auto& mod = modulation;
+    const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
 
     // 9-12. Pitch, spread, beat and osc2 detune
     const auto bend = juce::jlimit (-maxBendSemitones, maxBendSemitones, next (sBend) + mod.offset (Dest::pitch));
@@ -209,16 +321,17 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
         osc2LeftHz = base * osc2LeftDetuneRatio (o, [] (float x) { return std::exp2 (x); }) + beat;
         osc2RightHz = base * osc2RightDetuneRatio (k * o, [] (float x) { return std::exp2 (x); }) + k * beat;
     }
-    beatPhase += std::abs (osc2LeftHz - osc2RightHz) * inverseSampleRate;
-    beatPhase -= std::floor (beatPhase);
+    beatIncrement = std::abs (osc2LeftHz - osc2RightHz) * inverseSampleRate;
 
     // 13-14. Drift and oscillator frequencies
     float driftRatio;
-    updateDriftWalk (smoothedOr (Dest::drift, sDrift, [] (float v) { return v; }) + mod.offset (Dest::drift), driftRatio);
+    const auto driftAmount = smoothedOr (Dest::drift, sDrift, [] (float v) { return v; }) + mod.offset (Dest::drift);
+    updateDriftWalk (driftAmount, driftRatio);
+    driftWalking = driftAmount > 0.0f;
     const auto r1 = osc1PitchRatio (next (sOsc1Pitch) + mod.offset (Dest::osc1Semi), semitoneRatio);
     const auto r2 = osc2PitchRatio (next (sOsc2Pitch) + mod.offset (Dest::osc2Semi), semitoneRatio);
     // No oscillator runs above the oversampled band, however far notes and offsets stack up.
-    const auto highestHz = fs;
+    const auto highestHz = (float) sampleRate;
     oscillators[osc1Left].frequencyHz = oscillators[osc1Right].frequencyHz = juce::jmin (highestHz, r1 * base / driftRatio);
     oscillators[osc2Left].frequencyHz = juce::jmin (highestHz, r2 * osc2LeftHz * driftRatio);
     oscillators[osc2Right].frequencyHz = juce::jmin (highestHz, r2 * osc2RightHz * driftRatio);
@@ -227,14 +340,19 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     const auto subPitch = subRatio (frame.subOctaves, [] (float x) { return std::exp2 (x); });
     for (auto& channel : subChannels)
         channel.generator.increment = juce::jmin (highestHz, subPitch * base) * channel.incrementFactor;
+}
+
+void Voice::updateTimbre (const ControlFrame& frame) noexcept
+{
+    const auto& mod = modulation;
+    const auto identity = [] (float v) { return v; };
 
     // 16-19. DCW, morph, sub DCW, pulse width
-    const auto identity = [] (float v) { return v; };
     // With lock on, osc2 follows osc1's DCW knob (not its modulation) and osc2's own smoother rests.
     const auto locked = frame.reeseLocked;
     const auto osc1Dcw = clamp01 (smoothedOr (Dest::osc1Dcw, sOsc1Dcw, identity) + mod.offset (Dest::osc1Dcw));
     const auto osc2Dcw = clamp01 ((mod.absolutes.isSet (Dest::osc2Dcw) ? mod.absolutes.get (Dest::osc2Dcw)
-                                   : (locked ? linear[sOsc1Dcw].getCurrentValue() : next (sOsc2Dcw)))
+                                   : (locked ? linear[sOsc1Dcw].getCurrentValue() : linear[sOsc2Dcw].getNextValue()))
                                   + mod.offset (Dest::osc2Dcw));
     const auto morph = clamp01 (smoothedOr (Dest::pdMorph, sMorph, identity) + mod.offset (Dest::pdMorph));
     const auto subDcw = clamp01 (smoothedOr (Dest::subDcw, sSubDcw, identity) + mod.offset (Dest::subDcw));
@@ -242,7 +360,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     const auto pwMap = [] (float v) { return clamp01 (v) * 0.9f + 0.05f; };
     const auto osc1Pw = juce::jlimit (0.05f, 0.95f, smoothedOr (Dest::osc1Pw, sOsc1PulseWidth, pwMap) + mod.offset (Dest::osc1Pw));
     const auto osc2PwBase = mod.absolutes.isSet (Dest::osc2Pw) ? pwMap (mod.absolutes.get (Dest::osc2Pw))
-                                                                : (locked ? osc1Pw : next (sOsc2PulseWidth));
+                                                                : (locked ? osc1Pw : linear[sOsc2PulseWidth].getNextValue());
     const auto osc2Pw = juce::jlimit (0.05f, 0.95f, osc2PwBase + mod.offset (Dest::osc2Pw));
 
     for (int osc = 0; osc < 4; ++osc)
@@ -255,16 +373,24 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     }
     for (auto& channel : subChannels)
         channel.generator.dcw = subDcw;
+}
 
+void Voice::updateLevels (ControlFrame& frame) noexcept
+{
     // 20. Levels
+    const auto& mod = modulation;
     const auto levelFromAbsolute = [] (float v) { return dbToGain (clamp01 (v) * 96.0f - 90.0f, silentLevelDb); };
-    const auto withOffsetDb = [] (float gain, float offsetDb) { return offsetDb != 0.0f ? gain * dbToGain (offsetDb, silentLevelDb) : gain; };
     frame.osc1Gain = juce::jmin (maxOscillatorGain, withOffsetDb (smoothedOr (Dest::osc1Level, sOsc1Level, levelFromAbsolute), mod.offset (Dest::osc1Level)));
     frame.osc2Gain = juce::jmin (maxOscillatorGain, withOffsetDb (smoothedOr (Dest::osc2Level, sOsc2Level, levelFromAbsolute), mod.offset (Dest::osc2Level)));
     frame.subGain = juce::jmin (maxSubGain, withOffsetDb (smoothedOr (Dest::subLevel, sSubLevel, [] (float v) { return dbToGain (clamp01 (v) * 120.0f - 120.0f, silentLevelDb); }),
                                                           mod.offset (Dest::subLevel)));
+}
 
+void Voice::updateDrive (ControlFrame& frame) noexcept
+{
     // 21. Drive
+    const auto& mod = modulation;
+    const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
     const auto driveDb = smoothedOr (Dest::drive, sDrive, [] (float v) { return clamp01 (v) * 24.0f; }) * driveVelocityScale
                          + mod.offset (Dest::drive);
     const auto makeup = frame.autoMakeup ? driveMakeupGain (driveDb) : 1.0f;
@@ -272,65 +398,70 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     frame.driveMix = clamp01 (next (sDriveMix));
     frame.filterMix = clamp01 (next (sFilterEnable));
     pushDriveSettings (juce::jlimit (0.0f, 24.0f, driveDb));
+}
 
+void Voice::updateFilter (float filterEnvelope) noexcept
+{
     // 22-24. Filter
+    const auto& mod = modulation;
+    const auto identity = [] (float v) { return v; };
+    controlledFilterEnvelope = filterEnvelope;
     const auto cutoffBase = mod.absolutes.isSet (Dest::cutoff) ? logMap (mod.absolutes.get (Dest::cutoff), 20.0f, 20000.0f)
                                                                : multiplicative[mCutoff].getNextValue();
     const auto envAmount = smoothedOr (Dest::filterEnv, sFilterEnvAmount, [] (float v) { return clamp01 (v) * 96.0f - 48.0f; });
     const auto cutoff = juce::jlimit (20.0f, 20000.0f,
-                                      cutoffBase * cutoffRatio ((envAmount * filterEnvVelocityScale + mod.offset (Dest::filterEnv)) * fe + mod.offset (Dest::cutoff),
+                                      cutoffBase * cutoffRatio ((envAmount * filterEnvVelocityScale + mod.offset (Dest::filterEnv)) * filterEnvelope
+                                                                    + mod.offset (Dest::cutoff),
                                                                 semitoneRatio));
     const auto resonance = clamp01 (smoothedOr (Dest::resonance, sResonance, identity) + mod.offset (Dest::resonance));
     const auto phaseMix = clamp01 (smoothedOr (Dest::phaseMix, sPhaseMix, identity) + mod.offset (Dest::phaseMix));
     const auto phaseNotch = clamp01 (smoothedOr (Dest::phaseNotch, sPhaseNotch, identity) + mod.offset (Dest::phaseNotch));
-    pushFilterSettings (cutoff, resonance, phaseMix, phaseNotch, clamp01 (next (sPhaseStereo)));
+    pushFilterSettings (cutoff, resonance, phaseMix, phaseNotch, clamp01 (linear[sPhaseStereo].getNextValue()));
+}
 
+void Voice::updateMultiband() noexcept
+{
     // 25. Multiband drive
+    const auto& mod = modulation;
     const auto bandDb = [&] (int d, Smoother s)
     { return juce::jlimit (0.0f, 24.0f, smoothedOr (d, s, [] (float v) { return v * 24.0f; }) + mod.offset (d)); };
     const auto mbdLow = bandDb (Dest::mbdLow, sMbdLow);
     const auto mbdMid = bandDb (Dest::mbdMid, sMbdMid);
     const auto mbdHigh = bandDb (Dest::mbdHigh, sMbdHigh);
-    pushMultibandSettings (mbdLow, mbdMid, mbdHigh, clamp01 (next (sMbdMix)),
+    pushMultibandSettings (mbdLow, mbdMid, mbdHigh, clamp01 (linear[sMbdMix].getNextValue()),
                            juce::jlimit (60.0f, 600.0f, multiplicative[mMbdLowCross].getNextValue()),
                            juce::jlimit (800.0f, 8000.0f, multiplicative[mMbdHighCross].getNextValue()));
+}
 
-    // 26-27. Modulation effect and post equaliser
+void Voice::updateModulationEffect() noexcept
+{
+    // 26. Modulation effect
+    const auto& mod = modulation;
     const auto fxRate = juce::jlimit (0.05f, 8.0f, smoothedOr (Dest::modFxRate, sModFxRate, [] (float v) { return logMap (v, 0.05f, 8.0f); })
                                                        + mod.offset (Dest::modFxRate));
-    const auto fxDepth = clamp01 (smoothedOr (Dest::modFxDepth, sModFxDepth, identity) + mod.offset (Dest::modFxDepth));
-    pushModulationEffectSettings (fxRate, fxDepth, juce::jlimit (0.0f, 0.95f, next (sModFxFeedback)), clamp01 (next (sModFxMix)));
+    const auto fxDepth = clamp01 (smoothedOr (Dest::modFxDepth, sModFxDepth, [] (float v) { return v; }) + mod.offset (Dest::modFxDepth));
+    pushModulationEffectSettings (fxRate, fxDepth, juce::jlimit (0.0f, 0.95f, linear[sModFxFeedback].getNextValue()),
+                                  clamp01 (linear[sModFxMix].getNextValue()));
+}
 
+void Voice::updateEqualiser() noexcept
+{
+    // 27. Post equaliser
+    const auto& mod = modulation;
     auto notchHz = mod.absolutes.isSet (Dest::eqNotchHz) ? logMap (mod.absolutes.get (Dest::eqNotchHz), 80.0f, 8000.0f)
                                                          : multiplicative[mNotchHz].getNextValue();
     if (mod.offset (Dest::eqNotchHz) != 0.0f)
         notchHz *= std::exp2 (mod.offset (Dest::eqNotchHz) / 12.0f);
-    pushPostEqSettings (juce::jlimit (-12.0f, 12.0f, next (sTilt)), juce::jlimit (50.0f, 12000.0f, notchHz), clamp01 (next (sNotchDepth)));
+    pushPostEqSettings (juce::jlimit (-12.0f, 12.0f, linear[sTilt].getNextValue()), juce::jlimit (50.0f, 12000.0f, notchHz),
+                        clamp01 (linear[sNotchDepth].getNextValue()));
+}
 
-    // 28. Amp gain
-    const auto outDb = juce::jmin (maxOutputDb, mod.absoluteOr (Dest::output, 0.0f, [] (float v) { return clamp01 (v) * 66.0f - 60.0f; }) + mod.offset (Dest::output));
-    const auto outGain = outDb == 0.0f ? 1.0f : dbToGain (outDb, silentLevelDb);
-    ampGain[(size_t) i] = outGain * ae * mod.absoluteOr (Dest::amp, 1.0f, identity) * mod.amplitude();
-
-    // 29. LFO deltas for the next sample
-    lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return logMap (v, 0.05f, 20.0f) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
-    lfoDepthDelta = mod.absoluteOr (Dest::lfo1Depth, 0.0f, [lfoDepthKnob] (float v) { return v - lfoDepthKnob; }) + mod.offset (Dest::lfo1Depth);
-
-    // 30. Noise split
-    const auto routing = clamp01 (next (sNoiseRouting));
-    const auto noiseLevel = juce::jmin (maxNoiseGain, withOffsetDb (smoothedOr (Dest::noiseLevel, sNoiseLevel, [] (float v) { return dbToGain (clamp01 (v) * 90.0f - 90.0f, silentLevelDb); }),
-                                                                    mod.offset (Dest::noiseLevel)));
-    frame.preNoiseGain = (1.0f - routing) * noiseLevel;
-    postNoiseLeft[(size_t) i] = noise[0].next() * noiseLevel * routing;
-    postNoiseRight[(size_t) i] = noise[1].next() * noiseLevel * routing;
-
-    // 31. Sub send
-    frame.unroutedSubSend = clamp01 (next (sSubDriveSend));
-    frame.subSend = subRouting == 1 ? 0.0f : frame.unroutedSubSend;
-
-    // 32. Feedback
-    frame.feedbackAmount = clamp01 (smoothedOr (Dest::feedback, sFeedbackAmount, identity) + mod.offset (Dest::feedback)) * 0.35f;
-    frame.feedbackCoefficient = feedbackLowpassCoefficient (next (sFeedbackTone));
+void Voice::updateNoiseLevels (ControlFrame& frame) noexcept
+{
+    const auto& mod = modulation;
+    frame.noiseRouting = clamp01 (linear[sNoiseRouting].getNextValue());
+    frame.noiseLevel = juce::jmin (maxNoiseGain, withOffsetDb (smoothedOr (Dest::noiseLevel, sNoiseLevel, [] (float v) { return dbToGain (clamp01 (v) * 90.0f - 90.0f, silentLevelDb); }),
+                                                               mod.offset (Dest::noiseLevel)));
 }
 
 float Voice::driveMakeupGain (float driveDb) noexcept

@@ -83,6 +83,8 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
         auto* left = oversampled.getChannelPointer (0);
         auto* right = oversampled.getChannelPointer (1);
 
+        plan = planControlStep();
+        lastSampleOfChunk = n - 1;
         for (int i = 0; i < n; ++i)
         {
             controlStep (i, frame);
