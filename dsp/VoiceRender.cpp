@@ -78,7 +78,9 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
     {
         juce::dsp::AudioBlock<float> baseBlock (workBuffer);
         auto block = baseBlock.getSubBlock (0, (size_t) n);
-        auto oversampled = oversampler.processSamplesUp (block);
+        // The voice writes the oversampled signal itself: the up-sampler only lends its buffer, so it
+        // is handed no channels to filter (its input would be silence anyway).
+        auto oversampled = oversampler.processSamplesUp (block.getSubsetChannelBlock (0, 0));
         oversampled.clear();
         auto* left = oversampled.getChannelPointer (0);
         auto* right = oversampled.getChannelPointer (1);
