@@ -307,7 +307,9 @@ void ModulationMatrix::collectActiveRows() noexcept
         if (row.source == ModSource::off)
             continue;
         activeRows[(size_t) numActiveRows++] = index;
-        changingSourcesRead = changingSourcesRead || ! holdsStillWithinChunk (row.source);
+        if (holdsStillWithinChunk (row.source))
+            continue; // its outputs stand still between chunks
+        changingSourcesRead = true;
         for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
             movableDestinations[(size_t) row.offsetAccumulators[i]] = true;
         for (size_t i = 0; i < (size_t) row.numOthers; ++i)

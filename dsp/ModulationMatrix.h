@@ -129,9 +129,10 @@ public:
     void evaluate (const SourceValues& sources, bool follow) noexcept;
     void publish (ModulationMonitor& monitor) const noexcept;
 
-    /** Whether any row can move the destination, as an offset, an absolute or the amplitude. With
-        following on, osc2's outputs count osc1's too. */
-    bool canMove (int destination) const noexcept { return movableDestinations[(size_t) destination]; }
+    /** Whether a row that reads a changing source reaches the destination (as an offset, an absolute
+        or the amplitude), so its output can move within a chunk. With following on, osc2's outputs
+        count osc1's too. */
+    bool movesWithinChunk (int destination) const noexcept { return movableDestinations[(size_t) destination]; }
     /** Whether a row reads a source that can change from one sample to the next (wheel, pressure, LFO,
         envelopes, smooth random, beat phase); the others hold still between chunks. */
     bool readsChangingSources() const noexcept { return changingSourcesRead; }

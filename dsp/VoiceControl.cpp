@@ -168,7 +168,7 @@ bool Voice::groupMoves (std::initializer_list<Smoother> smoothers, std::initiali
             return true;
     if (matrix.readsChangingSources())
         for (auto d : destinations)
-            if (matrix.canMove (d))
+            if (matrix.movesWithinChunk (d))
                 return true;
     return false;
 }
