@@ -267,7 +267,6 @@ void ModulationMatrix::collectWrittenOutputs() noexcept
     currentOffsets.clear();
     currentAbsolutes.clear();
     offsetsClear = absolutesClear = true;
-    numWrittenAccumulators = 0;
     followed = false;
 
     std::array<bool, D::count> absoluteWritten {};
@@ -298,17 +297,33 @@ void ModulationMatrix::collectWrittenOutputs() noexcept
 
 void ModulationMatrix::collectActiveRows() noexcept
 {
-    numActiveRows = 0;
+    numStillRows = numChangingRows = numTouchedAccumulators = numMovingAccumulators = 0;
     movableDestinations.fill (false);
     changingSourcesRead = false;
+    std::array<bool, D::count> touched {}, touchedPerSample {};
     for (int index = 0; index < numSlots + numMacroRows; ++index)
     {
         const auto& row = preparedRow (index);
         if (row.source == ModSource::off)
             continue;
-        activeRows[(size_t) numActiveRows++] = index;
-        if (holdsStillWithinChunk (row.source))
+        for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
+            touched[(size_t) row.offsetAccumulators[i]] = true;
+
+        // A row that sets absolutes stays in the per-sample pass, so the last row to set one still wins.
+        const auto stands = holdsStillWithinChunk (row.source);
+        if (stands && ! setsAbsolutes (row))
+        {
+            stillRows[(size_t) numStillRows++] = index;
+        }
+        else
+        {
+            changingRows[(size_t) numChangingRows++] = index;
+            for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
+                touchedPerSample[(size_t) row.offsetAccumulators[i]] = true;
+        }
+        if (stands)
             continue; // its outputs stand still between chunks
+
         changingSourcesRead = true;
         for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
             movableDestinations[(size_t) row.offsetAccumulators[i]] = true;
@@ -317,6 +332,23 @@ void ModulationMatrix::collectActiveRows() noexcept
     }
     for (const auto& [osc2, osc1] : followedOutputs)
         movableDestinations[(size_t) osc2] = movableDestinations[(size_t) osc2] || movableDestinations[(size_t) osc1];
+    // Those the per-sample rows write come first.
+    for (size_t d = 0; d < touched.size(); ++d)
+        if (touchedPerSample[d])
+            touchedAccumulators[(size_t) numTouchedAccumulators++] = (int) d;
+    numMovingAccumulators = numTouchedAccumulators;
+    for (size_t d = 0; d < touched.size(); ++d)
+        if (touched[d] && ! touchedPerSample[d])
+            touchedAccumulators[(size_t) numTouchedAccumulators++] = (int) d;
+    stillOutputsStale = true;
+}
+
+bool ModulationMatrix::setsAbsolutes (const PreparedRow& row) noexcept
+{
+    for (size_t i = 0; i < (size_t) row.numOthers; ++i)
+        if (row.others[i].kind == ActiveTarget::absolute)
+            return true;
+    return false;
 }
 
 ModulationMatrix::PreparedRow ModulationMatrix::prepareRow (const ModSlot& row) noexcept
@@ -382,9 +414,9 @@ void ModulationMatrix::reset() noexcept
     currentOffsets.clear();
     currentAbsolutes.clear();
     offsetsClear = absolutesClear = true;
-    numWrittenAccumulators = 0;
     followed = false;
     slotSums.fill (0.0f);
+    stillOutputsStale = true;
 }
 
 float ModulationMatrix::shapedValue (const PreparedRow& row) const noexcept
@@ -413,7 +445,6 @@ void ModulationMatrix::evaluateRow (const PreparedRow& row, float* slotSum) noex
         {
             const auto d = row.offsetAccumulators[i];
             sums[(size_t) d] += row.offsetsPerValue[i] * v;
-            writtenAccumulators[(size_t) numWrittenAccumulators++] = d;
         }
     }
 
@@ -454,44 +485,92 @@ void ModulationMatrix::evaluate (const SourceValues& sources, bool follow) noexc
     }
     sourceValues[ModSource::off] = 0.0f;
 
-    // Outputs a sample left untouched need no clearing, bounding or following: the common case of an
-    // idle matrix costs the source bounds and a glance at each row.
-    clearOutputs();
-    slotSums.fill (0.0f);
+    // Rows whose sources stand still are summed once a chunk; each sample starts from their outputs
+    // and adds the rows that move.
+    if (stillOutputsStale || stillSourcesMoved())
+        sumStillRows();
+    startFromStillOutputs();
+    for (size_t k = 0; k < (size_t) numChangingRows; ++k)
+        evaluateRow (changingRows[k]);
 
-    for (size_t k = 0; k < (size_t) numActiveRows; ++k)
-    {
-        const auto index = activeRows[k];
-        evaluateRow (preparedRow (index), index < numSlots ? &slotSums[(size_t) index] : nullptr);
-    }
-
-    auto& sums = currentOffsets.sums;
-    for (size_t i = 0; i < (size_t) numWrittenAccumulators; ++i)
-    {
-        const auto d = (size_t) writtenAccumulators[i];
-        sums[d] = std::min (std::max (sums[d], -destinationLimits[d]), destinationLimits[d]);
-    }
+    boundAccumulators (0, numMovingAccumulators);
     followed = follow && ! (offsetsClear && absolutesClear);
     if (followed)
         applyFollow();
 }
 
-void ModulationMatrix::clearOutputs() noexcept
+void ModulationMatrix::evaluateRow (int index) noexcept
 {
-    // Only what the last sample's rows wrote (and following copied) left its rest value.
+    evaluateRow (preparedRow (index), index < numSlots ? &slotSums[(size_t) index] : nullptr);
+}
+
+void ModulationMatrix::sumStillRows() noexcept
+{
     auto& sums = currentOffsets.sums;
-    for (size_t i = 0; i < (size_t) numWrittenAccumulators; ++i)
-        sums[(size_t) writtenAccumulators[i]] = 0.0f;
-    numWrittenAccumulators = 0;
+    for (size_t i = 0; i < (size_t) numTouchedAccumulators; ++i)
+        sums[(size_t) touchedAccumulators[i]] = 0.0f;
+    currentOffsets.amplitude = 1.0f;
+    slotSums.fill (0.0f);
+    offsetsClear = true;
+    for (size_t k = 0; k < (size_t) numStillRows; ++k)
+        evaluateRow (stillRows[k]);
+
+    // Sums no per-sample row adds to are final: bound them once, and they stay in place.
+    boundAccumulators (numMovingAccumulators, numTouchedAccumulators);
+    for (size_t i = 0; i < (size_t) numTouchedAccumulators; ++i)
+    {
+        const auto d = (size_t) touchedAccumulators[i];
+        stillOutputs.sums[d] = sums[d];
+    }
+    stillOutputs.amplitude = currentOffsets.amplitude;
+    stillOutputs.slotSums = slotSums;
+    stillOutputs.offsetsClear = offsetsClear;
+    stillOutputs.sources = sourceValues;
+    stillOutputsStale = false;
+}
+
+void ModulationMatrix::boundAccumulators (int first, int end) noexcept
+{
+    auto& sums = currentOffsets.sums;
+    for (auto i = (size_t) first; i < (size_t) end; ++i)
+    {
+        const auto d = (size_t) touchedAccumulators[i];
+        sums[d] = std::min (std::max (sums[d], -destinationLimits[d]), destinationLimits[d]);
+    }
+}
+
+bool ModulationMatrix::stillSourcesMoved() const noexcept
+{
+    // Callers outside the voice may move them between any two samples.
+    for (auto s : { ModSource::velocity, ModSource::key, ModSource::noteRandom, ModSource::macro1, ModSource::macro2,
+                    ModSource::macro3, ModSource::macro4 })
+        if (! (sourceValues[(size_t) s] == stillOutputs.sources[(size_t) s]))
+            return true;
+    return false;
+}
+
+void ModulationMatrix::startFromStillOutputs() noexcept
+{
+    // Only what the rows can write (and following copied) left its rest value.
+    auto& sums = currentOffsets.sums;
     if (followed)
         for (const auto& followedOutput : followedOutputs)
             sums[(size_t) followedOutput.first] = 0.0f;
+    // Following may have overwritten still sums too: then all are put back.
+    const auto restored = followed ? numTouchedAccumulators : numMovingAccumulators;
     followed = false;
+    for (size_t i = 0; i < (size_t) restored; ++i)
+    {
+        const auto d = (size_t) touchedAccumulators[i];
+        sums[d] = stillOutputs.sums[d];
+    }
     if (! absolutesClear)
         for (size_t i = 0; i < (size_t) numWrittenAbsolutes; ++i)
             currentAbsolutes.values[(size_t) writtenAbsolutes[i]] = -1.0f;
-    currentOffsets.amplitude = 1.0f;
-    offsetsClear = absolutesClear = true;
+    currentOffsets.amplitude = stillOutputs.amplitude;
+    slotSums = stillOutputs.slotSums;
+    offsetsClear = stillOutputs.offsetsClear;
+    absolutesClear = true;
 }
 
 void ModulationMatrix::publish (ModulationMonitor& monitor) const noexcept

@@ -186,8 +186,15 @@ private:
     static PreparedRow prepareRow (const ModSlot& row) noexcept;
     float shapedValue (const PreparedRow& row) const noexcept;
     void evaluateRow (const PreparedRow& row, float* slotSum) noexcept;
+    /** Row 0..7 is a slot (with a slot sum), 8..11 a macro row. */
+    void evaluateRow (int index) noexcept;
+    void sumStillRows() noexcept;
+    bool stillSourcesMoved() const noexcept;
+    /** Keeps the sums of touchedAccumulators[first..end) within their destinations' limits. */
+    void boundAccumulators (int first, int end) noexcept;
+    void startFromStillOutputs() noexcept;
+    static bool setsAbsolutes (const PreparedRow& row) noexcept;
     void applyFollow() noexcept;
-    void clearOutputs() noexcept;
     /** Lists the absolutes the prepared rows can set (clearing all outputs once). */
     void collectWrittenOutputs() noexcept;
     /** Lists the rows with a source, what they can move and whether they read changing sources. */
@@ -210,15 +217,27 @@ private:
     // Whether the sums are all at 0, and no absolute is set: outputs at rest need no clearing or bounding.
     bool offsetsClear = true, absolutesClear = true;
     bool followed = false; // the last sample copied osc1's outputs over osc2's
-    // The accumulators written this sample (repeats allowed): only they need bounding, and clearing next time.
-    int numWrittenAccumulators = 0;
-    std::array<int, (numSlots + numMacroRows) * 8> writtenAccumulators {};
+    // The accumulators any row can write, once each: only they need bounding, and clearing. The first
+    // numMovingAccumulators are written by rows evaluated every sample.
+    int numTouchedAccumulators = 0, numMovingAccumulators = 0;
+    std::array<int, ModDestination::count> touchedAccumulators {};
     // What the rows can set outright, and following copies: only these absolutes ever need clearing.
     int numWrittenAbsolutes = 0;
     std::array<int, ModDestination::count> writtenAbsolutes {};
-    // The rows with a source, by index: slots 0..7, then the macro rows. Only these are evaluated.
-    int numActiveRows = 0;
-    std::array<int, numSlots + numMacroRows> activeRows {};
+    // The rows with a source, by index (slots 0..7, then the macro rows): those that stand still within
+    // a chunk (and set no absolutes) and those evaluated every sample.
+    int numStillRows = 0, numChangingRows = 0;
+    std::array<int, numSlots + numMacroRows> stillRows {}, changingRows {};
+    struct StillOutputs
+    {
+        std::array<float, ModDestination::count> sums {};
+        float amplitude = 1.0f;
+        std::array<float, numSlots> slotSums {};
+        bool offsetsClear = true;
+        SourceValues sources {}; // what they were summed for
+    };
+    StillOutputs stillOutputs;
+    bool stillOutputsStale = true;
     std::array<bool, ModDestination::count> movableDestinations {};
     bool changingSourcesRead = false;
 };

@@ -273,3 +273,32 @@ TEST (ModulationMatrix, OutputsReturnToRestWhenTheirRoutesFallSilentOrGo)
         EXPECT_FLOAT_EQ (matrix.absolutes().get (Dst::resonance), s.resonanceAbsolute) << i;
     }
 }
+
+// Rows whose sources stand still are summed once and reused; each sample adds the moving rows on top.
+TEST (ModulationMatrix, StillAndMovingRowsShareADestinationSampleBySample)
+{
+    dsp::ModulationMatrix matrix;
+    matrix.setSlot (0, slot (Src::lfo1, Mode::bidir, 0, { { Dst::resonance, 0.5f } }));
+    matrix.setSlot (1, slot (Src::velocity, Mode::up, 0, { { Dst::resonance, 0.25f }, { Dst::drive, 0.5f } }));
+    matrix.setMacroRow (0, slot (Src::macro1, Mode::up, 0, { { Dst::drive, 1.0f } }));
+    EXPECT_TRUE (matrix.readsChangingSources());
+    EXPECT_TRUE (matrix.movesWithinChunk (Dst::resonance));
+    EXPECT_FALSE (matrix.movesWithinChunk (Dst::drive)); // only still rows reach it
+
+    struct Step { float lfo, velocity, macro, resonance, driveDb; };
+    const Step steps[] = {
+        { 0.0f, 1.0f, 0.0f, 0.25f, 12.0f },
+        { 1.0f, 1.0f, 0.0f, 0.75f, 12.0f },  // the moving row moves, the still sums stay
+        { -1.0f, 0.5f, 0.0f, -0.375f, 6.0f }, // a still source moved between samples: summed again
+        { 1.0f, 1.0f, 1.0f, 0.75f, 24.0f },  // 12 + 24 dB, bounded to the destination's 24
+    };
+    for (const auto& step : steps)
+    {
+        auto sources = sourcesWith (Src::lfo1, step.lfo);
+        sources[Src::velocity] = step.velocity;
+        sources[Src::macro1] = step.macro;
+        matrix.evaluate (sources, false);
+        EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::resonance), step.resonance) << step.lfo << " " << step.velocity;
+        EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::drive), step.driveDb) << step.macro;
+    }
+}
