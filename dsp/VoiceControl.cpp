@@ -273,8 +273,10 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     if (all || plan.noise)
         updateNoiseLevels (frame);
     frame.preNoiseGain = (1.0f - frame.noiseRouting) * frame.noiseLevel;
-    postNoiseLeft[(size_t) i] = noise[0].next() * frame.noiseLevel * frame.noiseRouting;
-    postNoiseRight[(size_t) i] = noise[1].next() * frame.noiseLevel * frame.noiseRouting;
+    // Silent noise is not generated: where its sequence stands when it comes back does not matter.
+    const auto postNoiseGain = frame.noiseLevel * frame.noiseRouting;
+    postNoiseLeft[(size_t) i] = postNoiseGain != 0.0f ? noise[0].next() * frame.noiseLevel * frame.noiseRouting : 0.0f;
+    postNoiseRight[(size_t) i] = postNoiseGain != 0.0f ? noise[1].next() * frame.noiseLevel * frame.noiseRouting : 0.0f;
 
     // 31. Sub send
     if (all || plan.subSend)

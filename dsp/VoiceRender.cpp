@@ -173,8 +173,9 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
     // Both sub channels always share their settings and restarts: the right one is computed once.
     const auto subL = subChannels[0].next();
     const auto subR = subL;
-    const auto nL = noise[0].next();
-    const auto nR = noise[1].next();
+    const auto noiseHeard = frame.preNoiseGain != 0.0f;
+    const auto nL = noiseHeard ? noise[0].next() : 0.0f;
+    const auto nR = noiseHeard ? noise[1].next() : 0.0f;
 
     const auto oscLeft = frame.ringMode ? (frame.osc1Gain * o1L) * (frame.osc2Gain * o2L) : frame.osc2Gain * o2L + frame.osc1Gain * o1L;
     const auto oscRight = frame.ringMode ? (frame.osc1Gain * o1R) * (frame.osc2Gain * o2R) : frame.osc1Gain * o1R + frame.osc2Gain * o2R;

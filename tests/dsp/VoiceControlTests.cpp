@@ -83,12 +83,12 @@ TEST (VoiceControl, BusyPatchesRenderExactlyAsRecorded)
           { { 0, nullptr, 45 }, { 9000, "filterCutoff", 400.0f }, { 20000, "osc1DcwDepth", 0.2f },
             { 30000, "lfo1Depth", 0.0f }, { 40000, "noiseLevel", -90.0f }, { 52000, "subLevel", -110.0f },
             { 60000, "noiseLevel", -12.0f }, { 70000, "oscDrift", 0.0f } },
-          0x0e00dd55535ab7e4ull },
+          0x66c59bb2f8627cf4ull },
         { "glide between notes with noise and sub silent, then raised",
           { { 0, "noiseLevel", -90.0f }, { 0, "subLevel", -110.0f }, { 0, nullptr, 36 }, { 12000, nullptr, 48 },
             { 24000, nullptr, 41 }, { 30000, "noiseLevel", -20.0f }, { 40000, "subLevel", -6.0f },
             { 50000, nullptr, 53 }, { 60000, "reeseSpread", 0.3f } },
-          0x59e6350e8df9f1afull },
+          0xfcdb0e0d6d84abc2ull },
     };
 
     for (const auto& c : cases)
