@@ -251,19 +251,21 @@ float VoiceFilter::processModel (int modelIndex, float x) noexcept
     {
         case FilterModel::ladder:
         {
-            const auto u = (1.0f + ladder.k * 0.5f) * x - ladder.k * saturate (ladder.feedbackEstimate());
+            // Without resonance the feedback term is zero: its saturation is not worth computing.
+            const auto u = ladder.k == 0.0f ? x : (1.0f + ladder.k * 0.5f) * x - ladder.k * saturate (ladder.feedbackEstimate());
             y = ladder.run (u);
             break;
         }
         case FilterModel::diode:
         {
-            const auto y4 = diode.run (x - diode.k * diodeSaturation (diode.feedbackEstimate()));
+            const auto u = diode.k == 0.0f ? x : x - diode.k * diodeSaturation (diode.feedbackEstimate());
+            const auto y4 = diode.run (u);
             lowCutState += (y4 - lowCutState) * lowCutCoefficient;
             y = (y4 - 0.6f * lowCutState) * 0.95f;
             break;
         }
         case FilterModel::state:
-            y = 0.85f * state.run (x - state.k * saturate (state.s4));
+            y = 0.85f * state.run (state.k == 0.0f ? x : x - state.k * saturate (state.s4));
             break;
         case FilterModel::phase:
             y = phase.process (x);
