@@ -40,28 +40,30 @@ inline float diodeSaturation (float s) noexcept
 } // namespace
 
 //==============================================================================
-const FilterCascade::TuningTerms& FilterCascade::terms() const noexcept
+void FilterCascade::setTuning (float newG) noexcept
 {
-    if (cachedTerms.forG != g)
-    {
-        cachedTerms.forG = g;
-        cachedTerms.inverseOnePlusG = 1.0f / (1.0f + g);
-        cachedTerms.stageGain = g / (1.0f + g);
-    }
-    return cachedTerms;
+    g = newG;
+    inverseOnePlusG = 1.0f / (1.0f + g);
+    stageGain = g / (1.0f + g);
+}
+
+void FilterCascade::copyTuning (const FilterCascade& other) noexcept
+{
+    g = other.g;
+    stageGain = other.stageGain;
+    inverseOnePlusG = other.inverseOnePlusG;
 }
 
 float FilterCascade::run (float u) noexcept
 {
-    const auto G = terms().stageGain;
+    const auto G = stageGain;
     return stage (stage (stage (stage (u, s1, G), s2, G), s3, G), s4, G);
 }
 
 float FilterCascade::feedbackEstimate() const noexcept
 {
-    const auto& t = terms();
-    const auto G = t.stageGain;
-    return (G * G * G * s1 + G * G * s2 + G * s3 + s4) * t.inverseOnePlusG;
+    const auto G = stageGain;
+    return (G * G * G * s1 + G * G * s2 + G * s3 + s4) * inverseOnePlusG;
 }
 
 //==============================================================================
@@ -109,7 +111,7 @@ void VoiceFilter::prepare (double sampleRate) noexcept
     piOverSampleRate = (float) ((double) pi / sampleRate);
     highestCutoffHz = clampCutoff (1.0e9f, sampleRate);
     const auto fc = clampCutoff (cutoffHz, sampleRate);
-    ladder.g = diode.g = state.g = prewarpedTuning (fc, piOverSampleRate);
+    setTunings (prewarpedTuning (fc, piOverSampleRate));
     lowCutCoefficient = std::clamp ((float) (lowCutRadiansPerSecond / sampleRate), 0.0f, 1.0f);
     phase.cutoffHz = fc;
     phase.updateCoefficients();
@@ -139,9 +141,8 @@ void VoiceFilter::setCutoff (float hz) noexcept
         return;
     cutoffHz = hz;
 
-    // The three cascades run at one rate, so one tangent serves them all.
     const auto fc = std::min (std::max (hz, lowestCutoffHz), highestCutoffHz);
-    ladder.g = diode.g = state.g = prewarpedTuning (fc, piOverSampleRate);
+    setTunings (prewarpedTuning (fc, piOverSampleRate));
     phase.cutoffHz = fc;
     phaseCoefficientsStale = true;
     refreshPhaseIfStale();
@@ -152,10 +153,20 @@ void VoiceFilter::followCutoff (const VoiceFilter& leader) noexcept
     if (cutoffHz == leader.cutoffHz && ladder.g == leader.ladder.g)
         return;
     cutoffHz = leader.cutoffHz;
-    ladder.g = diode.g = state.g = leader.ladder.g;
+    ladder.copyTuning (leader.ladder);
+    diode.copyTuning (leader.ladder);
+    state.copyTuning (leader.ladder);
     phase.cutoffHz = leader.phase.cutoffHz;
     phaseCoefficientsStale = true;
     refreshPhaseIfStale();
+}
+
+// The three cascades run at one rate, so one tangent and one set of its terms serve them all.
+void VoiceFilter::setTunings (float g) noexcept
+{
+    ladder.setTuning (g);
+    diode.copyTuning (ladder);
+    state.copyTuning (ladder);
 }
 
 void VoiceFilter::setResonance (float r) noexcept

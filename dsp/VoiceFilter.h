@@ -18,6 +18,11 @@ struct FilterCascade
     float k = 0.0f;
     float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
 
+    /** Sets g with its stage gain g / (1 + g) and 1 / (1 + g), worked out here once rather than per sample. */
+    void setTuning (float newG) noexcept;
+    /** Takes g and its derived terms from another cascade, with no division. */
+    void copyTuning (const FilterCascade& other) noexcept;
+
     /** Runs u through the four stages and returns the fourth stage's output. */
     float run (float u) noexcept;
     /** The part of the fourth stage's output that does not depend on the new input. */
@@ -25,15 +30,8 @@ struct FilterCascade
     void clear() noexcept { s1 = s2 = s3 = s4 = 0.0f; }
 
 private:
-    /** g / (1 + g) and 1 / (1 + g) for the g they were worked out for: divisions only when g moves. */
-    struct TuningTerms
-    {
-        float forG = -1.0f;
-        float stageGain = 0.0f;
-        float inverseOnePlusG = 1.0f;
-    };
-    const TuningTerms& terms() const noexcept;
-    mutable TuningTerms cachedTerms;
+    float stageGain = 0.0f;
+    float inverseOnePlusG = 1.0f;
 };
 
 /** Six first-order all-passes spaced 2/5 octave apart around the cutoff, with feedback. */
@@ -97,6 +95,7 @@ struct VoiceFilter
     float processModel (int modelIndex, float x) noexcept;
 
 private:
+    void setTunings (float g) noexcept;
     bool phaseSounds() const noexcept;
     void refreshPhaseIfStale() noexcept;
     bool phaseCoefficientsStale = false;
