@@ -192,4 +192,19 @@ float PdOscillator::tick (bool audible) noexcept
     heldOutput = out;
     return result;
 }
+
+bool PdOscillator::runsInStepWith (const PdOscillator& other) const noexcept
+{
+    const auto sameWave = [] (const WaveSettings& a, const WaveSettings& b)
+    { return a.wave == b.wave && a.gain == b.gain && a.pulseWidth == b.pulseWidth && a.morph == b.morph; };
+    return phase == other.phase && frequencyHz == other.frequencyHz && increment == other.increment
+           && wrapped == other.wrapped && wrapFraction == other.wrapFraction && heldOutput == other.heldOutput
+           && heldSkipped == other.heldSkipped && skippedPhase == other.skippedPhase && lastDcw == other.lastDcw
+           && fadeRemaining == other.fadeRemaining
+           && (fadeRemaining == 0 // a finished restart fade leaves nothing that is still heard
+               || (fadePhase == other.fadePhase && fadeDcw == other.fadeDcw && fadeIncrement == other.fadeIncrement
+                   && sameWave (fadeWave, other.fadeWave)))
+           && sameWave (currentSettings(), other.currentSettings()) && dcwDepth == other.dcwDepth
+           && syncEnabled == other.syncEnabled;
+}
 } // namespace corvane::dsp

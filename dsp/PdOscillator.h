@@ -38,6 +38,11 @@ struct PdOscillator
         output by 0) but phase, envelope, sync and fades advance exactly as they would. */
     float tick (bool audible = true) noexcept;
 
+    /** True when this channel's running state equals other's: given the same settings and inputs from
+        here on, the two produce the same samples. The DCW envelope is not compared: the voice drives every
+        channel's envelope alike. */
+    bool runsInStepWith (const PdOscillator& other) const noexcept;
+
     float shape (float atPhase, float dcw, const WaveSettings& settings, int blepMode) const noexcept;
     float waveValue (int waveIndex, float atPhase, float dcw, float width, float gain, int blepMode) const noexcept;
 

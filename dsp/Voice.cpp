@@ -93,6 +93,7 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
     for (auto& oscillator : oscillators)
         oscillator.prepare (oversampledRate);
     osc1Mirrored = ! oscillators[osc1Left].syncEnabled;
+    osc2Mirrored = true;
     for (auto& channel : subChannels)
         channel.prepare (oversampledRate, routingFadeLength);
 
@@ -170,6 +171,7 @@ void Voice::reset()
     for (auto& oscillator : oscillators)
         oscillator.reset();
     osc1Mirrored = ! oscillators[osc1Left].syncEnabled;
+    osc2Mirrored = true;
     for (auto& channel : subChannels)
         channel.reset();
     for (auto& generator : noise)

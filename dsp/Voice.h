@@ -277,7 +277,13 @@ private:
     float feedbackPositionWeight() noexcept;
     float driveAndFilterInOrder (int pair, int side, int position, float x, const ControlFrame& frame) noexcept;
     void finishDrivePositionFade() noexcept;
-    float mirrorOsc1Right (float leftOutput) noexcept;
+    /** The right channel of an oscillator pair that copies its left one: takes the left output and the
+        wrap its sync partner reads. */
+    float mirrorRight (int rightIndex, float leftOutput) noexcept;
+    /** A mirrored right channel takes up the state of the left one it has been copying. */
+    void takeUpLeftState (int rightIndex) noexcept;
+    /** Osc2's right channel copies its left one while the two run in step at one frequency. */
+    void updateOsc2Mirroring() noexcept;
     void setOsc1Sync (bool enabled) noexcept;
     float monoLowCoefficient (float frequency) noexcept;
 
@@ -390,6 +396,9 @@ private:
     // Without sync, osc1's right channel gets exactly the left one's inputs, so while both started
     // from the same state the voice computes the left one only and copies it.
     bool osc1Mirrored = true;
+    // Osc2's right channel gets the left one's inputs except its frequency (spread and detune move it):
+    // while both run at one frequency from one state, it is copied too.
+    bool osc2Mirrored = true;
 
     // Matrix outputs that outlive a sample, and the monitor
     float lfoRateDelta = 0, lfoDepthDelta = 0, osc2PhaseOffsetDegrees = 0;

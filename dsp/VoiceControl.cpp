@@ -175,29 +175,29 @@ bool Voice::groupMoves (std::initializer_list<Smoother> smoothers, std::initiali
 
 Voice::ControlPlan Voice::planControlStep() const noexcept
 {
-    ControlPlan plan;
+    ControlPlan moving;
     // While the drive position fades, pairs swap and forget their settings mid-chunk: follow every sample.
     if (drivePositionFade.count > 0)
-        return plan;
+        return moving;
 
-    plan.matrix = matrix.readsChangingSources();
-    plan.pitch = groupMoves ({ sBend, sReeseSpread, sStereoWidth, sReeseBeat, sOsc2Detune, sOsc2DetuneHz, sDrift, sOsc1Pitch, sOsc2Pitch }, {},
+    moving.matrix = matrix.readsChangingSources();
+    moving.pitch = groupMoves ({ sBend, sReeseSpread, sStereoWidth, sReeseBeat, sOsc2Detune, sOsc2DetuneHz, sDrift, sOsc1Pitch, sOsc2Pitch }, {},
                              { Dest::pitch, Dest::reeseSpread, Dest::reeseBeat, Dest::osc2DetuneHz, Dest::osc2Detune, Dest::drift,
                                Dest::osc1Semi, Dest::osc2Semi });
-    plan.timbre = groupMoves ({ sOsc1Dcw, sOsc2Dcw, sMorph, sSubDcw, sOsc1PulseWidth, sOsc2PulseWidth }, {},
+    moving.timbre = groupMoves ({ sOsc1Dcw, sOsc2Dcw, sMorph, sSubDcw, sOsc1PulseWidth, sOsc2PulseWidth }, {},
                               { Dest::osc1Dcw, Dest::osc2Dcw, Dest::pdMorph, Dest::subDcw, Dest::osc1Pw, Dest::osc2Pw });
-    plan.levels = groupMoves ({ sOsc1Level, sOsc2Level, sSubLevel }, {}, { Dest::osc1Level, Dest::osc2Level, Dest::subLevel });
-    plan.drive = groupMoves ({ sDrive, sDriveGain, sDriveMix, sFilterEnable }, {}, { Dest::drive });
-    plan.filter = groupMoves ({ sFilterEnvAmount, sResonance, sPhaseMix, sPhaseNotch, sPhaseStereo }, { mCutoff },
+    moving.levels = groupMoves ({ sOsc1Level, sOsc2Level, sSubLevel }, {}, { Dest::osc1Level, Dest::osc2Level, Dest::subLevel });
+    moving.drive = groupMoves ({ sDrive, sDriveGain, sDriveMix, sFilterEnable }, {}, { Dest::drive });
+    moving.filter = groupMoves ({ sFilterEnvAmount, sResonance, sPhaseMix, sPhaseNotch, sPhaseStereo }, { mCutoff },
                               { Dest::cutoff, Dest::filterEnv, Dest::resonance, Dest::phaseMix, Dest::phaseNotch });
-    plan.multiband = groupMoves ({ sMbdLow, sMbdMid, sMbdHigh, sMbdMix }, { mMbdLowCross, mMbdHighCross },
+    moving.multiband = groupMoves ({ sMbdLow, sMbdMid, sMbdHigh, sMbdMix }, { mMbdLowCross, mMbdHighCross },
                                  { Dest::mbdLow, Dest::mbdMid, Dest::mbdHigh });
-    plan.modulationEffect = groupMoves ({ sModFxRate, sModFxDepth, sModFxFeedback, sModFxMix }, {}, { Dest::modFxRate, Dest::modFxDepth });
-    plan.equaliser = groupMoves ({ sTilt, sNotchDepth }, { mNotchHz }, { Dest::eqNotchHz });
-    plan.noise = groupMoves ({ sNoiseLevel, sNoiseRouting }, {}, { Dest::noiseLevel });
-    plan.subSend = groupMoves ({ sSubDriveSend }, {}, {});
-    plan.feedback = groupMoves ({ sFeedbackAmount, sFeedbackTone }, {}, { Dest::feedback });
-    return plan;
+    moving.modulationEffect = groupMoves ({ sModFxRate, sModFxDepth, sModFxFeedback, sModFxMix }, {}, { Dest::modFxRate, Dest::modFxDepth });
+    moving.equaliser = groupMoves ({ sTilt, sNotchDepth }, { mNotchHz }, { Dest::eqNotchHz });
+    moving.noise = groupMoves ({ sNoiseLevel, sNoiseRouting }, {}, { Dest::noiseLevel });
+    moving.subSend = groupMoves ({ sSubDriveSend }, {}, {});
+    moving.feedback = groupMoves ({ sFeedbackAmount, sFeedbackTone }, {}, { Dest::feedback });
+    return moving;
 }
 
 void Voice::controlStep (int i, ControlFrame& frame) noexcept
@@ -237,6 +237,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // 9-19. Pitch and timbre
     if (all || plan.pitch || currentNote != previousNote || driftWalking)
         updatePitch (frame);
+    updateOsc2Mirroring();
     beatPhase += beatIncrement;
     beatPhase -= std::floor (beatPhase);
     if (all || plan.timbre)

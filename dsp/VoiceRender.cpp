@@ -166,9 +166,9 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
     const auto osc1Audible = frame.osc1Gain != 0.0f && (! frame.ringMode || frame.osc2Gain != 0.0f);
     const auto osc2Audible = frame.osc2Gain != 0.0f && (! frame.ringMode || frame.osc1Gain != 0.0f);
     const auto o1L = oscillators[osc1Left].tick (osc1Audible);
-    const auto o1R = osc1Mirrored ? mirrorOsc1Right (o1L) : oscillators[osc1Right].tick (osc1Audible);
+    const auto o1R = osc1Mirrored ? mirrorRight (osc1Right, o1L) : oscillators[osc1Right].tick (osc1Audible);
     const auto o2L = oscillators[osc2Left].tick (osc2Audible);
-    const auto o2R = oscillators[osc2Right].tick (osc2Audible);
+    const auto o2R = osc2Mirrored ? mirrorRight (osc2Right, o2L) : oscillators[osc2Right].tick (osc2Audible);
 
     // Both sub channels always share their settings and restarts: the right one is computed once.
     const auto subL = subChannels[0].next();
@@ -225,14 +225,43 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
 }
 
 //==================================================================================================
-float Voice::mirrorOsc1Right (float leftOutput) noexcept
+float Voice::mirrorRight (int rightIndex, float leftOutput) noexcept
 {
     // Its sync partner still reads when it wrapped.
-    const auto& left = oscillators[osc1Left];
-    auto& right = oscillators[osc1Right];
+    const auto& left = oscillators[(size_t) rightIndex - 1];
+    auto& right = oscillators[(size_t) rightIndex];
     right.wrapped = left.wrapped;
     right.wrapFraction = left.wrapFraction;
     return leftOutput;
+}
+
+void Voice::takeUpLeftState (int rightIndex) noexcept
+{
+    auto& right = oscillators[(size_t) rightIndex];
+    const auto* partner = right.syncSource;
+    const auto frequency = right.frequencyHz;
+    right = oscillators[(size_t) rightIndex - 1];
+    right.syncSource = partner;
+    right.frequencyHz = frequency;
+}
+
+void Voice::updateOsc2Mirroring() noexcept
+{
+    const auto& left = oscillators[osc2Left];
+    const auto& right = oscillators[osc2Right];
+    if (osc2Mirrored)
+    {
+        if (right.frequencyHz != left.frequencyHz)
+        {
+            takeUpLeftState (osc2Right);
+            osc2Mirrored = false;
+        }
+        return;
+    }
+
+    // A synced osc2 follows osc1, so it can only be copied while osc1's channels agree as well.
+    const auto partnersAgree = ! left.syncEnabled || osc1Mirrored || oscillators[osc1Right].runsInStepWith (oscillators[osc1Left]);
+    osc2Mirrored = partnersAgree && right.runsInStepWith (left);
 }
 
 float Voice::monoLowCoefficient (float frequency) noexcept

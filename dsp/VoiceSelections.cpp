@@ -100,11 +100,7 @@ void Voice::setOsc1Sync (bool enabled) noexcept
 {
     if (enabled && osc1Mirrored)
     {
-        // The right channel takes up its own state from the left one it has been copying.
-        auto& right = oscillators[osc1Right];
-        const auto* partner = right.syncSource;
-        right = oscillators[osc1Left];
-        right.syncSource = partner;
+        takeUpLeftState (osc1Right);
         osc1Mirrored = false;
     }
     oscillators[osc1Left].syncEnabled = oscillators[osc1Right].syncEnabled = enabled;

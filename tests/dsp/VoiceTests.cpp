@@ -123,6 +123,38 @@ TEST_F (VoiceTest, Osc2DetuneAndSpreadPlaceTheChannels)
     EXPECT_NEAR (voice->getBeatPhase(), 0.5f, 1e-3f);
 }
 
+TEST_F (VoiceTest, Osc2ChannelsStayTrueWhenSpreadComesAndGoes)
+{
+    // Osc2 alone: its right channel is copied from the left while both share a frequency.
+    const auto largestDifference = [] (const juce::AudioBuffer<float>& b, int from, int to)
+    {
+        auto d = 0.0f;
+        for (int i = from; i < to; ++i)
+            d = std::max (d, std::abs (b.getSample (0, i) - b.getSample (1, i)));
+        return d;
+    };
+    params.set ({ { "osc1Level", -90.0f }, { "osc2Level", 0.0f }, { "subLevel", -120.0f }, { "osc2Wave", 3.0f },
+                  { "osc2DcwDepth", 0.7f }, { "detuneMode", 1.0f }, { "osc2DetuneHz", 1.0f }, { "reeseSpread", 0.0f } });
+    startNote (45);
+    EXPECT_EQ (largestDifference (render (4800), 0, 4800), 0.0f);
+
+    // Spread pulls the channels 2 Hz apart: the right one goes on from where the left one stands.
+    params.set ("reeseSpread", 1.0f);
+    const auto parting = render (12000); // about half a cycle apart by its end
+    EXPECT_LT (largestDifference (parting, 0, 96), 0.02f);
+    EXPECT_GT (largestDifference (parting, 6000, 12000), 0.1f);
+
+    // Back at one frequency the channels keep the phase distance they drifted apart by.
+    params.set ("reeseSpread", 0.0f);
+    render (4800);
+    EXPECT_GT (largestDifference (render (4800), 0, 4800), 0.1f);
+
+    // A new note restarts both channels at one phase: after the restart fade they agree again.
+    voice->noteOn (45, 1.0f, false);
+    const auto restarted = render (9600);
+    EXPECT_LT (largestDifference (restarted, 4800, 9600), 1e-4f);
+}
+
 TEST_F (VoiceTest, NegativeOscillatorFrequencyStaysBounded)
 {
     // Spread with a Hz detune larger than the note's frequency sends osc2's right channel below 0 Hz.
