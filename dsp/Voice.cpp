@@ -179,6 +179,7 @@ void Voice::reset()
 
     resetShapingStages();
     feedbackLeft = feedbackRight = feedbackLowpassLeft = feedbackLowpassRight = 0.0f;
+    shapingMirrored = rightShapingMatchesLeft();
     monoLowSideLast = monoLowOutputLast = 0.0f;
 
     for (auto& env : envelopes)

@@ -310,6 +310,11 @@ private:
     void exchangeDrivePairs() noexcept;
     void prepareShapingStages (double baseRate);
     void resetShapingStages() noexcept;
+    /** True when the right side's oversampled shaping blocks (DC blocker, drives, filters, multiband drive
+        and the feedback path) hold byte for byte what the left side's hold. */
+    bool rightShapingMatchesLeft() const noexcept;
+    /** The right side's shaping blocks take up the left side's state, which they have been copying. */
+    void splitShaping() noexcept;
     int currentDriveCurve() const noexcept { return drives[0][0].mode; }
     float blockDcOversampled (int side, float x) noexcept { return dcBlockers[(size_t) side].process (x); }
     float blockDcBaseRate (int side, float x) noexcept { return dcBlockers[2 + (size_t) side].process (x); }
@@ -399,6 +404,9 @@ private:
     // Osc2's right channel gets the left one's inputs except its frequency (spread and detune move it):
     // while both run at one frequency from one state, it is copied too.
     bool osc2Mirrored = true;
+    // While both sides' shaping blocks hold the same state and meet the same input, the right side's
+    // output is the left side's: mono patches run one chain.
+    bool shapingMirrored = true;
 
     // Matrix outputs that outlive a sample, and the monitor
     float lfoRateDelta = 0, lfoDepthDelta = 0, osc2PhaseOffsetDegrees = 0;

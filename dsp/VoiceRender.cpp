@@ -85,6 +85,10 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
         auto* left = oversampled.getChannelPointer (0);
         auto* right = oversampled.getChannelPointer (1);
 
+        // Sides that came back together (a noise burst or a stereo setting ended and the blocks settled
+        // to equal states) run as one chain again.
+        if (! shapingMirrored)
+            shapingMirrored = rightShapingMatchesLeft();
         plan = planControlStep();
         lastSampleOfChunk = n - 1;
         for (int i = 0; i < n; ++i)
@@ -179,8 +183,16 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
 
     const auto oscLeft = frame.ringMode ? (frame.osc1Gain * o1L) * (frame.osc2Gain * o2L) : frame.osc2Gain * o2L + frame.osc1Gain * o1L;
     const auto oscRight = frame.ringMode ? (frame.osc1Gain * o1R) * (frame.osc2Gain * o2R) : frame.osc1Gain * o1R + frame.osc2Gain * o2R;
-    const auto left = blockDcOversampled (0, frame.preNoiseGain * nL + oscLeft);
-    const auto right = blockDcOversampled (1, frame.preNoiseGain * nR + oscRight);
+    const auto inLeft = frame.preNoiseGain * nL + oscLeft;
+    const auto inRight = frame.preNoiseGain * nR + oscRight;
+
+    // The sub is mono and the feedback paths agree while mirrored: equal inputs give equal outputs.
+    const auto mono = shapingMirrored && inLeft == inRight;
+    if (shapingMirrored && ! mono)
+        splitShaping();
+
+    const auto left = blockDcOversampled (0, inLeft);
+    const auto right = mono ? left : blockDcOversampled (1, inRight);
 
     float send;
     const auto post = subRoutingWeights (frame, send);
@@ -199,8 +211,9 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
         const auto oldWeight = std::cos (a), newWeight = std::sin (a);
         shapedL = driveAndFilterInOrder (0, 0, previousDrivePosition, preL, frame) * oldWeight
                   + driveAndFilterInOrder (1, 0, drivePosition, preL, frame) * newWeight;
-        shapedR = driveAndFilterInOrder (0, 1, previousDrivePosition, preR, frame) * oldWeight
-                  + driveAndFilterInOrder (1, 1, drivePosition, preR, frame) * newWeight;
+        shapedR = mono ? shapedL
+                       : driveAndFilterInOrder (0, 1, previousDrivePosition, preR, frame) * oldWeight
+                             + driveAndFilterInOrder (1, 1, drivePosition, preR, frame) * newWeight;
         if (drivePositionFade.count == 1)
             finishDrivePositionFade();
         else
@@ -209,7 +222,7 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
     else
     {
         shapedL = driveAndFilterInOrder (0, 0, drivePosition, preL, frame);
-        shapedR = driveAndFilterInOrder (0, 1, drivePosition, preR, frame);
+        shapedR = mono ? shapedL : driveAndFilterInOrder (0, 1, drivePosition, preR, frame);
     }
 
     shapedL += frame.feedbackAmount * feedbackLeft * q;
@@ -220,8 +233,9 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
     feedbackLeft = feedbackLowpassLeft;
     feedbackRight = feedbackLowpassRight;
 
-    *outLeft = multibandDrive (0, shapedL) + cleanL;
-    *outRight = multibandDrive (1, shapedR) + cleanR;
+    const auto drivenL = multibandDrive (0, shapedL);
+    *outLeft = drivenL + cleanL;
+    *outRight = (mono ? drivenL : multibandDrive (1, shapedR)) + cleanR;
 }
 
 //==================================================================================================

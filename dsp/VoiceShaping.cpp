@@ -1,5 +1,8 @@
 #include "dsp/Voice.h"
 
+#include <cstring>
+#include <type_traits>
+
 namespace corvane::dsp
 {
 namespace
@@ -119,6 +122,9 @@ void Voice::pushFilterSettings (float cutoff, float resonance, float phaseMix, f
     const auto cutoffMoved = pushedCutoff.changed ({ cutoff, (float) pairs });
     if (! (others || cutoffMoved))
         return;
+    // Phase stereo is the one setting that differs between the sides: they split before it arrives.
+    if (shapingMirrored && phaseStereo != 0.0f)
+        splitShaping();
     auto& leader = filters[0][0];
     leader.setCutoff (cutoff);
     for (size_t pair = 0; pair < pairs; ++pair)
@@ -133,7 +139,7 @@ void Voice::pushFilterSettings (float cutoff, float resonance, float phaseMix, f
             filter.setResonance (resonance);
             filter.phase.mix = phaseMix;
             filter.phase.depth = phaseNotch;
-            filter.setPhaseSpread (side == 0 ? -phaseStereo : phaseStereo);
+            filter.setPhaseSpread (side == 0 ? 0.0f - phaseStereo : phaseStereo); // +0, not -0, for no stereo
         }
     }
 }
@@ -221,6 +227,39 @@ void Voice::snapDriveCurveAndFilterModel() noexcept
     for (auto& pair : filters)
         for (auto& filter : pair)
             filter.snapToModel (model);
+}
+
+namespace
+{
+template <typename Block>
+bool sameBytes (const Block& a, const Block& b) noexcept
+{
+    static_assert (std::is_trivially_copyable_v<Block>, "compared byte for byte");
+    return std::memcmp (&a, &b, sizeof (Block)) == 0;
+}
+} // namespace
+
+bool Voice::rightShapingMatchesLeft() const noexcept
+{
+    for (size_t pair = 0; pair < drives.size(); ++pair)
+        if (! sameBytes (drives[pair][1], drives[pair][0]) || ! sameBytes (filters[pair][1], filters[pair][0]))
+            return false;
+    return sameBytes (dcBlockers[1], dcBlockers[0]) && sameBytes (multiband[1], multiband[0])
+           && sameBytes (feedbackRight, feedbackLeft) && sameBytes (feedbackLowpassRight, feedbackLowpassLeft);
+}
+
+void Voice::splitShaping() noexcept
+{
+    for (size_t pair = 0; pair < drives.size(); ++pair)
+    {
+        drives[pair][1] = drives[pair][0];
+        filters[pair][1] = filters[pair][0];
+    }
+    dcBlockers[1] = dcBlockers[0];
+    multiband[1] = multiband[0];
+    feedbackRight = feedbackLeft;
+    feedbackLowpassRight = feedbackLowpassLeft;
+    shapingMirrored = false;
 }
 
 void Voice::exchangeDrivePairs() noexcept

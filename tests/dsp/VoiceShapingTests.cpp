@@ -332,3 +332,36 @@ TEST_F (VoiceShapingTest, LevelsStopAtEachDestinationsMaximumUnderFullModulation
     EXPECT_LT (peak, 1.25f * loudestSum);
     EXPECT_GT (peak, 1.0f);
 }
+
+TEST_F (VoiceShapingTest, SidesThatPartGoOnFromTheSharedState)
+{
+    // A mono patch runs one shaping chain for both sides; noise or phase stereo parts them, and the
+    // right side must go on from where the shared chain stood.
+    const auto largestSideDifference = [this] (int n)
+    {
+        juce::AudioBuffer<float> out (2, 32);
+        auto largest = 0.0f;
+        for (int done = 0; done < n; done += 32)
+        {
+            out.clear();
+            voice->render (out, 0, 32);
+            for (int i = 0; i < 32; ++i)
+                largest = std::max (largest, std::abs (out.getSample (0, i) - out.getSample (1, i)));
+        }
+        return largest;
+    };
+    // The first samples after parting differ by little: a quiet noise, a phase stereo still gliding in.
+    struct Case { const char* name; float filterModel; const char* parting; float value, firstDifference; };
+    const Case cases[] = { { "pre-filter noise", 0.0f, "noiseLevel", -60.0f, 1e-3f }, { "phase stereo", 3.0f, "phaseStereo", 0.5f, 0.05f } };
+    for (const auto& c : cases)
+    {
+        params.set ({ { "filterModel", c.filterModel }, { "filterReso", 0.8f }, { "noiseLevel", -90.0f }, { "noiseRouting", 0.0f },
+                      { "phaseStereo", 0.0f } });
+        startNote();
+        EXPECT_EQ (largestSideDifference (4800), 0.0f) << c.name;
+
+        params.set (c.parting, c.value);
+        EXPECT_LT (largestSideDifference (64), c.firstDifference) << c.name;
+        EXPECT_GT (largestSideDifference (9600), 1e-4f) << c.name << ": the sides did part";
+    }
+}
