@@ -388,6 +388,7 @@ private:
     float beatIncrement = 0.0f;
     bool driftWalking = false;
     float controlledFilterEnvelope = 0.0f;
+    bool filterEnvelopeScaled = true; // whether the filter envelope moves the cutoff at all
     int controlledDriveCurve = -1;
     std::array<float, 3> lfoSteering { std::numeric_limits<float>::quiet_NaN() };
 

@@ -250,7 +250,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     controlledDriveCurve = currentDriveCurve();
     if (all || plan.drive || curveMoved)
         updateDrive (frame);
-    if (all || plan.filter || fe != controlledFilterEnvelope)
+    if (all || plan.filter || (filterEnvelopeScaled && fe != controlledFilterEnvelope))
         updateFilter (fe);
     if (all || plan.multiband || curveMoved)
         updateMultiband();
@@ -412,10 +412,9 @@ void Voice::updateFilter (float filterEnvelope) noexcept
     const auto cutoffBase = mod.absolutes.isSet (Dest::cutoff) ? logMap (mod.absolutes.get (Dest::cutoff), 20.0f, 20000.0f)
                                                                : multiplicative[mCutoff].getNextValue();
     const auto envAmount = smoothedOr (Dest::filterEnv, sFilterEnvAmount, [] (float v) { return clamp01 (v) * 96.0f - 48.0f; });
-    const auto cutoff = juce::jlimit (20.0f, 20000.0f,
-                                      cutoffBase * cutoffRatio ((envAmount * filterEnvVelocityScale + mod.offset (Dest::filterEnv)) * filterEnvelope
-                                                                    + mod.offset (Dest::cutoff),
-                                                                semitoneRatio));
+    const auto envelopeScale = envAmount * filterEnvVelocityScale + mod.offset (Dest::filterEnv);
+    filterEnvelopeScaled = envelopeScale != 0.0f;
+    const auto cutoff = juce::jlimit (20.0f, 20000.0f, cutoffBase * cutoffRatio (envelopeScale * filterEnvelope + mod.offset (Dest::cutoff), semitoneRatio));
     const auto resonance = clamp01 (smoothedOr (Dest::resonance, sResonance, identity) + mod.offset (Dest::resonance));
     const auto phaseMix = clamp01 (smoothedOr (Dest::phaseMix, sPhaseMix, identity) + mod.offset (Dest::phaseMix));
     const auto phaseNotch = clamp01 (smoothedOr (Dest::phaseNotch, sPhaseNotch, identity) + mod.offset (Dest::phaseNotch));
