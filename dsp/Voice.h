@@ -72,10 +72,11 @@ public:
     const SubOscillatorChannel& getSubChannel (int index) const noexcept { return subChannels[(size_t) index]; }
     const NoiseGenerator& getNoiseGenerator (int index) const noexcept { return noise[(size_t) index]; }
     const Lfo& getLfo() const noexcept { return lfo; }
-    /** Pair 0 is the main drive/filter pair, 1 the spare one; side 0 is left. */
-    const VoiceFilter& getFilter (int pair, int side) const noexcept { return filters[(size_t) pair][(size_t) side]; }
-    const DriveShaper& getDriveShaper (int pair, int side) const noexcept { return drives[(size_t) pair][(size_t) side]; }
-    const MultibandDrive& getMultibandDrive (int side) const noexcept { return multiband[(size_t) side]; }
+    /** Pair 0 is the main drive/filter pair, 1 the spare one; side 0 is left. While the sides run as
+        one chain, both sides are shaped by the left side's blocks. */
+    const VoiceFilter& getFilter (int pair, int side) const noexcept { return filters[(size_t) pair][shapingSide (side)]; }
+    const DriveShaper& getDriveShaper (int pair, int side) const noexcept { return drives[(size_t) pair][shapingSide (side)]; }
+    const MultibandDrive& getMultibandDrive (int side) const noexcept { return multiband[shapingSide (side)]; }
     const ModFx& getModulationEffect (int side) const noexcept { return modulationEffects[(size_t) side]; }
     const PostEq& getPostEqualiser (int side) const noexcept { return postEqualisers[(size_t) side]; }
     const ModulationMatrix& getModulationMatrix() const noexcept { return matrix; }
@@ -315,6 +316,10 @@ private:
     bool rightShapingMatchesLeft() const noexcept;
     /** The right side's shaping blocks take up the left side's state, which they have been copying. */
     void splitShaping() noexcept;
+    /** While mirrored, the right side's blocks rest and take no settings: they take up the left side's
+        state and settings when the sides part. */
+    size_t shapingSidesRunning() const noexcept { return shapingMirrored ? 1 : 2; }
+    size_t shapingSide (int side) const noexcept { return shapingMirrored ? 0 : (size_t) side; }
     int currentDriveCurve() const noexcept { return drives[0][0].mode; }
     float blockDcOversampled (int side, float x) noexcept { return dcBlockers[(size_t) side].process (x); }
     float blockDcBaseRate (int side, float x) noexcept { return dcBlockers[2 + (size_t) side].process (x); }

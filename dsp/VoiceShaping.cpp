@@ -98,8 +98,8 @@ void Voice::pushDriveSettings (float driveDb) noexcept
     if (! pushedDriveSettings.changed ({ driveDb, (float) pairs }))
         return;
     for (size_t pair = 0; pair < pairs; ++pair)
-        for (auto& shaper : drives[pair])
-            shaper.setDriveDb (driveDb);
+        for (size_t side = 0; side < shapingSidesRunning(); ++side)
+            drives[pair][side].setDriveDb (driveDb);
 }
 
 void Voice::forgetPushedSettings() noexcept
@@ -129,7 +129,7 @@ void Voice::pushFilterSettings (float cutoff, float resonance, float phaseMix, f
     leader.setCutoff (cutoff);
     for (size_t pair = 0; pair < pairs; ++pair)
     {
-        for (size_t side = 0; side < 2; ++side)
+        for (size_t side = 0; side < shapingSidesRunning(); ++side)
         {
             auto& filter = filters[pair][side];
             if (&filter != &leader)
@@ -151,8 +151,9 @@ void Voice::pushMultibandSettings (float lowDb, float midDb, float highDb, float
     const auto others = pushedMultibandSettings.changed ({ on ? 1.0f : 0.0f, mix, lowCross, highCross, (float) switches.lowBandMode,
                                                            (float) switches.midBandMode, (float) switches.highBandMode,
                                                            (float) currentDriveCurve() });
-    for (auto& drive : multiband)
+    for (size_t side = 0; side < shapingSidesRunning(); ++side)
     {
+        auto& drive = multiband[side];
         if (others)
         {
             drive.setEnabled (on);
