@@ -154,13 +154,11 @@ float DriveShaper::shape (int curve, float x) const noexcept
 {
     if (gain <= passThroughGain)
         return x;
-    switch (curve)
-    {
-        case DriveMode::soft:  return soft (x);
-        case DriveMode::diode: return diodeClip (x);
-        case DriveMode::fold:  return fold (x);
-        default:               return x;
-    }
+    if (curve == DriveMode::soft) // the common curve is tested first
+        return soft (x);
+    if (curve == DriveMode::diode)
+        return diodeClip (x);
+    return curve == DriveMode::fold ? fold (x) : x;
 }
 
 float DriveShaper::process (float x) noexcept

@@ -126,6 +126,8 @@ void MultibandDrive::setHighCrossover (float hz) noexcept
 void MultibandDrive::setBandAmounts (float lowDb, float midDb, float highDb) noexcept
 {
     // Pushed every sample: three plain comparisons when nothing moved.
+    if (lowDb == lowAmountDb && midDb == midAmountDb && highDb == highAmountDb)
+        return;
     const auto apply = [] (float& stored, float requested, DriveShaper& band)
     {
         if (setIfChanged (stored, requested, 0.0f, 24.0f, settingTolerance))

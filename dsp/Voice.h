@@ -323,7 +323,11 @@ private:
     int currentDriveCurve() const noexcept { return drives[0][0].mode; }
     float blockDcOversampled (int side, float x) noexcept { return dcBlockers[(size_t) side].process (x); }
     float blockDcBaseRate (int side, float x) noexcept { return dcBlockers[2 + (size_t) side].process (x); }
-    float multibandDrive (int side, float x) noexcept { return multiband[(size_t) side].process (x); }
+    float multibandDrive (int side, float x) noexcept
+    {
+        auto& drive = multiband[(size_t) side];
+        return drive.enabled && drive.mix > 0.0f ? drive.process (x) : x; // no call while the block is off
+    }
     float modulationEffect (int side, float x) noexcept { return modulationEffects[(size_t) side].process (x); }
     float postEqualiser (int side, float x) noexcept { return postEqualisers[(size_t) side].process (x); }
     float modulationEffectTail (int side) const noexcept { return modulationEffects[(size_t) side].tailLevel; }
