@@ -1,5 +1,6 @@
 #include "dsp/PlateReverb.h"
 
+#include "dsp/CycleTrig.h"
 #include "dsp/DspUtilities.h"
 
 #include <algorithm>
@@ -47,6 +48,20 @@ struct LineView
     int mask;
     int writeIndex;
 };
+
+/** Calls visit (at, samples, length) for each contiguous piece of the n positions of a line from first on. */
+template <typename Visit>
+void forEachPiece (const LineView& line, int first, int n, Visit&& visit) noexcept
+{
+    auto start = first & line.mask;
+    for (int at = 0; at < n;)
+    {
+        const auto length = std::min (n - at, line.mask + 1 - start);
+        visit (at, line.buffer.data() + start, length);
+        at += length;
+        start = 0;
+    }
+}
 
 LineView viewOf (const TankHalf& half, TappedLine line) noexcept
 {
@@ -396,16 +411,24 @@ void PlateReverb::diffuseInput (const float* left, const float* right, Run& diff
 
 void PlateReverb::moveModulator (Run& modulationA, Run& modulationB, int n) noexcept
 {
+    // The phase is kept in radians, as it always moved; the sines come after, in a loop of their own.
+    Run phases;
     auto phase = lfoPhase;
     for (size_t i = 0; i < (size_t) n; ++i)
     {
         phase += lfoIncrement;
         if (phase >= twoPi)
             phase -= twoPi;
-        modulationA[i] = std::sin (phase) * modulationDepth;
-        modulationB[i] = std::sin (phase + 2.094f) * modulationDepth;
+        phases[i] = phase;
     }
     lfoPhase = phase;
+
+    constexpr auto cyclesPerRadian = 1.0f / twoPi;
+    const auto depth = modulationDepth;
+    for (size_t i = 0; i < (size_t) n; ++i)
+        modulationA[i] = sineOfCycles (phases[i] * cyclesPerRadian) * depth;
+    for (size_t i = 0; i < (size_t) n; ++i)
+        modulationB[i] = sineOfCycles ((phases[i] + 2.094f) * cyclesPerRadian) * depth;
 }
 
 void PlateReverb::feedbackDuringRun (const TankHalf& from, float stored, Run& feedback, int n) const noexcept
@@ -444,11 +467,12 @@ void PlateReverb::mixOutputTaps (float* left, float* right, int n) const noexcep
         {
             // The lines have moved on by the whole run: sample i's tap lies n - 1 - i further back.
             const auto line = viewOf (tank[taps[k].half], taps[k].line);
-            const auto* samples = line.buffer.data();
             const auto sign = taps[k].sign;
-            const auto first = line.writeIndex - offsets[k] - (n - 1);
-            for (int i = 0; i < n; ++i)
-                sum[(size_t) i] += sign * samples[(first + i) & line.mask];
+            forEachPiece (line, line.writeIndex - offsets[k] - (n - 1), n, [&sum, sign] (int at, const float* samples, int length)
+            {
+                for (int i = 0; i < length; ++i)
+                    sum[(size_t) (at + i)] += sign * samples[i];
+            });
         }
         for (int i = 0; i < n; ++i)
             side[i] += (outputTapGain * sum[(size_t) i] - side[i]) * mix;
