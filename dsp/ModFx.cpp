@@ -53,6 +53,8 @@ void ModFx::prepare (double newSampleRate)
         stage.x1 = stage.y1 = 0.0f;
     }
     lowpassCoefficient = (float) (1.0 - std::exp (-2.0 * (double) pi * 4000.0 / sampleRate));
+    piOverSampleRate = (float) ((double) pi / sampleRate);
+    highestCorner = (float) (0.45 * sampleRate);
     reset();
 }
 
@@ -62,13 +64,6 @@ void ModFx::reset() noexcept
     for (auto& stage : stages)
         stage.x1 = stage.y1 = 0.0f;
     lfoPhase = phaserLastOutput = chorusLowpassState = tailLevel = 0.0f;
-}
-
-void ModFx::setEnabled (bool shouldBeEnabled) noexcept
-{
-    if (enabled && ! shouldBeEnabled)
-        reset();
-    enabled = shouldBeEnabled;
 }
 
 float ModFx::process (float x) noexcept
@@ -127,19 +122,20 @@ float ModFx::processPhaser (float x, float lfo) noexcept
     // Centre about 867 Hz at rest, 250 Hz to 3 kHz at full depth.
     const auto centre = expApprox (depth * 1.2450001f * lfo + 6.7650003f);
     constexpr float cornerRatios[] = { 0.5f, 0.85f, 1.2f, 1.6f };
-    const auto highest = (float) (0.45 * sampleRate);
-    const auto piOverRate = (float) ((double) pi / sampleRate);
 
-    // The four corners first, in a loop without dependencies, then the stages in series.
-    for (size_t i = 0; i < stages.size(); ++i)
+    // The four corners first, side by side in a loop the compiler vectorises, then the stages in series.
+    std::array<float, 4> coefficients;
+    for (size_t i = 0; i < coefficients.size(); ++i)
     {
-        const auto f = std::min (std::max (cornerRatios[i] * centre, 20.0f), highest);
-        stages[i].coefficient = allpassCoefficient (f, piOverRate);
+        const auto f = std::min (std::max (cornerRatios[i] * centre, 20.0f), highestCorner);
+        coefficients[i] = allpassCoefficient (f, piOverSampleRate);
     }
 
     auto in = feedback * phaserLastOutput + x;
-    for (auto& stage : stages)
+    for (size_t i = 0; i < stages.size(); ++i)
     {
+        auto& stage = stages[i];
+        stage.coefficient = coefficients[i];
         const auto y = stage.x1 - stage.coefficient * in + stage.coefficient * stage.y1;
         stage.x1 = in;
         stage.y1 = y;
