@@ -117,6 +117,12 @@ float ModFx::process (float x) noexcept
     return out;
 }
 
+void ModFx::process (float* x, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        x[i] = process (x[i]);
+}
+
 float ModFx::processPhaser (float x, float lfo) noexcept
 {
     // Centre about 867 Hz at rest, 250 Hz to 3 kHz at full depth.

@@ -86,6 +86,8 @@ struct ModFx
     }
 
     float process (float x) noexcept;
+    /** A block in place, as process on every sample. */
+    void process (float* x, int n) noexcept;
     float processPhaser (float x, float lfo) noexcept;
 
     static constexpr float settingTolerance = 0.000001f;

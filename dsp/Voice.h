@@ -306,10 +306,10 @@ private:
     void resetShapingStages() noexcept;
     int currentDriveCurve() const noexcept { return drives[0][0].mode; }
     float blockDcOversampled (int side, float x) noexcept { return dcBlockers[(size_t) side].process (x); }
-    float blockDcBaseRate (int side, float x) noexcept { return dcBlockers[2 + (size_t) side].process (x); }
+    void blockDcBaseRate (int side, float* x, int n) noexcept { dcBlockers[2 + (size_t) side].process (x, n); }
     float multibandDrive (int side, float x) noexcept { return multiband[(size_t) side].process (x); }
-    float modulationEffect (int side, float x) noexcept { return modulationEffects[(size_t) side].process (x); }
-    float postEqualiser (int side, float x) noexcept { return postEqualisers[(size_t) side].process (x); }
+    void modulationEffect (int side, float* x, int n) noexcept { modulationEffects[(size_t) side].process (x, n); }
+    void postEqualiser (int side, float* x, int n) noexcept { postEqualisers[(size_t) side].process (x, n); }
     float modulationEffectTail (int side) const noexcept { return modulationEffects[(size_t) side].tailLevel; }
     bool modulationEffectRings() const noexcept { return modulationEffectTail (0) > 1e-5f || modulationEffectTail (1) > 1e-5f; }
 
