@@ -49,18 +49,28 @@ struct LineView
     int writeIndex;
 };
 
-/** Calls visit (at, samples, length) for each contiguous piece of the n positions of a line from first on. */
-template <typename Visit>
-void forEachPiece (const LineView& line, int first, int n, Visit&& visit) noexcept
+/** Calls visit (at, samples, length) for each contiguous piece of the n positions of a ring from first on. */
+template <typename Sample, typename Visit>
+void forEachPiece (Sample* ring, int mask, int first, int n, Visit&& visit) noexcept
 {
-    auto start = first & line.mask;
+    auto start = first & mask;
     for (int at = 0; at < n;)
     {
-        const auto length = std::min (n - at, line.mask + 1 - start);
-        visit (at, line.buffer.data() + start, length);
+        const auto length = std::min (n - at, mask + 1 - start);
+        visit (at, ring + start, length);
         at += length;
         start = 0;
     }
+}
+
+void readRing (const std::vector<float>& ring, int mask, int first, float* out, int n) noexcept
+{
+    forEachPiece (ring.data(), mask, first, n, [out] (int at, const float* samples, int length) { std::copy_n (samples, length, out + at); });
+}
+
+void writeRing (std::vector<float>& ring, int mask, int first, const float* in, int n) noexcept
+{
+    forEachPiece (ring.data(), mask, first, n, [in] (int at, float* samples, int length) { std::copy_n (in + at, length, samples); });
 }
 
 LineView viewOf (const TankHalf& half, TappedLine line) noexcept
@@ -104,6 +114,21 @@ void AllpassLine::processAllpass (float* x, int n) noexcept
 {
     if (buffer.empty())
         return;
+    if (delay >= n && n <= PlateReverb::longestRun)
+    {
+        // The whole run reads what was written before it: read it all, then work, then write it all.
+        std::array<float, PlateReverb::longestRun> delayed;
+        readRing (buffer, mask, writeIndex - delay, delayed.data(), n);
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            const auto v = x[i] - coefficient * delayed[i];
+            x[i] = coefficient * v + delayed[i];
+            delayed[i] = v;
+        }
+        writeRing (buffer, mask, writeIndex, delayed.data(), n);
+        writeIndex = (writeIndex + n) & mask;
+        return;
+    }
     auto* line = buffer.data();
     const auto c = coefficient;
     auto w = writeIndex;
@@ -123,6 +148,16 @@ void AllpassLine::processDelay (float* x, int n) noexcept
     if (buffer.empty())
     {
         std::fill_n (x, n, 0.0f);
+        return;
+    }
+    if (delay > n && n <= PlateReverb::longestRun)
+    {
+        // Every sample of the run comes out of what was written before it.
+        std::array<float, PlateReverb::longestRun> delayed;
+        readRing (buffer, mask, writeIndex + 1 - delay, delayed.data(), n);
+        writeRing (buffer, mask, writeIndex, x, n);
+        std::copy_n (delayed.data(), n, x);
+        writeIndex = (writeIndex + n) & mask;
         return;
     }
     auto* line = buffer.data();
@@ -468,7 +503,7 @@ void PlateReverb::mixOutputTaps (float* left, float* right, int n) const noexcep
             // The lines have moved on by the whole run: sample i's tap lies n - 1 - i further back.
             const auto line = viewOf (tank[taps[k].half], taps[k].line);
             const auto sign = taps[k].sign;
-            forEachPiece (line, line.writeIndex - offsets[k] - (n - 1), n, [&sum, sign] (int at, const float* samples, int length)
+            forEachPiece (line.buffer.data(), line.mask, line.writeIndex - offsets[k] - (n - 1), n, [&sum, sign] (int at, const float* samples, int length)
             {
                 for (int i = 0; i < length; ++i)
                     sum[(size_t) (at + i)] += sign * samples[i];
