@@ -404,8 +404,11 @@ void OutputFxChain::processCrusher (float* left, float* right, int numSamples) n
 {
     if (! crusher.enabled || crusher.mix <= 0.0f)
         return;
+    // A local copy keeps the clock, held values and generator in registers through the loop.
+    auto local = crusher;
     for (int i = 0; i < numSamples; ++i)
-        crusher.process (left[i], right[i]);
+        local.process (left[i], right[i]);
+    crusher = local;
 }
 
 void OutputFxChain::applyOutputGain (float* left, float* right, int numSamples) noexcept
