@@ -9,6 +9,7 @@ namespace
 {
 constexpr double maxDelaySeconds = 0.04;
 constexpr float tailDecayPerSample = 0.995f;
+constexpr float cornerRatios[] = { 0.5f, 0.85f, 1.2f, 1.6f }; // of the phaser's centre
 
 } // namespace
 
@@ -74,14 +75,8 @@ float ModFx::process (float x) noexcept
         return x;
     }
 
-    x = finiteOrZero (x);
-    tailLevel = std::max (tailLevel * tailDecayPerSample, std::abs (x));
-
-    const auto lfo = std::sin (lfoPhase + lfoPhaseOffset);
-    lfoPhase += twoPi * rateHz / (float) sampleRate;
-    if (lfoPhase >= twoPi)
-        lfoPhase -= twoPi;
-
+    x = enter (x);
+    const auto lfo = nextLfo();
     const auto samplesPerMs = 0.001f * (float) sampleRate;
     float wet = 0.0f;
     switch (mode)
@@ -107,36 +102,66 @@ float ModFx::process (float x) noexcept
             break;
     }
 
-    const auto out = (wet - x) * mix + x;
-    if (! std::isfinite (out))
-    {
-        reset();
-        return 0.0f;
-    }
-    tailLevel = std::max (tailLevel, std::abs (out));
+    float out;
+    leave (x, wet, out);
     return out;
 }
 
 void ModFx::process (float* x, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
-        x[i] = process (x[i]);
+    if (! enabled || mix <= 0.0f || mode != ModFxMode::phaser)
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = process (x[i]);
+        return;
+    }
+    for (int done = 0; done < n;)
+        done += processPhaserRun (x + done, std::min (n - done, phaserRunLength));
 }
 
-float ModFx::processPhaser (float x, float lfo) noexcept
+float ModFx::enter (float x) noexcept
 {
-    // Centre about 867 Hz at rest, 250 Hz to 3 kHz at full depth.
-    const auto centre = expApprox (depth * 1.2450001f * lfo + 6.7650003f);
-    constexpr float cornerRatios[] = { 0.5f, 0.85f, 1.2f, 1.6f };
+    x = finiteOrZero (x);
+    tailLevel = std::max (tailLevel * tailDecayPerSample, std::abs (x));
+    return x;
+}
 
-    // The four corners first, side by side in a loop the compiler vectorises, then the stages in series.
-    std::array<float, 4> coefficients;
-    for (size_t i = 0; i < coefficients.size(); ++i)
+float ModFx::nextLfo() noexcept
+{
+    const auto lfo = std::sin (lfoPhase + lfoPhaseOffset);
+    lfoPhase += twoPi * rateHz / (float) sampleRate;
+    if (lfoPhase >= twoPi)
+        lfoPhase -= twoPi;
+    return lfo;
+}
+
+bool ModFx::leave (float x, float wet, float& out) noexcept
+{
+    out = (wet - x) * mix + x;
+    if (! std::isfinite (out))
     {
-        const auto f = std::min (std::max (cornerRatios[i] * centre, 20.0f), highestCorner);
-        coefficients[i] = allpassCoefficient (f, piOverSampleRate);
+        reset();
+        out = 0.0f;
+        return false;
     }
+    tailLevel = std::max (tailLevel, std::abs (out));
+    return true;
+}
 
+float ModFx::phaserCentre (float lfo) const noexcept
+{
+    // About 867 Hz at rest, 250 Hz to 3 kHz at full depth.
+    return expApprox (depth * 1.2450001f * lfo + 6.7650003f);
+}
+
+float ModFx::cornerCoefficient (float ratio, float centre) const noexcept
+{
+    const auto f = std::min (std::max (ratio * centre, 20.0f), highestCorner);
+    return allpassCoefficient (f, piOverSampleRate);
+}
+
+float ModFx::runPhaserStages (float x, const std::array<float, 4>& coefficients) noexcept
+{
     auto in = feedback * phaserLastOutput + x;
     for (size_t i = 0; i < stages.size(); ++i)
     {
@@ -149,5 +174,43 @@ float ModFx::processPhaser (float x, float lfo) noexcept
     }
     phaserLastOutput = in;
     return in + x;
+}
+
+float ModFx::processPhaser (float x, float lfo) noexcept
+{
+    // The four corners first, side by side in a loop the compiler vectorises, then the stages in series.
+    const auto centre = phaserCentre (lfo);
+    std::array<float, 4> coefficients;
+    for (size_t k = 0; k < coefficients.size(); ++k)
+        coefficients[k] = cornerCoefficient (cornerRatios[k], centre);
+    return runPhaserStages (x, coefficients);
+}
+
+int ModFx::processPhaserRun (float* x, int n) noexcept
+{
+    // What moves the corners does not hang on the signal: it is worked out for the whole run first, in
+    // loops the compiler vectorises across samples, and then the samples go through the stages.
+    using Run = std::array<float, phaserRunLength>;
+    Run lfo, centre;
+    std::array<Run, 4> corners;
+    for (size_t i = 0; i < (size_t) n; ++i)
+        lfo[i] = nextLfo();
+    for (size_t i = 0; i < (size_t) n; ++i)
+        centre[i] = phaserCentre (lfo[i]);
+    for (size_t k = 0; k < corners.size(); ++k)
+    {
+        const auto ratio = cornerRatios[k];
+        for (size_t i = 0; i < (size_t) n; ++i)
+            corners[k][i] = cornerCoefficient (ratio, centre[i]);
+    }
+
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        const auto in = enter (x[i]);
+        const auto wet = runPhaserStages (in, { corners[0][i], corners[1][i], corners[2][i], corners[3][i] });
+        if (! leave (in, wet, x[i]))
+            return (int) i + 1; // reset: the next run starts the LFO again
+    }
+    return n;
 }
 } // namespace corvane::dsp

@@ -91,5 +91,18 @@ struct ModFx
     float processPhaser (float x, float lfo) noexcept;
 
     static constexpr float settingTolerance = 0.000001f;
+    /** The phaser works out its corners for up to this many samples at once. */
+    static constexpr int phaserRunLength = 64;
+
+private:
+    /** Drops a bad input and lets the tail follow it. */
+    float enter (float x) noexcept;
+    float nextLfo() noexcept;
+    /** Mixes and lets the tail follow; false, after a reset and with out silent, when the mix is not finite. */
+    bool leave (float x, float wet, float& out) noexcept;
+    float phaserCentre (float lfo) const noexcept;
+    float cornerCoefficient (float ratio, float centre) const noexcept;
+    float runPhaserStages (float x, const std::array<float, 4>& coefficients) noexcept;
+    int processPhaserRun (float* x, int n) noexcept;
 };
 } // namespace corvane::dsp
