@@ -39,6 +39,15 @@ struct DcBlocker
         return y;
     }
 
+    /** A block in place; a local copy keeps the state in registers. */
+    void process (float* x, int n) noexcept
+    {
+        auto blocker = *this;
+        for (int i = 0; i < n; ++i)
+            x[i] = blocker.process (x[i]);
+        *this = blocker;
+    }
+
     void clear() noexcept { lastInput = lastOutput = 0.0f; }
 };
 } // namespace corvane::dsp

@@ -9,6 +9,7 @@ namespace
 {
 constexpr double maxDelaySeconds = 0.04;
 constexpr float tailDecayPerSample = 0.995f;
+constexpr float cornerRatios[] = { 0.5f, 0.85f, 1.2f, 1.6f }; // of the phaser's centre
 
 } // namespace
 
@@ -53,6 +54,8 @@ void ModFx::prepare (double newSampleRate)
         stage.x1 = stage.y1 = 0.0f;
     }
     lowpassCoefficient = (float) (1.0 - std::exp (-2.0 * (double) pi * 4000.0 / sampleRate));
+    piOverSampleRate = (float) ((double) pi / sampleRate);
+    highestCorner = (float) (0.45 * sampleRate);
     reset();
 }
 
@@ -64,13 +67,6 @@ void ModFx::reset() noexcept
     lfoPhase = phaserLastOutput = chorusLowpassState = tailLevel = 0.0f;
 }
 
-void ModFx::setEnabled (bool shouldBeEnabled) noexcept
-{
-    if (enabled && ! shouldBeEnabled)
-        reset();
-    enabled = shouldBeEnabled;
-}
-
 float ModFx::process (float x) noexcept
 {
     if (! enabled || mix <= 0.0f)
@@ -79,14 +75,8 @@ float ModFx::process (float x) noexcept
         return x;
     }
 
-    x = finiteOrZero (x);
-    tailLevel = std::max (tailLevel * tailDecayPerSample, std::abs (x));
-
-    const auto lfo = std::sin (lfoPhase + lfoPhaseOffset);
-    lfoPhase += twoPi * rateHz / (float) sampleRate;
-    if (lfoPhase >= twoPi)
-        lfoPhase -= twoPi;
-
+    x = enter (x);
+    const auto lfo = nextLfo();
     const auto samplesPerMs = 0.001f * (float) sampleRate;
     float wet = 0.0f;
     switch (mode)
@@ -112,34 +102,71 @@ float ModFx::process (float x) noexcept
             break;
     }
 
-    const auto out = (wet - x) * mix + x;
-    if (! std::isfinite (out))
-    {
-        reset();
-        return 0.0f;
-    }
-    tailLevel = std::max (tailLevel, std::abs (out));
+    float out;
+    leave (x, wet, out);
     return out;
 }
 
-float ModFx::processPhaser (float x, float lfo) noexcept
+void ModFx::process (float* x, int n) noexcept
 {
-    // Centre about 867 Hz at rest, 250 Hz to 3 kHz at full depth.
-    const auto centre = expApprox (depth * 1.2450001f * lfo + 6.7650003f);
-    constexpr float cornerRatios[] = { 0.5f, 0.85f, 1.2f, 1.6f };
-    const auto highest = (float) (0.45 * sampleRate);
-    const auto piOverRate = (float) ((double) pi / sampleRate);
+    if (! enabled || mix <= 0.0f || mode != ModFxMode::phaser)
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = process (x[i]);
+        return;
+    }
+    for (int done = 0; done < n;)
+        done += processPhaserRun (x + done, std::min (n - done, phaserRunLength));
+}
 
-    // The four corners first, in a loop without dependencies, then the stages in series.
+float ModFx::enter (float x) noexcept
+{
+    x = finiteOrZero (x);
+    tailLevel = std::max (tailLevel * tailDecayPerSample, std::abs (x));
+    return x;
+}
+
+float ModFx::nextLfo() noexcept
+{
+    const auto lfo = std::sin (lfoPhase + lfoPhaseOffset);
+    lfoPhase += twoPi * rateHz / (float) sampleRate;
+    if (lfoPhase >= twoPi)
+        lfoPhase -= twoPi;
+    return lfo;
+}
+
+bool ModFx::leave (float x, float wet, float& out) noexcept
+{
+    out = (wet - x) * mix + x;
+    if (! std::isfinite (out))
+    {
+        reset();
+        out = 0.0f;
+        return false;
+    }
+    tailLevel = std::max (tailLevel, std::abs (out));
+    return true;
+}
+
+float ModFx::phaserCentre (float lfo) const noexcept
+{
+    // About 867 Hz at rest, 250 Hz to 3 kHz at full depth.
+    return expApprox (depth * 1.2450001f * lfo + 6.7650003f);
+}
+
+float ModFx::cornerCoefficient (float ratio, float centre) const noexcept
+{
+    const auto f = std::min (std::max (ratio * centre, 20.0f), highestCorner);
+    return allpassCoefficient (f, piOverSampleRate);
+}
+
+float ModFx::runPhaserStages (float x, const std::array<float, 4>& coefficients) noexcept
+{
+    auto in = feedback * phaserLastOutput + x;
     for (size_t i = 0; i < stages.size(); ++i)
     {
-        const auto f = std::min (std::max (cornerRatios[i] * centre, 20.0f), highest);
-        stages[i].coefficient = allpassCoefficient (f, piOverRate);
-    }
-
-    auto in = feedback * phaserLastOutput + x;
-    for (auto& stage : stages)
-    {
+        auto& stage = stages[i];
+        stage.coefficient = coefficients[i];
         const auto y = stage.x1 - stage.coefficient * in + stage.coefficient * stage.y1;
         stage.x1 = in;
         stage.y1 = y;
@@ -147,5 +174,43 @@ float ModFx::processPhaser (float x, float lfo) noexcept
     }
     phaserLastOutput = in;
     return in + x;
+}
+
+float ModFx::processPhaser (float x, float lfo) noexcept
+{
+    // The four corners first, side by side in a loop the compiler vectorises, then the stages in series.
+    const auto centre = phaserCentre (lfo);
+    std::array<float, 4> coefficients;
+    for (size_t k = 0; k < coefficients.size(); ++k)
+        coefficients[k] = cornerCoefficient (cornerRatios[k], centre);
+    return runPhaserStages (x, coefficients);
+}
+
+int ModFx::processPhaserRun (float* x, int n) noexcept
+{
+    // What moves the corners does not hang on the signal: it is worked out for the whole run first, in
+    // loops the compiler vectorises across samples, and then the samples go through the stages.
+    using Run = std::array<float, phaserRunLength>;
+    Run lfo, centre;
+    std::array<Run, 4> corners;
+    for (size_t i = 0; i < (size_t) n; ++i)
+        lfo[i] = nextLfo();
+    for (size_t i = 0; i < (size_t) n; ++i)
+        centre[i] = phaserCentre (lfo[i]);
+    for (size_t k = 0; k < corners.size(); ++k)
+    {
+        const auto ratio = cornerRatios[k];
+        for (size_t i = 0; i < (size_t) n; ++i)
+            corners[k][i] = cornerCoefficient (ratio, centre[i]);
+    }
+
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        const auto in = enter (x[i]);
+        const auto wet = runPhaserStages (in, { corners[0][i], corners[1][i], corners[2][i], corners[3][i] });
+        if (! leave (in, wet, x[i]))
+            return (int) i + 1; // reset: the next run starts the LFO again
+    }
+    return n;
 }
 } // namespace corvane::dsp

@@ -55,6 +55,8 @@ struct ModFx
     float chorusLowpassState = 0.0f;
     float tailLevel = 0.0f;
     float lowpassCoefficient = 0.5f;
+    float piOverSampleRate = pi / 44100.0f;
+    float highestCorner = 19845.0f; // the phaser's corners stay below 0.45 of the rate
     FractionalDelayLine line;
     std::array<AllpassStage, 4> stages {};
 
@@ -62,16 +64,45 @@ struct ModFx
     void reset() noexcept;
 
     /** The voice's per-sample settings push; switching off resets the effect. */
-    void setEnabled (bool shouldBeEnabled) noexcept;
+    void setEnabled (bool shouldBeEnabled) noexcept
+    {
+        if (enabled && ! shouldBeEnabled)
+            reset();
+        enabled = shouldBeEnabled;
+    }
     void setMode (int newMode) noexcept { mode = newMode; }
     void setRate (float hz) noexcept { setIfChanged (rateHz, hz, 0.05f, 8.0f, settingTolerance); }
     void setDepth (float d) noexcept { setIfChanged (depth, d, 0.0f, 1.0f, settingTolerance); }
     void setFeedback (float f) noexcept { setIfChanged (feedback, f, 0.0f, 0.95f, settingTolerance); }
     void setMix (float m) noexcept { setIfChanged (mix, m, 0.0f, 1.0f, settingTolerance); }
+    /** Takes the mode, rate, depth, feedback and mix of another side that was set as this one was. */
+    void copySettingsFrom (const ModFx& other) noexcept
+    {
+        mode = other.mode;
+        rateHz = other.rateHz;
+        depth = other.depth;
+        feedback = other.feedback;
+        mix = other.mix;
+    }
 
     float process (float x) noexcept;
+    /** A block in place, as process on every sample. */
+    void process (float* x, int n) noexcept;
     float processPhaser (float x, float lfo) noexcept;
 
     static constexpr float settingTolerance = 0.000001f;
+    /** The phaser works out its corners for up to this many samples at once. */
+    static constexpr int phaserRunLength = 64;
+
+private:
+    /** Drops a bad input and lets the tail follow it. */
+    float enter (float x) noexcept;
+    float nextLfo() noexcept;
+    /** Mixes and lets the tail follow; false, after a reset and with out silent, when the mix is not finite. */
+    bool leave (float x, float wet, float& out) noexcept;
+    float phaserCentre (float lfo) const noexcept;
+    float cornerCoefficient (float ratio, float centre) const noexcept;
+    float runPhaserStages (float x, const std::array<float, 4>& coefficients) noexcept;
+    int processPhaserRun (float* x, int n) noexcept;
 };
 } // namespace corvane::dsp

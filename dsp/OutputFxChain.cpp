@@ -24,6 +24,21 @@ float releaseCoefficientFor (float releaseMs, double sampleRate) noexcept
     return (float) (1.0 - std::exp (-1.0 / std::max (1.0, sampleRate * releaseMs * 0.001)));
 }
 
+/**
+    saturate over a run, in two loops the compiler vectorises: beyond +-9, where saturate gives +-1, its
+    formula rounds to exactly +-1 as well, so bounding the argument first changes no value.
+*/
+void saturateRun (float* x, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        x[i] = std::min (std::max (x[i], -9.0f), 9.0f);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto e = expApprox (2.0f * x[i]);
+        x[i] = (e - 1.0f) / (e + 1.0f);
+    }
+}
+
 bool approximatelyEqual (float a, float b) noexcept
 {
     if (! std::isfinite (a) || ! std::isfinite (b))
@@ -183,14 +198,17 @@ void OutputFxChain::updateDelayCoefficients() noexcept
 
 float OutputFxChain::readDelay (const std::vector<float>& line, float delaySamples) const noexcept
 {
-    if (line.empty())
-        return 0.0f;
+    return line.empty() ? 0.0f : readLine (line.data(), delayWriteIndex, delaySamples);
+}
+
+float OutputFxChain::readLine (const float* line, int writeIndex, float delaySamples) const noexcept
+{
     // The line's length is a power of two, so the mask alone wraps a negative position too.
-    const auto position = (float) delayWriteIndex - delaySamples;
+    const auto position = (float) writeIndex - delaySamples;
     const auto whole = floorToInt (position);
     const auto a = whole & delayMask;
     const auto b = (a + 1) & delayMask;
-    return line[(size_t) a] + (line[(size_t) b] - line[(size_t) a]) * (position - (float) whole);
+    return line[a] + (line[b] - line[a]) * (position - (float) whole);
 }
 
 //==============================================================================
@@ -282,8 +300,15 @@ void OutputFxChain::processDelay (float* left, float* right, int numSamples) noe
         return;
     }
 
-    for (int i = 0; i < numSamples; ++i)
-        processDelay (left[i], right[i]);
+    if (delayLeft.empty())
+    {
+        // Not prepared: no lines, so the repeats are silence.
+        if (delayEnabled)
+            mixWithSilence (left, right, numSamples, delayMix);
+        return;
+    }
+    for (int done = 0; done < numSamples;)
+        done += processDelayRun (left + done, right + done, numSamples - done);
     delaySilent = false;
 
     // Once nothing has entered for a line's length, look for repeats that have died away.
@@ -318,41 +343,68 @@ void OutputFxChain::skipSilentDelay (int numSamples) noexcept
     delayWriteIndex = (delayWriteIndex + numSamples) & delayMask;
 }
 
-void OutputFxChain::processDelay (float& left, float& right) noexcept
+int OutputFxChain::processDelayRun (float* left, float* right, int available) noexcept
 {
-    glideDelayTimes();
-    const auto readLeft = readDelay (delayLeft, delaySmoothedLeft);
-    const auto readRight = readDelay (delayRight, delaySmoothedRight);
+    // The times glide first; the run then ends before a sample would read what an earlier one in it
+    // wrote, so all its reads can come before its writes, and each stage can take the run in turn.
+    Run timeLeft, timeRight;
+    const auto count = std::min (available, chunkSize);
+    for (size_t i = 0; i < (size_t) count; ++i)
+    {
+        glideDelayTimes();
+        timeLeft[i] = delaySmoothedLeft;
+        timeRight[i] = delaySmoothedRight;
+    }
+    int n = 1;
+    while (n < count && std::min (timeLeft[(size_t) n], timeRight[(size_t) n]) >= (float) (n + 3))
+        ++n;
+    delaySmoothedLeft = timeLeft[(size_t) n - 1];
+    delaySmoothedRight = timeRight[(size_t) n - 1];
+
+    Run readLeft, readRight, repeatLeft, repeatRight;
+    for (int i = 0; i < n; ++i)
+    {
+        readLeft[(size_t) i] = readLine (delayLeft.data(), delayWriteIndex + i, timeLeft[(size_t) i]);
+        readRight[(size_t) i] = readLine (delayRight.data(), delayWriteIndex + i, timeRight[(size_t) i]);
+    }
 
     // Repeats lose their highs and their lowest lows, and saturate softly.
-    const auto condition = [this] (float r, float& tone, float& dcInput, float& dcOutput)
+    const auto condition = [this, n] (const Run& read, float& tone, float& dcInput, float& dcOutput, Run& repeat)
     {
-        tone += (r - tone) * toneCoefficient;
-        const auto y = dcCoefficient * (tone - dcInput + dcOutput);
-        dcInput = tone;
-        dcOutput = y;
-        return saturate (y);
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            tone += (read[i] - tone) * toneCoefficient;
+            const auto y = dcCoefficient * (tone - dcInput + dcOutput);
+            dcInput = tone;
+            dcOutput = y;
+            repeat[i] = y;
+        }
+        saturateRun (repeat.data(), n);
     };
-    const auto repeatLeft = condition (readLeft, toneStateLeft, dcLastInputLeft, dcLastOutputLeft);
-    const auto repeatRight = condition (readRight, toneStateRight, dcLastInputRight, dcLastOutputRight);
+    condition (readLeft, toneStateLeft, dcLastInputLeft, dcLastOutputLeft, repeatLeft);
+    condition (readRight, toneStateRight, dcLastInputRight, dcLastOutputRight, repeatRight);
 
-    const auto dryLeft = delayEnabled ? left : 0.0f;
-    const auto dryRight = delayEnabled ? right : 0.0f;
-    if (! delayLeft.empty())
+    auto writeIndex = delayWriteIndex;
+    for (size_t i = 0; i < (size_t) n; ++i)
     {
+        const auto dryLeft = delayEnabled ? left[i] : 0.0f;
+        const auto dryRight = delayEnabled ? right[i] : 0.0f;
         // Ping-pong crosses the lines, so a left input's first repeat sounds on the right.
-        const auto intoLeft = pingPong ? delayFeedback * repeatRight + dryRight : delayFeedback * repeatLeft + dryLeft;
-        const auto intoRight = pingPong ? delayFeedback * repeatLeft + dryLeft : delayFeedback * repeatRight + dryRight;
-        delayLeft[(size_t) delayWriteIndex] = intoLeft;
-        delayRight[(size_t) delayWriteIndex] = intoRight;
-        delayWriteIndex = (delayWriteIndex + 1) & delayMask;
+        const auto intoLeft = pingPong ? delayFeedback * repeatRight[i] + dryRight : delayFeedback * repeatLeft[i] + dryLeft;
+        const auto intoRight = pingPong ? delayFeedback * repeatLeft[i] + dryLeft : delayFeedback * repeatRight[i] + dryRight;
+        delayLeft[(size_t) writeIndex] = intoLeft;
+        delayRight[(size_t) writeIndex] = intoRight;
+        writeIndex = (writeIndex + 1) & delayMask;
     }
+    delayWriteIndex = writeIndex;
 
     if (delayEnabled)
-    {
-        left += (readLeft - left) * delayMix;
-        right += (readRight - right) * delayMix;
-    }
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            left[i] += (readLeft[i] - left[i]) * delayMix;
+            right[i] += (readRight[i] - right[i]) * delayMix;
+        }
+    return n;
 }
 
 float OutputFxChain::outputGain() noexcept
@@ -404,8 +456,11 @@ void OutputFxChain::processCrusher (float* left, float* right, int numSamples) n
 {
     if (! crusher.enabled || crusher.mix <= 0.0f)
         return;
+    // A local copy keeps the clock, held values and generator in registers through the loop.
+    auto local = crusher;
     for (int i = 0; i < numSamples; ++i)
-        crusher.process (left[i], right[i]);
+        local.process (left[i], right[i]);
+    crusher = local;
 }
 
 void OutputFxChain::applyOutputGain (float* left, float* right, int numSamples) noexcept

@@ -110,7 +110,10 @@ private:
     void updateLimiterParameters() noexcept;
     void processChunk (float* left, float* right, int numSamples) noexcept;
     void processDelay (float* left, float* right, int numSamples) noexcept;
-    void processDelay (float& left, float& right) noexcept;
+    using Run = std::array<float, chunkSize>;
+    /** Takes as much of the given samples through the delay as one run may, and says how many that was. */
+    int processDelayRun (float* left, float* right, int available) noexcept;
+    float readLine (const float* line, int writeIndex, float delaySamples) const noexcept;
     void glideDelayTimes() noexcept;
     void skipSilentDelay (int numSamples) noexcept;
     bool delayStateBelow (float threshold) const noexcept;

@@ -1,9 +1,12 @@
 #include "dsp/PlateReverb.h"
 
+#include "dsp/CycleTrig.h"
 #include "dsp/DspUtilities.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace corvane::dsp
 {
@@ -18,9 +21,68 @@ struct TankLengths
 };
 constexpr TankLengths tankLengths[] = { { 672, 4453, 1800, 3720 }, { 908, 4217, 2656, 3163 } };
 
-// Output tap positions at the reference rate, in the order they are summed (see process).
-constexpr int tapPositions[] = { 266, 2974, 1913, 1996, 1990, 187, 1066,     // left
-                                 353, 3627, 1228, 2673, 2111, 335, 121 };    // right
+// The output taps at the reference rate, in the order they are summed: which half, which of its lines
+// and with which sign. The left side listens mostly to the second half, the right to the first.
+enum class TappedLine { firstDelay, secondAllpass, secondDelay };
+struct OutputTap
+{
+    size_t half;
+    TappedLine line;
+    float sign;
+    int position;
+};
+constexpr OutputTap leftTaps[] = { { 1, TappedLine::firstDelay, 1.0f, 266 }, { 1, TappedLine::firstDelay, 1.0f, 2974 },
+                                   { 1, TappedLine::secondAllpass, -1.0f, 1913 }, { 1, TappedLine::secondDelay, 1.0f, 1996 },
+                                   { 0, TappedLine::firstDelay, -1.0f, 1990 }, { 0, TappedLine::secondAllpass, -1.0f, 187 },
+                                   { 0, TappedLine::secondDelay, -1.0f, 1066 } };
+constexpr OutputTap rightTaps[] = { { 0, TappedLine::firstDelay, 1.0f, 353 }, { 0, TappedLine::firstDelay, 1.0f, 3627 },
+                                    { 0, TappedLine::secondAllpass, -1.0f, 1228 }, { 0, TappedLine::secondDelay, 1.0f, 2673 },
+                                    { 1, TappedLine::firstDelay, -1.0f, 2111 }, { 1, TappedLine::secondAllpass, -1.0f, 335 },
+                                    { 1, TappedLine::secondDelay, -1.0f, 121 } };
+constexpr size_t tapsPerSide = std::size (leftTaps);
+
+/** A tapped line as its samples, wrap mask and write position. */
+struct LineView
+{
+    const std::vector<float>& buffer;
+    int mask;
+    int writeIndex;
+};
+
+/** Calls visit (at, samples, length) for each contiguous piece of the n positions of a ring from first on. */
+template <typename Sample, typename Visit>
+void forEachPiece (Sample* ring, int mask, int first, int n, Visit&& visit) noexcept
+{
+    auto start = first & mask;
+    for (int at = 0; at < n;)
+    {
+        const auto length = std::min (n - at, mask + 1 - start);
+        visit (at, ring + start, length);
+        at += length;
+        start = 0;
+    }
+}
+
+void readRing (const std::vector<float>& ring, int mask, int first, float* out, int n) noexcept
+{
+    forEachPiece (ring.data(), mask, first, n, [out] (int at, const float* samples, int length) { std::copy_n (samples, length, out + at); });
+}
+
+void writeRing (std::vector<float>& ring, int mask, int first, const float* in, int n) noexcept
+{
+    forEachPiece (ring.data(), mask, first, n, [in] (int at, float* samples, int length) { std::copy_n (in + at, length, samples); });
+}
+
+LineView viewOf (const TankHalf& half, TappedLine line) noexcept
+{
+    switch (line)
+    {
+        case TappedLine::firstDelay: return { half.firstDelay.buffer, half.firstDelay.mask, half.firstDelay.writeIndex };
+        case TappedLine::secondAllpass: return { half.secondAllpass.buffer, half.secondAllpass.mask, half.secondAllpass.writeIndex };
+        case TappedLine::secondDelay: break;
+    }
+    return { half.secondDelay.buffer, half.secondDelay.mask, half.secondDelay.writeIndex };
+}
 
 constexpr float modulationDepthSamples = 8.0f;
 constexpr float outputTapGain = 0.6f;
@@ -48,25 +110,68 @@ float readTap (const Line& line, int n) noexcept
 } // namespace
 
 //==============================================================================
-float AllpassLine::processAllpass (float x) noexcept
+void AllpassLine::processAllpass (float* x, int n) noexcept
 {
     if (buffer.empty())
-        return x;
-    const auto e = buffer[(size_t) ((writeIndex - delay) & mask)];
-    const auto v = x - coefficient * e;
-    buffer[(size_t) writeIndex] = v;
-    writeIndex = (writeIndex + 1) & mask;
-    return coefficient * v + e;
+        return;
+    if (delay >= n && n <= PlateReverb::longestRun)
+    {
+        // The whole run reads what was written before it: read it all, then work, then write it all.
+        std::array<float, PlateReverb::longestRun> delayed;
+        readRing (buffer, mask, writeIndex - delay, delayed.data(), n);
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            const auto v = x[i] - coefficient * delayed[i];
+            x[i] = coefficient * v + delayed[i];
+            delayed[i] = v;
+        }
+        writeRing (buffer, mask, writeIndex, delayed.data(), n);
+        writeIndex = (writeIndex + n) & mask;
+        return;
+    }
+    auto* line = buffer.data();
+    const auto c = coefficient;
+    auto w = writeIndex;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto e = line[(w - delay) & mask];
+        const auto v = x[i] - c * e;
+        line[w] = v;
+        w = (w + 1) & mask;
+        x[i] = c * v + e;
+    }
+    writeIndex = w;
 }
 
-float AllpassLine::processDelay (float x) noexcept
+void AllpassLine::processDelay (float* x, int n) noexcept
 {
     if (buffer.empty())
-        return 0.0f;
-    buffer[(size_t) writeIndex] = x;
-    writeIndex = (writeIndex + 1) & mask;
-    return buffer[(size_t) ((writeIndex - delay) & mask)];
+    {
+        std::fill_n (x, n, 0.0f);
+        return;
+    }
+    if (delay > n && n <= PlateReverb::longestRun)
+    {
+        // Every sample of the run comes out of what was written before it.
+        std::array<float, PlateReverb::longestRun> delayed;
+        readRing (buffer, mask, writeIndex + 1 - delay, delayed.data(), n);
+        writeRing (buffer, mask, writeIndex, x, n);
+        std::copy_n (delayed.data(), n, x);
+        writeIndex = (writeIndex + n) & mask;
+        return;
+    }
+    auto* line = buffer.data();
+    auto w = writeIndex;
+    for (int i = 0; i < n; ++i)
+    {
+        line[w] = x[i];
+        w = (w + 1) & mask;
+        x[i] = line[(w - delay) & mask];
+    }
+    writeIndex = w;
 }
+
+float AllpassLine::delayedAhead (int ahead) const noexcept { return readTap (*this, delay - 1 - ahead); }
 
 float AllpassLine::tap (int n) const noexcept { return readTap (*this, n); }
 
@@ -76,18 +181,25 @@ void AllpassLine::clear() noexcept
     writeIndex = 0;
 }
 
-float ModulatedAllpass::process (float x, float modulation) noexcept
+void ModulatedAllpass::process (float* x, const float* modulation, int n) noexcept
 {
     if (buffer.empty())
-        return x;
-    const auto position = (float) writeIndex - ((float) delay + modulation);
-    const auto whole = floorToInt (position);
-    const auto a = whole & mask;
-    const auto delayed = buffer[(size_t) a] + (buffer[(size_t) ((a + 1) & mask)] - buffer[(size_t) a]) * (position - (float) whole);
-    const auto v = x - coefficient * delayed;
-    buffer[(size_t) writeIndex] = v;
-    writeIndex = (writeIndex + 1) & mask;
-    return coefficient * v + delayed;
+        return;
+    auto* line = buffer.data();
+    const auto c = coefficient;
+    auto w = writeIndex;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto position = (float) w - ((float) delay + modulation[i]);
+        const auto whole = floorToInt (position);
+        const auto a = whole & mask;
+        const auto delayed = line[a] + (line[(a + 1) & mask] - line[a]) * (position - (float) whole);
+        const auto v = x[i] - c * delayed;
+        line[w] = v;
+        w = (w + 1) & mask;
+        x[i] = c * v + delayed;
+    }
+    writeIndex = w;
 }
 
 float ModulatedAllpass::tap (int n) const noexcept { return readTap (*this, n); }
@@ -111,6 +223,22 @@ void PlateReverb::updateRateConstants() noexcept
 {
     lfoIncrement = twoPi / (float) sampleRate;
     modulationDepth = modulationDepthSamples * scale;
+}
+
+void PlateReverb::updateRunLength() noexcept
+{
+    // Within a run each sample's feedback is read ahead from what the last lines already hold, so a run
+    // may not outlast the shorter of them; nor may a later write in a run land where an earlier
+    // sample's output tap reads.
+    auto length = longestRun;
+    for (const auto& half : tank)
+        length = std::min (length, half.secondDelay.delay);
+    for (size_t k = 0; k < tapsPerSide; ++k)
+    {
+        length = std::min (length, (int) viewOf (tank[leftTaps[k].half], leftTaps[k].line).buffer.size() - tapOffsets[k]);
+        length = std::min (length, (int) viewOf (tank[rightTaps[k].half], rightTaps[k].line).buffer.size() - tapOffsets[tapsPerSide + k]);
+    }
+    runLength = std::max (1, length);
 }
 
 void PlateReverb::updateTankCoefficients() noexcept
@@ -145,9 +273,13 @@ void PlateReverb::prepare (double newSampleRate)
         allocate (half.secondAllpass, scaledLength (tankLengths[h].secondAllpass, scale), swing);
         allocate (half.secondDelay, scaledLength (tankLengths[h].secondDelay, scale), 4);
     }
-    for (size_t i = 0; i < tapOffsets.size(); ++i)
-        tapOffsets[i] = scaledLength (tapPositions[i], scale);
+    for (size_t k = 0; k < tapsPerSide; ++k)
+    {
+        tapOffsets[k] = scaledLength (leftTaps[k].position, scale);
+        tapOffsets[tapsPerSide + k] = scaledLength (rightTaps[k].position, scale);
+    }
 
+    updateRunLength();
     updateRateConstants();
     updateBandwidthCoefficient();
     updateDampingCoefficient();
@@ -234,8 +366,7 @@ void PlateReverb::processBlock (float* left, float* right, int numSamples) noexc
         return;
     }
 
-    for (int i = 0; i < numSamples; ++i)
-        step (left[i], right[i]);
+    processRuns (left, right, numSamples);
     silent = false;
 
     // Once the input has been quiet for a pre-delay's length, look for a tank that has died away.
@@ -247,63 +378,141 @@ void PlateReverb::process (float& left, float& right) noexcept
 {
     silent = false;
     quiet = {};
-    step (left, right);
+    processRuns (&left, &right, 1);
 }
 
-void PlateReverb::step (float& left, float& right) noexcept
+void PlateReverb::processRuns (float* left, float* right, int numSamples) noexcept
 {
-    float delayed = 0.0f;
-    if (! predelay.empty())
+    if (predelay.empty())
     {
-        predelay[(size_t) predelayWriteIndex] = enabled ? finiteOrZero ((left + right) * 0.5f) : 0.0f;
-        delayed = predelay[(size_t) ((predelayWriteIndex - predelaySamples) & predelayMask)];
-        predelayWriteIndex = (predelayWriteIndex + 1) & predelayMask;
+        // Not prepared: no lines, so nothing but silence to mix in.
+        skipSilentSamples (numSamples);
+        if (enabled)
+            mixWithSilence (left, right, numSamples, mix);
+        return;
     }
+    for (int start = 0; start < numSamples; start += runLength)
+        processRun (left + start, right + start, std::min (runLength, numSamples - start));
+}
 
-    inputLowpassState += (delayed - inputLowpassState) * bandwidthCoefficient;
-    auto diffused = inputLowpassState;
-    for (auto& diffuser : diffusers)
-        diffused = diffuser.processAllpass (diffused);
+void PlateReverb::processRun (float* left, float* right, int n) noexcept
+{
+    // Each stage takes the whole run in turn, which is the same as taking every sample through the tank:
+    // the run length keeps the one loop that closes within a run, the halves' feedback, readable ahead.
+    Run diffused, modulationA, modulationB, feedbackA, feedbackB, outputA, outputB;
+    diffuseInput (left, right, diffused, n);
+    moveModulator (modulationA, modulationB, n);
+    feedbackDuringRun (tank[1], feedbackIntoA, feedbackA, n);
+    feedbackDuringRun (tank[0], feedbackIntoB, feedbackB, n);
+    runTankHalf (tank[0], feedbackA, diffused, modulationA, outputA, n);
+    runTankHalf (tank[1], feedbackB, diffused, modulationB, outputB, n);
+    feedbackIntoB = outputA[(size_t) n - 1] * decay;
+    feedbackIntoA = outputB[(size_t) n - 1] * decay;
 
-    lfoPhase += lfoIncrement;
-    if (lfoPhase >= twoPi)
-        lfoPhase -= twoPi;
-    const float modulation[] = { std::sin (lfoPhase) * modulationDepth, std::sin (lfoPhase + 2.094f) * modulationDepth };
-    const float feedbackInto[] = { feedbackIntoA, feedbackIntoB };
-
-    float halfOutputs[2];
-    for (size_t h = 0; h < tank.size(); ++h)
-    {
-        auto& half = tank[h];
-        const auto a = half.firstAllpass.processAllpass (decay * feedbackInto[h] + diffused);
-        const auto b = half.firstDelay.processDelay (a);
-        half.dampingState += (b - half.dampingState) * dampingCoefficient;
-        const auto c = half.secondAllpass.process (half.dampingState * decay, modulation[h]);
-        halfOutputs[h] = half.secondDelay.processDelay (c);
-    }
-    feedbackIntoB = halfOutputs[0] * decay;
-    feedbackIntoA = halfOutputs[1] * decay;
-
-    // A runaway value cannot be heard twice: start the tank again from silence.
-    if (! std::isfinite (feedbackIntoA) || ! std::isfinite (feedbackIntoB) || ! std::isfinite (inputLowpassState))
+    // A runaway value cannot be heard twice: the run passes dry and the tank starts again from silence.
+    constexpr auto largest = std::numeric_limits<float>::max();
+    if (! std::isfinite (feedbackIntoA) || ! std::isfinite (feedbackIntoB) || ! std::isfinite (inputLowpassState)
+        || ! allWithin (feedbackA.data(), feedbackB.data(), n, largest))
     {
         reset();
         return;
     }
-
-    const auto& A = tank[0];
-    const auto& B = tank[1];
-    const auto* t = tapOffsets.data();
-    const auto yL = outputTapGain * (B.firstDelay.tap (t[0]) + B.firstDelay.tap (t[1]) - B.secondAllpass.tap (t[2])
-                                     + B.secondDelay.tap (t[3]) - A.firstDelay.tap (t[4])
-                                     - A.secondAllpass.tap (t[5]) - A.secondDelay.tap (t[6]));
-    const auto yR = outputTapGain * (A.firstDelay.tap (t[7]) + A.firstDelay.tap (t[8]) - A.secondAllpass.tap (t[9])
-                                     + A.secondDelay.tap (t[10]) - B.firstDelay.tap (t[11])
-                                     - B.secondAllpass.tap (t[12]) - B.secondDelay.tap (t[13]));
     if (enabled)
+        mixOutputTaps (left, right, n);
+}
+
+void PlateReverb::diffuseInput (const float* left, const float* right, Run& diffused, int n) noexcept
+{
+    auto w = predelayWriteIndex;
+    for (int i = 0; i < n; ++i)
     {
-        left += (yL - left) * mix;
-        right += (yR - right) * mix;
+        predelay[(size_t) w] = enabled ? finiteOrZero ((left[i] + right[i]) * 0.5f) : 0.0f;
+        diffused[(size_t) i] = predelay[(size_t) ((w - predelaySamples) & predelayMask)];
+        w = (w + 1) & predelayMask;
     }
+    predelayWriteIndex = w;
+
+    auto state = inputLowpassState;
+    for (int i = 0; i < n; ++i)
+    {
+        state += (diffused[(size_t) i] - state) * bandwidthCoefficient;
+        diffused[(size_t) i] = state;
+    }
+    inputLowpassState = state;
+
+    for (auto& diffuser : diffusers)
+        diffuser.processAllpass (diffused.data(), n);
+}
+
+void PlateReverb::moveModulator (Run& modulationA, Run& modulationB, int n) noexcept
+{
+    // The phase is kept in radians, as it always moved; the sines come after, in a loop of their own.
+    Run phases;
+    auto phase = lfoPhase;
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        phase += lfoIncrement;
+        if (phase >= twoPi)
+            phase -= twoPi;
+        phases[i] = phase;
+    }
+    lfoPhase = phase;
+
+    constexpr auto cyclesPerRadian = 1.0f / twoPi;
+    const auto depth = modulationDepth;
+    for (size_t i = 0; i < (size_t) n; ++i)
+        modulationA[i] = sineOfCycles (phases[i] * cyclesPerRadian) * depth;
+    for (size_t i = 0; i < (size_t) n; ++i)
+        modulationB[i] = sineOfCycles ((phases[i] + 2.094f) * cyclesPerRadian) * depth;
+}
+
+void PlateReverb::feedbackDuringRun (const TankHalf& from, float stored, Run& feedback, int n) const noexcept
+{
+    // Sample i takes what the other half gives out at sample i - 1.
+    feedback[0] = stored;
+    for (int i = 1; i < n; ++i)
+        feedback[(size_t) i] = from.secondDelay.delayedAhead (i - 1) * decay;
+}
+
+void PlateReverb::runTankHalf (TankHalf& half, const Run& feedback, const Run& diffused, const Run& modulation, Run& output, int n) noexcept
+{
+    for (size_t i = 0; i < (size_t) n; ++i)
+        output[i] = decay * feedback[i] + diffused[i];
+    half.firstAllpass.processAllpass (output.data(), n);
+    half.firstDelay.processDelay (output.data(), n);
+
+    auto state = half.dampingState;
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        state += (output[i] - state) * dampingCoefficient;
+        output[i] = state * decay;
+    }
+    half.dampingState = state;
+
+    half.secondAllpass.process (output.data(), modulation.data(), n);
+    half.secondDelay.processDelay (output.data(), n);
+}
+
+void PlateReverb::mixOutputTaps (float* left, float* right, int n) const noexcept
+{
+    const auto mixSide = [this, n] (float* side, const OutputTap* taps, const int* offsets)
+    {
+        Run sum {};
+        for (size_t k = 0; k < tapsPerSide; ++k)
+        {
+            // The lines have moved on by the whole run: sample i's tap lies n - 1 - i further back.
+            const auto line = viewOf (tank[taps[k].half], taps[k].line);
+            const auto sign = taps[k].sign;
+            forEachPiece (line.buffer.data(), line.mask, line.writeIndex - offsets[k] - (n - 1), n, [&sum, sign] (int at, const float* samples, int length)
+            {
+                for (int i = 0; i < length; ++i)
+                    sum[(size_t) (at + i)] += sign * samples[i];
+            });
+        }
+        for (int i = 0; i < n; ++i)
+            side[i] += (outputTapGain * sum[(size_t) i] - side[i]) * mix;
+    };
+    mixSide (left, leftTaps, tapOffsets.data());
+    mixSide (right, rightTaps, tapOffsets.data() + tapsPerSide);
 }
 } // namespace corvane::dsp

@@ -7,7 +7,10 @@
 
 namespace corvane::dsp
 {
-/** A power-of-two line used either as a Schroeder all-pass or as a plain delay. */
+/**
+    A power-of-two line used either as a Schroeder all-pass or as a plain delay. Lines are run a block
+    at a time, in place; a block's samples go through in order, as one at a time would.
+*/
 struct AllpassLine
 {
     std::vector<float> buffer;
@@ -16,9 +19,12 @@ struct AllpassLine
     int writeIndex = 0;
     float coefficient = 0.5f;
 
-    float processAllpass (float x) noexcept;
-    float processDelay (float x) noexcept;
-    /** The value written n samples ago (n at least 1), read after this sample's step. */
+    void processAllpass (float* x, int n) noexcept;
+    /** Writes each sample, then reads delay - 1 samples back: a delay of 1 passes the input straight on. */
+    void processDelay (float* x, int n) noexcept;
+    /** What processDelay will return ahead samples from now, for ahead below delay. */
+    float delayedAhead (int ahead) const noexcept;
+    /** The value written n samples ago (n at least 1). */
     float tap (int n) const noexcept;
     void clear() noexcept;
 };
@@ -32,7 +38,7 @@ struct ModulatedAllpass
     int writeIndex = 0;
     float coefficient = 0.5f;
 
-    float process (float x, float modulation) noexcept;
+    void process (float* x, const float* modulation, int n) noexcept;
     float tap (int n) const noexcept;
     void clear() noexcept;
 };
@@ -97,18 +103,31 @@ struct PlateReverb
 
     static constexpr double referenceRate = 29761.0;
 
+    /** The tank runs stage by stage over runs of up to this many samples. */
+    static constexpr int longestRun = 128;
+
     /** Below this a sample counts as silence: about -240 dB. */
     static constexpr float silenceThreshold = 1.0e-12f;
 
 private:
     std::array<int, 14> tapOffsets {};
+    int runLength = 1;
     float lfoIncrement = 0.0f;
     float modulationDepth = 0.0f;
     bool silent = true;
     QuietCounter quiet;
 
-    void step (float& left, float& right) noexcept;
+    using Run = std::array<float, longestRun>;
+
+    void processRuns (float* left, float* right, int numSamples) noexcept;
+    void processRun (float* left, float* right, int n) noexcept;
+    void diffuseInput (const float* left, const float* right, Run& diffused, int n) noexcept;
+    void moveModulator (Run& modulationA, Run& modulationB, int n) noexcept;
+    void feedbackDuringRun (const TankHalf& from, float stored, Run& feedback, int n) const noexcept;
+    void runTankHalf (TankHalf& half, const Run& feedback, const Run& diffused, const Run& modulation, Run& output, int n) noexcept;
+    void mixOutputTaps (float* left, float* right, int n) const noexcept;
     void updateRateConstants() noexcept;
+    void updateRunLength() noexcept;
     void skipSilentSamples (int numSamples) noexcept;
     bool linesBelow (float threshold) const noexcept;
     void clearLinesAndStates() noexcept;

@@ -26,6 +26,15 @@ struct BiquadSection
         return y;
     }
 
+    /** A block in place; a local copy keeps the coefficients and state in registers. */
+    void process (float* x, int n) noexcept
+    {
+        auto section = *this;
+        for (int i = 0; i < n; ++i)
+            x[i] = section.process (x[i]);
+        *this = section;
+    }
+
     void clear() noexcept { x1 = x2 = y1 = y2 = 0.0f; }
 };
 
@@ -58,6 +67,20 @@ struct PostEq
         if (notchDepth > 0.001f)
             x = notch.process (x);
         return x;
+    }
+
+    /** A block in place, section by section, as process on every sample. */
+    void process (float* x, int n) noexcept
+    {
+        if (! enabled)
+            return;
+        if (std::abs (tiltDb) > 0.01f)
+        {
+            lowShelf.process (x, n);
+            highShelf.process (x, n);
+        }
+        if (notchDepth > 0.001f)
+            notch.process (x, n);
     }
 };
 } // namespace corvane::dsp

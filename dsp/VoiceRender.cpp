@@ -293,8 +293,9 @@ void Voice::postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail
     out.setNotClear();
     auto* left = out.getWritePointer (0, start);
     auto* right = out.getNumChannels() >= 2 ? out.getWritePointer (1, start) : nullptr;
-    const auto* work0 = workBuffer.getReadPointer (0);
-    const auto* work1 = workBuffer.getReadPointer (1);
+    // The chunk's down-sampled voice is not needed again: the base-rate stages work in place on it.
+    auto* voiceLeft = workBuffer.getWritePointer (0);
+    auto* voiceRight = workBuffer.getWritePointer (1);
     const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
 
     for (int i = 0; i < n; ++i)
@@ -306,20 +307,38 @@ void Voice::postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail
             g *= (3.0f - 2.0f * t) * t * t;
             --fadeInCount;
         }
+        voiceLeft[i] = (postNoiseLeft[(size_t) i] + voiceLeft[i]) * g;
+        voiceRight[i] = (postNoiseRight[(size_t) i] + voiceRight[i]) * g;
+    }
 
-        if (tail)
+    // Each side goes through the effect, equaliser and DC blocker a stage at a time: none feeds back
+    // into an earlier one, and their settings hold for the chunk.
+    const auto runStages = [this, voiceLeft, voiceRight] (int from, int length)
+    {
+        modulationEffect (0, voiceLeft + from, length);
+        modulationEffect (1, voiceRight + from, length);
+        postEqualiser (0, voiceLeft + from, length);
+        postEqualiser (1, voiceRight + from, length);
+        blockDcBaseRate (0, voiceLeft + from, length);
+        blockDcBaseRate (1, voiceRight + from, length);
+    };
+    if (! tail)
+        runStages (0, n);
+    else
+        for (int i = 0; i < n; ++i)
         {
-            // No control step runs in a tail: the effect settings follow their smoothers alone.
+            // No control step runs in a tail: the effect settings follow their smoothers alone, a sample at a time.
             pushModulationEffectSettings (juce::jlimit (0.05f, 8.0f, next (sModFxRate)), juce::jlimit (0.0f, 1.0f, next (sModFxDepth)),
                                           juce::jlimit (0.0f, 0.95f, next (sModFxFeedback)), juce::jlimit (0.0f, 1.0f, next (sModFxMix)));
             pushPostEqSettings (juce::jlimit (-12.0f, 12.0f, next (sTilt)), juce::jlimit (50.0f, 12000.0f, multiplicative[mNotchHz].getNextValue()),
                                 juce::jlimit (0.0f, 1.0f, next (sNotchDepth)));
+            runStages (i, 1);
         }
 
-        auto l = modulationEffect (0, (postNoiseLeft[(size_t) i] + work0[i]) * g);
-        auto r = modulationEffect (1, (postNoiseRight[(size_t) i] + work1[i]) * g);
-        l = blockDcBaseRate (0, postEqualiser (0, l));
-        r = blockDcBaseRate (1, postEqualiser (1, r));
+    for (int i = 0; i < n; ++i)
+    {
+        const auto l = voiceLeft[i];
+        const auto r = voiceRight[i];
 
         // Mono-low: the side signal loses everything below the mono-low frequency.
         const auto e = next (sMonoLowEnable);

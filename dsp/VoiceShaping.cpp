@@ -174,17 +174,18 @@ void Voice::pushModulationEffectSettings (float rate, float depth, float feedbac
     const auto on = switches.modulationEffectOn;
     if (! pushedModulationEffectSettings.changed ({ on ? 1.0f : 0.0f, (float) switches.modulationEffectMode, rate, depth, feedback, mix }))
         return;
-    for (auto& effect : modulationEffects)
-    {
-        effect.setEnabled (on);
-        if (! on)
-            continue;
-        effect.setMode (switches.modulationEffectMode);
-        effect.setRate (rate);
-        effect.setDepth (depth);
-        effect.setFeedback (feedback);
-        effect.setMix (mix);
-    }
+    auto& [left, right] = modulationEffects;
+    left.setEnabled (on);
+    right.setEnabled (on);
+    if (! on)
+        return;
+    // Both sides only ever take the same settings, so the right copies what the left kept.
+    left.setMode (switches.modulationEffectMode);
+    left.setRate (rate);
+    left.setDepth (depth);
+    left.setFeedback (feedback);
+    left.setMix (mix);
+    right.copySettingsFrom (left);
 }
 
 void Voice::pushPostEqSettings (float tilt, float notchHz, float notchDepth) noexcept

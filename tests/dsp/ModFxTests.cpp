@@ -173,3 +173,32 @@ TEST (ModFx, RecoversFromANonFiniteSample)
         EXPECT_TRUE (std::isfinite (fx.tailLevel));
     }
 }
+
+TEST (ModFx, BlocksMatchSampleBySample)
+{
+    // Uneven blocks of a sweep with a bad sample in it; the phaser takes blocks a run at a time.
+    struct Case { int mode; float feedback; };
+    for (const auto& c : { Case { dsp::ModFxMode::chorus, 0.0f }, Case { dsp::ModFxMode::flanger, 0.7f },
+                           Case { dsp::ModFxMode::phaser, 0.6f } })
+    {
+        auto single = makeEffect (c.mode, 48000.0);
+        single.setRate (3.0f);
+        single.setDepth (0.8f);
+        single.setFeedback (c.feedback);
+        single.setMix (0.6f);
+        auto blocks = single;
+        std::vector<float> input (6000);
+        for (size_t n = 0; n < input.size(); ++n)
+            input[n] = n == 2500 ? std::numeric_limits<float>::quiet_NaN() : std::sin (0.002f * (float) (n * n % 100000));
+        auto output = input;
+        for (size_t done = 0, length = 1; done < output.size(); done += length, length = length * 3 % 197 + 1)
+        {
+            length = std::min (length, output.size() - done);
+            blocks.process (output.data() + done, (int) length);
+        }
+        for (size_t n = 0; n < input.size(); ++n)
+            ASSERT_EQ (output[n], single.process (input[n])) << "mode " << c.mode << " at " << n;
+        EXPECT_EQ (blocks.tailLevel, single.tailLevel);
+        EXPECT_EQ (blocks.lfoPhase, single.lfoPhase);
+    }
+}
