@@ -11,6 +11,20 @@ constexpr float engineResonance = 16.0f;
 constexpr float restartFadeSeconds = 0.005f;
 
 float wrapUnit (float v) noexcept { return v - std::floor (v); }
+
+/** Moves the half-cycle point of a phase to the pulse width. */
+float warpToWidth (float atPhase, float width) noexcept
+{
+    if (width == 0.5f)
+        return atPhase;
+    return atPhase < width ? atPhase * 0.5f / width : (atPhase - width) * 0.5f / (1.0f - width) + 0.5f;
+}
+
+/** Each wave morphs towards the next one; respulse, the last, towards saw. */
+constexpr Waveform morphTarget (Waveform w) noexcept
+{
+    return (int) w + 1 < numWaveforms ? (Waveform) ((int) w + 1) : Waveform::saw;
+}
 } // namespace
 
 float polyBlep (float t, float dt) noexcept
@@ -61,16 +75,8 @@ void PdOscillator::restartAt (float newPhase) noexcept
     phase = wrapUnit (newPhase);
 }
 
-float PdOscillator::waveValue (int waveIndex, float atPhase, float dcw, float width, float gain, int blepMode) const noexcept
+float PdOscillator::pulseValue (float atPhase, float width, float gain, int blepMode) const noexcept
 {
-    if (waveIndex != pwmWave)
-    {
-        auto warped = atPhase;
-        if (width != 0.5f)
-            warped = atPhase < width ? atPhase * 0.5f / width : (atPhase - width) * 0.5f / (1.0f - width) + 0.5f;
-        return pdWaveSample (waveIndex, warped, dcw, engineResonance) * gain;
-    }
-
     const auto naive = atPhase < width ? 1.0f : -1.0f;
     if (blepMode != 1)
         return naive * gain;
@@ -84,15 +90,76 @@ float PdOscillator::waveValue (int waveIndex, float atPhase, float dcw, float wi
     return (naive - (1.0f - 2.0f * width) + polyBlep (atPhase, dt) - polyBlep (fallPhase, dt)) * gain;
 }
 
-float PdOscillator::shape (float atPhase, float dcw, const WaveSettings& settings, int blepMode) const noexcept
+float PdOscillator::waveValue (int waveIndex, float atPhase, float dcw, float width, float gain, int blepMode) const noexcept
 {
-    const auto a = waveValue (settings.wave, atPhase, dcw, settings.pulseWidth, settings.gain, blepMode);
-    if (settings.morph <= 0.0f || settings.wave == pwmWave)
+    if (waveIndex == pwmWave)
+        return pulseValue (atPhase, width, gain, blepMode);
+    return pdWaveSample (waveIndex, warpToWidth (atPhase, width), dcw, engineResonance) * gain;
+}
+
+template <Waveform waveShape, bool morphs>
+float PdOscillator::shapeOf (const PdOscillator& osc, float atPhase, float dcw, const WaveSettings& settings, int blepMode) noexcept
+{
+    if constexpr (waveShape == Waveform::pwm)
+    {
+        return osc.pulseValue (atPhase, settings.pulseWidth, settings.gain, blepMode);
+    }
+    else
+    {
+        // Both waves of a morph read the same warped phase, and the same resonance where they agree.
+        const auto warped = warpToWidth (atPhase, settings.pulseWidth);
+        const auto a = pdWaveValue<waveShape> (pdWaveTerms<waveShape> (dcw, engineResonance), warped) * settings.gain;
+        if constexpr (! morphs)
+        {
+            return a;
+        }
+        else
+        {
+            constexpr auto next = morphTarget (waveShape);
+            const auto nextGain = osc.waveGains[(int) next];
+            float b;
+            if constexpr (next == Waveform::pwm)
+                b = osc.pulseValue (atPhase, settings.pulseWidth, nextGain, blepMode);
+            else
+                b = pdWaveValue<next> (pdWaveTerms<next> (dcw, engineResonance), warped) * nextGain;
+            return a + (b - a) * settings.morph;
+        }
+    }
+}
+
+float PdOscillator::shapeOfUnknownWave (const PdOscillator& osc, float atPhase, float dcw, const WaveSettings& settings, int blepMode) noexcept
+{
+    const auto a = osc.waveValue (settings.wave, atPhase, dcw, settings.pulseWidth, settings.gain, blepMode);
+    if (settings.morph <= 0.0f)
         return a;
 
-    const auto next = settings.wave + 1 < numWaveforms ? settings.wave + 1 : 0; // respulse morphs to saw
-    const auto b = waveValue (next, atPhase, dcw, settings.pulseWidth, waveGains[next], blepMode);
+    const auto next = settings.wave + 1 < numWaveforms ? settings.wave + 1 : 0;
+    const auto b = osc.waveValue (next, atPhase, dcw, settings.pulseWidth, osc.waveGains[next], blepMode);
     return a + (b - a) * settings.morph;
+}
+
+PdOscillator::Shaper PdOscillator::shaperFor (const WaveSettings& settings) noexcept
+{
+    static constexpr Shaper shapers[numWaveforms][2] = {
+        { &shapeOf<Waveform::saw, false>, &shapeOf<Waveform::saw, true> },
+        { &shapeOf<Waveform::square, false>, &shapeOf<Waveform::square, true> },
+        { &shapeOf<Waveform::pulse, false>, &shapeOf<Waveform::pulse, true> },
+        { &shapeOf<Waveform::sinepulse, false>, &shapeOf<Waveform::sinepulse, true> },
+        { &shapeOf<Waveform::halfsine, false>, &shapeOf<Waveform::halfsine, true> },
+        { &shapeOf<Waveform::ressaw, false>, &shapeOf<Waveform::ressaw, true> },
+        { &shapeOf<Waveform::restriangle, false>, &shapeOf<Waveform::restriangle, true> },
+        { &shapeOf<Waveform::restrapezoid, false>, &shapeOf<Waveform::restrapezoid, true> },
+        { &shapeOf<Waveform::pwm, false>, &shapeOf<Waveform::pwm, false> },
+        { &shapeOf<Waveform::respulse, false>, &shapeOf<Waveform::respulse, true> },
+    };
+    if (settings.wave < 0 || settings.wave >= numWaveforms)
+        return &shapeOfUnknownWave;
+    return shapers[settings.wave][settings.morph <= 0.0f ? 0 : 1];
+}
+
+float PdOscillator::shape (float atPhase, float dcw, const WaveSettings& settings, int blepMode) const noexcept
+{
+    return shaperFor (settings) (*this, atPhase, dcw, settings, blepMode);
 }
 
 void PdOscillator::syncToSource (float& jump, float& stepTime) noexcept
@@ -107,15 +174,18 @@ void PdOscillator::syncToSource (float& jump, float& stepTime) noexcept
 
 float PdOscillator::applyRestartFade (float out) noexcept
 {
-    if (fadeRemaining <= 0)
-        return out;
-
     const auto old = shape (fadePhase, fadeDcw, fadeWave, 0);
     fadePhase = wrapUnit (fadePhase + fadeIncrement);
     const auto a = 1.0f - (float) fadeRemaining / (float) fadeLength;
     const auto r = a * a * (3.0f - 2.0f * a);
     --fadeRemaining;
     return (1.0f - r) * old + r * out;
+}
+
+void PdOscillator::evaluateSkippedSample() noexcept
+{
+    heldOutput = shape (skippedPhase, lastDcw, currentSettings(), 1);
+    heldSkipped = false;
 }
 
 void PdOscillator::advancePhase() noexcept
@@ -143,10 +213,7 @@ float PdOscillator::tick (bool audible) noexcept
 {
     // The held sample is returned now: when its tick skipped the wave, evaluate it after all.
     if (audible && heldSkipped)
-    {
-        heldOutput = shape (skippedPhase, lastDcw, currentSettings(), 1);
-        heldSkipped = false;
-    }
+        evaluateSkippedSample();
 
     increment = frequencyHz * inverseSampleRate;
 
@@ -173,7 +240,8 @@ float PdOscillator::tick (bool audible) noexcept
             heldOutput += 0.5f * jump * polyBlep (stepTime + 1.0f - dt, dt);
         }
 
-        out = applyRestartFade (out);
+        if (fadeRemaining > 0)
+            out = applyRestartFade (out);
     }
     else
     {

@@ -69,10 +69,19 @@ struct PdOscillator
     const float* waveGains = pdWaveGains();
 
 private:
+    /** shape for one wave, with or without its morph, chosen once per sample instead of per step. */
+    using Shaper = float (*) (const PdOscillator&, float atPhase, float dcw, const WaveSettings&, int blepMode) noexcept;
+    static Shaper shaperFor (const WaveSettings& settings) noexcept;
+    template <Waveform waveShape, bool morphs>
+    static float shapeOf (const PdOscillator& osc, float atPhase, float dcw, const WaveSettings& settings, int blepMode) noexcept;
+    static float shapeOfUnknownWave (const PdOscillator& osc, float atPhase, float dcw, const WaveSettings& settings, int blepMode) noexcept;
+    float pulseValue (float atPhase, float width, float gain, int blepMode) const noexcept;
+
     WaveSettings currentSettings() const noexcept { return { wave, waveGain, pulseWidth, morphAmount }; }
     /** Restarts the phase where the source wrapped; jump is the step in the output, stepTime its age. */
     void syncToSource (float& jump, float& stepTime) noexcept;
     float applyRestartFade (float out) noexcept;
+    void evaluateSkippedSample() noexcept;
     void advancePhase() noexcept;
 };
 } // namespace corvane::dsp
