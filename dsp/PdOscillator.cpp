@@ -1,5 +1,6 @@
 #include "dsp/PdOscillator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane::dsp
@@ -98,17 +99,17 @@ float PdOscillator::waveValue (int waveIndex, float atPhase, float dcw, float wi
 }
 
 template <Waveform waveShape, bool morphs>
-float PdOscillator::shapeOf (const PdOscillator& osc, float atPhase, float dcw, const WaveSettings& settings, int blepMode) noexcept
+float PdOscillator::shapeOf (const PdOscillator& osc, int, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept
 {
     if constexpr (waveShape == Waveform::pwm)
     {
-        return osc.pulseValue (atPhase, settings.pulseWidth, settings.gain, blepMode);
+        return osc.pulseValue (atPhase, width, gain, blepMode);
     }
     else
     {
         // Both waves of a morph read the same warped phase, and the same resonance where they agree.
-        const auto warped = warpToWidth (atPhase, settings.pulseWidth);
-        const auto a = pdWaveValue<waveShape> (pdWaveTerms<waveShape> (dcw, engineResonance), warped) * settings.gain;
+        const auto warped = warpToWidth (atPhase, width);
+        const auto a = pdWaveValue<waveShape> (pdWaveTerms<waveShape> (dcw, engineResonance), warped) * gain;
         if constexpr (! morphs)
         {
             return a;
@@ -119,26 +120,26 @@ float PdOscillator::shapeOf (const PdOscillator& osc, float atPhase, float dcw, 
             const auto nextGain = osc.waveGains[(int) next];
             float b;
             if constexpr (next == Waveform::pwm)
-                b = osc.pulseValue (atPhase, settings.pulseWidth, nextGain, blepMode);
+                b = osc.pulseValue (atPhase, width, nextGain, blepMode);
             else
                 b = pdWaveValue<next> (pdWaveTerms<next> (dcw, engineResonance), warped) * nextGain;
-            return a + (b - a) * settings.morph;
+            return a + (b - a) * morph;
         }
     }
 }
 
-float PdOscillator::shapeOfUnknownWave (const PdOscillator& osc, float atPhase, float dcw, const WaveSettings& settings, int blepMode) noexcept
+float PdOscillator::shapeOfUnknownWave (const PdOscillator& osc, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept
 {
-    const auto a = osc.waveValue (settings.wave, atPhase, dcw, settings.pulseWidth, settings.gain, blepMode);
-    if (settings.morph <= 0.0f)
+    const auto a = osc.waveValue (waveIndex, atPhase, dcw, width, gain, blepMode);
+    if (morph <= 0.0f)
         return a;
 
-    const auto next = settings.wave + 1 < numWaveforms ? settings.wave + 1 : 0;
-    const auto b = osc.waveValue (next, atPhase, dcw, settings.pulseWidth, osc.waveGains[next], blepMode);
-    return a + (b - a) * settings.morph;
+    const auto next = waveIndex + 1 < numWaveforms ? waveIndex + 1 : 0;
+    const auto b = osc.waveValue (next, atPhase, dcw, width, osc.waveGains[next], blepMode);
+    return a + (b - a) * morph;
 }
 
-PdOscillator::Shaper PdOscillator::shaperFor (const WaveSettings& settings) noexcept
+PdOscillator::Shaper PdOscillator::shaperFor (int waveIndex, float morph) noexcept
 {
     static constexpr Shaper shapers[numWaveforms][2] = {
         { &shapeOf<Waveform::saw, false>, &shapeOf<Waveform::saw, true> },
@@ -152,24 +153,41 @@ PdOscillator::Shaper PdOscillator::shaperFor (const WaveSettings& settings) noex
         { &shapeOf<Waveform::pwm, false>, &shapeOf<Waveform::pwm, false> },
         { &shapeOf<Waveform::respulse, false>, &shapeOf<Waveform::respulse, true> },
     };
-    if (settings.wave < 0 || settings.wave >= numWaveforms)
+    if (waveIndex < 0 || waveIndex >= numWaveforms)
         return &shapeOfUnknownWave;
-    return shapers[settings.wave][settings.morph <= 0.0f ? 0 : 1];
+    return shapers[waveIndex][morph <= 0.0f ? 0 : 1];
 }
 
 float PdOscillator::shape (float atPhase, float dcw, const WaveSettings& settings, int blepMode) const noexcept
 {
-    return shaperFor (settings) (*this, atPhase, dcw, settings, blepMode);
+    const auto shaper = shaperFor (settings.wave, settings.morph);
+    return shaper (*this, settings.wave, atPhase, dcw, settings.gain, settings.pulseWidth, settings.morph, blepMode);
+}
+
+/** The current wave with band-limited pulse edges. */
+float PdOscillator::shapeNow (float atPhase, float dcw) const noexcept
+{
+    return shaperFor (wave, morphAmount) (*this, wave, atPhase, dcw, waveGain, pulseWidth, morphAmount, 1);
 }
 
 void PdOscillator::syncToSource (float& jump, float& stepTime) noexcept
 {
     const auto s = juce::jlimit (0.0f, 1.0f, syncSource->wrapFraction);
-    const auto settings = currentSettings();
-    const auto before = shape (phase, lastDcw, settings, 1);
+    const auto before = shapeNow (phase, lastDcw);
     stepTime = (1.0f - s) * std::abs (increment); // time since the source's wrap, in cycles of this channel
     phase = wrapUnit ((1.0f - s) * increment);
-    jump = shape (phase, lastDcw, settings, 1) - before;
+    jump = shapeNow (phase, lastDcw) - before;
+}
+
+float PdOscillator::smoothSyncStep (float out, float jump, float stepTime, float dt) noexcept
+{
+    // The sync step lies stepTime before this sample and less than one sample after the held one.
+    if (std::abs (jump) > 1e-9f)
+    {
+        out += 0.5f * jump * polyBlep (stepTime, dt);
+        heldOutput += 0.5f * jump * polyBlep (stepTime + 1.0f - dt, dt);
+    }
+    return out;
 }
 
 float PdOscillator::applyRestartFade (float out) noexcept
@@ -184,21 +202,12 @@ float PdOscillator::applyRestartFade (float out) noexcept
 
 void PdOscillator::evaluateSkippedSample() noexcept
 {
-    heldOutput = shape (skippedPhase, lastDcw, currentSettings(), 1);
+    heldOutput = shapeNow (skippedPhase, lastDcw);
     heldSkipped = false;
 }
 
-void PdOscillator::advancePhase() noexcept
+void PdOscillator::wrapPhase (float previous) noexcept
 {
-    const auto previous = phase;
-    phase += increment;
-    wrapped = phase >= 1.0f || phase < 0.0f;
-    if (! wrapped)
-    {
-        wrapFraction = 0.0f;
-        return;
-    }
-
     // Share of the interval that lay before the wrap (a falling phase wraps at 0).
     if (increment > 0.0f)
         wrapFraction = juce::jlimit (0.0f, 1.0f, 1.0f - (phase - 1.0f) / increment);
@@ -209,6 +218,17 @@ void PdOscillator::advancePhase() noexcept
     phase = wrapUnit (phase);
 }
 
+inline void PdOscillator::advancePhase() noexcept
+{
+    const auto previous = phase;
+    phase += increment;
+    wrapped = phase >= 1.0f || phase < 0.0f;
+    if (wrapped)
+        wrapPhase (previous);
+    else
+        wrapFraction = 0.0f;
+}
+
 float PdOscillator::tick (bool audible) noexcept
 {
     // The held sample is returned now: when its tick skipped the wave, evaluate it after all.
@@ -216,30 +236,24 @@ float PdOscillator::tick (bool audible) noexcept
         evaluateSkippedSample();
 
     increment = frequencyHz * inverseSampleRate;
+    const auto dt = std::abs (increment);
 
     float jump = 0.0f, stepTime = 0.0f;
     const auto synced = syncEnabled && syncSource != nullptr && syncSource->wrapped;
     if (synced)
         syncToSource (jump, stepTime);
 
+    // High notes lose their distortion, which would only alias.
     const auto envelope = dcwEnvelope.getNextSample() * dcwDepth;
-    const auto dt = std::abs (increment);
-    const auto dcw = juce::jmin (juce::jlimit (0.0f, 1.0f, 1.0f - 60.0f * dt), juce::jlimit (0.0f, 1.0f, envelope));
+    const auto dcw = std::min (std::clamp (1.0f - 60.0f * dt, 0.0f, 1.0f), std::clamp (envelope, 0.0f, 1.0f));
     lastDcw = dcw;
 
     auto out = 0.0f;
     if (audible)
     {
-        out = shape (phase, dcw, currentSettings(), 1);
-
-        // The sync step lies stepTime before this sample and less than one sample after the held one:
-        // each side gets its half of the residual.
-        if (synced && std::abs (jump) > 1e-9f)
-        {
-            out += 0.5f * jump * polyBlep (stepTime, dt);
-            heldOutput += 0.5f * jump * polyBlep (stepTime + 1.0f - dt, dt);
-        }
-
+        out = shapeNow (phase, dcw);
+        if (synced)
+            out = smoothSyncStep (out, jump, stepTime, dt);
         if (fadeRemaining > 0)
             out = applyRestartFade (out);
     }

@@ -70,18 +70,22 @@ struct PdOscillator
 
 private:
     /** shape for one wave, with or without its morph, chosen once per sample instead of per step. */
-    using Shaper = float (*) (const PdOscillator&, float atPhase, float dcw, const WaveSettings&, int blepMode) noexcept;
-    static Shaper shaperFor (const WaveSettings& settings) noexcept;
+    using Shaper = float (*) (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
+    static Shaper shaperFor (int waveIndex, float morph) noexcept;
     template <Waveform waveShape, bool morphs>
-    static float shapeOf (const PdOscillator& osc, float atPhase, float dcw, const WaveSettings& settings, int blepMode) noexcept;
-    static float shapeOfUnknownWave (const PdOscillator& osc, float atPhase, float dcw, const WaveSettings& settings, int blepMode) noexcept;
+    static float shapeOf (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
+    static float shapeOfUnknownWave (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
     float pulseValue (float atPhase, float width, float gain, int blepMode) const noexcept;
+    float shapeNow (float atPhase, float dcw) const noexcept;
 
     WaveSettings currentSettings() const noexcept { return { wave, waveGain, pulseWidth, morphAmount }; }
     /** Restarts the phase where the source wrapped; jump is the step in the output, stepTime its age. */
     void syncToSource (float& jump, float& stepTime) noexcept;
+    /** Adds each side's half of the residual of a sync step of height jump; returns the new sample. */
+    float smoothSyncStep (float out, float jump, float stepTime, float dt) noexcept;
     float applyRestartFade (float out) noexcept;
     void evaluateSkippedSample() noexcept;
     void advancePhase() noexcept;
+    void wrapPhase (float previous) noexcept;
 };
 } // namespace corvane::dsp
