@@ -206,6 +206,12 @@ void PdOscillator::evaluateSkippedSample() noexcept
     heldSkipped = false;
 }
 
+void PdOscillator::skipFadeStep() noexcept
+{
+    fadePhase = wrapUnit (fadePhase + fadeIncrement);
+    --fadeRemaining;
+}
+
 void PdOscillator::wrapPhase (float previous) noexcept
 {
     // Share of the interval that lay before the wrap (a falling phase wraps at 0).
@@ -218,60 +224,4 @@ void PdOscillator::wrapPhase (float previous) noexcept
     phase = wrapUnit (phase);
 }
 
-inline void PdOscillator::advancePhase() noexcept
-{
-    const auto previous = phase;
-    phase += increment;
-    wrapped = phase >= 1.0f || phase < 0.0f;
-    if (wrapped)
-        wrapPhase (previous);
-    else
-        wrapFraction = 0.0f;
-}
-
-float PdOscillator::tick (bool audible) noexcept
-{
-    // The held sample is returned now: when its tick skipped the wave, evaluate it after all.
-    if (audible && heldSkipped)
-        evaluateSkippedSample();
-
-    increment = frequencyHz * inverseSampleRate;
-    const auto dt = std::abs (increment);
-
-    float jump = 0.0f, stepTime = 0.0f;
-    const auto synced = syncEnabled && syncSource != nullptr && syncSource->wrapped;
-    if (synced)
-        syncToSource (jump, stepTime);
-
-    // High notes lose their distortion, which would only alias.
-    const auto envelope = dcwEnvelope.getNextSample() * dcwDepth;
-    const auto dcw = std::min (std::clamp (1.0f - 60.0f * dt, 0.0f, 1.0f), std::clamp (envelope, 0.0f, 1.0f));
-    lastDcw = dcw;
-
-    auto out = 0.0f;
-    if (audible)
-    {
-        out = shapeNow (phase, dcw);
-        if (synced)
-            out = smoothSyncStep (out, jump, stepTime, dt);
-        if (fadeRemaining > 0)
-            out = applyRestartFade (out);
-    }
-    else
-    {
-        heldSkipped = true;
-        skippedPhase = phase;
-        if (fadeRemaining > 0)
-        {
-            fadePhase = wrapUnit (fadePhase + fadeIncrement);
-            --fadeRemaining;
-        }
-    }
-
-    advancePhase();
-
-    const auto result = heldOutput;
-    heldOutput = out;
-    return result;
-}
 } // namespace corvane::dsp
