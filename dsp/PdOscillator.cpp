@@ -139,35 +139,23 @@ float PdOscillator::shapeOfUnknownWave (const PdOscillator& osc, int waveIndex, 
     return a + (b - a) * morph;
 }
 
-PdOscillator::Shaper PdOscillator::shaperFor (int waveIndex, float morph) noexcept
-{
-    static constexpr Shaper shapers[numWaveforms][2] = {
-        { &shapeOf<Waveform::saw, false>, &shapeOf<Waveform::saw, true> },
-        { &shapeOf<Waveform::square, false>, &shapeOf<Waveform::square, true> },
-        { &shapeOf<Waveform::pulse, false>, &shapeOf<Waveform::pulse, true> },
-        { &shapeOf<Waveform::sinepulse, false>, &shapeOf<Waveform::sinepulse, true> },
-        { &shapeOf<Waveform::halfsine, false>, &shapeOf<Waveform::halfsine, true> },
-        { &shapeOf<Waveform::ressaw, false>, &shapeOf<Waveform::ressaw, true> },
-        { &shapeOf<Waveform::restriangle, false>, &shapeOf<Waveform::restriangle, true> },
-        { &shapeOf<Waveform::restrapezoid, false>, &shapeOf<Waveform::restrapezoid, true> },
-        { &shapeOf<Waveform::pwm, false>, &shapeOf<Waveform::pwm, false> },
-        { &shapeOf<Waveform::respulse, false>, &shapeOf<Waveform::respulse, true> },
-    };
-    if (waveIndex < 0 || waveIndex >= numWaveforms)
-        return &shapeOfUnknownWave;
-    return shapers[waveIndex][morph <= 0.0f ? 0 : 1];
-}
+const PdOscillator::Shaper PdOscillator::shapers[numWaveforms][2] = {
+    { &shapeOf<Waveform::saw, false>, &shapeOf<Waveform::saw, true> },
+    { &shapeOf<Waveform::square, false>, &shapeOf<Waveform::square, true> },
+    { &shapeOf<Waveform::pulse, false>, &shapeOf<Waveform::pulse, true> },
+    { &shapeOf<Waveform::sinepulse, false>, &shapeOf<Waveform::sinepulse, true> },
+    { &shapeOf<Waveform::halfsine, false>, &shapeOf<Waveform::halfsine, true> },
+    { &shapeOf<Waveform::ressaw, false>, &shapeOf<Waveform::ressaw, true> },
+    { &shapeOf<Waveform::restriangle, false>, &shapeOf<Waveform::restriangle, true> },
+    { &shapeOf<Waveform::restrapezoid, false>, &shapeOf<Waveform::restrapezoid, true> },
+    { &shapeOf<Waveform::pwm, false>, &shapeOf<Waveform::pwm, false> },
+    { &shapeOf<Waveform::respulse, false>, &shapeOf<Waveform::respulse, true> },
+};
 
 float PdOscillator::shape (float atPhase, float dcw, const WaveSettings& settings, int blepMode) const noexcept
 {
     const auto shaper = shaperFor (settings.wave, settings.morph);
     return shaper (*this, settings.wave, atPhase, dcw, settings.gain, settings.pulseWidth, settings.morph, blepMode);
-}
-
-/** The current wave with band-limited pulse edges. */
-float PdOscillator::shapeNow (float atPhase, float dcw) const noexcept
-{
-    return shaperFor (wave, morphAmount) (*this, wave, atPhase, dcw, waveGain, pulseWidth, morphAmount, 1);
 }
 
 void PdOscillator::syncToSource (float& jump, float& stepTime) noexcept

@@ -74,12 +74,22 @@ struct PdOscillator
 private:
     /** shape for one wave, with or without its morph, chosen once per sample instead of per step. */
     using Shaper = float (*) (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
-    static Shaper shaperFor (int waveIndex, float morph) noexcept;
+    static const Shaper shapers[numWaveforms][2]; // [wave][morphs]
+    static Shaper shaperFor (int waveIndex, float morph) noexcept
+    {
+        if (waveIndex < 0 || waveIndex >= numWaveforms)
+            return &shapeOfUnknownWave;
+        return shapers[waveIndex][morph <= 0.0f ? 0 : 1];
+    }
     template <Waveform waveShape, bool morphs>
     static float shapeOf (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
     static float shapeOfUnknownWave (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
     float pulseValue (float atPhase, float width, float gain, int blepMode) const noexcept;
-    float shapeNow (float atPhase, float dcw) const noexcept;
+    /** The current wave with band-limited pulse edges. */
+    float shapeNow (float atPhase, float dcw) const noexcept
+    {
+        return shaperFor (wave, morphAmount) (*this, wave, atPhase, dcw, waveGain, pulseWidth, morphAmount, 1);
+    }
 
     WaveSettings currentSettings() const noexcept { return { wave, waveGain, pulseWidth, morphAmount }; }
     /** Restarts the phase where the source wrapped; jump is the step in the output, stepTime its age. */
