@@ -72,7 +72,8 @@ struct PdOscillator
     const float* waveGains = pdWaveGains();
 
 private:
-    /** shape for one wave, with or without its morph, chosen once per sample instead of per step. */
+    /** shape specialised for one wave, alone or morphing: one call per evaluation instead of a switch
+        per wave. The wave index only matters to the unknown-wave fallback. */
     using Shaper = float (*) (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
     static const Shaper shapers[numWaveforms][2]; // [wave][morphs]
     static Shaper shaperFor (int waveIndex, float morph) noexcept
