@@ -1,5 +1,6 @@
 #include "dsp/PdOscillator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane::dsp
@@ -11,6 +12,20 @@ constexpr float engineResonance = 16.0f;
 constexpr float restartFadeSeconds = 0.005f;
 
 float wrapUnit (float v) noexcept { return v - std::floor (v); }
+
+/** Moves the half-cycle point of a phase to the pulse width. */
+float warpToWidth (float atPhase, float width) noexcept
+{
+    if (width == 0.5f)
+        return atPhase;
+    return atPhase < width ? atPhase * 0.5f / width : (atPhase - width) * 0.5f / (1.0f - width) + 0.5f;
+}
+
+/** Each wave morphs towards the next one; respulse, the last, towards saw. */
+constexpr Waveform morphTarget (Waveform w) noexcept
+{
+    return (int) w + 1 < numWaveforms ? (Waveform) ((int) w + 1) : Waveform::saw;
+}
 } // namespace
 
 float polyBlep (float t, float dt) noexcept
@@ -61,16 +76,8 @@ void PdOscillator::restartAt (float newPhase) noexcept
     phase = wrapUnit (newPhase);
 }
 
-float PdOscillator::waveValue (int waveIndex, float atPhase, float dcw, float width, float gain, int blepMode) const noexcept
+float PdOscillator::pulseValue (float atPhase, float width, float gain, int blepMode) const noexcept
 {
-    if (waveIndex != pwmWave)
-    {
-        auto warped = atPhase;
-        if (width != 0.5f)
-            warped = atPhase < width ? atPhase * 0.5f / width : (atPhase - width) * 0.5f / (1.0f - width) + 0.5f;
-        return pdWaveSample (waveIndex, warped, dcw, engineResonance) * gain;
-    }
-
     const auto naive = atPhase < width ? 1.0f : -1.0f;
     if (blepMode != 1)
         return naive * gain;
@@ -84,32 +91,95 @@ float PdOscillator::waveValue (int waveIndex, float atPhase, float dcw, float wi
     return (naive - (1.0f - 2.0f * width) + polyBlep (atPhase, dt) - polyBlep (fallPhase, dt)) * gain;
 }
 
-float PdOscillator::shape (float atPhase, float dcw, const WaveSettings& settings, int blepMode) const noexcept
+float PdOscillator::waveValue (int waveIndex, float atPhase, float dcw, float width, float gain, int blepMode) const noexcept
 {
-    const auto a = waveValue (settings.wave, atPhase, dcw, settings.pulseWidth, settings.gain, blepMode);
-    if (settings.morph <= 0.0f || settings.wave == pwmWave)
+    if (waveIndex == pwmWave)
+        return pulseValue (atPhase, width, gain, blepMode);
+    return pdWaveSample (waveIndex, warpToWidth (atPhase, width), dcw, engineResonance) * gain;
+}
+
+template <Waveform waveShape, bool morphs>
+float PdOscillator::shapeOf (const PdOscillator& osc, int, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept
+{
+    if constexpr (waveShape == Waveform::pwm)
+    {
+        return osc.pulseValue (atPhase, width, gain, blepMode);
+    }
+    else
+    {
+        // Both waves of a morph read the same warped phase, and the same resonance where they agree.
+        const auto warped = warpToWidth (atPhase, width);
+        const auto a = pdWaveValue<waveShape> (pdWaveTerms<waveShape> (dcw, engineResonance), warped) * gain;
+        if constexpr (! morphs)
+        {
+            return a;
+        }
+        else
+        {
+            constexpr auto next = morphTarget (waveShape);
+            const auto nextGain = osc.waveGains[(int) next];
+            float b;
+            if constexpr (next == Waveform::pwm)
+                b = osc.pulseValue (atPhase, width, nextGain, blepMode);
+            else
+                b = pdWaveValue<next> (pdWaveTerms<next> (dcw, engineResonance), warped) * nextGain;
+            return a + (b - a) * morph;
+        }
+    }
+}
+
+float PdOscillator::shapeOfUnknownWave (const PdOscillator& osc, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept
+{
+    const auto a = osc.waveValue (waveIndex, atPhase, dcw, width, gain, blepMode);
+    if (morph <= 0.0f)
         return a;
 
-    const auto next = settings.wave + 1 < numWaveforms ? settings.wave + 1 : 0; // respulse morphs to saw
-    const auto b = waveValue (next, atPhase, dcw, settings.pulseWidth, waveGains[next], blepMode);
-    return a + (b - a) * settings.morph;
+    const auto next = waveIndex + 1 < numWaveforms ? waveIndex + 1 : 0;
+    const auto b = osc.waveValue (next, atPhase, dcw, width, osc.waveGains[next], blepMode);
+    return a + (b - a) * morph;
+}
+
+const PdOscillator::Shaper PdOscillator::shapers[numWaveforms][2] = {
+    { &shapeOf<Waveform::saw, false>, &shapeOf<Waveform::saw, true> },
+    { &shapeOf<Waveform::square, false>, &shapeOf<Waveform::square, true> },
+    { &shapeOf<Waveform::pulse, false>, &shapeOf<Waveform::pulse, true> },
+    { &shapeOf<Waveform::sinepulse, false>, &shapeOf<Waveform::sinepulse, true> },
+    { &shapeOf<Waveform::halfsine, false>, &shapeOf<Waveform::halfsine, true> },
+    { &shapeOf<Waveform::ressaw, false>, &shapeOf<Waveform::ressaw, true> },
+    { &shapeOf<Waveform::restriangle, false>, &shapeOf<Waveform::restriangle, true> },
+    { &shapeOf<Waveform::restrapezoid, false>, &shapeOf<Waveform::restrapezoid, true> },
+    { &shapeOf<Waveform::pwm, false>, &shapeOf<Waveform::pwm, false> },
+    { &shapeOf<Waveform::respulse, false>, &shapeOf<Waveform::respulse, true> },
+};
+
+float PdOscillator::shape (float atPhase, float dcw, const WaveSettings& settings, int blepMode) const noexcept
+{
+    const auto shaper = shaperFor (settings.wave, settings.morph);
+    return shaper (*this, settings.wave, atPhase, dcw, settings.gain, settings.pulseWidth, settings.morph, blepMode);
 }
 
 void PdOscillator::syncToSource (float& jump, float& stepTime) noexcept
 {
     const auto s = juce::jlimit (0.0f, 1.0f, syncSource->wrapFraction);
-    const auto settings = currentSettings();
-    const auto before = shape (phase, lastDcw, settings, 1);
+    const auto before = shapeNow (phase, lastDcw);
     stepTime = (1.0f - s) * std::abs (increment); // time since the source's wrap, in cycles of this channel
     phase = wrapUnit ((1.0f - s) * increment);
-    jump = shape (phase, lastDcw, settings, 1) - before;
+    jump = shapeNow (phase, lastDcw) - before;
+}
+
+float PdOscillator::smoothSyncStep (float out, float jump, float stepTime, float dt) noexcept
+{
+    // The sync step lies stepTime before this sample and less than one sample after the held one.
+    if (std::abs (jump) > 1e-9f)
+    {
+        out += 0.5f * jump * polyBlep (stepTime, dt);
+        heldOutput += 0.5f * jump * polyBlep (stepTime + 1.0f - dt, dt);
+    }
+    return out;
 }
 
 float PdOscillator::applyRestartFade (float out) noexcept
 {
-    if (fadeRemaining <= 0)
-        return out;
-
     const auto old = shape (fadePhase, fadeDcw, fadeWave, 0);
     fadePhase = wrapUnit (fadePhase + fadeIncrement);
     const auto a = 1.0f - (float) fadeRemaining / (float) fadeLength;
@@ -118,17 +188,20 @@ float PdOscillator::applyRestartFade (float out) noexcept
     return (1.0f - r) * old + r * out;
 }
 
-void PdOscillator::advancePhase() noexcept
+void PdOscillator::evaluateSkippedSample() noexcept
 {
-    const auto previous = phase;
-    phase += increment;
-    wrapped = phase >= 1.0f || phase < 0.0f;
-    if (! wrapped)
-    {
-        wrapFraction = 0.0f;
-        return;
-    }
+    heldOutput = shapeNow (skippedPhase, lastDcw);
+    heldSkipped = false;
+}
 
+void PdOscillator::skipFadeStep() noexcept
+{
+    fadePhase = wrapUnit (fadePhase + fadeIncrement);
+    --fadeRemaining;
+}
+
+void PdOscillator::wrapPhase (float previous) noexcept
+{
     // Share of the interval that lay before the wrap (a falling phase wraps at 0).
     if (increment > 0.0f)
         wrapFraction = juce::jlimit (0.0f, 1.0f, 1.0f - (phase - 1.0f) / increment);
@@ -137,60 +210,6 @@ void PdOscillator::advancePhase() noexcept
     else
         wrapFraction = 0.0f;
     phase = wrapUnit (phase);
-}
-
-float PdOscillator::tick (bool audible) noexcept
-{
-    // The held sample is returned now: when its tick skipped the wave, evaluate it after all.
-    if (audible && heldSkipped)
-    {
-        heldOutput = shape (skippedPhase, lastDcw, currentSettings(), 1);
-        heldSkipped = false;
-    }
-
-    increment = frequencyHz * inverseSampleRate;
-
-    float jump = 0.0f, stepTime = 0.0f;
-    const auto synced = syncEnabled && syncSource != nullptr && syncSource->wrapped;
-    if (synced)
-        syncToSource (jump, stepTime);
-
-    const auto envelope = dcwEnvelope.getNextSample() * dcwDepth;
-    const auto dt = std::abs (increment);
-    const auto dcw = juce::jmin (juce::jlimit (0.0f, 1.0f, 1.0f - 60.0f * dt), juce::jlimit (0.0f, 1.0f, envelope));
-    lastDcw = dcw;
-
-    auto out = 0.0f;
-    if (audible)
-    {
-        out = shape (phase, dcw, currentSettings(), 1);
-
-        // The sync step lies stepTime before this sample and less than one sample after the held one:
-        // each side gets its half of the residual.
-        if (synced && std::abs (jump) > 1e-9f)
-        {
-            out += 0.5f * jump * polyBlep (stepTime, dt);
-            heldOutput += 0.5f * jump * polyBlep (stepTime + 1.0f - dt, dt);
-        }
-
-        out = applyRestartFade (out);
-    }
-    else
-    {
-        heldSkipped = true;
-        skippedPhase = phase;
-        if (fadeRemaining > 0)
-        {
-            fadePhase = wrapUnit (fadePhase + fadeIncrement);
-            --fadeRemaining;
-        }
-    }
-
-    advancePhase();
-
-    const auto result = heldOutput;
-    heldOutput = out;
-    return result;
 }
 
 bool PdOscillator::runsInStepWith (const PdOscillator& other) const noexcept

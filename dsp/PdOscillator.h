@@ -4,6 +4,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace corvane::dsp
 {
 /** The two-sample polynomial band-limited step residual for a unit-half step: -1..0 just after a
@@ -74,10 +77,90 @@ struct PdOscillator
     const float* waveGains = pdWaveGains();
 
 private:
+    /** shape specialised for one wave, alone or morphing: one call per evaluation instead of a switch
+        per wave. The wave index only matters to the unknown-wave fallback. */
+    using Shaper = float (*) (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
+    static const Shaper shapers[numWaveforms][2]; // [wave][morphs]
+    static Shaper shaperFor (int waveIndex, float morph) noexcept
+    {
+        if (waveIndex < 0 || waveIndex >= numWaveforms)
+            return &shapeOfUnknownWave;
+        return shapers[waveIndex][morph <= 0.0f ? 0 : 1];
+    }
+    template <Waveform waveShape, bool morphs>
+    static float shapeOf (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
+    static float shapeOfUnknownWave (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
+    float pulseValue (float atPhase, float width, float gain, int blepMode) const noexcept;
+    /** The current wave with band-limited pulse edges. */
+    float shapeNow (float atPhase, float dcw) const noexcept
+    {
+        return shaperFor (wave, morphAmount) (*this, wave, atPhase, dcw, waveGain, pulseWidth, morphAmount, 1);
+    }
+
     WaveSettings currentSettings() const noexcept { return { wave, waveGain, pulseWidth, morphAmount }; }
     /** Restarts the phase where the source wrapped; jump is the step in the output, stepTime its age. */
     void syncToSource (float& jump, float& stepTime) noexcept;
+    /** Adds each side's half of the residual of a sync step of height jump; returns the new sample. */
+    float smoothSyncStep (float out, float jump, float stepTime, float dt) noexcept;
     float applyRestartFade (float out) noexcept;
+    void evaluateSkippedSample() noexcept;
+    void skipFadeStep() noexcept;
     void advancePhase() noexcept;
+    void wrapPhase (float previous) noexcept;
 };
+
+// Inline: the voice ticks four channels per oversampled sample; the rare paths stay out of line.
+inline void PdOscillator::advancePhase() noexcept
+{
+    const auto previous = phase;
+    phase += increment;
+    wrapped = phase >= 1.0f || phase < 0.0f;
+    if (wrapped)
+        wrapPhase (previous);
+    else
+        wrapFraction = 0.0f;
+}
+
+inline float PdOscillator::tick (bool audible) noexcept
+{
+    // The held sample is returned now: when its tick skipped the wave, evaluate it after all.
+    if (audible && heldSkipped)
+        evaluateSkippedSample();
+
+    increment = frequencyHz * inverseSampleRate;
+    const auto dt = std::abs (increment);
+
+    float jump = 0.0f, stepTime = 0.0f;
+    const auto synced = syncEnabled && syncSource != nullptr && syncSource->wrapped;
+    if (synced)
+        syncToSource (jump, stepTime);
+
+    // High notes lose their distortion, which would only alias.
+    const auto envelope = dcwEnvelope.getNextSample() * dcwDepth;
+    const auto dcw = std::min (std::clamp (1.0f - 60.0f * dt, 0.0f, 1.0f), std::clamp (envelope, 0.0f, 1.0f));
+    lastDcw = dcw;
+
+    auto out = 0.0f;
+    if (audible)
+    {
+        out = shapeNow (phase, dcw);
+        if (synced)
+            out = smoothSyncStep (out, jump, stepTime, dt);
+        if (fadeRemaining > 0)
+            out = applyRestartFade (out);
+    }
+    else
+    {
+        heldSkipped = true;
+        skippedPhase = phase;
+        if (fadeRemaining > 0)
+            skipFadeStep();
+    }
+
+    advancePhase();
+
+    const auto result = heldOutput;
+    heldOutput = out;
+    return result;
+}
 } // namespace corvane::dsp

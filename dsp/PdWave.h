@@ -5,72 +5,182 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace corvane::dsp
 {
+/** What a wave's shape takes from DCW (and resonance); which fields a wave reads is up to the wave. */
+struct PdWaveTerms
+{
+    float split = 0.5f;      // phase where a bent wave reaches its half cycle (halfsine's early return)
+    float earlySlope = 0.0f; // saw, sinepulse: how much faster the phase runs before the split; square, pulse: the hold
+    float lateSlope = 0.0f;  // saw, sinepulse: how much slower it runs after the split
+    float windows = 1.0f;    // resonant waves: cycles of the resonance per period
+};
+
 namespace detail
 {
     // Angles are handed to the cosine in cycles: cosineOfCycles (phi) is cos (2 pi phi).
     inline float frac (float v) noexcept { return v - std::floor (v); }
 
     /** Bends [0, p] onto [0, 0.5] and [p, 1] onto [0.5, 1]; the two lines cross at x = p. */
-    inline float bendAtSplit (float x, float p) noexcept
+    inline PdWaveTerms bendTerms (float p) noexcept
     {
-        return x + std::min ((0.5f - p) / (1.0f - p) * (1.0f - x), (0.5f - p) / p * x);
+        PdWaveTerms t;
+        t.split = p;
+        t.lateSlope = (0.5f - p) / (1.0f - p);
+        t.earlySlope = (0.5f - p) / p;
+        return t;
     }
 
-    inline float sawWave (float x, float d) noexcept
+    inline float bendAtSplit (float x, const PdWaveTerms& t) noexcept
     {
-        const auto p = std::clamp (0.5f - 0.5f * d, 0.01f, 0.5f);
-        return cosineOfCycles (bendAtSplit (x, p));
+        return x + std::min (t.lateSlope * (1.0f - x), t.earlySlope * x);
     }
 
-    inline float squareWave (float x, float d) noexcept
+    /** The hold of square and pulse: h / (1 - h) for a hold share h below 1. */
+    inline PdWaveTerms holdTerms (float h) noexcept
     {
-        const auto w = std::clamp (std::sqrt (std::sqrt (d)), 0.0f, 0.999f); // d to the power 0.25
+        PdWaveTerms t;
+        t.earlySlope = h / (1.0f - h);
+        return t;
+    }
+
+    inline float sawWave (float x, const PdWaveTerms& t) noexcept { return cosineOfCycles (bendAtSplit (x, t)); }
+
+    inline float squareWave (float x, const PdWaveTerms& t) noexcept
+    {
         const auto f = frac (2.0f * x + 1.0f);
-        const auto phi = f - std::min (w / (1.0f - w) * (1.0f - f), f) + (x >= 0.5f ? 1.0f : 0.0f);
+        const auto phi = f - std::min (t.earlySlope * (1.0f - f), f) + (x >= 0.5f ? 1.0f : 0.0f);
         return cosineOfCycles (0.5f * phi);
     }
 
-    inline float pulseWave (float x, float d) noexcept
+    inline float pulseWave (float x, const PdWaveTerms& t) noexcept
     {
-        const auto e = std::clamp (d, 0.0f, 0.99f);
-        return cosineOfCycles (x - std::min (e / (1.0f - e) * (1.0f - x), x));
+        return cosineOfCycles (x - std::min (t.earlySlope * (1.0f - x), x));
     }
 
-    inline float sinepulseWave (float x, float d) noexcept
-    {
-        const auto p = std::clamp (0.5f - 0.49f * d, 0.01f, 0.5f);
-        return cosineOfCycles (2.0f * bendAtSplit (x, p));
-    }
+    inline float sinepulseWave (float x, const PdWaveTerms& t) noexcept { return cosineOfCycles (2.0f * bendAtSplit (x, t)); }
 
-    inline float halfsineWave (float x, float d) noexcept
+    inline float halfsineWave (float x, const PdWaveTerms& t) noexcept
     {
         if (x < 0.5f)
             return cosineOfCycles (x);
-        const auto p = std::clamp (0.5f - 0.5f * d, 0.01f, 0.5f);
-        return cosineOfCycles (std::min ((x - 0.5f) * 0.5f / p + 0.5f, 1.0f));
+        return cosineOfCycles (std::min ((x - 0.5f) * 0.5f / t.split + 0.5f, 1.0f));
     }
 
-    inline float resonantWave (Waveform wave, float x, float d, float r) noexcept
-    {
-        // The position inside the current window, frac(windows), needs no separate step: the cosine
-        // reduces its argument to the nearest whole cycle exactly, so it gives the same value.
-        const auto cycle = std::max (1.0f, (r - 1.0f) * d + 1.0f) * x;
+    // The position inside the current window, frac(windows x), needs no separate step: the cosine
+    // reduces its argument to the nearest whole cycle exactly, so it gives the same value.
+    inline float resonantCycle (float x, const PdWaveTerms& t) noexcept { return t.windows * x; }
 
-        if (wave == Waveform::ressaw)
-            return 1.0f - (0.5f - 0.5f * cosineOfCycles (cycle)) * 2.0f * (1.0f - x);
-        if (wave == Waveform::restriangle)
-        {
-            const auto t = x < 0.5f ? 2.0f * x : 2.0f - 2.0f * x;
-            return t * (0.5f * cosineOfCycles (cycle) + 0.5f) * 2.0f - 1.0f;
-        }
-        if (wave == Waveform::restrapezoid)
-            return sineOfCycles (cycle) * std::min (2.0f * (1.0f - x), 1.0f);
-        return cosineOfCycles (cycle) * (x < 0.5f ? 1.0f - 2.0f * x : (x - 0.5f) * 2.0f); // respulse
+    inline float ressawWave (float x, const PdWaveTerms& t) noexcept
+    {
+        return 1.0f - (0.5f - 0.5f * cosineOfCycles (resonantCycle (x, t))) * 2.0f * (1.0f - x);
+    }
+
+    inline float restriangleWave (float x, const PdWaveTerms& t) noexcept
+    {
+        const auto ramp = x < 0.5f ? 2.0f * x : 2.0f - 2.0f * x;
+        return ramp * (0.5f * cosineOfCycles (resonantCycle (x, t)) + 0.5f) * 2.0f - 1.0f;
+    }
+
+    inline float restrapezoidWave (float x, const PdWaveTerms& t) noexcept
+    {
+        return sineOfCycles (resonantCycle (x, t)) * std::min (2.0f * (1.0f - x), 1.0f);
+    }
+
+    inline float respulseWave (float x, const PdWaveTerms& t) noexcept
+    {
+        return cosineOfCycles (resonantCycle (x, t)) * (x < 0.5f ? 1.0f - 2.0f * x : (x - 0.5f) * 2.0f);
+    }
+
+    constexpr bool isResonant (Waveform w) noexcept
+    {
+        return w == Waveform::ressaw || w == Waveform::restriangle || w == Waveform::restrapezoid || w == Waveform::respulse;
     }
 } // namespace detail
+
+template <Waveform wave>
+using WaveConstant = std::integral_constant<Waveform, wave>;
+
+/** Calls visit with the wave as a compile-time constant (a WaveConstant), so the per-wave code is
+    chosen once; unknown indices give the fallback. */
+template <typename Result, typename Visit>
+Result visitWave (int wave, Result fallback, Visit&& visit)
+{
+    switch ((Waveform) wave)
+    {
+        case Waveform::saw:          return visit (WaveConstant<Waveform::saw> {});
+        case Waveform::square:       return visit (WaveConstant<Waveform::square> {});
+        case Waveform::pulse:        return visit (WaveConstant<Waveform::pulse> {});
+        case Waveform::sinepulse:    return visit (WaveConstant<Waveform::sinepulse> {});
+        case Waveform::halfsine:     return visit (WaveConstant<Waveform::halfsine> {});
+        case Waveform::ressaw:       return visit (WaveConstant<Waveform::ressaw> {});
+        case Waveform::restriangle:  return visit (WaveConstant<Waveform::restriangle> {});
+        case Waveform::restrapezoid: return visit (WaveConstant<Waveform::restrapezoid> {});
+        case Waveform::pwm:          return visit (WaveConstant<Waveform::pwm> {});
+        case Waveform::respulse:     return visit (WaveConstant<Waveform::respulse> {});
+    }
+    return fallback;
+}
+
+/** The terms of one wave at one DCW (clamped to 0..1) and resonance (the top frequency ratio of the
+    resonant waves). They depend on DCW alone, so a morph's two waves can share them where they agree. */
+template <Waveform wave>
+PdWaveTerms pdWaveTerms (float dcw, float resonance) noexcept
+{
+    const auto d = std::clamp (dcw, 0.0f, 1.0f);
+    if constexpr (wave == Waveform::saw)
+        return detail::bendTerms (std::clamp (0.5f - 0.5f * d, 0.01f, 0.5f));
+    else if constexpr (wave == Waveform::square)
+        return detail::holdTerms (std::clamp (std::sqrt (std::sqrt (d)), 0.0f, 0.999f)); // d to the power 0.25
+    else if constexpr (wave == Waveform::pulse)
+        return detail::holdTerms (std::clamp (d, 0.0f, 0.99f));
+    else if constexpr (wave == Waveform::sinepulse)
+        return detail::bendTerms (std::clamp (0.5f - 0.49f * d, 0.01f, 0.5f));
+    else if constexpr (wave == Waveform::halfsine)
+    {
+        PdWaveTerms t;
+        t.split = std::clamp (0.5f - 0.5f * d, 0.01f, 0.5f);
+        return t;
+    }
+    else if constexpr (detail::isResonant (wave))
+    {
+        PdWaveTerms t;
+        t.windows = std::max (1.0f, (resonance - 1.0f) * d + 1.0f);
+        return t;
+    }
+    else
+    {
+        return {};
+    }
+}
+
+/** One sample of the wave at phase 0..1 (1 accepted), from its terms. */
+template <Waveform wave>
+float pdWaveValue (const PdWaveTerms& t, float x) noexcept
+{
+    if constexpr (wave == Waveform::saw)
+        return detail::sawWave (x, t);
+    else if constexpr (wave == Waveform::square)
+        return detail::squareWave (x, t);
+    else if constexpr (wave == Waveform::pulse)
+        return detail::pulseWave (x, t);
+    else if constexpr (wave == Waveform::sinepulse)
+        return detail::sinepulseWave (x, t);
+    else if constexpr (wave == Waveform::halfsine)
+        return detail::halfsineWave (x, t);
+    else if constexpr (wave == Waveform::ressaw)
+        return detail::ressawWave (x, t);
+    else if constexpr (wave == Waveform::restriangle)
+        return detail::restriangleWave (x, t);
+    else if constexpr (wave == Waveform::restrapezoid)
+        return detail::restrapezoidWave (x, t);
+    else if constexpr (wave == Waveform::respulse)
+        return detail::respulseWave (x, t);
+    else
+        return x < 0.5f ? 1.0f : -1.0f; // pwm
+}
 
 /** One sample of a phase-distortion wave. Stateless and reentrant, so the editor draws exactly what
     the engine plays. phase is the position in the cycle (0..1, 1 accepted); dcw is clamped to 0..1;
@@ -78,26 +188,11 @@ namespace detail
     Inline, as the oscillators call it several times per sample. */
 inline float pdWaveSample (int wave, float phase, float dcw, float resonance) noexcept
 {
-    const auto d = std::clamp (dcw, 0.0f, 1.0f);
-    const auto x = phase;
-
-    if (wave < 0 || wave >= numWaveforms)
-        return 0.0f;
-
-    switch ((Waveform) wave)
+    return visitWave (wave, 0.0f, [&] (auto w)
     {
-        case Waveform::saw:          return detail::sawWave (x, d);
-        case Waveform::square:       return detail::squareWave (x, d);
-        case Waveform::pulse:        return detail::pulseWave (x, d);
-        case Waveform::sinepulse:    return detail::sinepulseWave (x, d);
-        case Waveform::halfsine:     return detail::halfsineWave (x, d);
-        case Waveform::ressaw:
-        case Waveform::restriangle:
-        case Waveform::restrapezoid:
-        case Waveform::respulse:     return detail::resonantWave ((Waveform) wave, x, d, resonance);
-        case Waveform::pwm:          return x < 0.5f ? 1.0f : -1.0f;
-    }
-    return 0.0f;
+        constexpr auto known = decltype (w)::value;
+        return pdWaveValue<known> (pdWaveTerms<known> (dcw, resonance), phase);
+    });
 }
 
 /** Loudness-matching gains for the ten waves (index = wave), measured at full distortion. Built on the

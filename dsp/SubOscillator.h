@@ -1,9 +1,14 @@
 #pragma once
 
+#include "dsp/CycleTrig.h"
+#include "dsp/PdWave.h"
+
+#include <cmath>
+
 namespace corvane::dsp
 {
 /** One channel of the sub oscillator: a sine or a phase-distortion wave, with a 5 ms smoothstep
-    crossfade from the old generator when its phase restarts. */
+    crossfade from the old generator when its phase restarts. Inline: it runs at the oversampled rate. */
 struct SubOscillatorChannel
 {
     struct Generator
@@ -15,14 +20,28 @@ struct SubOscillatorChannel
         float dcw = 0.0f;
         float gain = 1.0f;
 
-        float value() const noexcept;
-        void advance() noexcept;
+        float value() const noexcept { return usePd != 0 ? pdWaveSample (wave, phase, dcw, 16.0f) * gain : sineOfCycles (phase); }
+
+        void advance() noexcept
+        {
+            phase += increment;
+            if (phase >= 1.0f || phase < 0.0f)
+                phase -= std::floor (phase);
+        }
     };
 
     void prepare (double newSampleRate, int newFadeLength) noexcept;
     void reset() noexcept;
     void restart() noexcept;
-    float next() noexcept;
+
+    float next() noexcept
+    {
+        auto v = generator.value();
+        if (fadeCount > 0)
+            v = fadeFromOld (v);
+        generator.advance();
+        return v;
+    }
 
     double sampleRate = 44100.0;
     float incrementFactor = 1.0f / 44100.0f;
@@ -30,5 +49,8 @@ struct SubOscillatorChannel
     int fadeLength = 1;
     int fadeCount = 0;
     Generator fading;
+
+private:
+    float fadeFromOld (float v) noexcept;
 };
 } // namespace corvane::dsp

@@ -216,3 +216,28 @@ TEST (PdOscillator, FirstAudibleTickAfterSkippedOnesReturnsTheWave)
         }
     }
 }
+
+TEST (PdOscillator, ShapeEqualsItsWavesBlendedForEveryWaveAndMorph)
+{
+    // Each wave, alone or morphing, has its own path through shape; it must equal the per-wave values
+    // blended by hand (pwm does not morph; respulse morphs to saw).
+    auto osc = makeOscillator (300.0f);
+    osc.increment = 0.01f;
+    const auto* gains = corvane::dsp::pdWaveGains();
+    constexpr int waves = corvane::dsp::numWaveforms;
+    for (int wave = 0; wave < waves; ++wave)
+        for (const auto morph : { 0.0f, 0.35f })
+            for (const auto width : { 0.5f, 0.3f })
+                for (const auto dcw : { 0.0f, 0.6f, 1.0f })
+                    for (const auto blep : { 0, 1 })
+                        for (const auto phase : { 0.0f, 0.004f, 0.27f, 0.5f, 0.71f, 0.996f })
+                        {
+                            const auto next = (wave + 1) % waves;
+                            const auto a = osc.waveValue (wave, phase, dcw, width, gains[wave], blep);
+                            const auto b = osc.waveValue (next, phase, dcw, width, gains[next], blep);
+                            const auto expected = morph > 0.0f && wave != 8 ? a + (b - a) * morph : a;
+                            ASSERT_NEAR (osc.shape (phase, dcw, { wave, gains[wave], width, morph }, blep), expected, 1e-6f)
+                                << "wave " << wave << " morph " << morph << " width " << width << " dcw " << dcw << " blep " << blep
+                                << " phase " << phase;
+                        }
+}
