@@ -302,3 +302,36 @@ TEST (ModulationMatrix, StillAndMovingRowsShareADestinationSampleBySample)
         EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::drive), step.driveDb) << step.macro;
     }
 }
+
+// Moving rows are bounded only where the still sums leave them room to pass a limit: each step moves
+// the still sources, the bounds must follow.
+TEST (ModulationMatrix, MovingRowsStayBoundedWhereverTheStillSumsLeaveThem)
+{
+    dsp::ModulationMatrix matrix;
+    matrix.setSlot (0, slot (Src::velocity, Mode::up, 0, { { Dst::cutoff, 1.0f } }));
+    matrix.setSlot (1, slot (Src::key, Mode::down, 0, { { Dst::cutoff, 1.0f } }));
+    matrix.setSlot (2, slot (Src::lfo1, Mode::bidir, 0, { { Dst::cutoff, 1.0f } }));
+    matrix.setSlot (3, slot (Src::modWheel, Mode::up, 1, { { Dst::cutoff, 1.0f } }));
+    matrix.setMacroRow (0, slot (Src::macro1, Mode::up, 0, { { Dst::cutoff, -1.0f } }));
+
+    struct Step { float velocity, key, macro, lfo, wheel, cutoff; };
+    const Step steps[] = {
+        { 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 96.0f },     // within reach of the limit: no bound needed
+        { 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 120.0f },    // 48 still + 96 moving, held at 120
+        { 1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f },
+        { 1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 84.0f },     // 48 + 24 + 48 x 0.25 (exp)
+        { 0.0f, 1.0f, 1.0f, -1.0f, 0.0f, -120.0f },  // -96 still - 48 moving, held at -120
+        { 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, -48.0f },
+    };
+    for (const auto& step : steps)
+    {
+        auto sources = sourcesWith (Src::velocity, step.velocity);
+        sources[Src::key] = step.key;
+        sources[Src::macro1] = step.macro;
+        sources[Src::lfo1] = step.lfo;
+        sources[Src::modWheel] = step.wheel;
+        matrix.evaluate (sources, false);
+        EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::cutoff), step.cutoff) << step.velocity << " " << step.key << " " << step.lfo;
+    }
+}
