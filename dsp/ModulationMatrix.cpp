@@ -129,6 +129,13 @@ float shapeValue (float value, float lowest, float scale, float offset, float sq
     return v * (squared * std::abs (v) + (1.0f - squared));
 }
 
+bool sameRow (const ModSlot& a, const ModSlot& b) noexcept
+{
+    const auto sameTarget = [] (const ModTarget& x, const ModTarget& y) { return x.destination == y.destination && x.depth == y.depth; };
+    return a.source == b.source && a.mode == b.mode && a.curve == b.curve
+           && std::equal (a.targets.begin(), a.targets.end(), b.targets.begin(), sameTarget);
+}
+
 // Velocity, key and note random change only with a note, macros only between chunks.
 bool holdsStillWithinChunk (int source) noexcept
 {
@@ -241,21 +248,28 @@ ModSlot ModulationMatrix::readRow (const RowParameters& parameters) noexcept
 
 void ModulationMatrix::updateSlots() noexcept
 {
-    for (size_t i = 0; i < (size_t) numSlots; ++i)
+    // Rows as they were keep their prepared form and lists: the next sample rebuilds their outputs.
+    auto changed = false;
+    const auto update = [&changed] (ModSlot& row, PreparedRow& prepared, const ModSlot& read)
     {
-        slots[i] = readRow (slotParameters[i]);
-        preparedSlots[i] = prepareRow (slots[i]);
-    }
+        if (sameRow (row, read))
+            return;
+        row = read;
+        prepared = prepareRow (row);
+        changed = true;
+    };
+    for (size_t i = 0; i < (size_t) numSlots; ++i)
+        update (slots[i], preparedSlots[i], readRow (slotParameters[i]));
     for (size_t k = 0; k < (size_t) numMacroRows; ++k)
     {
-        auto& row = macroRows[k];
-        row = readRow (macroParameters[k]);
+        auto row = readRow (macroParameters[k]);
         row.source = ModSource::macro1 + (int) k; // a macro row's source is its macro
         row.mode = MatrixMode::up;
         row.curve = MatrixCurve::linear;
-        preparedMacroRows[k] = prepareRow (row);
+        update (macroRows[k], preparedMacroRows[k], row);
     }
-    collectWrittenOutputs();
+    if (changed)
+        collectWrittenOutputs();
 }
 
 void ModulationMatrix::setSlot (int index, const ModSlot& slot) noexcept

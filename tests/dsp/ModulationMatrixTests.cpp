@@ -335,3 +335,37 @@ TEST (ModulationMatrix, MovingRowsStayBoundedWhereverTheStillSumsLeaveThem)
         EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::cutoff), step.cutoff) << step.velocity << " " << step.key << " " << step.lfo;
     }
 }
+
+// Each chunk reads the rows again: a changed parameter takes effect, unchanged rows keep their outputs.
+TEST (ModulationMatrix, RowsFollowTheirParametersFromChunkToChunk)
+{
+    test::MapParameterSource parameters;
+    for (const auto* id : { "mod1Source", "matrix1Mode", "mod1Target1Dest", "mod1Target1Depth", "macro1Target1Dest",
+                            "macro1Target1Depth" })
+        parameters.set (id, 0.0f);
+    dsp::ModulationMatrix matrix;
+    matrix.bindParameters (parameters);
+
+    struct Step { const char* parameterId; float value; float cutoff; };
+    const Step steps[] = {
+        { "mod1Source", (float) Src::lfo1, 0.0f },        // no target yet
+        { "mod1Target1Dest", (float) Dst::cutoff, 0.0f }, // at depth 0
+        { "mod1Target1Depth", 0.5f, 24.0f },
+        { nullptr, 0.0f, 24.0f },                          // nothing changed
+        { "matrix1Mode", (float) Mode::down, -24.0f },
+        { "mod1Target1Dest", (float) Dst::drive, 0.0f },
+        { "macro1Target1Dest", (float) Dst::cutoff, 0.0f },
+        { "macro1Target1Depth", 0.25f, 12.0f },
+        { "mod1Source", (float) Src::off, 12.0f },
+    };
+    auto sources = sourcesWith (Src::lfo1, 1.0f);
+    sources[Src::macro1] = 1.0f;
+    for (const auto& step : steps)
+    {
+        if (step.parameterId != nullptr)
+            parameters.set (step.parameterId, step.value);
+        matrix.updateSlots();
+        matrix.evaluate (sources, false);
+        EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::cutoff), step.cutoff) << (step.parameterId != nullptr ? step.parameterId : "-");
+    }
+}
