@@ -333,7 +333,7 @@ void ModulationMatrix::collectActiveRows() noexcept
     for (int index = 0; index < numSlots + numMacroRows; ++index)
     {
         const auto& row = preparedRow (index);
-        if (row.source == ModSource::off)
+        if (row.source == ModSource::off || reachesNothing (row, index < numSlots))
             continue;
         for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
             touched[(size_t) row.offsetAccumulators[i]] = true;
@@ -429,6 +429,12 @@ void ModulationMatrix::prepareSamplePass() noexcept
     for (int s = ModSource::off + 1; s < ModSource::count; ++s)
         if (read[(size_t) s])
             pass.stillSources[(size_t) pass.numStillSources++] = s;
+}
+
+bool ModulationMatrix::reachesNothing (const PreparedRow& row, bool hasSlotSum) noexcept
+{
+    // A macro row without targets, say: evaluating it would change nothing, so it needs no source either.
+    return row.numOffsets == 0 && row.numOthers == 0 && (! hasSlotSum || row.sumPerValue == 0.0f);
 }
 
 bool ModulationMatrix::setsAbsolutes (const PreparedRow& row) noexcept

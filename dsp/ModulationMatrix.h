@@ -133,8 +133,8 @@ public:
         or the amplitude), so its output can move within a chunk. With following on, osc2's outputs
         count osc1's too. */
     bool movesWithinChunk (int destination) const noexcept { return movableDestinations[(size_t) destination]; }
-    /** Whether a row reads a source that can change from one sample to the next (wheel, pressure, LFO,
-        envelopes, smooth random, beat phase); the others hold still between chunks. */
+    /** Whether a row that reaches anything reads a source that can change from one sample to the next
+        (wheel, pressure, LFO, envelopes, smooth random, beat phase); the others hold still between chunks. */
     bool readsChangingSources() const noexcept { return changingSourcesRead; }
 
     const ModulationOffsets& offsets() const noexcept { return currentOffsets; }
@@ -251,6 +251,8 @@ private:
     void applyOther (const ActiveTarget& target, float value) noexcept;
     void startFromStillOutputs() noexcept;
     static bool setsAbsolutes (const PreparedRow& row) noexcept;
+    /** No output, and no slot sum (or none but 0): such a row is left out of both passes. */
+    static bool reachesNothing (const PreparedRow& row, bool hasSlotSum) noexcept;
     void applyFollow() noexcept;
     /** Lists the absolutes the prepared rows can set (clearing all outputs once). */
     void collectWrittenOutputs() noexcept;

@@ -369,3 +369,22 @@ TEST (ModulationMatrix, RowsFollowTheirParametersFromChunkToChunk)
         EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::cutoff), step.cutoff) << (step.parameterId != nullptr ? step.parameterId : "-");
     }
 }
+
+// A row that reaches nothing need not be evaluated every sample, whatever its source.
+TEST (ModulationMatrix, OnlyRowsThatReachSomethingReadChangingSources)
+{
+    struct Case { int source; dsp::ModTarget target; bool changing; };
+    const Case cases[] = {
+        { Src::lfo1, { Dst::off, 1.0f }, false },
+        { Src::lfo1, { Dst::cutoff, 0.0f }, false },
+        { Src::lfo1, { Dst::macro2, 1.0f }, true },  // moves only its slot sum
+        { Src::lfo1, { Dst::cutoff, 0.5f }, true },
+        { Src::velocity, { Dst::cutoff, 0.5f }, false },
+    };
+    for (const auto& c : cases)
+    {
+        dsp::ModulationMatrix matrix;
+        matrix.setSlot (4, slot (c.source, Mode::up, 0, { c.target }));
+        EXPECT_EQ (matrix.readsChangingSources(), c.changing) << c.source << " " << c.target.destination;
+    }
+}
