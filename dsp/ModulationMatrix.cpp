@@ -386,6 +386,7 @@ void ModulationMatrix::prepareSamplePass() noexcept
     pass.sumsPerValue.fill (0.0f);
     pass.reach.fill (0.0f);
     pass.numOthers = 0;
+    pass.numLanes = 0;
 
     // Each accumulator's first term goes ahead; the others keep their order after them.
     std::array<bool, D::count> started {};
@@ -397,6 +398,7 @@ void ModulationMatrix::prepareSamplePass() noexcept
         const auto r = changingRows[k];
         const auto lane = (size_t) r;
         const auto& row = preparedRow (r);
+        pass.numLanes = (r / 4 + 1) * 4; // whole groups of four, as the loops vectorise
         pass.sources[lane] = row.shape.index;
         pass.lowest[lane] = lowestSourceValues[(size_t) row.shape.index];
         pass.scales[lane] = row.shape.scale;
@@ -558,13 +560,14 @@ void ModulationMatrix::evaluateRow (const PreparedRow& row, float* slotSum) noex
 
 void ModulationMatrix::evaluateMovingRows() noexcept
 {
-    // Every row takes a lane, so the shaping and the slot sums run as short fixed loops.
+    // Every row takes a lane, so the shaping and the slot sums run as short loops with no branch; lanes
+    // past the last moving row stay at 0.
     auto& pass = samplePass;
     std::array<float, numRows> read;
-    for (size_t k = 0; k < read.size(); ++k)
+    for (size_t k = 0; k < (size_t) pass.numLanes; ++k)
         read[k] = sourceValues[(size_t) pass.sources[k]];
     auto& values = pass.values;
-    for (size_t k = 0; k < values.size(); ++k)
+    for (size_t k = 0; k < (size_t) pass.numLanes; ++k)
         values[k] = shapeValue (read[k], pass.lowest[k], pass.scales[k], pass.offsets[k], pass.squared[k]);
     // A still sum is never -0, so adding the 0 of a row at rest (or not evaluated here) leaves it as it was.
     for (size_t s = 0; s < slotSums.size(); ++s)

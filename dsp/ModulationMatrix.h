@@ -211,6 +211,7 @@ private:
     */
     struct SamplePass
     {
+        int numLanes = 0; // up to the last moving row
         std::array<int, numRows> sources {};
         std::array<float, numRows> lowest {}, scales {}, offsets {}, squared {}; // squared: 1 or 0
         std::array<float, numRows> values {};
