@@ -198,6 +198,7 @@ private:
         float perValue = 0.0f;
     };
 
+    /** An amplitude or absolute target of a row evaluated every sample, in the rows' order. */
     struct SampleOther
     {
         int row = 0;
@@ -211,14 +212,14 @@ private:
     */
     struct SamplePass
     {
-        int numLanes = 0; // up to the last moving row
+        int numLanes = 0; // up to the last moving row, in whole groups of four
         std::array<int, numRows> sources {};
         std::array<float, numRows> lowest {}, scales {}, offsets {}, squared {}; // squared: 1 or 0
         std::array<float, numRows> values {};
         std::array<bool, numRows> movesOffsets {};
         std::array<float, numSlots> sumsPerValue {};
-        // The first term of each accumulator starts it from its still sum (kept beside it), so none needs
-        // restoring; the others follow in the rows' order.
+        // The first term of each accumulator starts it from its still sum (stillSums, by term), so none
+        // needs restoring; the others follow in the rows' order.
         int numFirstOffsets = 0, numOffsets = 0;
         std::array<SampleTerm, maxTargets> offsetTerms {};
         std::array<float, maxTargets> stillSums {};
