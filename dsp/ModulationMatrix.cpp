@@ -114,6 +114,28 @@ constexpr auto lowestSourceValues = []
     return lowest;
 }();
 
+// A value that is not finite reads as 0, any other is held to its source's range.
+float heldToRange (float value, float lowest) noexcept
+{
+    const auto held = std::min (std::max (value, lowest), 1.0f);
+    return std::abs (value) <= std::numeric_limits<float>::max() ? held : 0.0f;
+}
+
+// The held value in the row's mode (scale and offset), then on its curve: squared (1) takes v to v |v|,
+// keeping the sign, linear (0) leaves it. No branch, so a loop of these vectorises.
+float shapeValue (float value, float lowest, float scale, float offset, float squared) noexcept
+{
+    const auto v = heldToRange (value, lowest) * scale + offset;
+    return v * (squared * std::abs (v) + (1.0f - squared));
+}
+
+bool sameRow (const ModSlot& a, const ModSlot& b) noexcept
+{
+    const auto sameTarget = [] (const ModTarget& x, const ModTarget& y) { return x.destination == y.destination && x.depth == y.depth; };
+    return a.source == b.source && a.mode == b.mode && a.curve == b.curve
+           && std::equal (a.targets.begin(), a.targets.end(), b.targets.begin(), sameTarget);
+}
+
 // Velocity, key and note random change only with a note, macros only between chunks.
 bool holdsStillWithinChunk (int source) noexcept
 {
@@ -226,21 +248,28 @@ ModSlot ModulationMatrix::readRow (const RowParameters& parameters) noexcept
 
 void ModulationMatrix::updateSlots() noexcept
 {
-    for (size_t i = 0; i < (size_t) numSlots; ++i)
+    // Rows as they were keep their prepared form and lists: the next sample rebuilds their outputs.
+    auto changed = false;
+    const auto update = [&changed] (ModSlot& row, PreparedRow& prepared, const ModSlot& read)
     {
-        slots[i] = readRow (slotParameters[i]);
-        preparedSlots[i] = prepareRow (slots[i]);
-    }
+        if (sameRow (row, read))
+            return;
+        row = read;
+        prepared = prepareRow (row);
+        changed = true;
+    };
+    for (size_t i = 0; i < (size_t) numSlots; ++i)
+        update (slots[i], preparedSlots[i], readRow (slotParameters[i]));
     for (size_t k = 0; k < (size_t) numMacroRows; ++k)
     {
-        auto& row = macroRows[k];
-        row = readRow (macroParameters[k]);
+        auto row = readRow (macroParameters[k]);
         row.source = ModSource::macro1 + (int) k; // a macro row's source is its macro
         row.mode = MatrixMode::up;
         row.curve = MatrixCurve::linear;
-        preparedMacroRows[k] = prepareRow (row);
+        update (macroRows[k], preparedMacroRows[k], row);
     }
-    collectWrittenOutputs();
+    if (changed)
+        collectWrittenOutputs();
 }
 
 void ModulationMatrix::setSlot (int index, const ModSlot& slot) noexcept
@@ -304,7 +333,7 @@ void ModulationMatrix::collectActiveRows() noexcept
     for (int index = 0; index < numSlots + numMacroRows; ++index)
     {
         const auto& row = preparedRow (index);
-        if (row.source == ModSource::off)
+        if (row.source == ModSource::off || reachesNothing (row, index < numSlots))
             continue;
         for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
             touched[(size_t) row.offsetAccumulators[i]] = true;
@@ -341,6 +370,73 @@ void ModulationMatrix::collectActiveRows() noexcept
         if (touched[d] && ! touchedPerSample[d])
             touchedAccumulators[(size_t) numTouchedAccumulators++] = (int) d;
     stillOutputsStale = true;
+    prepareSamplePass();
+}
+
+void ModulationMatrix::prepareSamplePass() noexcept
+{
+    auto& pass = samplePass;
+    pass.sources.fill (ModSource::off);
+    pass.lowest.fill (0.0f);
+    pass.scales.fill (1.0f);
+    pass.offsets.fill (0.0f);
+    pass.squared.fill (0.0f);
+    pass.values.fill (0.0f);
+    pass.movesOffsets.fill (false);
+    pass.sumsPerValue.fill (0.0f);
+    pass.reach.fill (0.0f);
+    pass.numOthers = 0;
+    pass.numLanes = 0;
+
+    // Each accumulator's first term goes ahead; the others keep their order after them.
+    std::array<bool, D::count> started {};
+    std::array<SampleTerm, maxTargets> laterOffsets {};
+    int numLaterOffsets = 0;
+    pass.numFirstOffsets = 0;
+    for (size_t k = 0; k < (size_t) numChangingRows; ++k)
+    {
+        const auto r = changingRows[k];
+        const auto lane = (size_t) r;
+        const auto& row = preparedRow (r);
+        pass.numLanes = (r / 4 + 1) * 4; // whole groups of four, as the loops vectorise
+        pass.sources[lane] = row.shape.index;
+        pass.lowest[lane] = lowestSourceValues[(size_t) row.shape.index];
+        pass.scales[lane] = row.shape.scale;
+        pass.offsets[lane] = row.shape.offset;
+        pass.squared[lane] = row.shape.squared;
+        pass.movesOffsets[lane] = row.numOffsets > 0;
+        if (r < numSlots)
+            pass.sumsPerValue[lane] = row.sumPerValue;
+        for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
+        {
+            const auto d = (size_t) row.offsetAccumulators[i];
+            const SampleTerm term { r, (int) d, row.offsetsPerValue[i] };
+            if (started[d])
+                laterOffsets[(size_t) numLaterOffsets++] = term;
+            else
+                pass.offsetTerms[(size_t) pass.numFirstOffsets++] = term;
+            started[d] = true;
+            pass.reach[d] += std::abs (term.perValue);
+        }
+        for (size_t i = 0; i < (size_t) row.numOthers; ++i)
+            pass.others[(size_t) pass.numOthers++] = { r, row.others[i] };
+    }
+    std::copy_n (laterOffsets.begin(), numLaterOffsets, pass.offsetTerms.begin() + pass.numFirstOffsets);
+    pass.numOffsets = pass.numFirstOffsets + numLaterOffsets;
+
+    std::array<bool, ModSource::count> read {};
+    for (size_t k = 0; k < (size_t) numStillRows; ++k)
+        read[(size_t) preparedRow (stillRows[k]).shape.index] = true;
+    pass.numStillSources = 0;
+    for (int s = ModSource::off + 1; s < ModSource::count; ++s)
+        if (read[(size_t) s])
+            pass.stillSources[(size_t) pass.numStillSources++] = s;
+}
+
+bool ModulationMatrix::reachesNothing (const PreparedRow& row, bool hasSlotSum) noexcept
+{
+    // A macro row without targets, say: evaluating it would change nothing, so it needs no source either.
+    return row.numOffsets == 0 && row.numOthers == 0 && (! hasSlotSum || row.sumPerValue == 0.0f);
 }
 
 bool ModulationMatrix::setsAbsolutes (const PreparedRow& row) noexcept
@@ -355,25 +451,24 @@ ModulationMatrix::PreparedRow ModulationMatrix::prepareRow (const ModSlot& row) 
 {
     PreparedRow prepared;
     prepared.source = row.source;
-    prepared.mode = row.mode;
-    prepared.curve = row.curve;
 
     // The mode's view of the source value as one scale and offset: bidir takes a unipolar value to
     // 2v - 1, the other modes take a bipolar one to 0.5v + 0.5. An unknown source reads as off, 0.
     const auto knownSource = row.source > ModSource::off && row.source < ModSource::count;
-    prepared.valueIndex = knownSource ? row.source : ModSource::off;
+    auto& shape = prepared.shape;
+    shape.index = knownSource ? row.source : ModSource::off;
     const auto bipolar = ModSource::isBipolar (row.source);
     if (row.mode == MatrixMode::bidir && ! bipolar)
     {
-        prepared.valueScale = 2.0f;
-        prepared.valueOffset = -1.0f;
+        shape.scale = 2.0f;
+        shape.offset = -1.0f;
     }
     else if (row.mode != MatrixMode::bidir && bipolar)
     {
-        prepared.valueScale = 0.5f;
-        prepared.valueOffset = 0.5f;
+        shape.scale = 0.5f;
+        shape.offset = 0.5f;
     }
-    prepared.squared = row.curve == MatrixCurve::exponential;
+    shape.squared = row.curve == MatrixCurve::exponential ? 1.0f : 0.0f;
 
     for (const auto& given : row.targets)
     {
@@ -419,12 +514,23 @@ void ModulationMatrix::reset() noexcept
     stillOutputsStale = true;
 }
 
-float ModulationMatrix::shapedValue (const PreparedRow& row) const noexcept
+float ModulationMatrix::shapedValue (const ValueShape& shape) const noexcept
 {
-    const auto v = sourceValues[(size_t) row.valueIndex] * row.valueScale + row.valueOffset;
-    if (row.squared)
-        return v < 0.0f ? -v * v : v * v;
-    return v;
+    const auto s = (size_t) shape.index;
+    return shapeValue (sourceValues[s], lowestSourceValues[s], shape.scale, shape.offset, shape.squared);
+}
+
+void ModulationMatrix::applyOther (const ActiveTarget& target, float value) noexcept
+{
+    if (target.kind == ActiveTarget::absolute)
+    {
+        absolutesClear = false;
+        currentAbsolutes.set (target.destination, value);
+    }
+    else
+    {
+        currentOffsets.apply (D::amp, target.amountPerValue * value, value);
+    }
 }
 
 void ModulationMatrix::evaluateRow (const PreparedRow& row, float* slotSum) noexcept
@@ -432,7 +538,7 @@ void ModulationMatrix::evaluateRow (const PreparedRow& row, float* slotSum) noex
     if (row.source == ModSource::off)
         return;
 
-    const auto v = shapedValue (row);
+    const auto v = shapedValue (row.shape);
     if (slotSum != nullptr)
         *slotSum += v * row.sumPerValue;
 
@@ -448,19 +554,49 @@ void ModulationMatrix::evaluateRow (const PreparedRow& row, float* slotSum) noex
         }
     }
 
-    for (int i = 0; i < row.numOthers; ++i)
+    for (size_t i = 0; i < (size_t) row.numOthers; ++i)
+        applyOther (row.others[i], v);
+}
+
+void ModulationMatrix::evaluateMovingRows() noexcept
+{
+    // Every row takes a lane, so the shaping and the slot sums run as short loops with no branch; lanes
+    // past the last moving row stay at 0.
+    auto& pass = samplePass;
+    std::array<float, numRows> read;
+    for (size_t k = 0; k < (size_t) pass.numLanes; ++k)
+        read[k] = sourceValues[(size_t) pass.sources[k]];
+    auto& values = pass.values;
+    for (size_t k = 0; k < (size_t) pass.numLanes; ++k)
+        values[k] = shapeValue (read[k], pass.lowest[k], pass.scales[k], pass.offsets[k], pass.squared[k]);
+    // A still sum is never -0, so adding the 0 of a row at rest (or not evaluated here) leaves it as it was.
+    for (size_t s = 0; s < slotSums.size(); ++s)
+        slotSums[s] = stillOutputs.slotSums[s] + values[s] * pass.sumsPerValue[s];
+
+    auto& sums = currentOffsets.sums;
+    for (size_t i = 0; i < (size_t) pass.numFirstOffsets; ++i)
     {
-        const auto& target = row.others[(size_t) i];
-        if (target.kind == ActiveTarget::absolute)
-        {
-            absolutesClear = false;
-            currentAbsolutes.set (target.destination, v);
-        }
-        else
-        {
-            currentOffsets.apply (D::amp, target.amountPerValue * v, v);
-        }
+        const auto& term = pass.offsetTerms[i];
+        sums[(size_t) term.output] = pass.stillSums[i] + term.perValue * values[(size_t) term.row];
     }
+    for (auto i = (size_t) pass.numFirstOffsets; i < (size_t) pass.numOffsets; ++i)
+    {
+        const auto& term = pass.offsetTerms[i];
+        sums[(size_t) term.output] += term.perValue * values[(size_t) term.row];
+    }
+
+    for (size_t i = 0; i < (size_t) pass.numOthers; ++i)
+        applyOther (pass.others[i].target, values[(size_t) pass.others[i].row]);
+
+    boundAccumulators (pass.bounded.data(), pass.numBounded);
+}
+
+bool ModulationMatrix::movingOffsetsRest() const noexcept
+{
+    for (size_t k = 0; k < samplePass.values.size(); ++k)
+        if (samplePass.movesOffsets[k] && samplePass.values[k] != 0.0f)
+            return false;
+    return true;
 }
 
 void ModulationMatrix::applyFollow() noexcept
@@ -476,13 +612,8 @@ void ModulationMatrix::applyFollow() noexcept
 
 void ModulationMatrix::evaluate (const SourceValues& sources, bool follow) noexcept
 {
-    // Branch-free so it vectorises: a value that is not finite reads as 0, any other is clamped to its range.
-    for (size_t s = 0; s < sourceValues.size(); ++s)
-    {
-        const auto v = sources[s];
-        const auto bounded = std::min (std::max (v, lowestSourceValues[s]), 1.0f);
-        sourceValues[s] = std::abs (v) <= std::numeric_limits<float>::max() ? bounded : 0.0f;
-    }
+    // Held to their ranges only where read.
+    sourceValues = sources;
     sourceValues[ModSource::off] = 0.0f;
 
     // Rows whose sources stand still are summed once a chunk; each sample starts from their outputs
@@ -490,11 +621,10 @@ void ModulationMatrix::evaluate (const SourceValues& sources, bool follow) noexc
     if (stillOutputsStale || stillSourcesMoved())
         sumStillRows();
     startFromStillOutputs();
-    for (size_t k = 0; k < (size_t) numChangingRows; ++k)
-        evaluateRow (changingRows[k]);
+    evaluateMovingRows();
 
-    boundAccumulators (0, numMovingAccumulators);
-    followed = follow && ! (offsetsClear && absolutesClear);
+    // Outputs at rest need no copying (offsetsClear speaks for the still rows).
+    followed = follow && ! (offsetsClear && absolutesClear && movingOffsetsRest());
     if (followed)
         applyFollow();
 }
@@ -516,7 +646,7 @@ void ModulationMatrix::sumStillRows() noexcept
         evaluateRow (stillRows[k]);
 
     // Sums no per-sample row adds to are final: bound them once, and they stay in place.
-    boundAccumulators (numMovingAccumulators, numTouchedAccumulators);
+    boundAccumulators (touchedAccumulators.data() + numMovingAccumulators, numTouchedAccumulators - numMovingAccumulators);
     for (size_t i = 0; i < (size_t) numTouchedAccumulators; ++i)
     {
         const auto d = (size_t) touchedAccumulators[i];
@@ -527,14 +657,31 @@ void ModulationMatrix::sumStillRows() noexcept
     stillOutputs.offsetsClear = offsetsClear;
     stillOutputs.sources = sourceValues;
     stillOutputsStale = false;
+    startSamplePassFromStillSums();
 }
 
-void ModulationMatrix::boundAccumulators (int first, int end) noexcept
+void ModulationMatrix::startSamplePassFromStillSums() noexcept
 {
-    auto& sums = currentOffsets.sums;
-    for (auto i = (size_t) first; i < (size_t) end; ++i)
+    auto& pass = samplePass;
+    for (size_t i = 0; i < (size_t) pass.numFirstOffsets; ++i)
+        pass.stillSums[i] = stillOutputs.sums[(size_t) pass.offsetTerms[i].output];
+
+    pass.numBounded = 0;
+    for (size_t i = 0; i < (size_t) numMovingAccumulators; ++i)
     {
         const auto d = (size_t) touchedAccumulators[i];
+        // The margin stands well above what rounding can add to a sum of at most 97 terms.
+        if (std::abs (stillOutputs.sums[d]) + pass.reach[d] >= destinationLimits[d] * 0.999f)
+            pass.bounded[(size_t) pass.numBounded++] = (int) d;
+    }
+}
+
+void ModulationMatrix::boundAccumulators (const int* accumulators, int count) noexcept
+{
+    auto& sums = currentOffsets.sums;
+    for (size_t i = 0; i < (size_t) count; ++i)
+    {
+        const auto d = (size_t) accumulators[i];
         sums[d] = std::min (std::max (sums[d], -destinationLimits[d]), destinationLimits[d]);
     }
 }
@@ -542,33 +689,37 @@ void ModulationMatrix::boundAccumulators (int first, int end) noexcept
 bool ModulationMatrix::stillSourcesMoved() const noexcept
 {
     // Callers outside the voice may move them between any two samples.
-    for (auto s : { ModSource::velocity, ModSource::key, ModSource::noteRandom, ModSource::macro1, ModSource::macro2,
-                    ModSource::macro3, ModSource::macro4 })
-        if (! (sourceValues[(size_t) s] == stillOutputs.sources[(size_t) s]))
+    const auto& pass = samplePass;
+    for (size_t i = 0; i < (size_t) pass.numStillSources; ++i)
+    {
+        // Compared as given: a change that holding to the range hides only costs a needless sum.
+        const auto s = (size_t) pass.stillSources[i];
+        if (! (sourceValues[s] == stillOutputs.sources[s]))
             return true;
+    }
     return false;
 }
 
 void ModulationMatrix::startFromStillOutputs() noexcept
 {
-    // Only what the rows can write (and following copied) left its rest value.
+    // Only what the rows can write (and following copied) left its rest value. The per-sample rows
+    // start their sums anew; following may have overwritten still ones, which are put back.
     auto& sums = currentOffsets.sums;
     if (followed)
+    {
         for (const auto& followedOutput : followedOutputs)
             sums[(size_t) followedOutput.first] = 0.0f;
-    // Following may have overwritten still sums too: then all are put back.
-    const auto restored = followed ? numTouchedAccumulators : numMovingAccumulators;
-    followed = false;
-    for (size_t i = 0; i < (size_t) restored; ++i)
-    {
-        const auto d = (size_t) touchedAccumulators[i];
-        sums[d] = stillOutputs.sums[d];
+        for (auto i = (size_t) numMovingAccumulators; i < (size_t) numTouchedAccumulators; ++i)
+        {
+            const auto d = (size_t) touchedAccumulators[i];
+            sums[d] = stillOutputs.sums[d];
+        }
     }
+    followed = false;
     if (! absolutesClear)
         for (size_t i = 0; i < (size_t) numWrittenAbsolutes; ++i)
             currentAbsolutes.values[(size_t) writtenAbsolutes[i]] = -1.0f;
     currentOffsets.amplitude = stillOutputs.amplitude;
-    slotSums = stillOutputs.slotSums;
     offsetsClear = stillOutputs.offsetsClear;
     absolutesClear = true;
 }
@@ -576,7 +727,7 @@ void ModulationMatrix::startFromStillOutputs() noexcept
 void ModulationMatrix::publish (ModulationMonitor& monitor) const noexcept
 {
     for (size_t s = 0; s < sourceValues.size(); ++s)
-        monitor[s].store (sourceValues[s], std::memory_order_relaxed);
+        monitor[s].store (heldToRange (sourceValues[s], lowestSourceValues[s]), std::memory_order_relaxed);
     for (size_t i = 0; i < slotSums.size(); ++i)
         monitor[(size_t) modulationMonitorFirstSlotEntry + i].store (slotSums[i], std::memory_order_relaxed);
 }

@@ -133,8 +133,8 @@ public:
         or the amplitude), so its output can move within a chunk. With following on, osc2's outputs
         count osc1's too. */
     bool movesWithinChunk (int destination) const noexcept { return movableDestinations[(size_t) destination]; }
-    /** Whether a row reads a source that can change from one sample to the next (wheel, pressure, LFO,
-        envelopes, smooth random, beat phase); the others hold still between chunks. */
+    /** Whether a row that reaches anything reads a source that can change from one sample to the next
+        (wheel, pressure, LFO, envelopes, smooth random, beat phase); the others hold still between chunks. */
     bool readsChangingSources() const noexcept { return changingSourcesRead; }
 
     const ModulationOffsets& offsets() const noexcept { return currentOffsets; }
@@ -160,6 +160,16 @@ private:
         float amountPerValue = 0.0f; // depth, negated in mode "down"
     };
 
+    /** How a row reads its source: the value held to its range, then (value * scale + offset), squared
+        with its sign kept on the exponential curve. */
+    struct ValueShape
+    {
+        int index = 0; // the source value read, 0 (always 0) for off and unknown sources
+        float scale = 1.0f;
+        float offset = 0.0f;
+        float squared = 0.0f; // 1 on the exponential curve, 0 on the linear one
+    };
+
     /**
         A row reduced to its active targets; its slot sum is the shaped value times sumPerValue. Offsets,
         the common case, sit apart in plain arrays (accumulator and offset per unit of value) so their
@@ -168,12 +178,7 @@ private:
     struct PreparedRow
     {
         int source = 0;
-        int mode = 0;
-        int curve = 0;
-        int valueIndex = 0;      // the source value read, 0 (always 0) for off and unknown sources
-        float valueScale = 1.0f; // the shaped value is (value * scale + offset), squared with its sign kept
-        float valueOffset = 0.0f;
-        bool squared = false;
+        ValueShape shape;
         float sumPerValue = 0.0f;
         int numOffsets = 0;
         std::array<int, 8> offsetAccumulators {};
@@ -182,23 +187,81 @@ private:
         std::array<ActiveTarget, 8> others {};
     };
 
+    static constexpr int numRows = numSlots + numMacroRows;
+    static constexpr int maxTargets = numRows * 8;
+
+    /** One output fed by a row evaluated every sample: output += perValue x the row's value. */
+    struct SampleTerm
+    {
+        int row = 0;
+        int output = 0;
+        float perValue = 0.0f;
+    };
+
+    /** An amplitude or absolute target of a row evaluated every sample, in the rows' order. */
+    struct SampleOther
+    {
+        int row = 0;
+        ActiveTarget target;
+    };
+
+    /**
+        The rows evaluated every sample, laid out once a chunk in plain arrays by row (slots 0..7, then
+        the macro rows) so their values and slot sums take one short loop each. A row not evaluated
+        every sample reads source off, so its value is 0 and it feeds nothing.
+    */
+    struct SamplePass
+    {
+        int numLanes = 0; // up to the last moving row, in whole groups of four
+        std::array<int, numRows> sources {};
+        std::array<float, numRows> lowest {}, scales {}, offsets {}, squared {}; // squared: 1 or 0
+        std::array<float, numRows> values {};
+        std::array<bool, numRows> movesOffsets {};
+        std::array<float, numSlots> sumsPerValue {};
+        // The first term of each accumulator starts it from its still sum (stillSums, by term), so none
+        // needs restoring; the others follow in the rows' order.
+        int numFirstOffsets = 0, numOffsets = 0;
+        std::array<SampleTerm, maxTargets> offsetTerms {};
+        std::array<float, maxTargets> stillSums {};
+        int numOthers = 0;
+        std::array<SampleOther, maxTargets> others {};
+        // The most each accumulator can move within a chunk (values stay within -1..1).
+        std::array<float, ModDestination::count> reach {};
+        // The accumulators that could pass their limits on top of the still sums: only they are bounded.
+        int numBounded = 0;
+        std::array<int, ModDestination::count> bounded {};
+        // The sources the still rows read: when one moves, they are summed again.
+        int numStillSources = 0;
+        std::array<int, ModSource::count> stillSources {};
+    };
+
     static ModSlot readRow (const RowParameters& parameters) noexcept;
     static PreparedRow prepareRow (const ModSlot& row) noexcept;
-    float shapedValue (const PreparedRow& row) const noexcept;
+    float shapedValue (const ValueShape& shape) const noexcept;
     void evaluateRow (const PreparedRow& row, float* slotSum) noexcept;
     /** Row 0..7 is a slot (with a slot sum), 8..11 a macro row. */
     void evaluateRow (int index) noexcept;
     void sumStillRows() noexcept;
+    void evaluateMovingRows() noexcept;
+    /** Takes the still sums the per-sample rows start from, and lists the accumulators they could
+        push past their limits. */
+    void startSamplePassFromStillSums() noexcept;
+    bool movingOffsetsRest() const noexcept;
     bool stillSourcesMoved() const noexcept;
-    /** Keeps the sums of touchedAccumulators[first..end) within their destinations' limits. */
-    void boundAccumulators (int first, int end) noexcept;
+    /** Keeps the sums of the listed accumulators within their destinations' limits. */
+    void boundAccumulators (const int* accumulators, int count) noexcept;
+    void applyOther (const ActiveTarget& target, float value) noexcept;
     void startFromStillOutputs() noexcept;
     static bool setsAbsolutes (const PreparedRow& row) noexcept;
+    /** No output, and no slot sum (or none but 0): such a row is left out of both passes. */
+    static bool reachesNothing (const PreparedRow& row, bool hasSlotSum) noexcept;
     void applyFollow() noexcept;
     /** Lists the absolutes the prepared rows can set (clearing all outputs once). */
     void collectWrittenOutputs() noexcept;
     /** Lists the rows with a source, what they can move and whether they read changing sources. */
     void collectActiveRows() noexcept;
+    /** Flattens the rows evaluated every sample into the per-sample pass. */
+    void prepareSamplePass() noexcept;
     const PreparedRow& preparedRow (int index) const noexcept
     {
         return index < numSlots ? preparedSlots[(size_t) index] : preparedMacroRows[(size_t) (index - numSlots)];
@@ -210,7 +273,7 @@ private:
     std::array<PreparedRow, numMacroRows> preparedMacroRows {};
     std::array<RowParameters, numSlots> slotParameters {};
     std::array<RowParameters, numMacroRows> macroParameters {};
-    SourceValues sourceValues {};
+    SourceValues sourceValues {}; // as given, but for off at 0: each read holds a value to its range
     ModulationOffsets currentOffsets;
     ModulationAbsolutes currentAbsolutes;
     std::array<float, numSlots> slotSums {};
@@ -227,7 +290,8 @@ private:
     // The rows with a source, by index (slots 0..7, then the macro rows): those that stand still within
     // a chunk (and set no absolutes) and those evaluated every sample.
     int numStillRows = 0, numChangingRows = 0;
-    std::array<int, numSlots + numMacroRows> stillRows {}, changingRows {};
+    std::array<int, numRows> stillRows {}, changingRows {};
+    SamplePass samplePass;
     struct StillOutputs
     {
         std::array<float, ModDestination::count> sums {};

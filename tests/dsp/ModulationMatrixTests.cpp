@@ -302,3 +302,89 @@ TEST (ModulationMatrix, StillAndMovingRowsShareADestinationSampleBySample)
         EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::drive), step.driveDb) << step.macro;
     }
 }
+
+// Moving rows are bounded only where the still sums leave them room to pass a limit: each step moves
+// the still sources, the bounds must follow.
+TEST (ModulationMatrix, MovingRowsStayBoundedWhereverTheStillSumsLeaveThem)
+{
+    dsp::ModulationMatrix matrix;
+    matrix.setSlot (0, slot (Src::velocity, Mode::up, 0, { { Dst::cutoff, 1.0f } }));
+    matrix.setSlot (1, slot (Src::key, Mode::down, 0, { { Dst::cutoff, 1.0f } }));
+    matrix.setSlot (2, slot (Src::lfo1, Mode::bidir, 0, { { Dst::cutoff, 1.0f } }));
+    matrix.setSlot (3, slot (Src::modWheel, Mode::up, 1, { { Dst::cutoff, 1.0f } }));
+    matrix.setMacroRow (0, slot (Src::macro1, Mode::up, 0, { { Dst::cutoff, -1.0f } }));
+
+    struct Step { float velocity, key, macro, lfo, wheel, cutoff; };
+    const Step steps[] = {
+        { 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 96.0f },     // within reach of the limit: no bound needed
+        { 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 120.0f },    // 48 still + 96 moving, held at 120
+        { 1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f },
+        { 1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 84.0f },     // 48 + 24 + 48 x 0.25 (exp)
+        { 0.0f, 1.0f, 1.0f, -1.0f, 0.0f, -120.0f },  // -96 still - 48 moving, held at -120
+        { 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, -48.0f },
+    };
+    for (const auto& step : steps)
+    {
+        auto sources = sourcesWith (Src::velocity, step.velocity);
+        sources[Src::key] = step.key;
+        sources[Src::macro1] = step.macro;
+        sources[Src::lfo1] = step.lfo;
+        sources[Src::modWheel] = step.wheel;
+        matrix.evaluate (sources, false);
+        EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::cutoff), step.cutoff) << step.velocity << " " << step.key << " " << step.lfo;
+    }
+}
+
+// Each chunk reads the rows again: a changed parameter takes effect, unchanged rows keep their outputs.
+TEST (ModulationMatrix, RowsFollowTheirParametersFromChunkToChunk)
+{
+    test::MapParameterSource parameters;
+    for (const auto* id : { "mod1Source", "matrix1Mode", "mod1Target1Dest", "mod1Target1Depth", "macro1Target1Dest",
+                            "macro1Target1Depth" })
+        parameters.set (id, 0.0f);
+    dsp::ModulationMatrix matrix;
+    matrix.bindParameters (parameters);
+
+    struct Step { const char* parameterId; float value; float cutoff; };
+    const Step steps[] = {
+        { "mod1Source", (float) Src::lfo1, 0.0f },        // no target yet
+        { "mod1Target1Dest", (float) Dst::cutoff, 0.0f }, // at depth 0
+        { "mod1Target1Depth", 0.5f, 24.0f },
+        { nullptr, 0.0f, 24.0f },                          // nothing changed
+        { "matrix1Mode", (float) Mode::down, -24.0f },
+        { "mod1Target1Dest", (float) Dst::drive, 0.0f },
+        { "macro1Target1Dest", (float) Dst::cutoff, 0.0f },
+        { "macro1Target1Depth", 0.25f, 12.0f },
+        { "mod1Source", (float) Src::off, 12.0f },
+    };
+    auto sources = sourcesWith (Src::lfo1, 1.0f);
+    sources[Src::macro1] = 1.0f;
+    for (const auto& step : steps)
+    {
+        if (step.parameterId != nullptr)
+            parameters.set (step.parameterId, step.value);
+        matrix.updateSlots();
+        matrix.evaluate (sources, false);
+        EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::cutoff), step.cutoff) << (step.parameterId != nullptr ? step.parameterId : "-");
+    }
+}
+
+// A row that reaches nothing need not be evaluated every sample, whatever its source.
+TEST (ModulationMatrix, OnlyRowsThatReachSomethingReadChangingSources)
+{
+    struct Case { int source; dsp::ModTarget target; bool changing; };
+    const Case cases[] = {
+        { Src::lfo1, { Dst::off, 1.0f }, false },
+        { Src::lfo1, { Dst::cutoff, 0.0f }, false },
+        { Src::lfo1, { Dst::macro2, 1.0f }, true },  // moves only its slot sum
+        { Src::lfo1, { Dst::cutoff, 0.5f }, true },
+        { Src::velocity, { Dst::cutoff, 0.5f }, false },
+    };
+    for (const auto& c : cases)
+    {
+        dsp::ModulationMatrix matrix;
+        matrix.setSlot (4, slot (c.source, Mode::up, 0, { c.target }));
+        EXPECT_EQ (matrix.readsChangingSources(), c.changing) << c.source << " " << c.target.destination;
+    }
+}
