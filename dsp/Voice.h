@@ -244,6 +244,8 @@ private:
     void updateMultiband() noexcept;
     void updateModulationEffect() noexcept;
     void updateEqualiser() noexcept;
+    void advanceModulationEffectSmoothers() noexcept;
+    void advanceEqualiserSmoothers() noexcept;
     void updateNoiseLevels (ControlFrame& frame) noexcept;
     void setOscillatorFrequencies (float base) noexcept;
     void updateDriftWalk (float amount, float& ratio) noexcept;

@@ -254,10 +254,20 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
         updateFilter (fe);
     if (all || plan.multiband || curveMoved)
         updateMultiband();
-    if (all || plan.modulationEffect)
+    // The modulation effect and the equaliser run after the chunk's last control step, with the
+    // settings pushed last: the samples before it only move their smoothers on.
+    if (i == lastSampleOfChunk)
+    {
         updateModulationEffect();
-    if (all || plan.equaliser)
         updateEqualiser();
+    }
+    else
+    {
+        if (plan.modulationEffect)
+            advanceModulationEffectSmoothers();
+        if (plan.equaliser)
+            advanceEqualiserSmoothers();
+    }
 
     // 28. Amp gain
     const auto& mod = modulation;
@@ -444,6 +454,25 @@ void Voice::updateModulationEffect() noexcept
     const auto fxDepth = clamp01 (smoothedOr (Dest::modFxDepth, sModFxDepth, [] (float v) { return v; }) + mod.offset (Dest::modFxDepth));
     pushModulationEffectSettings (fxRate, fxDepth, juce::jlimit (0.0f, 0.95f, linear[sModFxFeedback].getNextValue()),
                                   clamp01 (linear[sModFxMix].getNextValue()));
+}
+
+// These read each smoother exactly as the updates above do, so a skipped update leaves them where it would.
+void Voice::advanceModulationEffectSmoothers() noexcept
+{
+    if (! modulation.absolutes.isSet (Dest::modFxRate))
+        linear[sModFxRate].getNextValue();
+    if (! modulation.absolutes.isSet (Dest::modFxDepth))
+        linear[sModFxDepth].getNextValue();
+    linear[sModFxFeedback].getNextValue();
+    linear[sModFxMix].getNextValue();
+}
+
+void Voice::advanceEqualiserSmoothers() noexcept
+{
+    if (! modulation.absolutes.isSet (Dest::eqNotchHz))
+        multiplicative[mNotchHz].getNextValue();
+    linear[sTilt].getNextValue();
+    linear[sNotchDepth].getNextValue();
 }
 
 void Voice::updateEqualiser() noexcept
