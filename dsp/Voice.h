@@ -147,7 +147,7 @@ private:
         first sample only: their smoothers rest and nothing that moves per sample reaches them. */
     struct ControlPlan
     {
-        bool matrix = true, pitch = true, timbre = true, levels = true, drive = true, filter = true, multiband = true,
+        bool matrix = true, pitch = true, osc2Detune = true, timbre = true, levels = true, drive = true, filter = true, multiband = true,
              modulationEffect = true, equaliser = true, noise = true, subSend = true, feedback = true;
     };
 
@@ -237,6 +237,8 @@ private:
     bool groupMoves (std::initializer_list<Smoother> smoothers, std::initializer_list<MultiplicativeSmoother> multiplicativeSmoothers,
                      std::initializer_list<int> destinations) const noexcept;
     void updatePitch (const ControlFrame& frame) noexcept;
+    /** Osc2's channels from the note's base frequency that updatePitch last worked out. */
+    void updateOsc2Detune (const ControlFrame& frame) noexcept;
     void updateTimbre (const ControlFrame& frame) noexcept;
     void updateLevels (ControlFrame& frame) noexcept;
     void updateDrive (ControlFrame& frame) noexcept;
@@ -399,6 +401,7 @@ private:
     float beatIncrement = 0.0f;
     bool driftWalking = false;
     float controlledFilterEnvelope = 0.0f;
+    float pitchBaseHz = 440.0f, pitchDriftRatio = 1.0f, osc2SemitoneRatio = 1.0f; // for updateOsc2Detune
     bool filterEnvelopeScaled = true; // whether the filter envelope moves the cutoff at all
     int controlledDriveCurve = -1;
     std::array<float, 3> lfoSteering { std::numeric_limits<float>::quiet_NaN() };

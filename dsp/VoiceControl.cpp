@@ -181,9 +181,9 @@ Voice::ControlPlan Voice::planControlStep() const noexcept
         return moving;
 
     moving.matrix = matrix.readsChangingSources();
-    moving.pitch = groupMoves ({ sBend, sReeseSpread, sStereoWidth, sReeseBeat, sOsc2Detune, sOsc2DetuneHz, sDrift, sOsc1Pitch, sOsc2Pitch }, {},
-                             { Dest::pitch, Dest::reeseSpread, Dest::reeseBeat, Dest::osc2DetuneHz, Dest::osc2Detune, Dest::drift,
-                               Dest::osc1Semi, Dest::osc2Semi });
+    moving.pitch = groupMoves ({ sBend, sDrift, sOsc1Pitch, sOsc2Pitch }, {}, { Dest::pitch, Dest::drift, Dest::osc1Semi, Dest::osc2Semi });
+    moving.osc2Detune = groupMoves ({ sReeseSpread, sStereoWidth, sReeseBeat, sOsc2Detune, sOsc2DetuneHz }, {},
+                                   { Dest::reeseSpread, Dest::reeseBeat, Dest::osc2DetuneHz, Dest::osc2Detune });
     moving.timbre = groupMoves ({ sOsc1Dcw, sOsc2Dcw, sMorph, sSubDcw, sOsc1PulseWidth, sOsc2PulseWidth }, {},
                               { Dest::osc1Dcw, Dest::osc2Dcw, Dest::pdMorph, Dest::subDcw, Dest::osc1Pw, Dest::osc2Pw });
     moving.levels = groupMoves ({ sOsc1Level, sOsc2Level, sSubLevel }, {}, { Dest::osc1Level, Dest::osc2Level, Dest::subLevel });
@@ -237,6 +237,8 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // 9-19. Pitch and timbre
     if (all || plan.pitch || currentNote != previousNote || driftWalking)
         updatePitch (frame);
+    else if (plan.osc2Detune)
+        updateOsc2Detune (frame);
     updateOsc2Mirroring();
     beatPhase += beatIncrement;
     beatPhase -= std::floor (beatPhase);
@@ -309,10 +311,35 @@ void Voice::updatePitch (const ControlFrame& frame) noexcept
     const auto& mod = modulation;
     const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
 
-    // 9-12. Pitch, spread, beat and osc2 detune
+    // 9. Pitch
     const auto bend = juce::jlimit (-maxBendSemitones, maxBendSemitones, next (sBend) + mod.offset (Dest::pitch));
-    const auto base = 440.0f * noteRatio (currentNote, [] (float note) { return std::exp2 ((note - 69.0f) / 12.0f); })
-                      * bendRatio (bend, semitoneRatio);
+    pitchBaseHz = 440.0f * noteRatio (currentNote, [] (float note) { return std::exp2 ((note - 69.0f) / 12.0f); })
+                  * bendRatio (bend, semitoneRatio);
+
+    // 13-14. Drift and oscillator frequencies
+    const auto driftAmount = smoothedOr (Dest::drift, sDrift, [] (float v) { return v; }) + mod.offset (Dest::drift);
+    updateDriftWalk (driftAmount, pitchDriftRatio);
+    driftWalking = driftAmount > 0.0f;
+    const auto r1 = osc1PitchRatio (next (sOsc1Pitch) + mod.offset (Dest::osc1Semi), semitoneRatio);
+    osc2SemitoneRatio = osc2PitchRatio (next (sOsc2Pitch) + mod.offset (Dest::osc2Semi), semitoneRatio);
+    // No oscillator runs above the oversampled band, however far notes and offsets stack up.
+    const auto highestHz = (float) sampleRate;
+    oscillators[osc1Left].frequencyHz = oscillators[osc1Right].frequencyHz = juce::jmin (highestHz, r1 * pitchBaseHz / pitchDriftRatio);
+    updateOsc2Detune (frame);
+
+    // 15. Sub pitch: follows bend and the pitch destination, not drift, semitones or detune
+    const auto subPitch = subRatio (frame.subOctaves, [] (float x) { return std::exp2 (x); });
+    for (auto& channel : subChannels)
+        channel.generator.increment = juce::jmin (highestHz, subPitch * pitchBaseHz) * channel.incrementFactor;
+}
+
+void Voice::updateOsc2Detune (const ControlFrame& frame) noexcept
+{
+    const auto& mod = modulation;
+    const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
+    const auto base = pitchBaseHz;
+
+    // 10-12. Spread, beat and osc2 detune
     const auto spread = clamp01 (next (sReeseSpread) + next (sStereoWidth) + mod.offset (Dest::reeseSpread));
     const auto k = 1.0f - 2.0f * spread;
     const auto beat = juce::jlimit (0.0f, 40.0f, next (sReeseBeat) + mod.offset (Dest::reeseBeat));
@@ -336,23 +363,10 @@ void Voice::updatePitch (const ControlFrame& frame) noexcept
     }
     beatIncrement = std::abs (osc2LeftHz - osc2RightHz) * inverseSampleRate;
 
-    // 13-14. Drift and oscillator frequencies
-    float driftRatio;
-    const auto driftAmount = smoothedOr (Dest::drift, sDrift, [] (float v) { return v; }) + mod.offset (Dest::drift);
-    updateDriftWalk (driftAmount, driftRatio);
-    driftWalking = driftAmount > 0.0f;
-    const auto r1 = osc1PitchRatio (next (sOsc1Pitch) + mod.offset (Dest::osc1Semi), semitoneRatio);
-    const auto r2 = osc2PitchRatio (next (sOsc2Pitch) + mod.offset (Dest::osc2Semi), semitoneRatio);
-    // No oscillator runs above the oversampled band, however far notes and offsets stack up.
     const auto highestHz = (float) sampleRate;
-    oscillators[osc1Left].frequencyHz = oscillators[osc1Right].frequencyHz = juce::jmin (highestHz, r1 * base / driftRatio);
-    oscillators[osc2Left].frequencyHz = juce::jmin (highestHz, r2 * osc2LeftHz * driftRatio);
-    oscillators[osc2Right].frequencyHz = juce::jmin (highestHz, r2 * osc2RightHz * driftRatio);
-
-    // 15. Sub pitch: follows bend and the pitch destination, not drift, semitones or detune
-    const auto subPitch = subRatio (frame.subOctaves, [] (float x) { return std::exp2 (x); });
-    for (auto& channel : subChannels)
-        channel.generator.increment = juce::jmin (highestHz, subPitch * base) * channel.incrementFactor;
+    const auto r2 = osc2SemitoneRatio;
+    oscillators[osc2Left].frequencyHz = juce::jmin (highestHz, r2 * osc2LeftHz * pitchDriftRatio);
+    oscillators[osc2Right].frequencyHz = juce::jmin (highestHz, r2 * osc2RightHz * pitchDriftRatio);
 }
 
 void Voice::updateTimbre (const ControlFrame& frame) noexcept
