@@ -13,14 +13,13 @@ constexpr float passThroughGain = 1.00000095f; // 0 dB of drive
 constexpr float maxDriveDb = 24.0f;
 constexpr float fadeSlewLimit = 0.3f;
 
-// ln cosh v + ln 2 = |v| + log1p(e^(-2|v|)), written so that it cannot overflow (the constant cancels
-// in the soft curve's quotient). Only the small logarithmic tail needs real work; it is read from a cubic
-// Hermite table, accurate to about 1e-9, and beyond |v| = 9 it is below float resolution: a last cubic of
-// zeros covers that range without a branch.
-class LogCoshTable
+// ln cosh v = |v| + log1p(e^(-2|v|)) - ln 2, written so that it cannot overflow. Only the small
+// logarithmic tail needs real work; it is read from a cubic Hermite table, accurate to about 1e-9,
+// and beyond |v| = 9 it is below float resolution.
+class LogCoshTailTable
 {
 public:
-    LogCoshTable()
+    LogCoshTailTable()
     {
         const auto value = [] (double a) { return std::log1p (std::exp (-2.0 * a)); };
         const auto slope = [] (double a) { return -2.0 / (1.0 + std::exp (2.0 * a)) * step; };
@@ -35,21 +34,22 @@ public:
 
     double operator() (double v) const noexcept
     {
-        const auto magnitude = std::abs (v);
-        const auto position = std::min ((double) intervals, magnitude * (1.0 / step));
+        const auto position = std::abs (v) * (1.0 / step);
+        if (position >= (double) intervals)
+            return 0.0;
         const auto i = (int) position;
         const auto t = position - (double) i;
         const auto& c = cubics[(size_t) i];
-        return magnitude + (((c[3] * t + c[2]) * t + c[1]) * t + c[0]);
+        return ((c[3] * t + c[2]) * t + c[1]) * t + c[0];
     }
 
 private:
     static constexpr size_t intervals = 1024;
     static constexpr double step = 9.0 / intervals;
-    std::array<std::array<double, 4>, intervals + 1> cubics {};
+    std::array<std::array<double, 4>, intervals> cubics {};
 };
 
-const LogCoshTable logCosh;
+const LogCoshTailTable logCoshTail;
 } // namespace
 
 void DriveShaper::prepare (double sampleRate) noexcept
@@ -112,15 +112,15 @@ void DriveShaper::snapToMode (int m) noexcept
 
 inline float DriveShaper::soft (float x) const noexcept
 {
-    const auto g = (double) gain;
-    const auto u = g * x;
-    const auto p = g * lastInput;
+    const auto u = (double) gain * x;
+    const auto p = (double) gain * lastInput;
     if (std::abs (u - p) < 0.001)
         return saturate ((float) u) * inverseGain;
-    // (F(u) - F(p)) / (u - p) with F = ln cosh, scaled back by the gain.
-    const auto logCoshOfP = softLogCosh.recall (p, logCosh);
-    const auto logCoshOfU = softLogCosh.remember (u, logCosh (u));
-    return (float) ((logCoshOfU - logCoshOfP) / (g * (u - p)));
+    // (F(u) - F(p)) / (u - p) with F = ln cosh; the constant ln 2 cancels.
+    const auto tailOfP = softTail.recall (p, logCoshTail);
+    const auto tailOfU = softTail.remember (u, logCoshTail (u));
+    const auto difference = (std::abs (u) - std::abs (p)) + (tailOfU - tailOfP);
+    return (float) (difference / ((double) gain * (u - p)));
 }
 
 float DriveShaper::diodeClip (float x) const noexcept

@@ -76,7 +76,7 @@ private:
     void setWeightsToMode() noexcept;
     [[gnu::noinline]] float processFading (float x) noexcept;
 
-    mutable TermMemo softLogCosh, foldCosine;
+    mutable TermMemo softTail, foldCosine;
     float inverseGain = 1.0f;
 };
 } // namespace corvane::dsp
