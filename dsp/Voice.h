@@ -249,7 +249,6 @@ private:
     void advanceModulationEffectSmoothers() noexcept;
     void advanceEqualiserSmoothers() noexcept;
     void updateNoiseLevels (ControlFrame& frame) noexcept;
-    void setOscillatorFrequencies (float base) noexcept;
     void updateDriftWalk (float amount, float& ratio) noexcept;
     float nextSmoothRandom() noexcept;
     float macroValue (int index) const noexcept;
