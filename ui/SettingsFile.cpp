@@ -262,6 +262,14 @@ std::unique_ptr<juce::PropertiesFile> openSharedSettingsFile (const juce::File& 
     return std::make_unique<SharedSettingsFile> (SettingsStore::forFile (file), options);
 }
 
+void importMissingSettings (juce::PropertySet& target, const juce::File& source)
+{
+    if (const auto values = readSettingsXml (source))
+        for (int i = 0; i < values->size(); ++i)
+            if (! target.containsKey (values->getAllKeys()[i]))
+                target.setValue (values->getAllKeys()[i], values->getAllValues()[i]);
+}
+
 double readSettingNumber (const juce::PropertySet& settings, const juce::String& key, double fallback)
 {
     const auto text = trimmedSetting (settings, key);
