@@ -51,6 +51,8 @@ TEST (StandaloneSettings, EditorPreferencesSurviveTheWrapperSavingOnQuit)
         EXPECT_EQ (disk.getValue (settings_keys::displayScale), "1.25");
         EXPECT_EQ (disk.getValue ("fav_init_sub.xml"), "1");
         EXPECT_TRUE (disk.getValue ("filterState").isNotEmpty());
+        // The saved session must stay far below the size at which a settings file is no longer read.
+        EXPECT_LT (file.getSize(), maximumSettingsFileBytes / 8);
         EXPECT_TRUE (disk.containsKey ("shouldMuteInput"));
     }
 }
