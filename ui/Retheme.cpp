@@ -3,6 +3,9 @@
 #include "ui/ColourTokens.h"
 #include "widgets/SectionFrame.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace corvane::ui
 {
 namespace
@@ -74,10 +77,17 @@ namespace
         frame.setBorderRole (halvet::theme::ColourRole::borderSubtle);
     }
 
-    std::vector<juce::Component*>& themeRoots()
+    /** Registrations in the order the editors opened. */
+    std::vector<const ScopedThemeRoot*>& themeRoots()
     {
-        static std::vector<juce::Component*> roots;
+        static std::vector<const ScopedThemeRoot*> roots;
         return roots;
+    }
+
+    bool isRegistered (const ScopedThemeRoot* registration)
+    {
+        const auto& roots = themeRoots();
+        return std::find (roots.begin(), roots.end(), registration) != roots.end();
     }
 } // namespace
 
@@ -128,43 +138,46 @@ void rethemeTree (juce::Component& root)
         rethemeTree (*child);
 }
 
-ScopedThemeRoot::ScopedThemeRoot (juce::Component& r) : root (r)
+ScopedThemeRoot::ScopedThemeRoot (juce::Component& r) : root (&r)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    themeRoots().push_back (&root);
+    themeRoots().push_back (this);
 }
 
 ScopedThemeRoot::~ScopedThemeRoot()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     auto& roots = themeRoots();
-    roots.erase (std::remove (roots.begin(), roots.end(), &root), roots.end());
+    roots.erase (std::remove (roots.begin(), roots.end(), this), roots.end());
 }
 
 void rethemeAllThemeRoots()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    // A copy: a re-themed component could, in principle, close an editor while we walk.
-    const auto roots = themeRoots();
-    for (auto* root : roots)
+    // Walk a copy: re-theming runs component code, which could close an editor on the way.
+    const auto registrations = themeRoots();
+    for (const auto* registration : registrations)
     {
-        const auto& live = themeRoots();
-        if (std::find (live.begin(), live.end(), root) == live.end())
+        if (! isRegistered (registration))
             continue;
-        rethemeTree (*root);
-        // The root's owner (the editor) may paint a background of its own.
-        if (auto* owner = root->getParentComponent())
-            owner->repaint();
-        else
-            root->repaint();
+        if (auto* root = registration->getRoot())
+        {
+            rethemeTree (*root);
+            // The root's owner (the editor) may paint a background of its own.
+            if (auto* owner = root->getParentComponent())
+                owner->repaint();
+            else
+                root->repaint();
+        }
     }
 }
 
 juce::Array<juce::Component*> registeredThemeRoots()
 {
     juce::Array<juce::Component*> result;
-    for (auto* root : themeRoots())
-        result.add (root);
+    for (const auto* registration : themeRoots())
+        if (auto* root = registration->getRoot())
+            result.add (root);
     return result;
 }
 } // namespace corvane::ui

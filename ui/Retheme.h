@@ -59,16 +59,20 @@ void rethemeComponent (juce::Component& component);
 void rethemeTree (juce::Component& root);
 
 /** Theme roots: the tokens and the library theme are process-wide, so a theme chosen in one editor
-    must show in every open editor. Each editor registers its content component for its lifetime
-    (hold a ScopedThemeRoot member); after any theme change call rethemeAllThemeRoots. */
+    must show in every open editor, not only the one where it was chosen. Each editor registers its
+    content component for its lifetime by holding a ScopedThemeRoot member; after any theme change
+    (built-in switch, import) call rethemeAllThemeRoots instead of re-theming only its own tree.
+    A root destroyed before its registration is skipped. */
 class ScopedThemeRoot
 {
 public:
     explicit ScopedThemeRoot (juce::Component& root);
     ~ScopedThemeRoot();
 
+    juce::Component* getRoot() const { return root.getComponent(); }
+
 private:
-    juce::Component& root;
+    juce::Component::SafePointer<juce::Component> root;
 
     JUCE_DECLARE_NON_COPYABLE (ScopedThemeRoot)
 };

@@ -230,4 +230,11 @@ TEST_F (Retheme, ThemeChangeReachesEveryRegisteredEditor)
     switchToBuiltInTheme ("emberCircuit");
     rethemeAllThemeRoots();
     EXPECT_EQ (second.labelColour(), 0xffffb23eu);
+
+    // A root destroyed while still registered is skipped, not touched.
+    auto early = std::make_unique<juce::Component>();
+    ScopedThemeRoot lingering (*early);
+    early.reset();
+    rethemeAllThemeRoots();
+    EXPECT_EQ (registeredThemeRoots().size(), rootsBefore + 1);
 }
