@@ -31,7 +31,7 @@ struct PdOscillator
     };
 
     void prepare (double newSampleRate);
-    /** Clears phases, fades, the held output and the last DCW; the DCW envelope goes idle. */
+    /** Clears phases, fades, the held output, the last DCW and the per-sample settings; the DCW envelope goes idle. */
     void reset() noexcept;
 
     /** Starts a phase restart: the running voice fades out over 5 ms while the new phase fades in. */

@@ -216,9 +216,11 @@ void Voice::reset()
     for (auto& value : monitor)
         value.store (0.0f, std::memory_order_relaxed);
 
-    // Start from the present knob positions, never from a stale ramp.
+    // Start from the present knob positions, never from a stale ramp, and with the present waves, curves
+    // and routing: a restart fades from these, so what was played before must leave no trace.
     updateParameterTargets();
     snapSmoothers();
+    snapSelections();
 }
 
 //==================================================================================================

@@ -281,6 +281,8 @@ private:
     float feedbackPositionWeight() noexcept;
     float driveAndFilterInOrder (int pair, int side, int position, float x, const ControlFrame& frame) noexcept;
     void finishDrivePositionFade() noexcept;
+    /** Silences the chunk's first n samples and clears every state of the path from the oscillators on. */
+    void clearSignalPath (int n) noexcept;
     /** The right channel of an oscillator pair that copies its left one: takes the left output and the
         wrap its sync partner reads. */
     float mirrorRight (int rightIndex, float leftOutput) noexcept;

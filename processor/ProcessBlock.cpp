@@ -43,6 +43,8 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (resetRequested.exchange (false))
         resetPerformState();
+    else if (soundResetRequested.exchange (false))
+        stopSounding();
 
     drainUiEvents();
     refreshMacroDisplayValues();
