@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Envelope.h"
 #include "dsp/PdWave.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -57,7 +58,7 @@ struct PdOscillator
     float dcwDepth = 1.0f;
     float waveGain = 1.0f;
     int wave = 0;
-    juce::ADSR dcwEnvelope;
+    Envelope dcwEnvelope;
     float pulseWidth = 0.5f;
     float morphAmount = 0.0f;
     const PdOscillator* syncSource = nullptr;

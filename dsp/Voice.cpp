@@ -115,6 +115,7 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
 
     for (auto* fade : { &drivePositionFade, &subRoutingFade, &feedbackPositionFade })
         *fade = { 0, routingFadeLength };
+    noteGlide = { 0, roundedAtLeastOne (newSampleRate * routingFadeSeconds) };
 
     noise[0].prepare (newSampleRate, leftNoiseSeed);
     noise[1].prepare (newSampleRate, rightNoiseSeed);
@@ -210,6 +211,8 @@ void Voice::reset()
     noteRandomValue = smoothRandomValue = smoothRandomTarget = 0.0f;
     smoothRandomCountdown = 0;
     beatPhase = 0.0f;
+    noteGlide.count = 0;
+    heardNote = noteValues();
 
     envelopeOffsets.fill (0.0f);
     matrix.reset();
@@ -247,6 +250,12 @@ void Voice::noteOn (int note, float newVelocity, bool legato)
 {
     const auto wasIdle = ! ampEnvelope().isActive();
     currentMidiNote = note;
+    ++noteOnCount;
+    if (! wasIdle)
+    {
+        glideFromNote = heardNote;
+        noteGlide.count = noteGlide.length;
+    }
 
     updateNoteTarget (note);
     if (wasIdle)
@@ -311,6 +320,23 @@ void Voice::resetPhases (float osc2PhaseCycles) noexcept
         channel.restart();
 
     lfo.restart();
+}
+
+void Voice::advanceNoteGlide() noexcept
+{
+    const auto target = noteValues();
+    if (noteGlide.count <= 0)
+    {
+        heardNote = target;
+        return;
+    }
+    const auto t = 1.0f - (float) noteGlide.count / (float) noteGlide.length;
+    const auto s = (3.0f - 2.0f * t) * t * t;
+    const auto glide = [s] (float from, float to) { return from + (to - from) * s; };
+    heardNote = { glide (glideFromNote.velocity, target.velocity), glide (glideFromNote.key, target.key),
+                  glide (glideFromNote.noteRandom, target.noteRandom), glide (glideFromNote.filterEnvScale, target.filterEnvScale),
+                  glide (glideFromNote.driveScale, target.driveScale) };
+    --noteGlide.count;
 }
 
 //==================================================================================================
