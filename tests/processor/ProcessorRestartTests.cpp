@@ -178,3 +178,57 @@ TEST (ProcessorRestart, FeedbackWithMakeupStaysBoundedAndNeverLatchesSilence)
         EXPECT_GT (rig.buffer.getRMSLevel (0, 0, 256), 1e-2f) << c.makeupDb << " dB, " << c.feedback << ": the next note is silent";
     }
 }
+
+// The first notes after a session reopens sound as they do in a fresh instance, whichever way the host
+// restores the state, and a low-pass at a low cutoff gets quieter as the notes rise.
+TEST (ProcessorRestart, NotesAfterAStateRestoreSoundAsInAFreshInstance)
+{
+    const auto renderNotes = [] (ProcessorRig& rig)
+    {
+        std::vector<float> rms;
+        for (const auto note : { 36, 43, 48 })
+        {
+            const auto rendered = renderPhrase (rig, note, 90, 80);
+            double sum = 0.0;
+            for (const auto x : rendered)
+                sum += (double) x * x;
+            rms.push_back ((float) std::sqrt (sum / (double) rendered.size()));
+            for (int b = 0; b < 100; ++b)
+                rig.block (512);
+        }
+        return rms;
+    };
+
+    for (const auto model : { 0.0f, 1.0f, 2.0f })
+    {
+        juce::MemoryBlock state;
+        {
+            ProcessorRig source;
+            source.parameter ("filterCutoff").setValueNotifyingHost (0.3f);
+            source.set ("filterModel", model);
+            source.processor.getStateInformation (state);
+        }
+        ProcessorRig fresh;
+        fresh.processor.setStateInformation (state.getData(), (int) state.getSize());
+        fresh.processor.prepareToPlay (ProcessorRig::sampleRate, ProcessorRig::maxBlockSize);
+        const auto expected = renderNotes (fresh);
+        EXPECT_GT (expected[0], expected[1]) << "model " << model;
+        EXPECT_GT (expected[1], expected[2]) << "model " << model;
+
+        enum Path { restoredWhilePrepared, restoredThenReset, restoredAfterAnotherModelPlayed };
+        for (const auto path : { restoredWhilePrepared, restoredThenReset, restoredAfterAnotherModelPlayed })
+        {
+            ProcessorRig restored;
+            if (path == restoredAfterAnotherModelPlayed)
+            {
+                restored.set ("filterModel", model == 1.0f ? 0.0f : 1.0f);
+                restored.set ("filterReso", 0.9f);
+                renderPhrase (restored, 31, 20, 10);
+            }
+            restored.processor.setStateInformation (state.getData(), (int) state.getSize());
+            if (path == restoredThenReset)
+                restored.processor.reset();
+            EXPECT_EQ (renderNotes (restored), expected) << "model " << model << ", path " << path;
+        }
+    }
+}
