@@ -251,7 +251,11 @@ void Voice::noteOn (int note, float newVelocity, bool legato)
     const auto wasIdle = ! ampEnvelope().isActive();
     currentMidiNote = note;
     ++noteOnCount;
-    if (! wasIdle)
+    if (wasIdle)
+    {
+        noteGlide.count = 0;
+    }
+    else
     {
         glideFromNote = heardNote;
         noteGlide.count = noteGlide.length;
@@ -270,6 +274,8 @@ void Voice::noteOn (int note, float newVelocity, bool legato)
     driveVelocityScale = velocityScale (VoiceParam::velToDrive);
 
     updateGlideCoefficient();
+    if (noteGlide.count <= 0)
+        heardNote = noteValues();
 
     if (! legato)
     {
@@ -324,19 +330,16 @@ void Voice::resetPhases (float osc2PhaseCycles) noexcept
 
 void Voice::advanceNoteGlide() noexcept
 {
-    const auto target = noteValues();
     if (noteGlide.count <= 0)
-    {
-        heardNote = target;
         return;
-    }
-    const auto t = 1.0f - (float) noteGlide.count / (float) noteGlide.length;
+    --noteGlide.count;
+    const auto target = noteValues();
+    const auto t = 1.0f - (float) noteGlide.count / (float) noteGlide.length; // reaches 1 on the last step
     const auto s = (3.0f - 2.0f * t) * t * t;
     const auto glide = [s] (float from, float to) { return from + (to - from) * s; };
     heardNote = { glide (glideFromNote.velocity, target.velocity), glide (glideFromNote.key, target.key),
                   glide (glideFromNote.noteRandom, target.noteRandom), glide (glideFromNote.filterEnvScale, target.filterEnvScale),
                   glide (glideFromNote.driveScale, target.driveScale) };
-    --noteGlide.count;
 }
 
 //==================================================================================================

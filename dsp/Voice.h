@@ -230,7 +230,7 @@ private:
     void resetPhases (float osc2PhaseCycles) noexcept;
     void updateNoteTarget (int midiNote) noexcept;
     NoteValues noteValues() const noexcept { return { velocity, keyValue, noteRandomValue, filterEnvVelocityScale, driveVelocityScale }; }
-    /** One base-rate step of heardNote towards the note's values. */
+    /** One base-rate step of heardNote towards the note's values while a glide runs. */
     void advanceNoteGlide() noexcept;
     void updateGlideCoefficient() noexcept;
     /** Reads the LFO's shape and sync choices, then steers it. */

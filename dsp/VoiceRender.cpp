@@ -49,6 +49,8 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
             updateNoteTarget (currentMidiNote);
             updateGlideCoefficient();
         }
+        if (noteGlide.count <= 0)
+            heardNote = noteValues(); // the key follows an octave change
     }
 
     lfo.tempoBpm = tempoBpm > 0.0f ? tempoBpm : 120.0f;
@@ -245,9 +247,17 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
     feedbackLowpassLeft += (shapedL - feedbackLowpassLeft) * frame.feedbackCoefficient;
     feedbackLowpassRight += (shapedR - feedbackLowpassRight) * frame.feedbackCoefficient;
     // Make-up gain can lift the loop's gain above 1: bounding what is fed back lets it saturate there
-    // instead of running away.
-    feedbackLeft = kneeLimit (feedbackLowpassLeft, feedbackKnee, feedbackCeiling);
-    feedbackRight = kneeLimit (feedbackLowpassRight, feedbackKnee, feedbackCeiling);
+    // instead of running away. Without feedback nothing is fed back, and the bound is not worth its cost.
+    if (frame.feedbackAmount != 0.0f)
+    {
+        feedbackLeft = kneeLimit (feedbackLowpassLeft, feedbackKnee, feedbackCeiling);
+        feedbackRight = kneeLimit (feedbackLowpassRight, feedbackKnee, feedbackCeiling);
+    }
+    else
+    {
+        feedbackLeft = feedbackLowpassLeft;
+        feedbackRight = feedbackLowpassRight;
+    }
 
     const auto drivenL = multibandDrive (0, shapedL);
     *outLeft = drivenL + cleanL;
