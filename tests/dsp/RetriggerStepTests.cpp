@@ -15,6 +15,7 @@ struct Note
 {
     int note;
     double seconds;
+    double overlap = 0.0; // held this long into the next note: a legato change
 };
 
 /** The largest one-sample step just after a note-on that found the voice sounding, against the mean
@@ -41,7 +42,7 @@ Render renderPhrase (CorvaneAudioProcessor& processor, const std::vector<Note>& 
     for (const auto& n : phrase)
     {
         timeline.addEvent (juce::MidiMessage::noteOn (1, n.note, (juce::uint8) 110), (int) (time * rate));
-        timeline.addEvent (juce::MidiMessage::noteOff (1, n.note), (int) ((time + n.seconds) * rate) - 1);
+        timeline.addEvent (juce::MidiMessage::noteOff (1, n.note), (int) ((time + n.seconds + n.overlap) * rate) - 1);
         time += n.seconds;
     }
     const auto total = (int) ((time + 0.1) * rate);
@@ -100,7 +101,8 @@ std::vector<Retrigger> measureRetriggers (const Render& render, int latency)
 // not, makes no step in the output beyond what the signal's own slope gives.
 TEST (Retrigger, FactorySoundsMakeNoStepAtANoteOnWhileSounding)
 {
-    const std::vector<std::vector<Note>> phrases { { { 36, 0.75 }, { 36, 0.75 } }, { { 36, 0.5 }, { 43, 0.5 } } };
+    const std::vector<std::vector<Note>> phrases { { { 36, 0.75 }, { 36, 0.75 } }, { { 36, 0.5 }, { 43, 0.5 } },
+                                                   { { 36, 0.5, 0.1 }, { 43, 0.5 } } };
     int checked = 0;
     for (const auto& entry : corvane::presets::availableFactoryPresets())
     {
@@ -120,5 +122,5 @@ TEST (Retrigger, FactorySoundsMakeNoStepAtANoteOnWhileSounding)
             }
         }
     }
-    EXPECT_GT (checked, 200);
+    EXPECT_GT (checked, 300);
 }
