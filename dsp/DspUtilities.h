@@ -138,6 +138,20 @@ inline float saturate (float x) noexcept
     return (e - 1.0f) / (e + 1.0f);
 }
 
+/**
+    x unchanged up to the knee, then bent smoothly (slope 1 at the knee) towards the ceiling, which it
+    never passes: bounds a signal while leaving its usual range bit for bit as it was.
+*/
+inline float kneeLimit (float x, float knee, float ceiling) noexcept
+{
+    const auto magnitude = std::abs (x);
+    if (magnitude <= knee)
+        return x;
+    const auto room = ceiling - knee;
+    const auto bent = knee + room * saturate ((magnitude - knee) / room);
+    return x > 0.0f ? bent : -bent;
+}
+
 /** 5 ms in samples at the given rate, at least one sample. */
 inline int fiveMillisecondFade (double sampleRate) noexcept
 {

@@ -163,6 +163,8 @@ void OutputFxChain::prepare (double newSampleRate)
 
 void OutputFxChain::reset() noexcept
 {
+    // The delay times start at their present settings, as they would had nothing played before.
+    updateParameters();
     resetDelay();
     reverb.reset();
     crusher.restart();

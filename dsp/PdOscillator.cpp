@@ -63,6 +63,12 @@ void PdOscillator::reset() noexcept
     heldSkipped = false;
     fadeRemaining = 0;
     fadePhase = fadeDcw = fadeIncrement = 0.0f;
+    // The per-sample settings go back to a new channel's too: a restart fades from them.
+    frequencyHz = 0.0f;
+    dcwDepth = 1.0f;
+    pulseWidth = WaveSettings{}.pulseWidth;
+    morphAmount = WaveSettings{}.morph;
+    fadeWave = {};
     dcwEnvelope.reset();
 }
 

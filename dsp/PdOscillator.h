@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Envelope.h"
 #include "dsp/PdWave.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -31,7 +32,7 @@ struct PdOscillator
     };
 
     void prepare (double newSampleRate);
-    /** Clears phases, fades, the held output and the last DCW; the DCW envelope goes idle. */
+    /** Clears phases, fades, the held output, the last DCW and the per-sample settings; the DCW envelope goes idle. */
     void reset() noexcept;
 
     /** Starts a phase restart: the running voice fades out over 5 ms while the new phase fades in. */
@@ -57,7 +58,7 @@ struct PdOscillator
     float dcwDepth = 1.0f;
     float waveGain = 1.0f;
     int wave = 0;
-    juce::ADSR dcwEnvelope;
+    Envelope dcwEnvelope;
     float pulseWidth = 0.5f;
     float morphAmount = 0.0f;
     const PdOscillator* syncSource = nullptr;

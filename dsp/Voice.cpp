@@ -115,6 +115,7 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
 
     for (auto* fade : { &drivePositionFade, &subRoutingFade, &feedbackPositionFade })
         *fade = { 0, routingFadeLength };
+    noteGlide = { 0, roundedAtLeastOne (newSampleRate * routingFadeSeconds) };
 
     noise[0].prepare (newSampleRate, leftNoiseSeed);
     noise[1].prepare (newSampleRate, rightNoiseSeed);
@@ -210,15 +211,19 @@ void Voice::reset()
     noteRandomValue = smoothRandomValue = smoothRandomTarget = 0.0f;
     smoothRandomCountdown = 0;
     beatPhase = 0.0f;
+    noteGlide.count = 0;
+    heardNote = noteValues();
 
     envelopeOffsets.fill (0.0f);
     matrix.reset();
     for (auto& value : monitor)
         value.store (0.0f, std::memory_order_relaxed);
 
-    // Start from the present knob positions, never from a stale ramp.
+    // Start from the present knob positions, never from a stale ramp, and with the present waves, curves
+    // and routing: a restart fades from these, so what was played before must leave no trace.
     updateParameterTargets();
     snapSmoothers();
+    snapSelections();
 }
 
 //==================================================================================================
@@ -245,6 +250,16 @@ void Voice::noteOn (int note, float newVelocity, bool legato)
 {
     const auto wasIdle = ! ampEnvelope().isActive();
     currentMidiNote = note;
+    ++noteOnCount;
+    if (wasIdle)
+    {
+        noteGlide.count = 0;
+    }
+    else
+    {
+        glideFromNote = heardNote;
+        noteGlide.count = noteGlide.length;
+    }
 
     updateNoteTarget (note);
     if (wasIdle)
@@ -259,6 +274,8 @@ void Voice::noteOn (int note, float newVelocity, bool legato)
     driveVelocityScale = velocityScale (VoiceParam::velToDrive);
 
     updateGlideCoefficient();
+    if (noteGlide.count <= 0)
+        heardNote = noteValues();
 
     if (! legato)
     {
@@ -309,6 +326,20 @@ void Voice::resetPhases (float osc2PhaseCycles) noexcept
         channel.restart();
 
     lfo.restart();
+}
+
+void Voice::advanceNoteGlide() noexcept
+{
+    if (noteGlide.count <= 0)
+        return;
+    --noteGlide.count;
+    const auto target = noteValues();
+    const auto t = 1.0f - (float) noteGlide.count / (float) noteGlide.length; // reaches 1 on the last step
+    const auto s = (3.0f - 2.0f * t) * t * t;
+    const auto glide = [s] (float from, float to) { return from + (to - from) * s; };
+    heardNote = { glide (glideFromNote.velocity, target.velocity), glide (glideFromNote.key, target.key),
+                  glide (glideFromNote.noteRandom, target.noteRandom), glide (glideFromNote.filterEnvScale, target.filterEnvScale),
+                  glide (glideFromNote.driveScale, target.driveScale) };
 }
 
 //==================================================================================================

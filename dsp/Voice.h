@@ -54,6 +54,8 @@ public:
     //==============================================================================================
     // Read-outs for tests and tools.
     bool isActive() const noexcept { return ampEnvelope().isActive(); }
+    /** How many note-ons the voice has taken, legato or not. */
+    int getNoteOnCount() const noexcept { return noteOnCount; }
     float getPitchBendSemitones() const noexcept { return bendSemitones; }
     float getModWheel() const noexcept { return modWheel.load (std::memory_order_relaxed); }
     float getChannelPressure() const noexcept { return pressure.load (std::memory_order_relaxed); }
@@ -196,6 +198,11 @@ private:
         }
     };
 
+    /** The values a note gives the control step. */
+    struct NoteValues
+    {
+        float velocity = 1.0f, key = 0.5f, noteRandom = 0.0f, filterEnvScale = 1.0f, driveScale = 1.0f;
+    };
     struct Crossfade
     {
         int count = 0;
@@ -222,6 +229,9 @@ private:
     // Note handling and glide
     void resetPhases (float osc2PhaseCycles) noexcept;
     void updateNoteTarget (int midiNote) noexcept;
+    NoteValues noteValues() const noexcept { return { velocity, keyValue, noteRandomValue, filterEnvVelocityScale, driveVelocityScale }; }
+    /** One base-rate step of heardNote towards the note's values while a glide runs. */
+    void advanceNoteGlide() noexcept;
     void updateGlideCoefficient() noexcept;
     /** Reads the LFO's shape and sync choices, then steers it. */
     void updateLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept;
@@ -281,6 +291,8 @@ private:
     float feedbackPositionWeight() noexcept;
     float driveAndFilterInOrder (int pair, int side, int position, float x, const ControlFrame& frame) noexcept;
     void finishDrivePositionFade() noexcept;
+    /** Silences the chunk's first n samples and clears every state of the path from the oscillators on. */
+    void clearSignalPath (int n) noexcept;
     /** The right channel of an oscillator pair that copies its left one: takes the left output and the
         wrap its sync partner reads. */
     float mirrorRight (int rightIndex, float leftOutput) noexcept;
@@ -336,9 +348,9 @@ private:
     float modulationEffectTail (int side) const noexcept { return modulationEffects[(size_t) side].tailLevel; }
     bool modulationEffectRings() const noexcept { return modulationEffectTail (0) > 1e-5f || modulationEffectTail (1) > 1e-5f; }
 
-    juce::ADSR& ampEnvelope() noexcept { return envelopes[(size_t) VoiceEnvelope::amp]; }
-    const juce::ADSR& ampEnvelope() const noexcept { return envelopes[(size_t) VoiceEnvelope::amp]; }
-    juce::ADSR& envelope (VoiceEnvelope family) noexcept { return envelopes[(size_t) family]; }
+    Envelope& ampEnvelope() noexcept { return envelopes[(size_t) VoiceEnvelope::amp]; }
+    const Envelope& ampEnvelope() const noexcept { return envelopes[(size_t) VoiceEnvelope::amp]; }
+    Envelope& envelope (VoiceEnvelope family) noexcept { return envelopes[(size_t) family]; }
 
     //==============================================================================================
     VoiceParameterSource& source;
@@ -347,7 +359,7 @@ private:
     std::array<PdOscillator, 4> oscillators;
     std::array<SubOscillatorChannel, 2> subChannels;
     std::array<NoiseGenerator, 2> noise;
-    std::array<juce::ADSR, numVoiceEnvelopes> envelopes;
+    std::array<Envelope, numVoiceEnvelopes> envelopes;
     // Shaping blocks, left and right. Drives and filters come in two pairs, main and spare: the spare
     // pair runs the new order while a drive-position change fades in.
     std::array<DcBlocker, 4> dcBlockers {}; // oversampled left, right; base-rate left, right
@@ -383,7 +395,12 @@ private:
     float currentNote = 0.0f, targetNote = 0.0f, glideCoefficient = 1.0f;
     float velocity = 1.0f, keyValue = 0.5f;
     float filterEnvVelocityScale = 1.0f, driveVelocityScale = 1.0f;
+    // The note's values as the control step hears them. A note-on over a sounding voice glides them from
+    // the old note's to the new one's over the restart fade, so levels, cutoff and drive do not step.
+    NoteValues heardNote, glideFromNote;
+    Crossfade noteGlide;
     int currentMidiNote = -1;
+    int noteOnCount = 0;
 
     // Drift walk and random sources
     juce::Random driftRandom { driftSeed };

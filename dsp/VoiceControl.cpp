@@ -176,8 +176,9 @@ bool Voice::groupMoves (std::initializer_list<Smoother> smoothers, std::initiali
 Voice::ControlPlan Voice::planControlStep() const noexcept
 {
     ControlPlan moving;
-    // While the drive position fades, pairs swap and forget their settings mid-chunk: follow every sample.
-    if (drivePositionFade.count > 0)
+    // While the drive position fades, pairs swap and forget their settings mid-chunk, and while the note's
+    // values glide, whatever they reach moves: follow every sample.
+    if (drivePositionFade.count > 0 || noteGlide.count > 0)
         return moving;
 
     moving.matrix = matrix.readsChangingSources();
@@ -209,6 +210,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // 1-2. Glide, envelopes and performance values
     const auto previousNote = currentNote;
     currentNote += (targetNote - currentNote) * glideCoefficient;
+    advanceNoteGlide();
     const auto fe = envelope (VoiceEnvelope::filter).getNextSample();
     const auto ae = ampEnvelope().getNextSample();
     const auto mw = next (sModWheel);
@@ -228,8 +230,8 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     const auto smoothRandomNow = nextSmoothRandom();
     if (all || plan.matrix || i == lastSampleOfChunk)
     {
-        const ModulationMatrix::SourceValues sources { 0.0f, velocity, keyValue, mw, pr, lfoDepth * lfoValue, d1, d2, fe, ae,
-                                                       noteRandomValue, smoothRandomNow, sineOfCycles (beatPhase),
+        const ModulationMatrix::SourceValues sources { 0.0f, heardNote.velocity, heardNote.key, mw, pr, lfoDepth * lfoValue, d1, d2, fe, ae,
+                                                       heardNote.noteRandom, smoothRandomNow, sineOfCycles (beatPhase),
                                                        frame.macros[0], frame.macros[1], frame.macros[2], frame.macros[3] };
         evaluateMatrix (sources, frame.follow);
     }
@@ -418,7 +420,7 @@ void Voice::updateDrive (ControlFrame& frame) noexcept
     // 21. Drive
     const auto& mod = modulation;
     const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
-    const auto driveDb = smoothedOr (Dest::drive, sDrive, [] (float v) { return clamp01 (v) * 24.0f; }) * driveVelocityScale
+    const auto driveDb = smoothedOr (Dest::drive, sDrive, [] (float v) { return clamp01 (v) * 24.0f; }) * heardNote.driveScale
                          + mod.offset (Dest::drive);
     const auto makeup = frame.autoMakeup ? driveMakeupGain (driveDb) : 1.0f;
     frame.driveOutGain = makeup * next (sDriveGain);
@@ -436,7 +438,7 @@ void Voice::updateFilter (float filterEnvelope) noexcept
     const auto cutoffBase = mod.absolutes.isSet (Dest::cutoff) ? logMap (mod.absolutes.get (Dest::cutoff), 20.0f, 20000.0f)
                                                                : multiplicative[mCutoff].getNextValue();
     const auto envAmount = smoothedOr (Dest::filterEnv, sFilterEnvAmount, [] (float v) { return clamp01 (v) * 96.0f - 48.0f; });
-    const auto envelopeScale = envAmount * filterEnvVelocityScale + mod.offset (Dest::filterEnv);
+    const auto envelopeScale = envAmount * heardNote.filterEnvScale + mod.offset (Dest::filterEnv);
     filterEnvelopeScaled = envelopeScale != 0.0f;
     const auto cutoff = juce::jlimit (20.0f, 20000.0f, cutoffBase * cutoffRatio (envelopeScale * filterEnvelope + mod.offset (Dest::cutoff), semitoneRatio));
     const auto resonance = clamp01 (smoothedOr (Dest::resonance, sResonance, identity) + mod.offset (Dest::resonance));

@@ -214,6 +214,7 @@ void VoiceFilter::requestModel (int m) noexcept
     }
     if (fadeRemaining < 1)
     {
+        settleIncoming (m, model);
         previousModel = model;
         fadeRemaining = fadeLength;
         model = m;
@@ -229,6 +230,8 @@ void VoiceFilter::requestModel (int m) noexcept
 void VoiceFilter::snapToModel (int m) noexcept
 {
     // Set directly: a request made during a fade would only be queued and then dropped here.
+    if (m != model)
+        settleIncoming (m, model);
     model = previousModel = m;
     fadeRemaining = 0;
     pendingChange = false;
@@ -246,6 +249,8 @@ float VoiceFilter::process (float x) noexcept
 
     if (--fadeRemaining == 0 && pendingChange)
     {
+        if (pendingModel != model)
+            settleIncoming (pendingModel, model);
         previousModel = model;
         model = pendingModel;
         fadeRemaining = fadeLength;
@@ -253,6 +258,40 @@ float VoiceFilter::process (float x) noexcept
         refreshPhaseIfStale();
     }
     return outgoing * std::cos (angle) + incoming * std::sin (angle);
+}
+
+FilterCascade* VoiceFilter::cascadeOf (int modelIndex) noexcept
+{
+    switch (modelIndex)
+    {
+        case FilterModel::ladder: return &ladder;
+        case FilterModel::diode:  return &diode;
+        case FilterModel::state:  return &state;
+        default:                  return nullptr;
+    }
+}
+
+void VoiceFilter::settleIncoming (int incoming, int outgoing) noexcept
+{
+    if (incoming == FilterModel::phase)
+        phase.clear();
+    if (incoming == FilterModel::diode)
+        lowCutState = 0.0f;
+
+    auto* to = cascadeOf (incoming);
+    if (to == nullptr)
+        return;
+    if (const auto* from = cascadeOf (outgoing))
+    {
+        to->s1 = from->s1;
+        to->s2 = from->s2;
+        to->s3 = from->s3;
+        to->s4 = from->s4;
+    }
+    else
+    {
+        to->clear();
+    }
 }
 
 float VoiceFilter::processModel (int modelIndex, float x) noexcept

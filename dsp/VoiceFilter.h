@@ -55,7 +55,7 @@ struct PhaseNetwork
 /**
     The voice's resonant filter: ladder, diode, state and phase models side by side, one sounding at a
     time, with a 5 ms equal-power crossfade when the model changes. A model that is not sounding keeps
-    its state frozen.
+    its state frozen; one that comes in takes up the outgoing one's state where both are cascades.
 */
 struct VoiceFilter
 {
@@ -96,6 +96,10 @@ struct VoiceFilter
 
 private:
     void setTunings (float g) noexcept;
+    FilterCascade* cascadeOf (int modelIndex) noexcept;
+    /** Starts the incoming model from the sound the outgoing one holds, not from what it held when it was
+        last heard, which may be a different note, patch or level altogether. */
+    void settleIncoming (int incoming, int outgoing) noexcept;
     bool phaseSounds() const noexcept;
     void refreshPhaseIfStale() noexcept;
     bool phaseCoefficientsStale = false;

@@ -1,3 +1,4 @@
+#include "dsp/DspUtilities.h"
 #include "dsp/Voice.h"
 
 namespace corvane::dsp
@@ -5,6 +6,7 @@ namespace corvane::dsp
 namespace
 {
 constexpr float halfPi = 1.5707964f;
+constexpr float feedbackKnee = 1.0f, feedbackCeiling = 2.0f;
 
 /** Quarter-circle angle of an equal-power crossfade that has count of length steps left. */
 float fadeAngle (int count, int length) noexcept { return (1.0f - (float) count / (float) length) * halfPi; }
@@ -47,6 +49,8 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
             updateNoteTarget (currentMidiNote);
             updateGlideCoefficient();
         }
+        if (noteGlide.count <= 0)
+            heardNote = noteValues(); // the key follows an octave change
     }
 
     lfo.tempoBpm = tempoBpm > 0.0f ? tempoBpm : 120.0f;
@@ -100,6 +104,8 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
 
         keepMatrixOutputs();
         oversampler.processSamplesDown (block);
+        if (! std::isfinite (workBuffer.getSample (0, n - 1) + workBuffer.getSample (1, n - 1) + feedbackLowpassLeft + feedbackLowpassRight))
+            clearSignalPath (n);
         subChannels[1] = subChannels[0];
     }
 
@@ -107,6 +113,16 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
 
     for (auto s : { sFilterAttack, sFilterDecay, sFilterSustain, sFilterRelease })
         linear[(size_t) s].skip (n);
+}
+
+void Voice::clearSignalPath (int n) noexcept
+{
+    // A state that overflowed would keep the voice silent for every later note: start the path afresh.
+    workBuffer.clear (0, n);
+    resetShapingStages();
+    feedbackLeft = feedbackRight = feedbackLowpassLeft = feedbackLowpassRight = 0.0f;
+    oversampler.reset();
+    shapingMirrored = rightShapingMatchesLeft();
 }
 
 //==================================================================================================
@@ -230,8 +246,18 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
 
     feedbackLowpassLeft += (shapedL - feedbackLowpassLeft) * frame.feedbackCoefficient;
     feedbackLowpassRight += (shapedR - feedbackLowpassRight) * frame.feedbackCoefficient;
-    feedbackLeft = feedbackLowpassLeft;
-    feedbackRight = feedbackLowpassRight;
+    // Make-up gain can lift the loop's gain above 1: bounding what is fed back lets it saturate there
+    // instead of running away. Without feedback nothing is fed back, and the bound is not worth its cost.
+    if (frame.feedbackAmount != 0.0f)
+    {
+        feedbackLeft = kneeLimit (feedbackLowpassLeft, feedbackKnee, feedbackCeiling);
+        feedbackRight = kneeLimit (feedbackLowpassRight, feedbackKnee, feedbackCeiling);
+    }
+    else
+    {
+        feedbackLeft = feedbackLowpassLeft;
+        feedbackRight = feedbackLowpassRight;
+    }
 
     const auto drivenL = multibandDrive (0, shapedL);
     *outLeft = drivenL + cleanL;

@@ -141,7 +141,7 @@ void Voice::applyEnvelope (int family, const EnvelopeQuartet& quartet) noexcept
     appliedEnvelopes[(size_t) family] = quartet;
     envelopeApplied[(size_t) family] = true;
 
-    const juce::ADSR::Parameters parameters { quartet.attack, quartet.decay, quartet.sustain, quartet.release };
+    const Envelope::Parameters parameters { quartet.attack, quartet.decay, quartet.sustain, quartet.release };
     envelopes[(size_t) family].setParameters (parameters);
 
     if (family == (int) VoiceEnvelope::osc1Dcw || family == (int) VoiceEnvelope::osc2Dcw)

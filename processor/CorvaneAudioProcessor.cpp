@@ -88,14 +88,25 @@ int CorvaneAudioProcessor::indexOfParameter (const juce::String& identifier) con
 void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock);
-    engine.reset();
     setLatencySamples (engine.getLatencySamples());
+    perform.prepare (sampleRate);
+    stopSounding();
+    soundResetRequested.store (false);
+}
 
+void CorvaneAudioProcessor::reset()
+{
+    // Hosts call this from whichever thread they like: the audio thread takes it at its next block.
+    soundResetRequested.store (true, std::memory_order_release);
+}
+
+void CorvaneAudioProcessor::stopSounding()
+{
+    engine.reset();
     heldNotes.clear();
     publishHeldNotes();
     keysOwnVoice = false;
-
-    perform.prepare (sampleRate);
+    perform.resetRunState();
 }
 
 bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

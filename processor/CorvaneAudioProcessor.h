@@ -33,6 +33,8 @@ public:
     const juce::String getName() const override { return "Corvane"; }
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+    /** Silences the voice and every effect tail at the start of the next block; parameters stay. */
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
@@ -191,6 +193,7 @@ private:
     std::array<std::atomic<bool>, numMacros> macroForceRefresh {};
     std::atomic<bool> suppressDirtyTracking { false };
     std::atomic<bool> resetRequested { false };
+    std::atomic<bool> soundResetRequested { false };
     DirtyTracker dirtyTracker { *this };
 
     //==============================================================================================
@@ -213,6 +216,8 @@ private:
     void drainUiEvents();
     void applyUiEvent (const UiEvent& event);
     void resetPerformState();
+    /** Stops every sound and the note and perform run state; HOLD and phrase playback stay as they are. */
+    void stopSounding();
     void refreshMacroDisplayValues();
     void updateTempoAndTransport();
     void updatePerformParameters();

@@ -41,8 +41,13 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     buffer.clear();
 
-    if (resetRequested.exchange (false))
+    // Both requests are taken together: one left pending would cut the next note short.
+    const auto loaded = resetRequested.exchange (false);
+    const auto stopped = soundResetRequested.exchange (false);
+    if (loaded)
         resetPerformState();
+    else if (stopped)
+        stopSounding();
 
     drainUiEvents();
     refreshMacroDisplayValues();

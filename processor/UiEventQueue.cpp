@@ -87,11 +87,7 @@ void CorvaneAudioProcessor::applyUiEvent (const UiEvent& event)
 void CorvaneAudioProcessor::resetPerformState()
 {
     // The engine reset silences everything, so no note-off is sent.
-    heldNotes.clear();
     holdNotes.store (false);
-    publishHeldNotes();
     perform.setPhrasePlaying (false);
-    perform.resetRunState();
-    keysOwnVoice = false;
-    engine.reset();
+    stopSounding();
 }

@@ -264,3 +264,51 @@ TEST (VoiceFilter, FollowedCutoffSoundsLikeOneSetDirectly)
         }
     }
 }
+
+// A model that comes back takes up the sound as it is now, not the note it last heard: it fades in as a
+// filter of its kind that had been running all along would.
+TEST (VoiceFilter, ReturningModelStartsFromThePresentSound)
+{
+    constexpr double rate = 96000.0;
+    const auto sine = [] (double hz, float amplitude, int i) { return amplitude * (float) std::sin (2.0 * 3.141592653589793 * hz * i / rate); };
+
+    for (const auto returning : { ladder, diode, state })
+        for (const auto between : { ladder, diode, state, phase })
+        {
+            if (between == returning)
+                continue;
+            dsp::VoiceFilter filter, stayedReturning, stayedBetween;
+            for (auto* f : { &filter, &stayedReturning, &stayedBetween })
+            {
+                f->prepare (rate);
+                f->setCutoff (300.0f);
+                f->setResonance (0.3f);
+            }
+            filter.snapToModel (returning);
+            stayedReturning.snapToModel (returning);
+            stayedBetween.snapToModel (between);
+
+            // A loud note on the returning model, then a quiet one on another model.
+            for (int i = 0; i < 20000; ++i)
+                filter.process (sine (210.0, 1.0f, i));
+            filter.requestModel (between);
+            for (int i = 0; i < 40000; ++i)
+                for (auto* f : { &filter, &stayedReturning, &stayedBetween })
+                    f->process (sine (65.0, 0.1f, i));
+
+            filter.requestModel (returning);
+            const auto fade = filter.fadeLength;
+            float worst = 0.0f, peak = 0.0f;
+            for (int i = 0; i < 2000; ++i)
+            {
+                const auto x = sine (65.0, 0.1f, 40000 + i);
+                const auto angle = i < fade ? (1.0f - (float) (fade - i) / (float) fade) * 1.5707964f : 1.5707964f;
+                const auto expected = stayedBetween.process (x) * std::cos (angle) + stayedReturning.process (x) * std::sin (angle);
+                worst = std::max (worst, std::abs (filter.process (x) - expected));
+                peak = std::max (peak, std::abs (expected));
+            }
+            // From the phase network there is no cascade state to take up: the model starts from rest.
+            const auto allowed = between == phase ? 0.2f : 0.15f;
+            EXPECT_LT (worst, allowed * peak) << "back to " << returning << " from " << between;
+        }
+}
