@@ -568,8 +568,12 @@ void ClapPlugin::addMidiEvent (const EventHeader& header, int sampleInSegment)
     if (status < 0x80 || status == 0xf0 || status == 0xf7)
         return; // running status and sysex pieces carry no whole message
 
-    const auto length = juce::MidiMessage::getMessageLengthFromFirstByte (status);
-    midi.addEvent (message->data, juce::jlimit (1, 3, length), sampleInSegment);
+    const auto length = juce::jlimit (1, 3, juce::MidiMessage::getMessageLengthFromFirstByte (status));
+    for (int i = 1; i < length; ++i)
+        if (message->data[i] >= 0x80)
+            return; // a data byte with its top bit set: the message is broken, not a value above 127
+
+    midi.addEvent (message->data, length, sampleInSegment);
 }
 
 void ClapPlugin::applyParameterValue (const EventHeader& header)

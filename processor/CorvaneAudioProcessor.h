@@ -213,6 +213,10 @@ private:
     void drainUiEvents();
     void applyUiEvent (const UiEvent& event);
     void resetPerformState();
+    /** All Notes Off: the keys, HOLD and the phrase stop as with a panic, but the voice ends with its
+        release instead of being cut. */
+    void releaseAllNotes();
+    void stopPerforming();
     void refreshMacroDisplayValues();
     void updateTempoAndTransport();
     void updatePerformParameters();

@@ -87,11 +87,22 @@ void CorvaneAudioProcessor::applyUiEvent (const UiEvent& event)
 void CorvaneAudioProcessor::resetPerformState()
 {
     // The engine reset silences everything, so no note-off is sent.
+    stopPerforming();
+    engine.reset();
+}
+
+void CorvaneAudioProcessor::releaseAllNotes()
+{
+    stopPerforming();
+    engine.noteOff();
+}
+
+void CorvaneAudioProcessor::stopPerforming()
+{
     heldNotes.clear();
     holdNotes.store (false);
     publishHeldNotes();
     perform.setPhrasePlaying (false);
     perform.resetRunState();
     keysOwnVoice = false;
-    engine.reset();
 }
