@@ -535,11 +535,14 @@ void ClapPlugin::addNoteEvent (const EventHeader& header, int sampleInSegment)
     if (note == nullptr || note->portIndex > 0)
         return;
 
-    // A key of -1 is the ABI's wildcard: a release or choke of every key on the channel.
+    // A key of -1 is the ABI's wildcard: a release (All Notes Off) or a choke (All Sound Off, which
+    // cuts at once) of every key on the channel.
     const auto channel = midiChannelFor (note->channel);
     if (header.type != event::noteOn && note->key < 0)
     {
-        midi.addEvent (juce::MidiMessage::allNotesOff (channel), sampleInSegment);
+        midi.addEvent (header.type == event::noteChoke ? juce::MidiMessage::allSoundOff (channel)
+                                                       : juce::MidiMessage::allNotesOff (channel),
+                       sampleInSegment);
         return;
     }
     if (note->key < 0 || note->key > 127)

@@ -217,7 +217,7 @@ TEST_F (ClapAdaptor, NotesAndMidiReachTheProcessorAsMidi)
         { note (event::noteOn, 0, 61, 0.0), { 0x90, 61, 1 } }, // still a note-on
         { note (event::noteOn, -1, 62, 1.0), { 0x90, 62, 127 } },
         { note (event::noteOff, 15, 63, 0.0), { 0x8f, 63, 0 } },
-        { note (event::noteChoke, 3, -1, 0.0), { 0xb3, 123, 0 } },
+        { note (event::noteChoke, 3, -1, 0.0), { 0xb3, 120, 0 } }, // any key: all sound off, a cut
         { note (event::noteChoke, 0, 64, 0.0), { 0x80, 64, 0 } },
         { note (event::noteOff, 4, -1, 0.0), { 0xb4, 123, 0 } }, // any key: all notes off
         { note (event::noteOn, 0, 128, 1.0), {} },
