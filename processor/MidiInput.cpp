@@ -117,9 +117,14 @@ void CorvaneAudioProcessor::handleController (int controller, int value)
     const auto position = juce::jlimit (0.0f, 1.0f, (float) value / 127.0f);
     const auto numParameters = (int) parameters.size();
 
+    // Channel mode messages (120 and up) are no controls the user moved: hosts send Reset All Controllers
+    // on every channel when the transport stops, which must not take an armed learn.
+    constexpr int firstChannelModeMessage = 120;
+
     // Taking the armed index with a compare-exchange keeps a re-arm from the editor from being lost.
     auto armed = midiLearnMap[learnSlot].load();
-    if (juce::isPositiveAndBelow (armed, numParameters) && midiLearnMap[learnSlot].compare_exchange_strong (armed, -1))
+    if (controller < firstChannelModeMessage && juce::isPositiveAndBelow (armed, numParameters)
+        && midiLearnMap[learnSlot].compare_exchange_strong (armed, -1))
         midiLearnMap[(size_t) controller].store (armed);
 
     const auto index = midiLearnMap[(size_t) controller].load();

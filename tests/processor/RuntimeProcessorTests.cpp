@@ -358,7 +358,7 @@ TEST (RuntimeMidiLearn, ArmingAndBindingCases)
     EXPECT_NE (before, rig.raw ("outputGain"));
 }
 
-TEST (RuntimeMidiLearn, ControllerBytesWithTheTopBitSetNeverBindOrMove)
+TEST (RuntimeMidiLearn, ControllerBytesWithTheTopBitSetAndChannelModeMessagesNeverBindOrMove)
 {
     // A wrapper may pass such bytes through unchecked; they must not consume the armed learn.
     ProcessorRig rig;
@@ -366,6 +366,9 @@ TEST (RuntimeMidiLearn, ControllerBytesWithTheTopBitSetNeverBindOrMove)
     rig.processor.armMidiLearn ("outputGain");
     for (const auto& [controller, value] : { std::pair { 0xe2, 0x40 }, { 0x80, 0 }, { 0xff, 0x7f }, { 20, 0x80 } })
         rig.midi.addEvent (juce::MidiMessage (0xb0, controller, value), 0);
+    // Nor do channel mode messages, which hosts send by themselves when the transport stops.
+    for (const auto controller : { 121, 122, 124, 125, 126, 127 })
+        rig.controller (controller, 0);
     rig.block();
     EXPECT_TRUE (rig.processor.isMidiLearnArmed ("outputGain"));
     EXPECT_EQ (rig.raw ("outputGain"), before);
