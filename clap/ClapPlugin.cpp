@@ -535,11 +535,14 @@ void ClapPlugin::addNoteEvent (const EventHeader& header, int sampleInSegment)
     if (note == nullptr || note->portIndex > 0)
         return;
 
-    // A key of -1 is the ABI's wildcard: a release or choke of every key on the channel.
+    // A key of -1 is the ABI's wildcard: a release (All Notes Off) or a choke (All Sound Off, which
+    // cuts at once) of every key on the channel.
     const auto channel = midiChannelFor (note->channel);
     if (header.type != event::noteOn && note->key < 0)
     {
-        midi.addEvent (juce::MidiMessage::allNotesOff (channel), sampleInSegment);
+        midi.addEvent (header.type == event::noteChoke ? juce::MidiMessage::allSoundOff (channel)
+                                                       : juce::MidiMessage::allNotesOff (channel),
+                       sampleInSegment);
         return;
     }
     if (note->key < 0 || note->key > 127)
@@ -568,8 +571,12 @@ void ClapPlugin::addMidiEvent (const EventHeader& header, int sampleInSegment)
     if (status < 0x80 || status == 0xf0 || status == 0xf7)
         return; // running status and sysex pieces carry no whole message
 
-    const auto length = juce::MidiMessage::getMessageLengthFromFirstByte (status);
-    midi.addEvent (message->data, juce::jlimit (1, 3, length), sampleInSegment);
+    const auto length = juce::jlimit (1, 3, juce::MidiMessage::getMessageLengthFromFirstByte (status));
+    for (int i = 1; i < length; ++i)
+        if (message->data[i] >= 0x80)
+            return; // a data byte with its top bit set: the message is broken, not a value above 127
+
+    midi.addEvent (message->data, length, sampleInSegment);
 }
 
 void ClapPlugin::applyParameterValue (const EventHeader& header)

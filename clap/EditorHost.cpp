@@ -74,25 +74,56 @@ void EditorHost::getSize (std::uint32_t& width, std::uint32_t& height) const
 
 bool EditorHost::canResize() const { return editor != nullptr && editor->isResizable(); }
 
+namespace
+{
+/** The fraction with the smallest denominator that gives the ratio to within float precision
+    (1332 / 878 gives 666 : 439), found by continued fractions; hosts keep the aspect in integers. */
+std::pair<std::uint32_t, std::uint32_t> aspectAsFraction (double ratio)
+{
+    constexpr std::uint64_t largestTerm = 1u << 20;
+    std::uint64_t p = 1, q = 0, previousP = 0, previousQ = 1; // convergents p/q
+    auto rest = ratio;
+    for (int term = 0; term < 32; ++term)
+    {
+        const auto whole = std::floor (rest);
+        if (whole > (double) largestTerm)
+            break;
+
+        const auto a = (std::uint64_t) whole;
+        const auto nextP = a * p + previousP, nextQ = a * q + previousQ;
+        if (nextP > largestTerm || nextQ > largestTerm)
+            break;
+
+        previousP = p, previousQ = q, p = nextP, q = nextQ;
+        if (std::abs ((double) p / (double) q - ratio) <= ratio * 1.0e-9 || rest - whole < 1.0e-12)
+            break;
+        rest = 1.0 / (rest - whole);
+    }
+    return { (std::uint32_t) p, (std::uint32_t) juce::jmax<std::uint64_t> (q, 1) };
+}
+} // namespace
+
 bool EditorHost::getResizeHints (GuiResizeHints& hints) const
 {
-    if (! canResize())
+    // A fixed-size editor still answers: the hints then say that it cannot be resized.
+    if (editor == nullptr)
         return false;
 
-    hints.canResizeHorizontally = true;
-    hints.canResizeVertically = true;
+    const auto resizable = canResize();
+    hints.canResizeHorizontally = resizable;
+    hints.canResizeVertically = resizable;
     hints.preserveAspectRatio = false;
     hints.aspectRatioWidth = 0;
     hints.aspectRatioHeight = 0;
 
-    if (auto* constrainer = editor->getConstrainer())
+    if (auto* constrainer = editor->getConstrainer(); resizable && constrainer != nullptr)
     {
-        const auto ratio = constrainer->getFixedAspectRatio();
-        if (ratio > 0.0)
+        if (const auto ratio = constrainer->getFixedAspectRatio(); ratio > 0.0 && std::isfinite (ratio))
         {
+            const auto [width, height] = aspectAsFraction (ratio);
             hints.preserveAspectRatio = true;
-            hints.aspectRatioWidth = (std::uint32_t) std::lround (ratio * 1000.0);
-            hints.aspectRatioHeight = 1000;
+            hints.aspectRatioWidth = width;
+            hints.aspectRatioHeight = height;
         }
     }
     return true;
@@ -115,9 +146,10 @@ bool EditorHost::adjustSize (std::uint32_t& width, std::uint32_t& height) const
     if (! canResize())
         return false;
 
-    const auto bounds = editorSizeFor (width, height);
-    width = (std::uint32_t) juce::roundToInt ((float) bounds.getWidth() * scale);
-    height = (std::uint32_t) juce::roundToInt ((float) bounds.getHeight() * scale);
+    // Scaled as fitToEditor scales it, so the answer is exactly the size the host then gets.
+    const auto bounds = editorSizeFor (width, height).transformedBy (editor->getTransform());
+    width = (std::uint32_t) bounds.getWidth();
+    height = (std::uint32_t) bounds.getHeight();
     return true;
 }
 

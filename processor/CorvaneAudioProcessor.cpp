@@ -103,6 +103,11 @@ void CorvaneAudioProcessor::reset()
 void CorvaneAudioProcessor::stopSounding()
 {
     engine.reset();
+    clearNoteState();
+}
+
+void CorvaneAudioProcessor::clearNoteState()
+{
     heldNotes.clear();
     publishHeldNotes();
     keysOwnVoice = false;

@@ -218,6 +218,12 @@ private:
     void resetPerformState();
     /** Stops every sound and the note and perform run state; HOLD and phrase playback stay as they are. */
     void stopSounding();
+    /** All Notes Off: the keys, HOLD and the phrase stop as with a panic, but the voice ends with its
+        release instead of being cut. */
+    void releaseAllNotes();
+    void stopPerforming();
+    /** Forgets the held keys and the sequencer's run state; the voice is left to the caller. */
+    void clearNoteState();
     void refreshMacroDisplayValues();
     void updateTempoAndTransport();
     void updatePerformParameters();

@@ -3,14 +3,39 @@
 #include <cmath>
 
 //==================================================================================================
+namespace
+{
+// Any wrapper may hand over bytes it did not check; a data byte with its top bit set would index past
+// the note, controller and learn tables.
+bool hasValidDataBytes (const juce::MidiMessage& message) noexcept
+{
+    const auto* data = message.getRawData();
+    const auto size = message.getRawDataSize();
+    if (size < 1 || data[0] < 0x80)
+        return false;
+    if (data[0] >= 0xf0)
+        return true; // system messages carry nothing we read
+
+    for (int i = 1; i < juce::jmin (size, 3); ++i)
+        if (data[i] >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
 void CorvaneAudioProcessor::handleMidiMessage (const juce::MidiMessage& message)
 {
+    if (! hasValidDataBytes (message))
+        return;
+
     if (message.isNoteOn())
         handleNoteOn (message.getNoteNumber(), (float) message.getVelocity() / 127.0f);
     else if (message.isNoteOff (true))
         handleNoteOff (message.getNoteNumber());
-    else if (message.isAllNotesOff() || message.isAllSoundOff())
+    else if (message.isAllSoundOff())
         resetPerformState();
+    else if (message.isAllNotesOff())
+        releaseAllNotes();
     else if (message.isPitchWheel())
         engine.setPitchBend (message.getPitchWheelValue());
     else if (message.isController())
@@ -86,12 +111,20 @@ void CorvaneAudioProcessor::setHoldNotes (bool shouldHold)
 //==================================================================================================
 void CorvaneAudioProcessor::handleController (int controller, int value)
 {
-    const auto position = (float) value / 127.0f;
+    if (! juce::isPositiveAndBelow (controller, 128))
+        return;
+
+    const auto position = juce::jlimit (0.0f, 1.0f, (float) value / 127.0f);
     const auto numParameters = (int) parameters.size();
+
+    // Channel mode messages (120 and up) are no controls the user moved: hosts send Reset All Controllers
+    // on every channel when the transport stops, which must not take an armed learn.
+    constexpr int firstChannelModeMessage = 120;
 
     // Taking the armed index with a compare-exchange keeps a re-arm from the editor from being lost.
     auto armed = midiLearnMap[learnSlot].load();
-    if (juce::isPositiveAndBelow (armed, numParameters) && midiLearnMap[learnSlot].compare_exchange_strong (armed, -1))
+    if (controller < firstChannelModeMessage && juce::isPositiveAndBelow (armed, numParameters)
+        && midiLearnMap[learnSlot].compare_exchange_strong (armed, -1))
         midiLearnMap[(size_t) controller].store (armed);
 
     const auto index = midiLearnMap[(size_t) controller].load();

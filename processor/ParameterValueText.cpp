@@ -18,16 +18,32 @@ bool containsAnyOf (const juce::String& identifier, std::initializer_list<const 
     return false;
 }
 
-bool isFrequency (const juce::String& id)    { return containsAnyOf (id, { "Hz", "Freq", "Cutoff", "Tone", "Cross" }); }
-bool isLevel (const juce::String& id)        { return containsAnyOf (id, { "Db", "Gain", "Level" }); }
-bool isDriveAmount (const juce::String& id)  { return id == "drive" || containsAnyOf (id, { "Amount", "Tilt", "Ceiling" }); }
-bool isMilliseconds (const juce::String& id) { return id.endsWithIgnoreCase ("Ms"); }
-bool isCents (const juce::String& id)        { return containsAnyOf (id, { "Fine", "Detune" }); }
-bool isDecibels (const juce::String& id)     { return isLevel (id) || isDriveAmount (id); }
-
 bool isUnitFraction (const juce::NormalisableRange<float>& range)
 {
     return range.start >= 0.0f && range.end <= 1.0f;
+}
+
+// "Db" only as a suffix: "feedback" holds the same two letters.
+bool isLevel (const juce::String& id)        { return id.endsWith ("Db") || containsAnyOf (id, { "Gain", "Level" }); }
+bool isFrequency (const juce::String& id)    { return containsAnyOf (id, { "Hz", "Freq", "Cutoff", "Tone", "Cross" }); }
+bool isMilliseconds (const juce::String& id) { return id.endsWithIgnoreCase ("Ms"); }
+bool isCents (const juce::String& id)        { return containsAnyOf (id, { "Fine", "Detune" }); }
+bool isSemitones (const juce::String& id)    { return containsAnyOf (id, { "Semitone", "EnvAmount" }); }
+
+// An amount, feedback or phase blend of 0..1 is a fraction whatever its name says.
+bool isDriveAmount (const juce::String& id, const juce::NormalisableRange<float>& range)
+{
+    return id == "drive" || containsAnyOf (id, { "Tilt", "Ceiling" }) || (id.contains ("Amount") && ! isUnitFraction (range));
+}
+
+bool isDecibels (const juce::String& id, const juce::NormalisableRange<float>& range)
+{
+    return isLevel (id) || isDriveAmount (id, range);
+}
+
+bool isDegrees (const juce::String& id, const juce::NormalisableRange<float>& range)
+{
+    return id.containsIgnoreCase ("Phase") && ! isUnitFraction (range);
 }
 
 bool isEnvelopeTime (const juce::String& id, const juce::String& name)
@@ -128,12 +144,12 @@ double unitFactor (ValueTextRule rule, const juce::NormalisableRange<float>& ran
 ValueTextRule valueTextRuleFor (const juce::String& identifier, const juce::String& displayName,
                                 const juce::NormalisableRange<float>& range)
 {
-    if (identifier.containsIgnoreCase ("Semitone"))                return ValueTextRule::semitones;
+    if (isSemitones (identifier))                                  return ValueTextRule::semitones;
     if (isFrequency (identifier))                                  return ValueTextRule::frequency;
     if (isMilliseconds (identifier))                               return ValueTextRule::milliseconds;
     if (isEnvelopeTime (identifier, displayName))                  return ValueTextRule::time;
-    if (isDecibels (identifier))                                   return ValueTextRule::decibels;
-    if (identifier.containsIgnoreCase ("Phase"))                   return ValueTextRule::degrees;
+    if (isDecibels (identifier, range))                            return ValueTextRule::decibels;
+    if (isDegrees (identifier, range))                             return ValueTextRule::degrees;
     if (identifier == "patternRoot" || identifier == "arpOctaves") return ValueTextRule::whole;
     if (isCents (identifier))                                      return ValueTextRule::cents;
     if (isUnitFraction (range))                                    return ValueTextRule::percent;
@@ -142,11 +158,11 @@ ValueTextRule valueTextRuleFor (const juce::String& identifier, const juce::Stri
 
 juce::String unitLabelFor (const juce::String& identifier, const juce::NormalisableRange<float>& range)
 {
-    if (identifier.containsIgnoreCase ("Semitone")) return "st";
+    if (isSemitones (identifier))                   return "st";
     if (isFrequency (identifier))                   return "Hz";
-    if (isDecibels (identifier))                    return "dB";
+    if (isDecibels (identifier, range))             return "dB";
     if (isMilliseconds (identifier))                return "ms";
-    if (identifier.containsIgnoreCase ("Phase"))    return "deg";
+    if (isDegrees (identifier, range))              return "deg";
     if (identifier == "patternRoot")                return "st";
     if (isCents (identifier))                       return "ct";
     if (isUnitFraction (range))                     return "%";

@@ -87,7 +87,19 @@ void CorvaneAudioProcessor::applyUiEvent (const UiEvent& event)
 void CorvaneAudioProcessor::resetPerformState()
 {
     // The engine reset silences everything, so no note-off is sent.
+    stopPerforming();
+    engine.reset();
+}
+
+void CorvaneAudioProcessor::releaseAllNotes()
+{
+    stopPerforming();
+    engine.noteOff();
+}
+
+void CorvaneAudioProcessor::stopPerforming()
+{
     holdNotes.store (false);
     perform.setPhrasePlaying (false);
-    stopSounding();
+    clearNoteState();
 }

@@ -14,6 +14,7 @@ packages=(
     xvfb xauth
     fonts-inter fonts-manrope
     sox valgrind # checking renders and counting the benchmark's instructions
+    libjack-jackd2-dev jackd2 # the standalone's JACK back end, and a dummy server for its start test
 )
 
 as_root=()
@@ -26,6 +27,8 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
+    # jackd2 asks whether to grant realtime priority; the tests need no such limits.
+    echo "jackd2 jackd/tweak_rt_limits boolean false" | "${as_root[@]}" debconf-set-selections
     "${as_root[@]}" apt-get update -q
     "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi

@@ -217,7 +217,7 @@ TEST_F (ClapAdaptor, NotesAndMidiReachTheProcessorAsMidi)
         { note (event::noteOn, 0, 61, 0.0), { 0x90, 61, 1 } }, // still a note-on
         { note (event::noteOn, -1, 62, 1.0), { 0x90, 62, 127 } },
         { note (event::noteOff, 15, 63, 0.0), { 0x8f, 63, 0 } },
-        { note (event::noteChoke, 3, -1, 0.0), { 0xb3, 123, 0 } },
+        { note (event::noteChoke, 3, -1, 0.0), { 0xb3, 120, 0 } }, // any key: all sound off, a cut
         { note (event::noteChoke, 0, 64, 0.0), { 0x80, 64, 0 } },
         { note (event::noteOff, 4, -1, 0.0), { 0xb4, 123, 0 } }, // any key: all notes off
         { note (event::noteOn, 0, 128, 1.0), {} },
@@ -445,6 +445,94 @@ TEST (ClapAdaptorPorts, AMonoProcessorOffersAMonoPort)
     testing::runBlock (*plugin, 32, none, left, right);
     EXPECT_FLOAT_EQ (left[31], 0.5f);
     EXPECT_FLOAT_EQ (right[31], 0.0f);
+    plugin->destroy (plugin);
+}
+
+namespace
+{
+    /** An editor drawn at four scale steps of its 1332 x 878 canvas: whatever size it is given snaps to
+        the nearest step (the average of the width and height scales; a tie keeps the smaller step). */
+    class SteppedEditor final : public juce::AudioProcessorEditor
+    {
+    public:
+        explicit SteppedEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p)
+        {
+            snap.setSizeLimits (999, 658, 1998, 1317);
+            snap.setFixedAspectRatio (1332.0 / 878.0);
+            setConstrainer (&snap);
+            setResizable (true, true);
+            setSize (1332, 878);
+        }
+
+    private:
+        struct SnapConstrainer final : juce::ComponentBoundsConstrainer
+        {
+            void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous, const juce::Rectangle<int>& limits,
+                              bool top, bool left, bool bottom, bool right) override
+            {
+                juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, top, left, bottom, right);
+                const auto wanted = ((float) bounds.getWidth() / 1332.0f + (float) bounds.getHeight() / 878.0f) / 2.0f;
+                auto step = 0.75f;
+                for (const auto candidate : { 1.0f, 1.25f, 1.5f })
+                    if (std::abs (candidate - wanted) < std::abs (step - wanted))
+                        step = candidate;
+                bounds.setSize (juce::roundToInt (1332.0f * step), juce::roundToInt (878.0f * step));
+            }
+        } snap;
+    };
+
+    struct SteppedEditorProcessor final : testsupport::QuietProcessor
+    {
+        SteppedEditorProcessor() : QuietProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo(), true)) {}
+        juce::AudioProcessorEditor* createEditor() override { return new SteppedEditor (*this); }
+        bool hasEditor() const override { return true; }
+    };
+} // namespace
+
+TEST (ClapAdaptorGui, AHostResizesTheEditorInItsOwnSteps)
+{
+    TestHost host;
+    const auto* plugin = (new ClapPlugin (*host.clapHost(), probeDescriptor, [] () -> juce::AudioProcessor* {
+                             return new SteppedEditorProcessor();
+                         }))->plugin();
+    ASSERT_TRUE (plugin->init (plugin));
+    const auto& gui = *static_cast<const PluginGui*> (plugin->getExtension (plugin, extension::gui));
+    ASSERT_TRUE (gui.create (plugin, windowApiX11, false));
+    EXPECT_TRUE (gui.canResize (plugin));
+
+    GuiResizeHints hints {};
+    ASSERT_TRUE (gui.getResizeHints (plugin, &hints));
+    EXPECT_TRUE (hints.canResizeHorizontally && hints.canResizeVertically && hints.preserveAspectRatio);
+    EXPECT_EQ (hints.aspectRatioWidth, 666u);
+    EXPECT_EQ (hints.aspectRatioHeight, 439u);
+
+    struct Case
+    {
+        double hostScale;
+        std::uint32_t width, height, adjustedWidth, adjustedHeight;
+    };
+    const Case cases[] = {
+        { 1.0, 1400, 922, 1332, 878 },   { 1.0, 1550, 1022, 1665, 1098 }, { 1.0, 999, 658, 999, 658 },
+        { 1.0, 10, 10, 999, 658 },       { 1.0, 5000, 900, 1998, 1317 },  { 1.0, 1700, 700, 1665, 1098 },
+        { 2.0, 2664, 1756, 2664, 1756 }, { 2.0, 3400, 2200, 3330, 2196 }, { 1.5, 1500, 990, 1499, 987 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.hostScale) + ": " + juce::String (c.width) + " x " + juce::String (c.height));
+        ASSERT_TRUE (gui.setScale (plugin, c.hostScale));
+        auto width = c.width, height = c.height;
+        ASSERT_TRUE (gui.adjustSize (plugin, &width, &height));
+        EXPECT_EQ (width, c.adjustedWidth);
+        EXPECT_EQ (height, c.adjustedHeight);
+
+        ASSERT_TRUE (gui.setSize (plugin, c.width, c.height));
+        ASSERT_TRUE (gui.getSize (plugin, &width, &height));
+        EXPECT_EQ (width, c.adjustedWidth);
+        EXPECT_EQ (height, c.adjustedHeight);
+    }
+    EXPECT_TRUE (host.resizeRequests.empty()) << "a size the host set is not asked back of it";
+
+    gui.destroy (plugin);
     plugin->destroy (plugin);
 }
 

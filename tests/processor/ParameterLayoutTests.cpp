@@ -95,18 +95,18 @@ const Row namedParameters[] = {
     swt ("driveAutoMakeup", "auto makeup", false), // 45
     chc ("driveMode", "drive mode", 3, 0, "soft"), // 46
     chc ("drivePosition", "drive position", 2, 0, "pre filter"), // 47
-    flt ("feedbackAmount", "feedback", 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "dB"), // 48
+    flt ("feedbackAmount", "feedback", 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "%"), // 48
     flt ("feedbackTone", "feedback tone", 80.0f, 12000.0f, 0.0f, 0.2683f, 2500.0f, "Hz"), // 49
     chc ("feedbackPosition", "feedback position", 2, 0, "pre drive"), // 50
     swt ("filterEnabled", "filter enabled", true), // 51
     flt ("filterCutoff", "cutoff", 20.0f, 20000.0f, 0.0f, 0.1989f, 20000.0f, "Hz"), // 52
     flt ("filterReso", "resonance", 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "%"), // 53
-    flt ("filterEnvAmount", "env amount", -48.0f, 48.0f, 0.0f, 1.0f, 0.0f, "dB"), // 54
+    flt ("filterEnvAmount", "env amount", -48.0f, 48.0f, 0.0f, 1.0f, 0.0f, "st"), // 54
     flt ("velToFilterEnv", "vel→filter", 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "%"), // 55
     chc ("filterModel", "filter model", 4, 0, "ladder"), // 56
-    flt ("phaseMix", "phase mix", 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, "deg"), // 57
-    flt ("phaseStereo", "phase stereo", 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "deg"), // 58
-    flt ("phaseNotch", "phase notch", 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, "deg"), // 59
+    flt ("phaseMix", "phase mix", 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, "%"), // 57
+    flt ("phaseStereo", "phase stereo", 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "%"), // 58
+    flt ("phaseNotch", "phase notch", 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, "%"), // 59
     flt ("filterAttack", "filter attack", 0.001f, 8.0f, 0.0f, 0.1539f, 0.005f, ""), // 60
     flt ("filterDecay", "filter decay", 0.001f, 8.0f, 0.0f, 0.1539f, 0.5f, ""), // 61
     flt ("filterSustain", "filter sustain", 0.0f, 1.0f, 0.0f, 1.0f, 0.6f, "%"), // 62
@@ -124,7 +124,7 @@ const Row namedParameters[] = {
     flt ("reeseBeat", "beat", 0.0f, 20.0f, 0.0f, 1.0f, 0.0f, ""), // 74
     flt ("reeseSpread", "spread", 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "%"), // 75
     swt ("reeseLock", "lock", false), // 76
-    flt ("pdMorphAmount", "pd morph", 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "dB"), // 77
+    flt ("pdMorphAmount", "pd morph", 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "%"), // 77
     swt ("monoLowEnabled", "mono low", true), // 78
     flt ("monoLowFreq", "mono low freq", 40.0f, 300.0f, 0.0f, 0.5256f, 120.0f, "Hz"), // 79
     flt ("outputGain", "output", -60.0f, 6.0f, 0.0f, 1.0f, -6.0f, "dB"), // 80
@@ -149,7 +149,7 @@ const Row namedParameters[] = {
     chc ("modFxMode", "mod fx mode", 3, 0, "chorus"), // 99
     flt ("modFxRate", "mod fx rate", 0.05f, 8.0f, 0.0f, 0.2652f, 0.6f, ""), // 100
     flt ("modFxDepth", "mod fx depth", 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, "%"), // 101
-    flt ("modFxFeedback", "mod fx fdbk", 0.0f, 0.95f, 0.0f, 1.0f, 0.0f, "dB"), // 102
+    flt ("modFxFeedback", "mod fx fdbk", 0.0f, 0.95f, 0.0f, 1.0f, 0.0f, "%"), // 102
     flt ("modFxMix", "mod fx mix", 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, "%"), // 103
     swt ("postEqEnable", "post eq on", false), // 104
     flt ("postEqTilt", "tilt", -12.0f, 12.0f, 0.0f, 1.0f, 0.0f, "dB"), // 105
@@ -158,7 +158,7 @@ const Row namedParameters[] = {
     swt ("delayEnable", "delay on", false), // 108
     chc ("delayPingPong", "delay mode", 2, 0, "stereo"), // 109
     flt ("delayTimeMs", "delay time", 1.0f, 1500.0f, 0.0f, 0.1882f, 250.0f, "ms"), // 110
-    flt ("delayFeedback", "delay fdbk", 0.0f, 0.95f, 0.0f, 1.0f, 0.4f, "dB"), // 111
+    flt ("delayFeedback", "delay fdbk", 0.0f, 0.95f, 0.0f, 1.0f, 0.4f, "%"), // 111
     flt ("delayTone", "delay tone", 200.0f, 20000.0f, 0.0f, 0.2891f, 6000.0f, "Hz"), // 112
     flt ("delayMix", "delay mix", 0.0f, 1.0f, 0.0f, 1.0f, 0.3f, "%"), // 113
     swt ("reverbEnable", "reverb on", false), // 114

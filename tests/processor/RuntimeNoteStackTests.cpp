@@ -181,6 +181,23 @@ TEST (EventSplitRender, OrderAndTiming)
         EXPECT_EQ (renderBlock (c.numSamples, c.generated, c.midi), c.expected) << c.what;
 }
 
+TEST (EventSplitRender, MessagesEndingEveryNoteGoFirstWithinTheirSample)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, 1.0f), 0);
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    midi.addEvent (juce::MidiMessage::allSoundOff (16), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 38, 1.0f), 10);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 0), 10);
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 10);
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 20);
+
+    RecordingTarget target;
+    corvane::renderSplitAtEvents (target, 32, nullptr, 0, midi);
+    EXPECT_EQ (target.calls, (Calls { "midi 123 @0", "midi 120 @0", "midi 36 @0", "render 0+10", "midi 123 @10", "midi 38 @10",
+                                      "midi 7 @10", "render 10+10", "midi 123 @20", "render 20+12" }));
+}
+
 TEST (EventSplitRender, SysExIsSkippedWithoutBuildingAMessage)
 {
     juce::MidiBuffer midi;

@@ -183,6 +183,54 @@ TEST (RuntimeMidi, AllNotesOffPanicsAndNeverBindsALearn)
     EXPECT_EQ (rig.currentNote(), -1);
 }
 
+TEST (RuntimeMidi, ATransportStartResetBesideANoteAtItsSampleKeepsTheNote)
+{
+    // Hosts send All Notes Off / All Sound Off when the transport starts, in the block of a note at sample 0.
+    enum Message { note, notesOff, soundOff };
+    const std::vector<Message> orders[] = { { note, notesOff }, { notesOff, note }, { note, notesOff, soundOff },
+                                            { soundOff, notesOff, note }, { note, soundOff } };
+    for (const auto& order : orders)
+    {
+        ProcessorRig rig;
+        for (const auto message : order)
+            rig.midi.addEvent (message == note       ? juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100)
+                               : message == notesOff ? juce::MidiMessage::allNotesOff (1)
+                                                     : juce::MidiMessage::allSoundOff (1),
+                               0);
+        rig.block();
+        SCOPED_TRACE (order.size());
+        EXPECT_EQ (rig.currentNote(), 36);
+        EXPECT_TRUE (rig.processor.isNoteHeld (36));
+        EXPECT_GT (rig.buffer.getMagnitude (0, 512), 0.01f);
+    }
+}
+
+TEST (RuntimeMidi, AllNotesOffReleasesAndAllSoundOffCuts)
+{
+    for (const auto soundOff : { false, true })
+    {
+        ProcessorRig rig;
+        rig.processor.setHoldNotes (true);
+        rig.processor.setPhrasePlaying (true);
+        rig.processor.pushDirectNoteOn (40, 1.0f); // sounds though the (empty) phrase owns the voice
+        rig.noteOn (36);
+        rig.block();
+        ASSERT_GT (rig.buffer.getMagnitude (0, 512), 0.01f);
+
+        rig.controller (soundOff ? 120 : 123, 0);
+        rig.block (256);
+        SCOPED_TRACE (soundOff ? "all sound off" : "all notes off");
+        EXPECT_FALSE (rig.processor.holdNotes.load());
+        EXPECT_FALSE (rig.processor.isPhrasePlaying());
+        EXPECT_FALSE (rig.processor.isNoteHeld (36));
+        EXPECT_EQ (rig.currentNote(), -1);
+        if (soundOff)
+            EXPECT_EQ (rig.buffer.getMagnitude (0, 256), 0.0f);
+        else
+            EXPECT_GT (rig.buffer.getMagnitude (0, 256), 0.001f) << "the release is heard";
+    }
+}
+
 TEST (RuntimeMidi, SwitchingToThePatternWhileAKeySoundsLeavesNoStuckNote)
 {
     ProcessorRig rig;
@@ -308,6 +356,27 @@ TEST (RuntimeMidiLearn, ArmingAndBindingCases)
     rig.block();
     EXPECT_FLOAT_EQ (rig.raw ("outputGain"), rig.parameter ("outputGain").getNormalisableRange().start);
     EXPECT_NE (before, rig.raw ("outputGain"));
+}
+
+TEST (RuntimeMidiLearn, ControllerBytesWithTheTopBitSetAndChannelModeMessagesNeverBindOrMove)
+{
+    // A wrapper may pass such bytes through unchecked; they must not consume the armed learn.
+    ProcessorRig rig;
+    const auto before = rig.raw ("outputGain");
+    rig.processor.armMidiLearn ("outputGain");
+    for (const auto& [controller, value] : { std::pair { 0xe2, 0x40 }, { 0x80, 0 }, { 0xff, 0x7f }, { 20, 0x80 } })
+        rig.midi.addEvent (juce::MidiMessage (0xb0, controller, value), 0);
+    // Nor do channel mode messages, which hosts send by themselves when the transport stops.
+    for (const auto controller : { 121, 122, 124, 125, 126, 127 })
+        rig.controller (controller, 0);
+    rig.block();
+    EXPECT_TRUE (rig.processor.isMidiLearnArmed ("outputGain"));
+    EXPECT_EQ (rig.raw ("outputGain"), before);
+
+    rig.controller (20, 127);
+    rig.block();
+    EXPECT_FALSE (rig.processor.isMidiLearnArmed ("outputGain"));
+    EXPECT_FLOAT_EQ (rig.raw ("outputGain"), rig.parameter ("outputGain").getNormalisableRange().end);
 }
 
 //==================================================================================================

@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -717,6 +718,37 @@ TEST_F (ClapHost, MalformedEventsAreSkipped)
     EXPECT_EQ (instance.plugin->process (instance.plugin, &block), status::carryOn);
 }
 
+TEST_F (ClapHost, MidiWithATopBitInADataByteChangesNothing)
+{
+    // Every controller byte from 0x80 up, and note, bend and pressure messages with such a byte, beside a
+    // plain note: the sound must be the note's alone, as a twin instance plays it.
+    Instance played, twin;
+    ASSERT_TRUE (played.activate());
+    ASSERT_TRUE (twin.activate());
+
+    EventList broken, plain;
+    for (int controller = 0x80; controller <= 0xff; ++controller)
+        broken.midi (0, 0xb0, (std::uint8_t) controller, 0x40);
+    broken.midi (0, 0xb0, 1, 0xc0);    // mod wheel beyond its range
+    broken.midi (0, 0x90, 0xc0, 0x40); // note number
+    broken.midi (0, 0x90, 40, 0xff);   // velocity
+    broken.midi (0, 0xe0, 0xff, 0xff); // bend
+    broken.midi (0, 0xd0, 0x90, 0);    // pressure
+    broken.noteOn (0, 36);
+    plain.noteOn (0, 36);
+
+    std::vector<float> left, right, twinLeft, twinRight;
+    const EventList none;
+    for (int block = 0; block < 8; ++block)
+    {
+        ASSERT_EQ (played.process (512, block == 0 ? broken : none, left, right), status::carryOn);
+        ASSERT_EQ (twin.process (512, block == 0 ? plain : none, twinLeft, twinRight), status::carryOn);
+        ASSERT_EQ (left, twinLeft) << "block " << block;
+        ASSERT_EQ (right, twinRight) << "block " << block;
+    }
+    EXPECT_GT (*std::max_element (left.begin(), left.end()), 0.01f) << "the note still sounds";
+}
+
 TEST_F (ClapHost, TwoInstancesSideBySideKeepTheirOwnState)
 {
     Instance first, second;
@@ -805,11 +837,33 @@ TEST_F (ClapHost, EditorEmbedsInAnX11WindowDrivenByTheHostLoop)
             EXPECT_FALSE (gui.setScale (plugin, std::nan ("")));
             EXPECT_TRUE (gui.setScale (plugin, 1.0));
 
+            // Hosts ask for the hints whether or not the editor resizes, and log a refusal.
+            GuiResizeHints hints {};
+            ASSERT_TRUE (gui.getResizeHints (plugin, &hints));
+            EXPECT_FALSE (gui.getResizeHints (plugin, nullptr));
+            EXPECT_EQ (hints.canResizeHorizontally, gui.canResize (plugin));
+            EXPECT_EQ (hints.canResizeVertically, gui.canResize (plugin));
+            if (hints.preserveAspectRatio)
+                EXPECT_EQ ((std::uint64_t) width * hints.aspectRatioHeight, (std::uint64_t) height * hints.aspectRatioWidth);
+
             if (! gui.canResize (plugin))
             {
                 EXPECT_TRUE (gui.setSize (plugin, width, height));
                 EXPECT_FALSE (gui.setSize (plugin, width + 50, height));
                 EXPECT_FALSE (gui.adjustSize (plugin, &width, &height));
+            }
+            else
+            {
+                // A host's size goes through the editor's own steps: the adjusted size is one of them.
+                std::uint32_t adjustedWidth = width + 123, adjustedHeight = height + 45;
+                ASSERT_TRUE (gui.adjustSize (plugin, &adjustedWidth, &adjustedHeight));
+                auto again = std::pair { adjustedWidth, adjustedHeight };
+                ASSERT_TRUE (gui.adjustSize (plugin, &again.first, &again.second));
+                EXPECT_EQ (again, std::pair (adjustedWidth, adjustedHeight));
+                EXPECT_TRUE (gui.setSize (plugin, adjustedWidth, adjustedHeight));
+                ASSERT_TRUE (gui.getSize (plugin, &again.first, &again.second));
+                EXPECT_EQ (again, std::pair (adjustedWidth, adjustedHeight));
+                EXPECT_TRUE (gui.setSize (plugin, width, height));
             }
 
             const auto parentWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, width, height, 0, 0, 0);
