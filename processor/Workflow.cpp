@@ -248,11 +248,30 @@ juce::String WorkflowActions::sanitisePresetFileName (const juce::String& name)
 
 juce::File WorkflowActions::userPresetFolder() { return corvane::presets::userPresetFolder(); }
 
+namespace
+{
+RevealInFileManager& installedReveal()
+{
+    static RevealInFileManager reveal;
+    return reveal;
+}
+} // namespace
+
+void setRevealInFileManager (RevealInFileManager reveal) { installedReveal() = std::move (reveal); }
+
+void revealInFileManager (const juce::File& file)
+{
+    if (const auto& reveal = installedReveal())
+        reveal (file);
+    else
+        file.revealToUser();
+}
+
 void WorkflowActions::revealUserPresetFolder()
 {
     const auto folder = userPresetFolder();
     if (folder.isDirectory() || folder.createDirectory().wasOk())
-        folder.revealToUser();
+        revealInFileManager (folder);
 }
 
 juce::File WorkflowActions::themesFolder (const juce::String& templateText)

@@ -2,12 +2,21 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <random>
 
 class CorvaneAudioProcessor;
 
 namespace corvane::ui
 {
+/** Shows a file or folder in the system's file manager. */
+using RevealInFileManager = std::function<void (const juce::File&)>;
+
+/** Replaces how files are shown in the file manager (tests install a recorder so that no file
+    manager starts); an empty function restores the system's. Message thread only. */
+void setRevealInFileManager (RevealInFileManager reveal);
+void revealInFileManager (const juce::File& file);
+
 /** The editor's state actions: undo and redo, compare snapshots A and B with recall and morph,
     randomising groups of sound parameters, user preset files and the user folders. Message thread only. */
 class WorkflowActions

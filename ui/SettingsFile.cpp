@@ -1,0 +1,296 @@
+#include "ui/SettingsFile.h"
+
+#include <cmath>
+#include <map>
+#include <optional>
+
+namespace corvane::ui
+{
+namespace
+{
+constexpr const char* fileTag = "PROPERTIES";
+constexpr const char* valueTag = "VALUE";
+constexpr const char* nameAttribute = "name";
+constexpr const char* valueAttribute = "val";
+
+juce::String settingsFileName (const juce::String& applicationName, const juce::String& suffix)
+{
+    return suffix.startsWithChar ('.') ? applicationName + suffix : applicationName + "." + suffix;
+}
+
+juce::PropertiesFile::Options settingsOptions (const juce::String& applicationName, const juce::String& suffix)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = applicationName;
+    options.filenameSuffix = suffix;
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return options;
+}
+
+/** The key-value pairs of a settings file in the framework's XML form; nothing when the file is
+    missing, too big, or not such a file. */
+std::optional<juce::StringPairArray> readSettingsXml (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > maximumSettingsFileBytes)
+        return std::nullopt;
+
+    const auto document = juce::parseXMLIfTagMatches (file.loadFileAsString(), fileTag);
+    if (document == nullptr)
+        return std::nullopt;
+
+    juce::StringPairArray values (false);
+    for (auto* element : document->getChildWithTagNameIterator (valueTag))
+    {
+        const auto name = element->getStringAttribute (nameAttribute);
+        if (name.isEmpty())
+            continue;
+        // XML values (the standalone wrapper's audio set-up) are stored as child elements.
+        const auto* child = element->getFirstChildElement();
+        values.set (name, child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                           : element->getStringAttribute (valueAttribute));
+    }
+    return values;
+}
+
+bool writeSettingsXml (const juce::File& file, const juce::StringPairArray& values)
+{
+    juce::XmlElement document (fileTag);
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* element = document.createNewChildElement (valueTag);
+        element->setAttribute (nameAttribute, values.getAllKeys()[i]);
+        if (auto xml = juce::parseXML (values.getAllValues()[i]))
+            element->addChildElement (xml.release());
+        else
+            element->setAttribute (valueAttribute, values.getAllValues()[i]);
+    }
+    return file.getParentDirectory().createDirectory().wasOk() && document.writeTo (file, {});
+}
+
+class SharedSettingsFile;
+
+/** The one in-memory copy of a settings file that every handle on it in this process shares. */
+class SettingsStore
+{
+public:
+    explicit SettingsStore (juce::File fileToUse) : file (std::move (fileToUse)) {}
+
+    static std::shared_ptr<SettingsStore> forFile (const juce::File& file);
+
+    void attach (SharedSettingsFile& holder);
+    void detach (SharedSettingsFile& holder);
+    /** Takes the holder's values as the newest and writes the file; false when it could not be written. */
+    bool publish (SharedSettingsFile& from);
+
+private:
+    void reloadIfIdle();
+    void pushToHolders();
+
+    const juce::File file;
+    juce::StringPairArray values { false };
+    // Keys this process set or removed: they win over the disk when merging.
+    juce::StringArray keysSetHere;
+    bool unsavedChanges = false;
+    juce::Array<SharedSettingsFile*> holders;
+};
+
+juce::CriticalSection& storeLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
+class SharedSettingsFile final : public juce::PropertiesFile
+{
+public:
+    SharedSettingsFile (std::shared_ptr<SettingsStore> storeToUse, const Options& fileOptions)
+        : juce::PropertiesFile (juce::File(), fileOptions), store (std::move (storeToUse))
+    {
+        store->attach (*this);
+    }
+
+    ~SharedSettingsFile() override
+    {
+        const juce::ScopedLock sl (storeLock());
+        store->detach (*this);
+        // The store keeps what could not be written; nothing is left for the framework to save.
+        setNeedsToBeSaved (false);
+    }
+
+    void adoptStoreValues (const juce::StringPairArray& storeValues, bool failedToWrite)
+    {
+        const juce::ScopedLock sl (getLock());
+        const bool changed = getAllProperties() != storeValues;
+        getAllProperties() = storeValues;
+        setNeedsToBeSaved (failedToWrite);
+        if (changed)
+            sendChangeMessage();
+    }
+
+protected:
+    void propertyChanged() override
+    {
+        sendChangeMessage();
+        const juce::ScopedLock sl (storeLock());
+        store->publish (*this);
+    }
+
+private:
+    std::shared_ptr<SettingsStore> store;
+};
+
+std::shared_ptr<SettingsStore> SettingsStore::forFile (const juce::File& file)
+{
+    // Stores live for the process so that values that could not be written survive the editor closing.
+    static std::map<juce::String, std::shared_ptr<SettingsStore>> stores;
+    auto& store = stores[file.getFullPathName()];
+    if (store == nullptr)
+        store = std::make_shared<SettingsStore> (file);
+    return store;
+}
+
+void SettingsStore::reloadIfIdle()
+{
+    if (! holders.isEmpty() || unsavedChanges)
+        return;
+    values = readSettingsXml (file).value_or (juce::StringPairArray (false));
+    keysSetHere.clear();
+}
+
+void SettingsStore::attach (SharedSettingsFile& holder)
+{
+    reloadIfIdle();
+    holders.add (&holder);
+    holder.adoptStoreValues (values, unsavedChanges);
+}
+
+void SettingsStore::detach (SharedSettingsFile& holder) { holders.removeFirstMatchingValue (&holder); }
+
+bool SettingsStore::publish (SharedSettingsFile& from)
+{
+    const auto& newest = from.getAllProperties();
+    for (int i = 0; i < newest.size(); ++i)
+    {
+        const auto& key = newest.getAllKeys()[i];
+        const auto& value = newest.getAllValues()[i];
+        if (! values.containsKey (key) || values[key] != value)
+        {
+            values.set (key, value);
+            keysSetHere.addIfNotAlreadyThere (key);
+        }
+    }
+    for (const auto& key : juce::StringArray (values.getAllKeys()))
+        if (! newest.containsKey (key))
+        {
+            values.remove (juce::StringRef (key));
+            keysSetHere.addIfNotAlreadyThere (key);
+        }
+
+    // Start from what the disk holds now (other processes may have written since), keep this process's keys.
+    if (auto merged = readSettingsXml (file))
+    {
+        for (const auto& key : keysSetHere)
+        {
+            if (values.containsKey (key))
+                merged->set (key, values[key]);
+            else
+                merged->remove (juce::StringRef (key));
+        }
+        values = *merged;
+    }
+
+    unsavedChanges = ! writeSettingsXml (file, values);
+    pushToHolders();
+    return ! unsavedChanges;
+}
+
+void SettingsStore::pushToHolders()
+{
+    for (auto* holder : holders)
+        holder->adoptStoreValues (values, unsavedChanges);
+}
+
+std::optional<juce::String> trimmedSetting (const juce::PropertySet& settings, const juce::String& key)
+{
+    if (! settings.containsKey (key))
+        return std::nullopt;
+    return settings.getValue (key).trim();
+}
+} // namespace
+
+juce::String favouriteKey (const juce::String& presetIdentifier)
+{
+    return settings_keys::favouritePrefix + presetIdentifier;
+}
+
+juce::File defaultSettingsFile (const juce::String& applicationName, const juce::String& suffix)
+{
+   #if JUCE_MAC || JUCE_IOS
+    return settingsOptions (applicationName, suffix).getDefaultFile();
+   #else
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (applicationName)
+        .getChildFile (settingsFileName (applicationName, suffix));
+   #endif
+}
+
+juce::File settingsFileLocation (const juce::String& applicationName, const juce::String& suffix)
+{
+    const auto home = juce::SystemStats::getEnvironmentVariable (settingsHomeVariable, {}).trim();
+    if (home.isEmpty())
+        return defaultSettingsFile (applicationName, suffix);
+    // A relative folder is taken from the working directory rather than tripping the framework.
+    return juce::File::getCurrentWorkingDirectory().getChildFile (home).getChildFile (
+        settingsFileName (applicationName, suffix));
+}
+
+std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::String& applicationName,
+                                                        const juce::String& suffix)
+{
+    const juce::ScopedLock sl (storeLock());
+    return std::make_unique<SharedSettingsFile> (
+        SettingsStore::forFile (settingsFileLocation (applicationName, suffix)),
+        settingsOptions (applicationName, suffix));
+}
+
+std::unique_ptr<juce::PropertiesFile> openSharedSettingsFile (const juce::File& file)
+{
+    const juce::ScopedLock sl (storeLock());
+    auto options = settingsOptions (file.getFileNameWithoutExtension(), file.getFileExtension());
+    return std::make_unique<SharedSettingsFile> (SettingsStore::forFile (file), options);
+}
+
+double readSettingNumber (const juce::PropertySet& settings, const juce::String& key, double fallback)
+{
+    const auto text = trimmedSetting (settings, key);
+    if (! text || text->isEmpty())
+        return fallback;
+    auto cursor = text->getCharPointer();
+    const auto value = juce::CharacterFunctions::readDoubleValue (cursor);
+    return cursor.isEmpty() && std::isfinite (value) ? value : fallback;
+}
+
+int readSettingInteger (const juce::PropertySet& settings, const juce::String& key, int fallback)
+{
+    const auto text = trimmedSetting (settings, key);
+    const auto digits = text ? text->trimCharactersAtStart ("+-") : juce::String();
+    if (digits.isEmpty() || digits.length() + 1 < text->length() || ! digits.containsOnly ("0123456789"))
+        return fallback;
+    const auto value = text->getLargeIntValue();
+    return juce::isPositiveAndBelow (value + 2147483648LL, (juce::int64) 4294967296LL) ? (int) value : fallback;
+}
+
+bool readSettingBool (const juce::PropertySet& settings, const juce::String& key, bool fallback)
+{
+    const auto text = trimmedSetting (settings, key);
+    if (! text)
+        return fallback;
+    if (*text == "1" || text->equalsIgnoreCase ("true"))
+        return true;
+    if (*text == "0" || text->equalsIgnoreCase ("false"))
+        return false;
+    return fallback;
+}
+} // namespace corvane::ui
