@@ -2,8 +2,12 @@
 
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/Presets.h"
-#include "ui/EditorColours.h"
-#include "ui/EditorFonts.h"
+#include "ui/BuiltInThemes.h"
+#include "ui/ColourTokens.h"
+#include "ui/FontRoles.h"
+#include "ui/SettingsFile.h"
+#include "ui/ColourTokens.h"
+#include "ui/FontRoles.h"
 #include "ui/EnvironmentFlag.h"
 #include "widgets/Knob.h"
 #include "widgets/ScrubField.h"
@@ -21,22 +25,6 @@ const juce::Rectangle<int> workspaceArea { 24, 114, 1284, 636 };
 const juce::Rectangle<int> settingsArea { 888, 114, 420, 636 };
 const juce::Rectangle<int> footerArea { 24, 758, 1284, 96 };
 
-bool isBuiltInTheme (const juce::String& id)
-{
-    return juce::StringArray { "dark", "velvetReactor", "blueCurrent", "emberCircuit", "violetPhase", "untitled" }.contains (id);
-}
-
-std::unique_ptr<juce::PropertiesFile> openEditorSettings()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Corvane";
-    options.filenameSuffix = "settings";
-    options.osxLibrarySubFolder = "Application Support";
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    if (const auto home = juce::SystemStats::getEnvironmentVariable ("HALVET_SETTINGS_HOME", {}); home.isNotEmpty())
-        return std::make_unique<juce::PropertiesFile> (juce::File (home).getChildFile ("Corvane.settings"), options);
-    return std::make_unique<juce::PropertiesFile> (options);
-}
 
 /** Any value other than perform, pattern, effects or matrix shows the sound page. */
 MainPage pageFromValue (int value)
@@ -217,10 +205,11 @@ void Editor::installChildCallbacks()
 
 void Editor::readSettings()
 {
-    settings = openEditorSettings();
-    displayScale = nearestScaleStep ((float) settings->getDoubleValue ("displayScale", 1.0));
-    tooltipsEnabled = settings->getBoolValue ("showTooltips", true);
-    themeName = settings->getValue ("themeName", "dark");
+    namespace keys = settings_keys;
+    settings = openSettingsFile ("Corvane", "settings");
+    displayScale = nearestScaleStep ((float) readSettingNumber (*settings, keys::displayScale, settings_defaults::displayScale));
+    tooltipsEnabled = readSettingBool (*settings, keys::showTooltips, settings_defaults::showTooltips);
+    themeName = settings->getValue (keys::themeName, settings_defaults::themeName);
 }
 
 //==================================================================================================
@@ -232,7 +221,7 @@ void Editor::showPage (MainPage page)
     processor.activeView.store ((int) page);
     if (settings != nullptr)
     {
-        settings->setValue ("activePage", (int) page);
+        settings->setValue (settings_keys::activePage, (int) page);
         settings->saveIfNeeded();
     }
     bringTooltipsToFront();
@@ -283,7 +272,7 @@ void Editor::setTooltipsEnabled (bool on)
     }
     if (settings != nullptr)
     {
-        settings->setValue ("showTooltips", on);
+        settings->setValue (settings_keys::showTooltips, on);
         settings->saveIfNeeded();
     }
     settingsPanel.setTooltipsEnabled (on);
@@ -316,7 +305,7 @@ void Editor::saveDisplayScale()
 {
     if (settings == nullptr)
         return;
-    settings->setValue ("displayScale", displayScale);
+    settings->setValue (settings_keys::displayScale, displayScale);
     settings->saveIfNeeded();
 }
 
@@ -371,14 +360,17 @@ bool Editor::keyPressed (const juce::KeyPress& key)
 //==================================================================================================
 void Editor::applyStoredTheme()
 {
-    if (! isBuiltInTheme (themeName) && themeName != "custom")
-        themeName = "dark";
+    // A custom theme's text is applied by the theme import; a built-in one by name.
+    if (themeName != "custom")
+        themeName = switchToBuiltInTheme (themeName);
+    // The children copied token colours while they were built.
+    rethemeAllThemeRoots();
 }
 
 void Editor::applyBuiltInThemeChoice (const juce::String& id)
 {
-    const auto known = isBuiltInTheme (id);
-    saveTheme (known ? id : juce::String ("dark"), {});
+    saveTheme (switchToBuiltInTheme (id), {});
+    rethemeAllThemeRoots();
     repaint();
 }
 
@@ -387,9 +379,9 @@ void Editor::saveTheme (const juce::String& name, const juce::String& themeText)
     themeName = name;
     if (settings != nullptr)
     {
-        settings->setValue ("themeName", name);
+        settings->setValue (settings_keys::themeName, name);
         if (themeText.isNotEmpty())
-            settings->setValue ("themeJson", themeText);
+            settings->setValue (settings_keys::themeJson, themeText);
         settings->saveIfNeeded();
     }
     settingsPanel.setThemeName (name);
@@ -580,7 +572,7 @@ void Editor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
 }
 
 //==================================================================================================
-void Editor::paint (juce::Graphics& g) { g.fillAll (shellColour ("bg.ground")); }
+void Editor::paint (juce::Graphics& g) { g.fillAll (tokenColour ("bg.ground", {})); }
 
 void Editor::paintOverChildren (juce::Graphics& g)
 {
@@ -597,7 +589,7 @@ void Editor::paintOverChildren (juce::Graphics& g)
     g.addTransform (juce::AffineTransform::scale (displayScale));
     g.setColour (areaFill);
     g.fillRect (workspaceArea);
-    g.setFont (labelFont());
+    g.setFont (fontForRole (FontRole::label));
 
     for (int row = 0; row < 6; ++row)
         for (int column = 0; column < 12; ++column)

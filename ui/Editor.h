@@ -4,7 +4,9 @@
 #include "processor/Workflow.h"
 #include "ui/ControlRegistry.h"
 #include "ui/Header.h"
+#include "ui/LookAndFeel.h"
 #include "ui/MainPage.h"
+#include "ui/Retheme.h"
 #include "ui/SettingsPanel.h"
 #include "ui/StatusFooter.h"
 #include "ui/WorkspaceHost.h"
@@ -118,10 +120,11 @@ private:
     CorvaneAudioProcessor& processor;
     ControlRegistry registry;
     WorkflowActions workflow;
-    juce::LookAndFeel_V4 lookAndFeel;
+    LookAndFeel lookAndFeel;
     presets::Catalogue catalogue;
     std::unique_ptr<TooltipLayer> tooltipLayer;
     juce::Component content;
+    ScopedThemeRoot themeRoot { content }; // a theme chosen in any editor re-themes this one too
     Header header;
     widgets::StatusFooter footer;
     widgets::SettingsPanel settingsPanel;

@@ -1,6 +1,6 @@
 #include "ui/SettingsPanel.h"
 
-#include "ui/EditorColours.h"
+#include "ui/ColourTokens.h"
 #include "ui/StandInFrame.h"
 
 namespace corvane::ui::widgets
@@ -48,9 +48,9 @@ void SettingsPanel::filesDropped (const juce::StringArray& files, int, int)
 
 void SettingsPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (shellColour ("bg.panel"));
+    g.fillAll (tokenColour ("bg.panel", {}));
     paintStandIn (g, getLocalBounds(), "Settings");
-    g.setColour (shellColour ("text.secondary"));
+    g.setColour (tokenColour ("text.secondary", {}));
     g.setFont (juce::Font (13.0f));
     const auto lines = "Scale " + juce::String (juce::roundToInt (displayScale * 100.0f)) + "%\nTooltips "
                        + (tooltipsEnabled ? "on" : "off") + "\nTheme " + themeName;

@@ -1,6 +1,6 @@
 #include "ui/StandInFrame.h"
 
-#include "ui/EditorColours.h"
+#include "ui/ColourTokens.h"
 
 namespace corvane::ui
 {
@@ -9,11 +9,11 @@ void paintStandIn (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::S
     if (bounds.isEmpty())
         return;
     const auto area = bounds.toFloat().reduced (0.5f);
-    g.setColour (shellColour ("bg.surface").withMultipliedAlpha (0.6f));
+    g.setColour (tokenColour ("bg.surface", {}).withMultipliedAlpha (0.6f));
     g.fillRoundedRectangle (area, 4.0f);
-    g.setColour (shellColour ("border.hair").withMultipliedAlpha (0.54f));
+    g.setColour (tokenColour ("border.hair", {}).withMultipliedAlpha (0.54f));
     g.drawRoundedRectangle (area, 4.0f, 1.0f);
-    g.setColour (shellColour ("text.tertiary"));
+    g.setColour (tokenColour ("text.tertiary", {}));
     g.setFont (juce::Font (13.0f));
     g.drawText (name, bounds.reduced (10, 6), juce::Justification::topLeft, true);
 }

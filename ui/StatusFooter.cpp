@@ -1,6 +1,6 @@
 #include "ui/StatusFooter.h"
 
-#include "ui/EditorColours.h"
+#include "ui/ColourTokens.h"
 #include "ui/StandInFrame.h"
 
 namespace corvane::ui::widgets
@@ -87,26 +87,26 @@ void StatusFooter::paint (juce::Graphics& g)
     {
         const auto area = tabBounds (page).toFloat();
         const auto active = page == (int) activePage;
-        g.setColour (shellColour (active ? "control.fillActive" : "control.fill"));
+        g.setColour (tokenColour (active ? "control.fillActive" : "control.fill", {}));
         g.fillRoundedRectangle (area, 4.0f);
-        g.setColour (shellColour (active ? "accent.primary" : "control.border"));
+        g.setColour (tokenColour (active ? "accent.primary" : "control.border", {}));
         g.drawRoundedRectangle (area.reduced (0.5f), 4.0f, 1.0f);
-        g.setColour (shellColour ("control.text"));
+        g.setColour (tokenColour ("control.text", {}));
         g.drawText (pageNames[page], area, juce::Justification::centred);
         if (pageFlags[(size_t) page])
         {
-            g.setColour (shellColour ("accent.live"));
+            g.setColour (tokenColour ("accent.live", {}));
             g.fillEllipse (area.getRight() - 12.0f, area.getY() + 6.0f, 6.0f, 6.0f);
         }
     }
     for (int macro = 0; macro < 4; ++macro)
     {
         const auto area = macroBounds (macro);
-        g.setColour (shellColour ("text.secondary"));
+        g.setColour (tokenColour ("text.secondary", {}));
         g.drawText (macroNames[(size_t) macro] + " " + juce::String (macroPermille[(size_t) macro] / 10) + "%", area,
                     juce::Justification::centred);
     }
-    g.setColour (shellColour ("text.secondary"));
+    g.setColour (tokenColour ("text.secondary", {}));
     g.drawText ("CPU " + juce::String (cpuTenths / 10.0, 1) + "%  " + juce::String (sampleRateHz / 1000.0, 1) + " kHz",
                 readoutBounds(), juce::Justification::centredRight);
 }

@@ -73,7 +73,7 @@ TEST_F (EditorFixture, OpensAtTheStoredScaleSnappedToAStep)
     const std::pair<juce::String, ScaleCase> cases[] = {
         { "0.75", scaleTable[0] }, { "1", scaleTable[1] },    { "1.25", scaleTable[2] },
         { "1.5", scaleTable[3] },  { "1.1", scaleTable[1] },  { "1.125", scaleTable[1] },
-        { "1.4", scaleTable[3] },  { "nonsense", scaleTable[0] },
+        { "1.4", scaleTable[3] },  { "nonsense", scaleTable[1] },
     };
     for (const auto& [stored, expected] : cases)
     {
@@ -166,6 +166,7 @@ TEST_F (EditorFixture, UnknownThemeStoresDarkAndKeepsTheImportedText)
     const auto stored = home.read();
     EXPECT_EQ (stored->getValue ("themeName"), "emberCircuit");
     EXPECT_EQ (stored->getValue ("themeJson"), "{\"imported\": true}");
+    e.getSettingsPanel().onThemeChosen ("dark"); // the tokens are the process's: leave them as found
 }
 
 TEST_F (EditorFixture, TooltipsToggleTheLayerAndTheStoredFlag)

@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 
-#include "ui/EditorColours.h"
+#include "ui/ColourTokens.h"
 #include "ui/ThemedLabel.h"
 #include "ui/WorkspaceHost.h"
 
@@ -79,7 +79,7 @@ TEST_F (PageHostFixture, SetPageShowsOnePageAndOutOfRangeShowsNone)
 TEST (ThemedLabel, TagsTheTokenOfItsColourAndLetsClicksThrough)
 {
     juce::Label tagged, untagged;
-    corvane::ui::widgets::setThemedLabel (tagged, "VOICE", juce::Font (12.0f), corvane::ui::shellColour ("text.secondary"));
+    corvane::ui::widgets::setThemedLabel (tagged, "VOICE", juce::Font (12.0f), corvane::ui::tokenColour ("text.secondary", {}));
     corvane::ui::widgets::setThemedLabel (untagged, "X", juce::Font (12.0f), juce::Colour (0xff123457));
     EXPECT_EQ (tagged.getProperties()["corvane.theme.label"].toString(), "text.secondary");
     EXPECT_FALSE (untagged.getProperties().contains ("corvane.theme.label"));

@@ -1,6 +1,6 @@
 #include "ui/pages/BrowseView.h"
 
-#include "ui/EditorColours.h"
+#include "ui/ColourTokens.h"
 #include "ui/StandInFrame.h"
 
 namespace corvane::ui::views
@@ -16,7 +16,7 @@ void BrowseView::refresh() {}
 void BrowseView::paint (juce::Graphics& g)
 {
     // An overlay: opaque, so the page beneath does not show through.
-    g.fillAll (shellColour ("bg.panel"));
+    g.fillAll (tokenColour ("bg.panel", {}));
     paintStandIn (g, getLocalBounds(), "Browse presets");
 }
 } // namespace corvane::ui::views

@@ -1,9 +1,9 @@
 #include "ui/pages/FxPage.h"
 
 #include "processor/CorvaneAudioProcessor.h"
-#include "ui/ColourTokenDefaults.h"
-#include "ui/EditorColours.h"
-#include "ui/EditorFonts.h"
+#include "ui/Retheme.h"
+#include "ui/ColourTokens.h"
+#include "ui/FontRoles.h"
 #include "ui/ThemedLabel.h"
 
 namespace corvane::ui::widgets
@@ -12,9 +12,9 @@ namespace
 {
 void styleAsSecondaryCard (halvet::widgets::SectionFrame& card)
 {
-    card.getProperties().set (corvaneHierarchyTier, "secondary");
-    card.setFillColour (shellColour ("bg.surface"));
-    card.setBorderColour (shellColour ("border.hair").withMultipliedAlpha (0.54f));
+    card.getProperties().set (theme_property::hierarchyTier, hierarchyTierName (HierarchyTier::secondary));
+    card.setFillColour (tokenColour ("bg.surface", {}));
+    card.setBorderColour (tokenColour ("border.hair", {}).withMultipliedAlpha (0.54f));
     card.setBorderWidth (1.0f);
     card.setCornerRadius (4.0f);
 }
@@ -22,8 +22,8 @@ void styleAsSecondaryCard (halvet::widgets::SectionFrame& card)
 
 FxPage::FxPage (CorvaneAudioProcessor& p) : processor (p)
 {
-    applySecondaryTier (*this);
-    setThemedLabel (titleLabel, "EFFECTS", sectionTitleFont(), shellColour ("text.secondary"));
+    applyHierarchyTier (*this, HierarchyTier::secondary);
+    setThemedLabel (titleLabel, "EFFECTS", fontForRole (FontRole::sectionTitle), tokenColour ("text.secondary", {}));
     addAndMakeVisible (titleLabel);
     addAndMakeVisible (voiceRack);
     addAndMakeVisible (masterRack);

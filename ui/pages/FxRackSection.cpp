@@ -1,14 +1,14 @@
 #include "ui/pages/FxRackSection.h"
 
-#include "ui/EditorColours.h"
-#include "ui/EditorFonts.h"
+#include "ui/ColourTokens.h"
+#include "ui/FontRoles.h"
 #include "ui/ThemedLabel.h"
 
 namespace corvane::ui::widgets
 {
 FxRackSection::FxRackSection (const juce::String& title)
 {
-    setThemedLabel (titleLabel, title, labelFont(), shellColour ("text.secondary"));
+    setThemedLabel (titleLabel, title, fontForRole (FontRole::label), tokenColour ("text.secondary", {}));
     addAndMakeVisible (titleLabel);
     setInterceptsMouseClicks (false, true);
 }
@@ -54,8 +54,8 @@ void FxRackSection::paint (juce::Graphics& g)
     if (w <= 0.0f || h <= 0.0f)
         return;
 
-    const auto hair = shellColour ("border.hair");
-    g.setColour (shellColour ("bg.surface").withMultipliedAlpha (0.46f));
+    const auto hair = tokenColour ("border.hair", {});
+    g.setColour (tokenColour ("bg.surface", {}).withMultipliedAlpha (0.46f));
     g.fillRoundedRectangle ({ x, y + 1.0f, w, h - 2.0f }, 12.0f);
     g.setColour (hair.withMultipliedAlpha (0.16f));
     g.drawRoundedRectangle ({ x + 0.5f, y + 1.5f, w - 1.0f, h - 3.0f }, 12.0f, 1.0f);
@@ -67,7 +67,7 @@ void FxRackSection::paint (juce::Graphics& g)
     ruleY += 0.5f;
     g.setGradientFill ({ hair.withMultipliedAlpha (0.01f), x, ruleY, hair.withMultipliedAlpha (0.34f), x + 0.42f * w, ruleY, false });
     g.drawLine (x, ruleY, x + w, ruleY, 1.0f);
-    const auto display = shellColour ("accent.display");
+    const auto display = tokenColour ("accent.display", {});
     g.setGradientFill ({ display.withMultipliedAlpha (0.48f), x, ruleY, display.withMultipliedAlpha (0.01f), x + 132.0f, ruleY, false });
     g.drawLine (x, ruleY, x + 132.0f, ruleY, 1.5f);
 

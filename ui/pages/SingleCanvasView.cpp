@@ -1,7 +1,7 @@
 #include "ui/pages/SingleCanvasView.h"
 
 #include "processor/CorvaneAudioProcessor.h"
-#include "ui/EditorColours.h"
+#include "ui/ColourTokens.h"
 
 namespace corvane::ui::views
 {
@@ -24,7 +24,7 @@ SingleCanvasView::SingleCanvasView (CorvaneAudioProcessor& processor)
 
 SingleCanvasView::~SingleCanvasView() = default;
 
-void SingleCanvasView::paint (juce::Graphics& g) { g.fillAll (shellColour ("bg.ground")); }
+void SingleCanvasView::paint (juce::Graphics& g) { g.fillAll (tokenColour ("bg.ground", {})); }
 
 void SingleCanvasView::resized()
 {
