@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "ui/ColourTokens.h"
 #include "ui/EnvironmentFlag.h"
 
 using corvane::ui::Editor;
@@ -177,4 +178,23 @@ TEST_F (EditorFixture, TooltipsToggleTheLayerAndTheStoredFlag)
     EXPECT_FALSE (home.read()->getBoolValue ("showTooltips", true));
     close();
     EXPECT_FALSE (open().areTooltipsEnabled());
+}
+
+TEST (EditorThemes, AThemeChosenInOneEditorRethemesEveryOpenEditor)
+{
+    editortest::SettingsHome home;
+    CorvaneAudioProcessor firstProcessor, secondProcessor;
+    Editor first (firstProcessor), second (secondProcessor);
+
+    // The effects page's title is a tagged label whose colour comes from the tokens.
+    auto& secondTitle = dynamic_cast<juce::Label&> (*second.getWorkspace().getPage ((int) MainPage::effects)->getChildComponent (0));
+    const auto darkColour = secondTitle.findColour (juce::Label::textColourId);
+
+    first.getSettingsPanel().onThemeChosen ("emberCircuit");
+    const auto emberColour = secondTitle.findColour (juce::Label::textColourId);
+    EXPECT_NE (emberColour, darkColour);
+    EXPECT_EQ (emberColour, corvane::ui::tokenColour ("text.secondary", {}));
+
+    first.getSettingsPanel().onThemeChosen ("dark");
+    EXPECT_EQ (secondTitle.findColour (juce::Label::textColourId), darkColour);
 }
