@@ -198,3 +198,23 @@ TEST (EditorThemes, AThemeChosenInOneEditorRethemesEveryOpenEditor)
     first.getSettingsPanel().onThemeChosen ("dark");
     EXPECT_EQ (secondTitle.findColour (juce::Label::textColourId), darkColour);
 }
+
+TEST_F (EditorFixture, HeaderTempoIsTheModulationTempoOrWhileSyncedThePublishedOne)
+{
+    auto& e = open();
+    auto* sync = processor.apvts.getParameter ("lfo1Sync");
+    auto* bpm = processor.apvts.getParameter ("lfoSyncBpm");
+    bpm->setValueNotifyingHost (bpm->convertTo0to1 (99.5f));
+    e.refreshReadouts();
+    EXPECT_EQ (e.getHeader().getTempoText(), "BPM 99.5");
+
+    // Synced, the header shows the tempo the audio thread ran at (here the modulation tempo, no host).
+    sync->setValueNotifyingHost (1.0f);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    processor.prepareToPlay (48000.0, 256);
+    processor.processBlock (buffer, midi);
+    bpm->setValueNotifyingHost (bpm->convertTo0to1 (140.0f));
+    e.refreshReadouts();
+    EXPECT_EQ (e.getHeader().getTempoText(), "SYNC 99.5");
+}
