@@ -26,7 +26,17 @@ public:
     void initialise (const juce::String&) override
     {
         // The wrapper's file stays at the default place even when the editor's is moved elsewhere.
-        auto settings = ui::openSharedSettingsFile (ui::defaultSettingsFile (getApplicationName(), "settings"));
+        const auto file = ui::defaultSettingsFile (getApplicationName(), "settings");
+        const bool firstStart = ! file.existsAsFile();
+        auto settings = ui::openSharedSettingsFile (file);
+       #if JUCE_LINUX || JUCE_BSD
+        // Earlier versions kept the audio set-up and the last session where the framework's stock
+        // application puts them; take them over once so an update loses neither.
+        if (firstStart)
+            ui::importMissingSettings (*settings, juce::File ("~/.config").getChildFile (getApplicationName() + ".settings"));
+       #else
+        juce::ignoreUnused (firstStart);
+       #endif
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),

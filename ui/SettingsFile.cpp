@@ -81,11 +81,13 @@ public:
 
     void attach (SharedSettingsFile& holder);
     void detach (SharedSettingsFile& holder);
-    /** Takes the holder's values as the newest and writes the file; false when it could not be written. */
-    bool publish (SharedSettingsFile& from);
+    /** Takes the holder's values as the newest, writes the file and hands the result to every holder. */
+    void publish (SharedSettingsFile& from);
 
 private:
     void reloadIfIdle();
+    void takeChangesFrom (const juce::StringPairArray& newest);
+    void mergeWithDisk();
     void pushToHolders();
 
     const juce::File file;
@@ -168,9 +170,16 @@ void SettingsStore::attach (SharedSettingsFile& holder)
 
 void SettingsStore::detach (SharedSettingsFile& holder) { holders.removeFirstMatchingValue (&holder); }
 
-bool SettingsStore::publish (SharedSettingsFile& from)
+void SettingsStore::publish (SharedSettingsFile& from)
 {
-    const auto& newest = from.getAllProperties();
+    takeChangesFrom (from.getAllProperties());
+    mergeWithDisk();
+    unsavedChanges = ! writeSettingsXml (file, values);
+    pushToHolders();
+}
+
+void SettingsStore::takeChangesFrom (const juce::StringPairArray& newest)
+{
     for (int i = 0; i < newest.size(); ++i)
     {
         const auto& key = newest.getAllKeys()[i];
@@ -187,23 +196,22 @@ bool SettingsStore::publish (SharedSettingsFile& from)
             values.remove (juce::StringRef (key));
             keysSetHere.addIfNotAlreadyThere (key);
         }
+}
 
-    // Start from what the disk holds now (other processes may have written since), keep this process's keys.
-    if (auto merged = readSettingsXml (file))
+void SettingsStore::mergeWithDisk()
+{
+    // Other processes (a second host) may have written since: keep their keys, let this process's win.
+    auto merged = readSettingsXml (file);
+    if (! merged)
+        return;
+    for (const auto& key : keysSetHere)
     {
-        for (const auto& key : keysSetHere)
-        {
-            if (values.containsKey (key))
-                merged->set (key, values[key]);
-            else
-                merged->remove (juce::StringRef (key));
-        }
-        values = *merged;
+        if (values.containsKey (key))
+            merged->set (key, values[key]);
+        else
+            merged->remove (juce::StringRef (key));
     }
-
-    unsavedChanges = ! writeSettingsXml (file, values);
-    pushToHolders();
-    return ! unsavedChanges;
+    values = *merged;
 }
 
 void SettingsStore::pushToHolders()
@@ -260,6 +268,14 @@ std::unique_ptr<juce::PropertiesFile> openSharedSettingsFile (const juce::File& 
     const juce::ScopedLock sl (storeLock());
     auto options = settingsOptions (file.getFileNameWithoutExtension(), file.getFileExtension());
     return std::make_unique<SharedSettingsFile> (SettingsStore::forFile (file), options);
+}
+
+void importMissingSettings (juce::PropertySet& target, const juce::File& source)
+{
+    if (const auto values = readSettingsXml (source))
+        for (int i = 0; i < values->size(); ++i)
+            if (! target.containsKey (values->getAllKeys()[i]))
+                target.setValue (values->getAllKeys()[i], values->getAllValues()[i]);
 }
 
 double readSettingNumber (const juce::PropertySet& settings, const juce::String& key, double fallback)

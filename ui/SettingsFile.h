@@ -58,6 +58,10 @@ std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::String& appl
 /** A handle on the shared store of any settings file (the standalone wrapper opens the default file). */
 std::unique_ptr<juce::PropertiesFile> openSharedSettingsFile (const juce::File& file);
 
+/** Copies every key of another settings file that `target` lacks (a file from an earlier place of the
+    settings); a missing, damaged or oversized file adds nothing. */
+void importMissingSettings (juce::PropertySet& target, const juce::File& source);
+
 /** Typed reads that give the fallback when the key is absent or its text is not a value of the
     type, so a damaged entry never turns into 0 or false. */
 double readSettingNumber (const juce::PropertySet& settings, const juce::String& key, double fallback);

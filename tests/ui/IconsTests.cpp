@@ -118,9 +118,9 @@ TEST (Icons, LogoMarkTakesTheThemeColourNotItsStoredLime)
     EXPECT_TRUE (text.contains ("fill=\"#DBED56\""));
 
     const auto themeColour = juce::Colour (0xffff3c76);
-    const auto image = render ([&] (juce::Graphics& g) { drawIcon (g, IconId::logo, { 0, 0, 96, 96 }, themeColour, 0); }, 96);
+    const auto image = render ([&] (juce::Graphics& g) { drawIcon (g, IconId::logo, { 0, 0, 256, 256 }, themeColour, 0); }, 256);
     const auto count = countPixels (image, themeColour);
-    EXPECT_GT (count.solid, 1500);
+    EXPECT_GT (count.solid, 256 * 256 / 6);
     EXPECT_EQ (count.offColour, 0);
     savePng (image, "logo-mark");
 }

@@ -415,3 +415,25 @@ TEST_F (SettingsFileTest, RevealingAFolderGoesThroughTheInstalledFunction)
     EXPECT_TRUE (revealed[0].isDirectory());
     EXPECT_TRUE (revealed[0].isAChildOf (sandbox.userHome));
 }
+
+TEST_F (SettingsFileTest, SettingsFromAnEarlierPlaceAreTakenOverOnce)
+{
+    const auto legacy = sandbox.userHome.getChildFile (".config/Corvane.settings");
+    {
+        juce::PropertiesFile earlier (legacy, {});
+        earlier.setValue ("filterState", "c3RhdGU=");
+        earlier.setValue ("windowX", 10);
+        ASSERT_TRUE (earlier.save());
+    }
+    auto wrapper = openSharedSettingsFile (defaultSettingsFile ("Corvane", "settings"));
+    wrapper->setValue ("windowX", 99);
+    importMissingSettings (*wrapper, legacy);
+    EXPECT_EQ (wrapper->getValue ("filterState"), "c3RhdGU=");
+    EXPECT_EQ (wrapper->getValue ("windowX"), "99");
+    EXPECT_EQ (diskValue (defaultFile, "filterState"), "c3RhdGU=");
+
+    // Nothing comes from a file that is damaged or too big.
+    ASSERT_TRUE (legacy.replaceWithText ("<PROPERTIES><VALUE name=\"extra\" val=\"1\"/>"));
+    importMissingSettings (*wrapper, legacy);
+    EXPECT_FALSE (wrapper->containsKey ("extra"));
+}
