@@ -193,7 +193,11 @@ TEST_F (EditorFixture, OpensAndClosesFiftyTimes)
     {
         open().showOverlay (i % 2 == 0 ? Editor::Overlay::browse : Editor::Overlay::settings);
         editortest::pumpMessages (1);
+        // A menu still open when the editor closes answers into nothing.
+        editor->showWorkflowMenu();
         close();
+        juce::PopupMenu::dismissAllActiveMenus();
+        editortest::pumpMessages (1);
     }
     EXPECT_FALSE (corvane::ui::ControlRegistry::current().onOpenMatrix);
 }
