@@ -5,6 +5,7 @@
 #include "ui/BuiltInThemes.h"
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
+#include "ui/ModulationRoutes.h"
 #include "ui/SettingsFile.h"
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
@@ -540,6 +541,7 @@ void Editor::refreshPageFlags()
 {
     auto& parameters = processor.apvts;
     footer.setPageFlag (MainPage::sound, false);
+    footer.setPageFlag (MainPage::matrix, matrix::countActiveRoutes (processor) > 0);
 
     auto patternActive = isOn (parameters, "performMode");
     for (int step = 0; step < 128 && ! patternActive; ++step)
