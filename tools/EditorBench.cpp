@@ -125,7 +125,7 @@ int run (double seconds)
     ::setenv ("HALVET_SETTINGS_HOME", settingsHome.getFullPathName().toRawUTF8(), 1);
 
     CorvaneAudioProcessor processor;
-    processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
     std::cout << "editor open (construct and show painted, median of 20): " << medianOpenMilliseconds (processor, 20) << " ms\n";

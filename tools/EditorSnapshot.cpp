@@ -81,6 +81,7 @@ int run (const juce::File& folder)
     ::setenv ("HALVET_SETTINGS_HOME", settingsHome.getFullPathName().toRawUTF8(), 1);
 
     CorvaneAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 256);
     processor.prepareToPlay (48000.0, 256);
     int failures = 0;
     for (const auto& c : snapshotCases())
