@@ -349,7 +349,7 @@ bool Editor::keyPressed (const juce::KeyPress& key)
         closeOverlay();
         return true;
     }
-    if (mods.isCtrlDown() && mods.isShiftDown() && juce::CharacterFunctions::toUpperCase (key.getTextCharacter()) == 'G')
+    if (mods.isCtrlDown() && mods.isShiftDown() && juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == 'G')
     {
         debugGridEnabled = ! debugGridEnabled;
         repaint();

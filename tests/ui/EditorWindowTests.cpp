@@ -152,8 +152,16 @@ TEST_F (EditorFixture, DebugGridFollowsTheEnvironmentAtStart)
     ::setenv ("CORVANE_DEBUG_GRID", " YES ", 1);
     EXPECT_TRUE (open().isDebugGridEnabled());
     ::setenv ("CORVANE_DEBUG_GRID", "2", 1);
-    EXPECT_FALSE (open().isDebugGridEnabled());
+    auto& e = open();
+    EXPECT_FALSE (e.isDebugGridEnabled());
     ::unsetenv ("CORVANE_DEBUG_GRID");
+
+    const auto ctrlShift = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier;
+    EXPECT_FALSE (e.keyPressed (juce::KeyPress ('G', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('G', ctrlShift, 0)));
+    EXPECT_TRUE (e.isDebugGridEnabled());
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('g', ctrlShift, 0)));
+    EXPECT_FALSE (e.isDebugGridEnabled());
 }
 
 TEST_F (EditorFixture, UnknownThemeStoresDarkAndKeepsTheImportedText)
