@@ -101,10 +101,12 @@ TEST_F (EditorFixture, OverlaysReplaceEachOtherAndPageTabsCloseThem)
 TEST_F (EditorFixture, OpeningUsingAndClosingLeavesTheSavedStateAlone)
 {
     processor.activeView.store ((int) MainPage::effects);
+    home.write ("activePage", (int) MainPage::pattern); // another instance's last page
     const auto before = editortest::stateOf (processor);
 
     open();
     EXPECT_EQ (editortest::stateOf (processor), before) << "opening";
+    EXPECT_EQ (editor->getCurrentPage(), MainPage::effects);
     for (auto page : allPages)
         editor->showPage (page);
     editor->showPage (MainPage::effects);
