@@ -6,6 +6,8 @@
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
 #include "ui/SettingsFile.h"
+#include "ui/matrix/ModulationRings.h"
+#include "ui/matrix/RoutingMode.h"
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
 #include "ui/EnvironmentFlag.h"
@@ -144,6 +146,7 @@ Editor::Editor (CorvaneAudioProcessor& p)
 Editor::~Editor()
 {
     stopTimer();
+    matrix::exitRoutingMode (registry);
     setLookAndFeel (nullptr);
     registry.onDestinationHighlighted = {};
     registry.onOpenMatrix = {};
@@ -215,6 +218,8 @@ void Editor::readSettings()
 //==================================================================================================
 void Editor::showPage (MainPage page)
 {
+    if (page != currentPage && registry.routingSource > 0)
+        matrix::exitRoutingMode (registry);
     currentPage = page;
     workspace->setPage ((int) page);
     footer.setActivePage (page);
@@ -342,8 +347,13 @@ void Editor::resized()
 bool Editor::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
-        && overlay != Overlay::none)
+    const auto plainEscape = key.getKeyCode() == juce::KeyPress::escapeKey && ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown());
+    if (plainEscape && registry.routingSource > 0)
+    {
+        matrix::exitRoutingMode (registry);
+        return true;
+    }
+    if (plainEscape && overlay != Overlay::none)
     {
         closeOverlay();
         return true;
@@ -521,6 +531,8 @@ void Editor::refreshReadouts()
     footer.setSampleRate (processor.getSampleRate());
     footer.setCpuLoad (processor.cpuLoadPercent.load (std::memory_order_relaxed));
     refreshPageFlags();
+    matrix::refreshModulationRings (processor, registry);
+    footer.setPageFlag (MainPage::matrix, matrix::countActiveRoutes (processor) > 0);
 
     for (int k = 0; k < CorvaneAudioProcessor::numMacros; ++k)
     {
