@@ -5,6 +5,7 @@
 #include "ui/BuiltInThemes.h"
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
+#include "ui/ModulationRoutes.h"
 #include "ui/SettingsFile.h"
 #include "ui/matrix/ModulationRings.h"
 #include "ui/matrix/RoutingMode.h"
@@ -358,7 +359,7 @@ bool Editor::keyPressed (const juce::KeyPress& key)
         closeOverlay();
         return true;
     }
-    if (mods.isCtrlDown() && mods.isShiftDown() && juce::CharacterFunctions::toUpperCase (key.getTextCharacter()) == 'G')
+    if (mods.isCtrlDown() && mods.isShiftDown() && juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == 'G')
     {
         debugGridEnabled = ! debugGridEnabled;
         repaint();
@@ -552,6 +553,7 @@ void Editor::refreshPageFlags()
 {
     auto& parameters = processor.apvts;
     footer.setPageFlag (MainPage::sound, false);
+    footer.setPageFlag (MainPage::matrix, matrix::countActiveRoutes (processor) > 0);
 
     auto patternActive = isOn (parameters, "performMode");
     for (int step = 0; step < 128 && ! patternActive; ++step)
