@@ -5,7 +5,6 @@
 #include "ui/BuiltInThemes.h"
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
-#include "ui/ModulationRoutes.h"
 #include "ui/SettingsFile.h"
 #include "ui/matrix/ModulationRings.h"
 #include "ui/matrix/RoutingMode.h"
@@ -533,7 +532,6 @@ void Editor::refreshReadouts()
     footer.setCpuLoad (processor.cpuLoadPercent.load (std::memory_order_relaxed));
     refreshPageFlags();
     matrix::refreshModulationRings (processor, registry);
-    footer.setPageFlag (MainPage::matrix, matrix::countActiveRoutes (processor) > 0);
 
     for (int k = 0; k < CorvaneAudioProcessor::numMacros; ++k)
     {
