@@ -207,6 +207,13 @@ TEST_F (ModulationRoutes, ClearingADestinationEmptiesEverySlotTargetButNotMacros
     EXPECT_EQ (source (1), 2);
     EXPECT_EQ (source (5), 5);
     EXPECT_EQ (choiceIndexOf (processor.apvts, "macro2Target3Dest"), cutoff);
+
+    // A depth already at 0 is not written again.
+    setTarget (6, 2, cutoff, 0.0f);
+    GestureCounter host (processor);
+    clearRoutesToDestination (processor, cutoff);
+    EXPECT_EQ (host.counts["mod6Target2Dest"].changes, 1);
+    EXPECT_EQ (host.counts.count ("mod6Target2Depth"), 0u);
 }
 
 TEST_F (ModulationRoutes, ChoiceWritesOnlyChangesRealWritesAlwaysOneGesture)

@@ -59,16 +59,29 @@ void setChoiceIndex (juce::AudioProcessorValueTreeState& tree, const juce::Strin
     writeInOneGesture (*choice, (float) index / (float) (choice->choices.size() - 1));
 }
 
+namespace
+{
+    /** The value made legal by the range, normalised. */
+    float legalNormalised (const juce::RangedAudioParameter& parameter, float value)
+    {
+        const auto& range = parameter.getNormalisableRange();
+        const auto legal = juce::jlimit (range.start, range.end, range.snapToLegalValue (value));
+        return juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (legal));
+    }
+
+    /** What the route operations write: nothing when the parameter already holds the value. */
+    void changeRealValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id, float value)
+    {
+        if (auto* parameter = tree.getParameter (id))
+            if (const auto normalised = legalNormalised (*parameter, value); parameter->getValue() != normalised)
+                writeInOneGesture (*parameter, normalised);
+    }
+} // namespace
+
 void setRealValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id, float value)
 {
-    auto* parameter = tree.getParameter (id);
-    if (parameter == nullptr)
-        return;
-
-    const auto& range = parameter->getNormalisableRange();
-    auto legal = range.snapToLegalValue (value);
-    legal = juce::jlimit (range.start, range.end, legal);
-    writeInOneGesture (*parameter, range.convertTo0to1 (legal));
+    if (auto* parameter = tree.getParameter (id))
+        writeInOneGesture (*parameter, legalNormalised (*parameter, value));
 }
 
 int findSlotForDestination (CorvaneAudioProcessor& processor, int destination)
@@ -122,14 +135,14 @@ bool assignRoute (CorvaneAudioProcessor& processor, int source, int destination)
             // A route without depth is revived; one with depth, of either sign, is left as it is.
             const auto depthId = modDepthParameterId (slot, target);
             if (! isAudibleDepth (realValueOf (tree, depthId)))
-                setRealValue (tree, depthId, newRouteDepth);
+                changeRealValue (tree, depthId, newRouteDepth);
             return true;
         }
 
         if (const auto free = firstTargetWithDest (tree, slot, 0); free > 0)
         {
             setChoiceIndex (tree, modDestParameterId (slot, free), destination);
-            setRealValue (tree, modDepthParameterId (slot, free), newRouteDepth);
+            changeRealValue (tree, modDepthParameterId (slot, free), newRouteDepth);
             return true;
         }
     }
@@ -141,7 +154,7 @@ bool assignRoute (CorvaneAudioProcessor& processor, int source, int destination)
 
         setChoiceIndex (tree, modSourceParameterId (slot), source);
         setChoiceIndex (tree, modDestParameterId (slot, 1), destination);
-        setRealValue (tree, modDepthParameterId (slot, 1), newRouteDepth);
+        changeRealValue (tree, modDepthParameterId (slot, 1), newRouteDepth);
         return true;
     }
     return false;
@@ -155,7 +168,7 @@ void clearRoutesToDestination (CorvaneAudioProcessor& processor, int destination
             if (choiceIndexOf (tree, modDestParameterId (slot, target)) == destination)
             {
                 setChoiceIndex (tree, modDestParameterId (slot, target), 0);
-                setRealValue (tree, modDepthParameterId (slot, target), 0.0f);
+                changeRealValue (tree, modDepthParameterId (slot, target), 0.0f);
             }
 }
 
