@@ -49,16 +49,16 @@ void SourceChip::setSourceWithName (juce::String key, juce::String label, juce::
 
 void SourceChip::activate()
 {
-    if (onClick)
-    {
-        onClick();
-        return;
-    }
-
     // A click on any chip is the way out of routing mode, as Escape is.
     if (auto& registry = ControlRegistry::forComponent (*this); registry.routingSource > 0)
     {
         matrix::exitRoutingMode (registry);
+        return;
+    }
+
+    if (onClick)
+    {
+        onClick();
         return;
     }
 

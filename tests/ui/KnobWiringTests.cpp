@@ -5,6 +5,7 @@
 #include "ui/matrix/ModulationRings.h"
 #include "ui/matrix/ModulationSources.h"
 #include "ui/matrix/RoutingMode.h"
+#include "ui/SourceChip.h"
 #include "../widgets/GuiTestBench.h"
 
 using namespace matrixtest;
@@ -311,5 +312,74 @@ TEST_F (Wiring, RingsFollowTheLiveSlotOutputsAndMacros)
     setMacro (2, 0.0f);
     corvane::ui::matrix::refreshModulationRings (processor, registry);
     EXPECT_FALSE (driveKnob.isModulated());
+}
+} // namespace
+
+namespace
+{
+TEST_F (Wiring, ScrubFieldsRegisterApartAndRouteDrops)
+{
+    halvet::widgets::ScrubField field (0, false);
+    field.setLabel ("PHASE");
+    wireScrubField (field, processor, "osc1DcwDepth", 4);
+    ASSERT_EQ (registry.scrubFields.size(), 1u);
+    EXPECT_EQ (registry.scrubFields[0].destination, 4);
+    EXPECT_EQ (registry.knobs.size(), 2u);
+
+    juce::DragAndDropTarget& target = field;
+    target.itemDropped ({ juce::var ("aftertouch"), &field, {} });
+    EXPECT_EQ (source (1), 4);
+    EXPECT_EQ (dest (1, 1), 4);
+
+    const auto options = collectDestinations (registry);
+    ASSERT_EQ (options.size(), 3u);
+    EXPECT_EQ (options[2].name, "PHASE"); // after the knobs, counting on
+}
+
+TEST_F (Wiring, SourceChipColoursClicksAndMenuAnswers)
+{
+    corvane::ui::widgets::SourceChip lfo ("lfo1", "LFO 1"), stray ("nothing", "??");
+    EXPECT_EQ (lfo.getColour(), sourceColour (5));
+    EXPECT_EQ (stray.getColour(), corvane::ui::tokens::accent::primary);
+    stray.setSourceWithName ("key", "Key", "Key tracking", false);
+    EXPECT_EQ (stray.getColour(), sourceColour (2));
+
+    // Its own handler replaces the menu; in routing mode a click only leaves it.
+    int clicks = 0;
+    lfo.setOnClick ([&clicks] { ++clicks; });
+    bench::click (lfo, { 10.0f, 10.0f });
+    EXPECT_EQ (clicks, 1);
+    enterRoutingMode (processor, 5, registry);
+    bench::click (lfo, { 10.0f, 10.0f });
+    EXPECT_EQ (clicks, 1);
+    EXPECT_EQ (registry.routingSource, 0);
+
+    // The menu's answers.
+    const auto options = collectDestinations (registry);
+    applySourceAssignment (processor, registry, 5, options, 199);
+    EXPECT_EQ (registry.routingSource, 5);
+    exitRoutingMode (registry);
+    applySourceAssignment (processor, registry, 5, options, 201);
+    EXPECT_EQ (findRouteSlot (processor, 5, drive), 1);
+    applySourceAssignment (processor, registry, 5, options, 0);
+    applySourceAssignment (processor, registry, 5, options, 202); // beyond the list
+    applySourceAssignment (processor, registry, 0, options, 200); // an unknown key routes nothing
+    EXPECT_EQ (findSlotForDestination (processor, cutoff), 0);
+    EXPECT_EQ (source (2), 0);
+}
+
+TEST_F (Wiring, TheAssignmentMenuOpensOnlyWithDestinations)
+{
+    corvane::ui::widgets::SourceChip chip ("velocity", "Velocity");
+    chip.setValueTreeState (&processor.apvts);
+    bench::DesktopHost window (chip);
+    bench::click (chip, { 10.0f, 10.0f });
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_TRUE (bench::pumpUntil ([] { return ! juce::PopupMenu::dismissAllActiveMenus(); }));
+
+    registry.knobs.clear();
+    bench::click (chip, { 10.0f, 10.0f });
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+    bench::pumpMessages (20);
 }
 } // namespace

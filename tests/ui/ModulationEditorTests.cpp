@@ -127,3 +127,32 @@ TEST_F (ModulationInEditor, OpeningAndClosingTheEffectsPageSavesNothingNew)
     EXPECT_EQ (stateOf (processor), before);
 }
 } // namespace
+
+namespace
+{
+TEST (ModulationTwoEditors, RoutingModeAndRingsStayWithTheirOwnEditor)
+{
+    editortest::SettingsHome home;
+    CorvaneAudioProcessor firstProcessor, secondProcessor;
+    auto first = std::make_unique<corvane::ui::Editor> (firstProcessor);
+    auto second = std::make_unique<corvane::ui::Editor> (secondProcessor);
+    auto& firstRegistry = first->getControlRegistry();
+    auto& secondRegistry = second->getControlRegistry();
+    ASSERT_FALSE (firstRegistry.knobs.empty());
+    ASSERT_FALSE (secondRegistry.knobs.empty());
+    for (const auto& entry : secondRegistry.knobs)
+        EXPECT_TRUE (second->isParentOf (entry.control.get()));
+
+    matrix::enterRoutingMode (firstProcessor, 5, firstRegistry);
+    EXPECT_EQ (secondRegistry.routingSource, 0);
+    for (const auto& entry : secondRegistry.knobs)
+        EXPECT_FALSE (dynamic_cast<Knob&> (*entry.control.get()).isRoutingActive());
+
+    // Closing the first editor in routing mode leaves the second untouched and usable.
+    first.reset();
+    matrix::enterRoutingMode (secondProcessor, 2, secondRegistry);
+    for (const auto& entry : secondRegistry.knobs)
+        EXPECT_EQ (dynamic_cast<Knob&> (*entry.control.get()).getRoutingSource(), 2);
+    second.reset();
+}
+} // namespace

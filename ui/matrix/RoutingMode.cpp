@@ -124,17 +124,20 @@ void showSourceAssignmentMenu (juce::Component& anchor, juce::AudioProcessorValu
                         [safeAnchor = juce::Component::SafePointer<juce::Component> (&anchor), &tree, source,
                          options = std::move (options)] (int result)
                         {
-                            if (safeAnchor == nullptr || result == 0)
+                            if (safeAnchor == nullptr)
                                 return;
-                            auto* processor = dynamic_cast<CorvaneAudioProcessor*> (&tree.processor);
-                            if (processor == nullptr)
-                                return;
-
-                            if (result == routingModeItem && source > 0)
-                                enterRoutingMode (*processor, source, ControlRegistry::forComponent (*safeAnchor));
-                            else if (const auto n = result - firstDestinationItem; n >= 0 && n < (int) options.size())
-                                assignRoute (*processor, source, options[(size_t) n].destination);
+                            if (auto* processor = dynamic_cast<CorvaneAudioProcessor*> (&tree.processor))
+                                applySourceAssignment (*processor, ControlRegistry::forComponent (*safeAnchor), source, options, result);
                         });
+}
+
+void applySourceAssignment (CorvaneAudioProcessor& processor, ControlRegistry& registry, int source,
+                            const std::vector<DestinationOption>& options, int menuResult)
+{
+    if (menuResult == routingModeItem && source > 0)
+        enterRoutingMode (processor, source, registry);
+    else if (const auto n = menuResult - firstDestinationItem; source > 0 && n >= 0 && n < (int) options.size())
+        assignRoute (processor, source, options[(size_t) n].destination);
 }
 
 void enterRoutingMode (CorvaneAudioProcessor& processor, int source, ControlRegistry& registry)

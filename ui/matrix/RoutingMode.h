@@ -28,6 +28,10 @@ std::vector<DestinationOption> collectDestinations();
 void showSourceAssignmentMenu (juce::Component& anchor, juce::AudioProcessorValueTreeState& tree,
                                juce::String sourceKey, juce::String label);
 
+/** Acts on the assignment menu's answer: 199 enters routing mode, 200 + n routes to options[n]. */
+void applySourceAssignment (CorvaneAudioProcessor& processor, ControlRegistry& registry, int source,
+                            const std::vector<DestinationOption>& options, int menuResult);
+
 /** Every registered knob's drag now sets the depth of the route from source to its destination;
     the first drag creates the route. A source of 0 or less leaves routing mode. */
 void enterRoutingMode (CorvaneAudioProcessor& processor, int source, ControlRegistry& registry);
