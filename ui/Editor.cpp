@@ -20,7 +20,6 @@ namespace corvane::ui
 {
 namespace
 {
-constexpr float aspectRatio = (float) Editor::designWidth / (float) Editor::designHeight;
 constexpr int timerHz = 20;
 const juce::Rectangle<int> headerArea { 24, 24, 1284, 82 };
 const juce::Rectangle<int> workspaceArea { 24, 114, 1284, 636 };
