@@ -244,3 +244,24 @@ TEST (RouteDepthThreshold, OneRuleForWhetherADepthCounts)
     EXPECT_TRUE (isAudibleDepth (-0.001f));
 }
 } // namespace
+
+namespace
+{
+TEST_F (ModulationRoutes, MacroTargetChoicesWriteInsideGestures)
+{
+    struct Case { int destination; float depthBefore, depthAfter; int depthWrites; };
+    for (const auto& c : { Case { cutoff, 0.0f, 0.5f, 1 }, Case { drive, -0.3f, -0.3f, 0 }, Case { 0, 0.4f, 0.4f, 0 } })
+    {
+        SCOPED_TRACE (c.destination);
+        setMacroTarget (3, 2, 7, c.depthBefore);
+        GestureCounter host (processor);
+        setMacroTargetDestination (processor, 3, 2, c.destination);
+        EXPECT_EQ (choiceIndexOf (processor.apvts, "macro3Target2Dest"), c.destination);
+        EXPECT_FLOAT_EQ (realValueOf (processor, "macro3Target2Depth"), c.depthAfter);
+        EXPECT_EQ (host.counts["macro3Target2Dest"].begins, 1);
+        EXPECT_EQ (host.counts["macro3Target2Depth"].changes, c.depthWrites);
+        host.expectBalanced();
+    }
+    setMacroTargetDestination (processor, 9, 1, cutoff); // no such macro: nothing
+}
+} // namespace

@@ -172,6 +172,18 @@ void clearRoutesToDestination (CorvaneAudioProcessor& processor, int destination
             }
 }
 
+void setMacroTargetDestination (CorvaneAudioProcessor& processor, int macro, int target, int destination)
+{
+    auto& tree = treeOf (processor);
+    const auto depthId = macroDepthParameterId (macro, target);
+    if (tree.getParameter (macroDestParameterId (macro, target)) == nullptr)
+        return;
+
+    setChoiceIndex (tree, macroDestParameterId (macro, target), destination);
+    if (destination > 0 && ! isAudibleDepth (realValueOf (tree, depthId)))
+        changeRealValue (tree, depthId, newMacroTargetDepth);
+}
+
 bool hasAudibleRouteTo (CorvaneAudioProcessor& processor, int destination)
 {
     auto& tree = treeOf (processor);

@@ -48,6 +48,12 @@ bool assignRoute (CorvaneAudioProcessor& processor, int source, int destination)
 /** Empties every slot target on destination; sources and macro targets stay. */
 void clearRoutesToDestination (CorvaneAudioProcessor& processor, int destination);
 
+inline constexpr float newMacroTargetDepth = 0.5f;
+
+/** Points a macro target at a destination (0 unassigns it); a target given a destination without
+    a depth that counts gets 0.5. Each write is a gesture of its own, and nothing unchanged is written. */
+void setMacroTargetDestination (CorvaneAudioProcessor& processor, int macro, int target, int destination);
+
 /** A slot with a source reaches destination with a depth that counts, or a macro target does. */
 bool hasAudibleRouteTo (CorvaneAudioProcessor& processor, int destination);
 } // namespace corvane::ui::matrix
