@@ -17,13 +17,4 @@ struct RowSlicer
     /** Takes at most `width` pixels for the component (which may be null); non-positive widths take nothing. */
     RowSlicer& take (juce::Component* component, int width);
 };
-
-struct TimeTextOptions
-{
-    double zeroThreshold = 0.0;
-    bool useZeroThreshold = false;
-};
-
-/** Milliseconds below a second, else seconds with `decimals` places; spaced 1 puts a blank before the unit. */
-juce::String formatTimeText (double seconds, int decimals, int spaced, TimeTextOptions options);
 } // namespace corvane::ui::widgets

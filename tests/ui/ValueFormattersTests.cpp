@@ -1,4 +1,5 @@
 #include "ui/RowSlicer.h"
+#include "ui/TimeText.h"
 #include "ui/ValueFormatters.h"
 
 #include <gtest/gtest.h>
