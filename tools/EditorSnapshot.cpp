@@ -61,6 +61,7 @@ std::vector<SnapshotCase> snapshotCases()
     }
     for (auto scale : Editor::scaleSteps)
         cases.push_back ({ "dark", scale, MainPage::effects });
+    cases.push_back ({ "dark", Editor::scaleSteps.back(), MainPage::effects, Editor::Overlay::none, false, true });
     cases.push_back ({ "dark", 1.0f, MainPage::sound, Editor::Overlay::none, true });
     return cases;
 }
