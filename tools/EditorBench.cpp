@@ -5,11 +5,15 @@
 // The CPU share is the main thread's own CPU time (CLOCK_THREAD_CPUTIME_ID) over wall time, with the
 // thread waiting for messages as a real event loop does. Targets at scale 1.0: open <= 150 ms,
 // idle <= 2 %, playing <= 10 % of one core.
+//   - one modulation ring refresh of the timer with every slot and macro target routed and 200 knobs
+//     registered, the live outputs moving each tick (median of 400). Target < 0.2 ms.
 //
 //   corvane_editor_bench [seconds per CPU case, default 10]     (needs a display, e.g. xvfb-run)
 
 #include "processor/CorvaneAudioProcessor.h"
 #include "ui/Editor.h"
+#include "ui/matrix/ModulationRings.h"
+#include "ui/matrix/ModulationRoutes.h"
 
 #include "tests/support/HeadlessDisplay.h"
 #include "tests/widgets/GuiTestBench.h"
@@ -118,6 +122,56 @@ private:
     std::thread thread;
 };
 
+/** Every slot with a source and eight routed targets, every macro target routed and each macro up. */
+void routeEverything (CorvaneAudioProcessor& processor)
+{
+    namespace matrix = corvane::ui::matrix;
+    auto& tree = processor.apvts;
+    for (int slot = 1; slot <= matrix::slotCount; ++slot)
+    {
+        matrix::setChoiceIndex (tree, matrix::modSourceParameterId (slot), slot);
+        for (int target = 1; target <= matrix::targetsPerSlot; ++target)
+        {
+            matrix::setChoiceIndex (tree, matrix::modDestParameterId (slot, target), 1 + (slot * 8 + target) % 58);
+            matrix::setRealValue (tree, matrix::modDepthParameterId (slot, target), 0.3f);
+        }
+    }
+    for (int macro = 1; macro <= matrix::macroCount; ++macro)
+    {
+        processor.setMacroValue (macro - 1, 0.5f, 1);
+        for (int target = 1; target <= matrix::targetsPerSlot; ++target)
+        {
+            matrix::setChoiceIndex (tree, matrix::macroDestParameterId (macro, target), 1 + (macro * 8 + target) % 58);
+            matrix::setRealValue (tree, matrix::macroDepthParameterId (macro, target), -0.4f);
+        }
+    }
+}
+
+double medianRingRefreshMilliseconds (CorvaneAudioProcessor& processor, corvane::ui::Editor& editor, int ticks)
+{
+    routeEverything (processor);
+    std::vector<std::unique_ptr<halvet::widgets::Knob>> knobs;
+    for (int i = 0; i < 200; ++i)
+    {
+        knobs.push_back (std::make_unique<halvet::widgets::Knob> (0, false, false));
+        knobs.back()->setBounds (0, 0, 44, 96);
+        corvane::ui::ControlRegistry::add (editor.getControlRegistry().knobs, *knobs.back(), 1 + i % 58);
+    }
+
+    auto& monitor = const_cast<corvane::dsp::ModulationMonitor&> (processor.engine.getModulationMonitor());
+    std::vector<double> times;
+    for (int tick = 0; tick < ticks; ++tick)
+    {
+        for (int slot = 0; slot < 8; ++slot) // outputs that move visibly every tick
+            monitor[(size_t) (corvane::dsp::modulationMonitorFirstSlotEntry + slot)].store (0.4f * std::sin (0.3f * (float) (tick + slot)));
+        const auto start = wallSeconds();
+        corvane::ui::matrix::refreshModulationRings (processor, editor.getControlRegistry());
+        times.push_back ((wallSeconds() - start) * 1000.0);
+    }
+    std::sort (times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 int run (double seconds)
 {
     const auto settingsHome = juce::File::createTempFile ("corvane-bench-settings");
@@ -136,6 +190,11 @@ int run (double seconds)
         std::cout << "message thread, editor open and idle: " << messageThreadCpuPercent (seconds) << " % of one core\n";
         RealTimeDriver driver (processor);
         std::cout << "message thread, editor open, held note playing: " << messageThreadCpuPercent (seconds) << " % of one core\n";
+    }
+    {
+        ShownEditor shown (processor);
+        std::cout << "modulation ring refresh, all slots and macros routed, 200 knobs (median of 400): "
+                  << medianRingRefreshMilliseconds (processor, shown.editor, 400) << " ms\n";
     }
 
     settingsHome.deleteRecursively();

@@ -10,6 +10,8 @@
 #include "processor/CorvaneAudioProcessor.h"
 #include "ui/BuiltInThemes.h"
 #include "ui/Editor.h"
+#include "ui/matrix/ModulationRoutes.h"
+#include "ui/matrix/RoutingMode.h"
 
 #include "tests/support/HeadlessDisplay.h"
 #include "tests/widgets/GuiTestBench.h"
@@ -30,6 +32,7 @@ struct SnapshotCase
     MainPage page = MainPage::sound;
     Editor::Overlay overlay = Editor::Overlay::none;
     bool debugGrid = false;
+    bool modulation = false; // routes on several knobs with live rings, routing mode on
 };
 
 const char* pageName (MainPage page)
@@ -42,7 +45,7 @@ juce::String fileNameOf (const SnapshotCase& c)
 {
     constexpr const char* overlays[] = { "", "-browse", "-settings" };
     return c.theme + "-" + pageName (c.page) + overlays[(int) c.overlay] + "-" + juce::String (juce::roundToInt (c.scale * 100.0f))
-           + (c.debugGrid ? "-grid" : "") + ".png";
+           + (c.debugGrid ? "-grid" : "") + (c.modulation ? "-routing" : "") + ".png";
 }
 
 std::vector<SnapshotCase> snapshotCases()
@@ -54,14 +57,47 @@ std::vector<SnapshotCase> snapshotCases()
             cases.push_back ({ theme.id, 1.0f, page });
         cases.push_back ({ theme.id, 1.0f, MainPage::sound, Editor::Overlay::browse });
         cases.push_back ({ theme.id, 1.0f, MainPage::effects, Editor::Overlay::settings });
+        cases.push_back ({ theme.id, 1.0f, MainPage::effects, Editor::Overlay::none, false, true });
     }
     for (auto scale : Editor::scaleSteps)
         cases.push_back ({ "dark", scale, MainPage::effects });
+    cases.push_back ({ "dark", Editor::scaleSteps.back(), MainPage::effects, Editor::Overlay::none, false, true });
     cases.push_back ({ "dark", 1.0f, MainPage::sound, Editor::Overlay::none, true });
     return cases;
 }
 
+juce::Image snapshotEditor (CorvaneAudioProcessor& processor, const SnapshotCase& c);
+
+/** Routes to the effects page's destinations with slot outputs posed as if playing, so the rings show. */
+void poseModulation (CorvaneAudioProcessor& processor)
+{
+    namespace matrix = corvane::ui::matrix;
+    struct Route { int source, destination; float liveOutput; };
+    for (const auto& r : { Route { 5, 32, 0.6f }, Route { 2, 29, -0.5f }, Route { 4, 34, 0.3f } })
+    {
+        matrix::assignRoute (processor, r.source, r.destination);
+        for (int slot = 1; slot <= matrix::slotCount; ++slot)
+            if (matrix::choiceIndexOf (processor.apvts, matrix::modSourceParameterId (slot)) == r.source)
+                const_cast<corvane::dsp::ModulationMonitor&> (processor.engine.getModulationMonitor())
+                    [(size_t) (corvane::dsp::modulationMonitorFirstSlotEntry + slot - 1)].store (r.liveOutput);
+    }
+}
+
 juce::Image snapshot (CorvaneAudioProcessor& processor, const SnapshotCase& c)
+{
+    juce::MemoryBlock savedState;
+    if (c.modulation)
+    {
+        processor.getStateInformation (savedState);
+        poseModulation (processor);
+    }
+    const auto image = snapshotEditor (processor, c);
+    if (c.modulation)
+        processor.setStateInformation (savedState.getData(), (int) savedState.getSize());
+    return image;
+}
+
+juce::Image snapshotEditor (CorvaneAudioProcessor& processor, const SnapshotCase& c)
 {
     Editor editor (processor);
     editor.getSettingsPanel().onThemeChosen (c.theme);
@@ -70,6 +106,8 @@ juce::Image snapshot (CorvaneAudioProcessor& processor, const SnapshotCase& c)
     editor.showOverlay (c.overlay);
     if (c.debugGrid != editor.isDebugGridEnabled())
         editor.keyPressed (juce::KeyPress ('g', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'G'));
+    if (c.modulation)
+        corvane::ui::matrix::enterRoutingMode (processor, 5, editor.getControlRegistry());
     editor.refreshReadouts();
     return bench::render (editor);
 }

@@ -5,8 +5,9 @@
 #include "ui/BuiltInThemes.h"
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
-#include "ui/ModulationRoutes.h"
 #include "ui/SettingsFile.h"
+#include "ui/matrix/ModulationRings.h"
+#include "ui/matrix/RoutingMode.h"
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
 #include "ui/EnvironmentFlag.h"
@@ -144,6 +145,7 @@ Editor::Editor (CorvaneAudioProcessor& p)
 Editor::~Editor()
 {
     stopTimer();
+    matrix::exitRoutingMode (registry);
     setLookAndFeel (nullptr);
     registry.onDestinationHighlighted = {};
     registry.onOpenMatrix = {};
@@ -215,6 +217,8 @@ void Editor::readSettings()
 //==================================================================================================
 void Editor::showPage (MainPage page)
 {
+    if (page != currentPage && registry.routingSource > 0)
+        matrix::exitRoutingMode (registry);
     currentPage = page;
     workspace->setPage ((int) page);
     footer.setActivePage (page);
@@ -342,8 +346,13 @@ void Editor::resized()
 bool Editor::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
-        && overlay != Overlay::none)
+    const auto plainEscape = key.getKeyCode() == juce::KeyPress::escapeKey && ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown());
+    if (plainEscape && registry.routingSource > 0)
+    {
+        matrix::exitRoutingMode (registry);
+        return true;
+    }
+    if (plainEscape && overlay != Overlay::none)
     {
         closeOverlay();
         return true;
@@ -521,6 +530,7 @@ void Editor::refreshReadouts()
     footer.setSampleRate (processor.getSampleRate());
     footer.setCpuLoad (processor.cpuLoadPercent.load (std::memory_order_relaxed));
     refreshPageFlags();
+    matrix::refreshModulationRings (processor, registry);
 
     for (int k = 0; k < CorvaneAudioProcessor::numMacros; ++k)
     {

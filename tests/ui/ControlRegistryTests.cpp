@@ -89,15 +89,27 @@ TEST (ControlRegistryTwoEditors, EachEditorsControlsReachTheirOwnRegistry)
     EXPECT_EQ (&ControlRegistry::forComponent (firstControl), &first->getControlRegistry());
     EXPECT_EQ (&ControlRegistry::forComponent (secondControl), &second->getControlRegistry());
 
+    // The cards' own wired knobs come first; every entry belongs to its registry's editor.
+    const auto onlyOwnControls = [] (corvane::ui::Editor& editor)
+    {
+        for (const auto& entry : editor.getControlRegistry().knobs)
+            EXPECT_TRUE (entry.control == nullptr || editor.isParentOf (entry.control.get()));
+    };
+    const auto secondEntries = entriesOf (second->getControlRegistry().knobs);
+
     ControlRegistry::add (ControlRegistry::forComponent (firstControl).knobs, firstControl, 1);
     ControlRegistry::add (ControlRegistry::forComponent (secondControl).knobs, secondControl, 2);
-    EXPECT_EQ (entriesOf (first->getControlRegistry().knobs), (Entries { { &firstControl, 1 } }));
-    EXPECT_EQ (entriesOf (second->getControlRegistry().knobs), (Entries { { &secondControl, 2 } }));
+    EXPECT_EQ (entriesOf (first->getControlRegistry().knobs).back(), (Entries::value_type { &firstControl, 1 }));
+    EXPECT_EQ (entriesOf (second->getControlRegistry().knobs).back(), (Entries::value_type { &secondControl, 2 }));
+    onlyOwnControls (*first);
+    onlyOwnControls (*second);
 
     // Closing the first leaves the second with its registry, its entries and its hooks.
     first.reset();
     EXPECT_EQ (&ControlRegistry::forComponent (secondControl), &second->getControlRegistry());
-    EXPECT_EQ (entriesOf (second->getControlRegistry().knobs), (Entries { { &secondControl, 2 } }));
+    auto expected = secondEntries;
+    expected.push_back ({ &secondControl, 2 });
+    EXPECT_EQ (entriesOf (second->getControlRegistry().knobs), expected);
     second->getControlRegistry().callOpenMatrix (2);
     EXPECT_EQ (second->getCurrentPage(), corvane::ui::MainPage::matrix);
     second.reset();

@@ -1,18 +1,16 @@
 #pragma once
 
-#include "ui/StandInFrame.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
-
-class CorvaneAudioProcessor;
+#include "ui/panels/EffectCard.h"
 
 namespace corvane::ui::widgets
 {
-/** Bit-crush effect card. */
-class BitCrushCard final : public StandInFrame
+/** Bit crusher card: depth, sample rate, clock jitter and mix, with its dither. */
+class BitCrushCard final : public EffectCard
 {
 public:
     BitCrushCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
+
+    static const EffectCardLayout& layout();
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BitCrushCard)

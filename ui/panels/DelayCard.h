@@ -1,18 +1,16 @@
 #pragma once
 
-#include "ui/StandInFrame.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
-
-class CorvaneAudioProcessor;
+#include "ui/panels/EffectCard.h"
 
 namespace corvane::ui::widgets
 {
-/** Delay effect card. */
-class DelayCard final : public StandInFrame
+/** Delay effect card: time, feedback, tone and mix, stereo or ping-pong. */
+class DelayCard final : public EffectCard
 {
 public:
     DelayCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
+
+    static const EffectCardLayout& layout();
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayCard)

@@ -1,9 +1,26 @@
 #include "ui/panels/LimiterCard.h"
 
+#include "ui/ValueFormatters.h"
+
 namespace corvane::ui::widgets
 {
-LimiterCard::LimiterCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor) : StandInFrame ("Limiter")
+const EffectCardLayout& LimiterCard::layout()
 {
-    juce::ignoreUnused (parameters, processor);
+    static const EffectCardLayout cardLayout {
+        "LIMITER",
+        { "limiterEnable", "Limiter enable", "Enable final output limiter." },
+        {},
+        {
+            { "CEIL", "limiterCeilingDb", formatDecibelsOneDecimal, "Limiter ceiling" },
+            { "REL", "limiterReleaseMs", formatMillisecondsOrSeconds, "Limiter release" },
+        },
+        EffectCardLayout::ChoiceRow::keptEmpty,
+    };
+    return cardLayout;
+}
+
+LimiterCard::LimiterCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor)
+    : EffectCard (parameters, processor, layout())
+{
 }
 } // namespace corvane::ui::widgets

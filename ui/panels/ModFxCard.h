@@ -1,18 +1,16 @@
 #pragma once
 
-#include "ui/StandInFrame.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
-
-class CorvaneAudioProcessor;
+#include "ui/panels/EffectCard.h"
 
 namespace corvane::ui::widgets
 {
-/** Modulation effect card: chorus, flanger, phaser. */
-class ModFxCard final : public StandInFrame
+/** Chorus, flanger or phaser card; rate and depth are modulation destinations. */
+class ModFxCard final : public EffectCard
 {
 public:
     ModFxCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
+
+    static const EffectCardLayout& layout();
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModFxCard)

@@ -1,18 +1,16 @@
 #pragma once
 
-#include "ui/StandInFrame.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
-
-class CorvaneAudioProcessor;
+#include "ui/panels/EffectCard.h"
 
 namespace corvane::ui::widgets
 {
-/** Multiband drive effect card. */
-class MultibandDriveCard final : public StandInFrame
+/** Three-band drive card; the three amounts are modulation destinations. */
+class MultibandDriveCard final : public EffectCard
 {
 public:
     MultibandDriveCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
+
+    static const EffectCardLayout& layout();
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultibandDriveCard)

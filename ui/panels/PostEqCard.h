@@ -1,18 +1,16 @@
 #pragma once
 
-#include "ui/StandInFrame.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
-
-class CorvaneAudioProcessor;
+#include "ui/panels/EffectCard.h"
 
 namespace corvane::ui::widgets
 {
-/** Post equaliser card: tilt and notch. */
-class PostEqCard final : public StandInFrame
+/** Tilt and notch card; the notch frequency is a modulation destination. */
+class PostEqCard final : public EffectCard
 {
 public:
     PostEqCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
+
+    static const EffectCardLayout& layout();
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PostEqCard)
