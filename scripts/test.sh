@@ -10,5 +10,5 @@ bash scripts/build.sh
 bash scripts/fuzz.sh 20
 
 jobs=$(nproc 2>/dev/null || echo 2)
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
     ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 600
