@@ -1,5 +1,7 @@
 #pragma once
 
+#include <random>
+
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
@@ -51,8 +53,11 @@ struct SettingsSandbox
 
     ~SettingsSandbox() { root.deleteRecursively(); }
 
+    // Test programs run in parallel: the name must be unique across processes, not only within one.
     juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("corvane-settings-test", {}, false);
+                          .getChildFile ("corvane-settings-test-"
+                                         + juce::String::toHexString ((juce::int64) std::random_device {}() << 32
+                                                                      | std::random_device {}()));
     juce::File settingsHome = root.getChildFile ("home");
     juce::File userHome = root.getChildFile ("user");
     ScopedEnvironmentVariable settingsVariable { "HALVET_SETTINGS_HOME", settingsHome.getFullPathName() };
