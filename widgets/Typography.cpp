@@ -49,7 +49,9 @@ namespace
         ~EmbeddedTypefaces() override { clearSingletonInstance(); }
 
         const juce::Typeface::Ptr regular = load (HalvetData::InterRegular_otf, HalvetData::InterRegular_otfSize);
+        const juce::Typeface::Ptr italic = load (HalvetData::InterItalic_otf, HalvetData::InterItalic_otfSize);
         const juce::Typeface::Ptr semibold = load (HalvetData::InterSemiBold_otf, HalvetData::InterSemiBold_otfSize);
+        const juce::Typeface::Ptr bold = load (HalvetData::InterBold_otf, HalvetData::InterBold_otfSize);
         const juce::Typeface::Ptr wide = load (HalvetData::ManropeRegular_ttf, HalvetData::ManropeRegular_ttfSize);
         const juce::Typeface::Ptr wideBold = load (HalvetData::ManropeExtraBold_ttf, HalvetData::ManropeExtraBold_ttfSize);
 
@@ -60,7 +62,9 @@ namespace
 } // namespace
 
 juce::Typeface::Ptr typefaceRegular()   { return EmbeddedTypefaces::getInstance()->regular; }
+juce::Typeface::Ptr typefaceItalic()    { return EmbeddedTypefaces::getInstance()->italic; }
 juce::Typeface::Ptr typefaceSemibold()  { return EmbeddedTypefaces::getInstance()->semibold; }
+juce::Typeface::Ptr typefaceBold()      { return EmbeddedTypefaces::getInstance()->bold; }
 juce::Typeface::Ptr typefaceWide()      { return EmbeddedTypefaces::getInstance()->wide; }
 juce::Typeface::Ptr typefaceWideBold()  { return EmbeddedTypefaces::getInstance()->wideBold; }
 

@@ -10,7 +10,9 @@ using TextStyle = int;
 
 /** The embedded faces, each loaded once on first use and kept until exit. */
 juce::Typeface::Ptr typefaceRegular();
+juce::Typeface::Ptr typefaceItalic();
 juce::Typeface::Ptr typefaceSemibold();
+juce::Typeface::Ptr typefaceBold();
 juce::Typeface::Ptr typefaceWide();
 juce::Typeface::Ptr typefaceWideBold();
 
