@@ -72,6 +72,14 @@ public:
     bool applyPresetXml (const juce::XmlElement& xml);
     /** The current sound as a preset element: parameters, macro definitions and pattern. */
     std::unique_ptr<juce::XmlElement> createPresetXml();
+
+    /** An audition: a preset sounds for a moment and then the state before it comes back. Until then
+        the saved state is the one from before it, byte for byte; any other load or save ends it first.
+        False (nothing changed) when the element is not a preset. Message thread. */
+    bool beginAudition (const juce::XmlElement& preset);
+    /** Puts the state from before the audition back; false when none was running. */
+    bool endAudition();
+    bool isAuditioning() const;
     void loadInitPreset();
 
     /** Drops stale duplicate parameter values, migrates to the current layout, then clamps every stored
@@ -183,6 +191,11 @@ private:
 
     std::array<UiEvent, uiRingSize> uiEvents {};
     std::atomic<std::uint64_t> uiWriteIndex { 0 }, uiReadIndex { 0 };
+
+    bool loadPresetElement (const juce::XmlElement& xml);
+
+    juce::CriticalSection auditionLock;
+    juce::MemoryBlock stateBeforeAudition;
 
     juce::CriticalSection presetLock;
     juce::String presetName, presetSource;

@@ -104,6 +104,46 @@ void CorvaneAudioProcessor::setPresetInfo (const juce::String& name, const juce:
 
 bool CorvaneAudioProcessor::applyPresetXml (const juce::XmlElement& xml)
 {
+    endAudition();
+    return loadPresetElement (xml);
+}
+
+bool CorvaneAudioProcessor::beginAudition (const juce::XmlElement& preset)
+{
+    if (! preset.hasTagName (ids::params.toString()))
+        return false;
+
+    endAudition();
+    juce::MemoryBlock before;
+    getStateInformation (before);
+    {
+        const juce::ScopedLock lock (auditionLock);
+        stateBeforeAudition = std::move (before);
+    }
+    return loadPresetElement (preset);
+}
+
+bool CorvaneAudioProcessor::endAudition()
+{
+    // Held throughout, so a host asking for the state meanwhile waits for the sound from before.
+    const juce::ScopedLock lock (auditionLock);
+    if (stateBeforeAudition.isEmpty())
+        return false;
+
+    juce::MemoryBlock before;
+    before.swapWith (stateBeforeAudition);
+    setStateInformation (before.getData(), (int) before.getSize());
+    return true;
+}
+
+bool CorvaneAudioProcessor::isAuditioning() const
+{
+    const juce::ScopedLock lock (auditionLock);
+    return ! stateBeforeAudition.isEmpty();
+}
+
+bool CorvaneAudioProcessor::loadPresetElement (const juce::XmlElement& xml)
+{
     if (! xml.hasTagName (ids::params.toString()))
         return false;
 
@@ -145,6 +185,8 @@ void CorvaneAudioProcessor::resetMacroValuesInTree (juce::ValueTree& tree) const
 std::unique_ptr<juce::XmlElement> CorvaneAudioProcessor::createPresetXml()
 {
     // A preset is the sound only: the learn map and the editor state (with its file paths) stay behind.
+    // What is saved is never an auditioned sound.
+    endAudition();
     return createSoundState().createXml();
 }
 

@@ -294,6 +294,15 @@ juce::ValueTree CorvaneAudioProcessor::createSoundState()
 
 void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    {
+        const juce::ScopedLock lock (auditionLock);
+        if (! stateBeforeAudition.isEmpty())
+        {
+            destData = stateBeforeAudition;
+            return;
+        }
+    }
+
     auto tree = createSoundState();
 
     if (auto learn = createMidiLearnState(); learn.getNumChildren() > 0)
@@ -309,6 +318,12 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     const auto xml = corvane::presets::xmlFromChunk (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (ids::params.toString()))
         return;
+
+    // A host's load replaces the audition's sound and the one it would have put back.
+    {
+        const juce::ScopedLock lock (auditionLock);
+        stateBeforeAudition.reset();
+    }
 
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())

@@ -1,0 +1,167 @@
+#include "BrowserTestSupport.h"
+#include "EditorTestSupport.h"
+#include "processor/Presets.h"
+#include "ui/pages/PresetPreview.h"
+
+using namespace corvane::ui::views;
+using editortest::stateOf;
+
+namespace
+{
+struct PreviewFixture : ::testing::Test
+{
+    CorvaneAudioProcessor processor;
+    double now = 1000.0;
+    PresetPreviewController preview { processor, [this] { return now; } };
+    corvane::presets::Catalogue catalogue = corvane::presets::Catalogue::loadEmbedded();
+
+    const corvane::presets::PresetEntry& factory (const char* file)
+    {
+        const auto* entry = catalogue.findByXml (file);
+        EXPECT_NE (entry, nullptr) << file;
+        return *entry;
+    }
+
+    void tickAt (double ms)
+    {
+        now = 1000.0 + ms;
+        preview.tick();
+    }
+};
+} // namespace
+
+TEST (PresetPreviewNote, ChosenByTheFirstDecidingTag)
+{
+    struct Case
+    {
+        std::vector<juce::String> tags;
+        int note;
+    };
+    const Case cases[] = {
+        { { "sub bass", "pad" }, 36 }, { { "pad", "bass" }, 48 }, { {}, 48 },         { { "BELLS" }, 60 },
+        { { "subtle" }, 36 },          { { "warm", "Reese" }, 36 }, { { "lead" }, 60 }, { { "texture", "pluck" }, 48 },
+        { { "warm", "dark" }, 48 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (PresetPreviewController::noteForTags (c.tags), c.note) << juce::StringArray (c.tags.data(), (int) c.tags.size()).joinIntoString (",");
+}
+
+TEST_F (PreviewFixture, ReleasesAt900AndRestoresAt1700)
+{
+    processor.setPresetInfo ("Mine", "factory:init_clean.xml");
+    processor.presetDirty = true;
+    const auto before = stateOf (processor);
+
+    preview.setEntry (&factory ("init_sub.xml"));
+    ASSERT_EQ (preview.getState(), PresetPreviewController::ready);
+    preview.start();
+    ASSERT_EQ (preview.getState(), PresetPreviewController::playing);
+    EXPECT_EQ (preview.getNote(), 36);
+    EXPECT_TRUE (processor.isAuditioning());
+
+    struct Step
+    {
+        double ms;
+        bool noteOff;
+        PresetPreviewController::State state;
+    };
+    const Step steps[] = { { 899, false, PresetPreviewController::playing },
+                           { 900, true, PresetPreviewController::playing },
+                           { 1699, true, PresetPreviewController::playing },
+                           { 1700, false, PresetPreviewController::ready } };
+    for (const auto& step : steps)
+    {
+        tickAt (step.ms);
+        EXPECT_EQ (preview.isNoteOffSent(), step.noteOff) << step.ms;
+        EXPECT_EQ (preview.getState(), step.state) << step.ms;
+    }
+
+    EXPECT_FALSE (processor.isAuditioning());
+    EXPECT_EQ (stateOf (processor), before);
+    EXPECT_EQ (processor.getPresetName(), "Mine");
+    EXPECT_TRUE (processor.presetDirty.load());
+}
+
+TEST_F (PreviewFixture, HostSavesThePreAuditionStateByteForByte)
+{
+    processor.setPresetInfo ("Mine", "factory:init_clean.xml");
+    const auto before = stateOf (processor);
+
+    preview.setEntry (&factory ("init_sub.xml"));
+    preview.start();
+    ASSERT_EQ (preview.getState(), PresetPreviewController::playing);
+    EXPECT_NE (processor.getPresetName(), juce::String()); // the audition's sound is loaded
+    EXPECT_EQ (stateOf (processor), before);
+
+    // Saving a user preset during an audition saves the sound from before it.
+    const auto saved = processor.createPresetXml();
+    EXPECT_FALSE (processor.isAuditioning());
+    EXPECT_EQ (stateOf (processor), before);
+    tickAt (50);
+    EXPECT_EQ (preview.getState(), PresetPreviewController::ready);
+}
+
+TEST_F (PreviewFixture, OtherLoadsEndTheAuditionFirst)
+{
+    const auto before = stateOf (processor);
+    preview.setEntry (&factory ("init_sub.xml"));
+
+    // A preset load (a step, a program change) restores first, then loads for good.
+    preview.start();
+    processor.setCurrentProgram (2);
+    EXPECT_FALSE (processor.isAuditioning());
+    const auto afterProgram = stateOf (processor);
+    EXPECT_NE (afterProgram, before);
+    tickAt (40);
+    EXPECT_EQ (preview.getState(), PresetPreviewController::ready);
+    EXPECT_EQ (stateOf (processor), afterProgram);
+
+    // A host's own state replaces the sound the audition would have put back.
+    preview.start();
+    processor.setStateInformation (before.getData(), (int) before.getSize());
+    EXPECT_FALSE (processor.isAuditioning());
+    preview.stop();
+    EXPECT_EQ (stateOf (processor), before);
+}
+
+TEST_F (PreviewFixture, EntryIsHeldByValueAndAnotherEntryStopsTheAudition)
+{
+    const auto before = stateOf (processor);
+    {
+        std::vector<corvane::presets::PresetEntry> list { factory ("init_reese.xml") };
+        preview.setEntry (&list.front());
+    }
+    preview.start();
+    EXPECT_EQ (preview.getState(), PresetPreviewController::playing);
+
+    auto same = factory ("init_reese.xml");
+    preview.setEntry (&same);
+    EXPECT_EQ (preview.getState(), PresetPreviewController::playing);
+
+    preview.setEntry (&factory ("init_sub.xml"));
+    EXPECT_EQ (preview.getState(), PresetPreviewController::ready);
+    EXPECT_EQ (stateOf (processor), before);
+
+    preview.setEntry (nullptr);
+    EXPECT_EQ (preview.getState(), PresetPreviewController::none);
+    preview.start();
+    EXPECT_EQ (preview.getState(), PresetPreviewController::none);
+}
+
+TEST_F (PreviewFixture, UnreadablePresetIsAnErrorAndChangesNothing)
+{
+    browsertest::TempFolder temp;
+    const auto before = stateOf (processor);
+    corvane::presets::PresetEntry entry;
+    entry.xml = temp.write ("broken.xml", "not a preset at all").getFullPathName();
+    entry.available = true;
+
+    preview.setEntry (&entry);
+    preview.start();
+    EXPECT_EQ (preview.getState(), PresetPreviewController::error);
+    EXPECT_FALSE (processor.isAuditioning());
+    EXPECT_EQ (stateOf (processor), before);
+
+    preview.setEntry (&entry);
+    EXPECT_EQ (preview.getState(), PresetPreviewController::ready);
+}

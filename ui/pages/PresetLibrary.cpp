@@ -1,0 +1,175 @@
+#include "ui/pages/PresetLibrary.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace corvane::ui::views
+{
+namespace
+{
+    void appendSplitTags (std::vector<juce::String>& tags, const juce::String& text)
+    {
+        juce::StringArray pieces;
+        pieces.addTokens (text.replaceCharacter (';', ','), ",", {});
+        for (const auto& piece : pieces)
+            tags.push_back (piece.trim());
+    }
+
+    void readTags (presets::PresetEntry& entry, const juce::XmlElement& root)
+    {
+        if (const auto attribute = root.getStringAttribute ("tags"); attribute.isNotEmpty())
+            appendSplitTags (entry.tags, attribute);
+
+        const auto* element = root.getChildByName ("tags");
+        if (element == nullptr)
+            return;
+
+        if (element->getChildByName ("tag") == nullptr)
+        {
+            appendSplitTags (entry.tags, element->getAllSubText());
+            return;
+        }
+        for (const auto* tag : element->getChildWithTagNameIterator ("tag"))
+            entry.tags.push_back (tag->getStringAttribute ("name", tag->getAllSubText()).trim());
+    }
+
+    bool isRegularFile (const juce::File& file)
+    {
+        std::error_code error;
+        return std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error);
+    }
+
+    IndexedPreset indexPreset (const presets::PresetEntry& entry, const juce::XmlElement* state)
+    {
+        IndexedPreset indexed;
+        indexed.summary = summarisePreset (entry, state);
+        indexed.haystack = searchHaystack (entry, indexed.summary);
+        return indexed;
+    }
+} // namespace
+
+presets::PresetEntry userEntryFromXml (const juce::File& file, const juce::XmlElement* root)
+{
+    presets::PresetEntry entry;
+    entry.xml = file.getFullPathName();
+    entry.displayName = file.getFileNameWithoutExtension();
+    entry.available = isRegularFile (file);
+    if (root == nullptr)
+        return entry;
+
+    entry.displayName = root->getStringAttribute ("displayName", entry.displayName);
+    if (const auto* description = root->getChildByName ("description"))
+        entry.description = description->getAllSubText().trim();
+    readTags (entry, *root);
+    if (const auto* preview = root->getChildByName ("preview"))
+        entry.preview = preview->getStringAttribute ("src");
+    return entry;
+}
+
+presets::PresetEntry readUserPresetFile (const juce::File& file)
+{
+    const auto root = readPresetFile (file);
+    return userEntryFromXml (file, root.get());
+}
+
+juce::String searchHaystack (const presets::PresetEntry& entry, const PresetSummary& summary)
+{
+    // A user preset's identifier is its path; only the file name is its own text.
+    const auto identifier = isUserEntry (entry) ? juce::File (entry.xml).getFileName() : entry.xml;
+
+    juce::String text;
+    text << entry.displayName << ' ' << entry.description << ' ' << identifier;
+    for (const auto& [label, value] : entry.signature)
+        text << ' ' << label << ' ' << value;
+    for (const auto& keyword : summary.keywords)
+        text << ' ' << keyword;
+    for (const auto& chip : summary.chips)
+        text << ' ' << chip;
+    for (const auto& route : summary.routes)
+        text << ' ' << route.sourceLabel << ' ' << route.destinationLabel;
+    return text.toLowerCase();
+}
+
+bool matchesFilter (const IndexedPreset& preset, const juce::String& query, const juce::String& tagFilter)
+{
+    if (tagFilter.isNotEmpty())
+    {
+        const auto& keywords = preset.summary.keywords;
+        if (std::none_of (keywords.begin(), keywords.end(),
+                          [&tagFilter] (const juce::String& keyword) { return keyword.equalsIgnoreCase (tagFilter); }))
+            return false;
+    }
+
+    const auto needle = query.trim().toLowerCase();
+    return needle.isEmpty() || preset.haystack.contains (needle);
+}
+
+void sortByDisplayName (std::vector<presets::PresetEntry>& entries)
+{
+    std::sort (entries.begin(), entries.end(), [] (const presets::PresetEntry& a, const presets::PresetEntry& b)
+               { return a.displayName.compareNatural (b.displayName, false) < 0; });
+}
+
+juce::Array<juce::File> userPresetFiles (const juce::File& folder)
+{
+    juce::Array<juce::File> kept;
+    if (! folder.isDirectory())
+        return kept;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
+    {
+        if (file.isSymbolicLink() && file.getLinkedTarget().getParentDirectory() != folder)
+            continue;
+        if (isRegularFile (file))
+            kept.add (file);
+    }
+    return kept;
+}
+
+void PresetLibrary::rescan (const juce::File& folder)
+{
+    std::map<juce::String, CachedFile> scanned;
+    users.clear();
+    parsedByLastRescan = 0;
+
+    for (const auto& file : userPresetFiles (folder))
+    {
+        const auto path = file.getFullPathName();
+        const auto size = file.getSize();
+        const auto modified = file.getLastModificationTime();
+
+        auto cached = userCache.find (path);
+        if (cached == userCache.end() || cached->second.size != size || cached->second.modified != modified)
+        {
+            const auto root = readPresetFile (file);
+            CachedFile fresh { size, modified, userEntryFromXml (file, root.get()), {} };
+            fresh.index = indexPreset (fresh.entry, root.get());
+            cached = userCache.insert_or_assign (path, std::move (fresh)).first;
+            ++parsedByLastRescan;
+        }
+
+        users.push_back (cached->second.entry);
+        scanned.insert (userCache.extract (cached));
+    }
+
+    userCache = std::move (scanned);
+    sortByDisplayName (users);
+}
+
+const IndexedPreset& PresetLibrary::indexFor (const presets::PresetEntry& entry)
+{
+    if (isUserEntry (entry))
+    {
+        if (const auto cached = userCache.find (entry.xml); cached != userCache.end())
+            return cached->second.index;
+    }
+
+    auto found = factoryIndex.find (entry.xml);
+    if (found == factoryIndex.end())
+    {
+        const auto state = readPresetXml (entry);
+        found = factoryIndex.emplace (entry.xml, indexPreset (entry, state.get())).first;
+    }
+    return found->second;
+}
+} // namespace corvane::ui::views
