@@ -11,16 +11,27 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
-double millisecondsOf (const std::function<void()>& work)
+struct Timing
 {
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    double wall, cpu;
+};
+
+// Wall time, and the processor time of the whole process (the machine may be busy with other work).
+Timing timingOf (const std::function<void()>& work)
+{
+    const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+    const auto cpuStart = std::clock();
     work();
-    return juce::Time::getMillisecondCounterHiRes() - start;
+    return { juce::Time::getMillisecondCounterHiRes() - wallStart, 1000.0 * (double) (std::clock() - cpuStart) / CLOCKS_PER_SEC };
 }
+
+double millisecondsOf (const std::function<void()>& work) { return timingOf (work).wall; }
 
 void writeUserPresets (const corvane::presets::Catalogue& catalogue, const juce::File& folder, int count)
 {
@@ -58,13 +69,19 @@ int main()
         const auto catalogue = corvane::presets::Catalogue::loadEmbedded();
         constexpr int userFiles = 2000;
         writeUserPresets (catalogue, corvane::presets::userPresetFolder(), userFiles);
+        ::sync(); // the files' write-back is not the browser's time
+
+        const auto scanOnly = timingOf ([&] {
+            corvane::ui::views::PresetLibrary library;
+            library.rescan (corvane::presets::userPresetFolder());
+        });
 
         std::unique_ptr<corvane::ui::views::BrowseView> browser;
-        const auto firstOpen = millisecondsOf ([&] {
+        const auto firstOpen = timingOf ([&] {
             browser = std::make_unique<corvane::ui::views::BrowseView> (processor, catalogue);
             browser->setBounds (0, 0, 1284, 636);
         });
-        const auto reopen = millisecondsOf ([&] { browser->refresh(); });
+        const auto reopen = timingOf ([&] { browser->refresh(); });
 
         auto& search = browser->getImpl().getSearchBox();
         const juce::String typed ("reese warm");
@@ -81,8 +98,9 @@ int main()
 
         std::printf ("presets: %d factory + %d user\n", catalogue.totalPresetCount(),
                      (int) browser->getImpl().getLibrary().userPresets().size());
-        std::printf ("first open: %.1f ms (target 300)\n", firstOpen);
-        std::printf ("reopen (cached): %.1f ms (target 50)\n", reopen);
+        std::printf ("scan of the user files alone, nothing cached: %.1f ms (processor time %.1f ms)\n", scanOnly.wall, scanOnly.cpu);
+        std::printf ("first open: %.1f ms (processor time %.1f ms; target 300)\n", firstOpen.wall, firstOpen.cpu);
+        std::printf ("reopen (cached): %.1f ms (processor time %.1f ms; target 50)\n", reopen.wall, reopen.cpu);
         std::printf ("keystroke filter pass: worst %.2f ms, mean %.2f ms (target 10)\n", worstKeystroke,
                      totalKeystrokes / typed.length());
     }

@@ -128,36 +128,61 @@ juce::Array<juce::File> userPresetFiles (const juce::File& folder)
 
 void PresetLibrary::rescan (const juce::File& folder)
 {
-    std::map<juce::String, CachedFile> scanned;
-    users.clear();
-    parsedByLastRescan = 0;
+    struct Listed
+    {
+        juce::File file;
+        juce::int64 size;
+        juce::Time modified;
+        bool fresh;
+    };
 
+    std::vector<Listed> listed;
+    std::vector<CachedFile*> toParse;
+    std::map<juce::String, CachedFile> scanned;
     for (const auto& file : userPresetFiles (folder))
     {
         const auto path = file.getFullPathName();
         const auto size = file.getSize();
         const auto modified = file.getLastModificationTime();
+        const auto cached = userCache.find (path);
+        const bool unchanged = cached != userCache.end() && cached->second.size == size && cached->second.modified == modified;
 
-        auto cached = userCache.find (path);
-        if (cached == userCache.end() || cached->second.size != size || cached->second.modified != modified)
-        {
-            const auto root = readPresetFile (file);
-            CachedFile fresh { size, modified, userEntryFromXml (file, root.get()), {} };
-            fresh.index = indexPreset (fresh.entry, root.get());
-            cached = userCache.insert_or_assign (path, std::move (fresh)).first;
-            ++parsedByLastRescan;
-        }
-
-        users.push_back (cached->second.entry);
-        scanned.insert (userCache.extract (cached));
+        auto& slot = scanned[path];
+        if (unchanged)
+            slot = std::move (cached->second);
+        else
+            toParse.push_back (&slot);
+        slot.size = size;
+        slot.modified = modified;
+        slot.entry.xml = path;
     }
 
+    for (auto* slot : toParse)
+    {
+        const juce::File file (slot->entry.xml);
+        const auto root = readPresetFile (file);
+        slot->entry = userEntryFromXml (file, root.get());
+        slot->index = indexPreset (slot->entry, root.get());
+    }
+    parsedByLastRescan = (int) toParse.size();
     userCache = std::move (scanned);
+
+    users.clear();
+    users.reserve (userCache.size());
+    for (const auto& [path, cached] : userCache)
+        users.push_back (cached.entry);
     sortByDisplayName (users);
+
+    byAddress.clear();
+    for (const auto& user : users)
+        byAddress[&user] = &userCache.at (user.xml).index;
 }
 
 const IndexedPreset& PresetLibrary::indexFor (const presets::PresetEntry& entry)
 {
+    if (const auto known = byAddress.find (&entry); known != byAddress.end())
+        return *known->second;
+
     if (isUserEntry (entry))
     {
         if (const auto cached = userCache.find (entry.xml); cached != userCache.end())

@@ -3,6 +3,7 @@
 #include "ui/pages/PresetSummary.h"
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace corvane::ui::views
@@ -56,6 +57,8 @@ private:
     };
 
     std::map<juce::String, CachedFile> userCache;
+    // Filtering asks for every entry on each keystroke: by address first, the vector's and the catalogue's.
+    std::unordered_map<const presets::PresetEntry*, const IndexedPreset*> byAddress;
     std::map<juce::String, IndexedPreset> factoryIndex;
     std::vector<presets::PresetEntry> users;
     int parsedByLastRescan = 0;

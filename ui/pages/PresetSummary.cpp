@@ -45,9 +45,32 @@ namespace
         return spaced.toUpperCase();
     }
 
-    void addChips (PresetSummary& summary, const juce::XmlElement& state)
+    /** The state's parameter values by id (the first of duplicates), so a summary walks the state once. */
+    class ParamValues
     {
-        const auto value = [&state] (const char* id, float fallback) { return stateParamValue (state, id, fallback); };
+    public:
+        explicit ParamValues (const juce::XmlElement& state)
+        {
+            for (const auto* param : state.getChildWithTagNameIterator ("PARAM"))
+            {
+                const auto id = param->getStringAttribute ("id");
+                if (! values.contains (id))
+                    values.set (id, param->hasAttribute ("value") ? juce::var (param->getDoubleAttribute ("value")) : juce::var());
+            }
+        }
+
+        float operator() (const juce::String& id, float fallback) const
+        {
+            const auto stored = values[id];
+            return stored.isVoid() ? fallback : (float) (double) stored;
+        }
+
+    private:
+        juce::HashMap<juce::String, juce::var> values;
+    };
+
+    void addChips (PresetSummary& summary, const ParamValues& value)
+    {
         const auto audible = [&value] (const char* id, float fallback) { return value (id, fallback) > -80.0f; };
 
         if (audible ("osc1Level", 0.0f))
@@ -73,20 +96,20 @@ namespace
         }
     }
 
-    void addRoutes (PresetSummary& summary, const juce::XmlElement& state)
+    void addRoutes (PresetSummary& summary, const ParamValues& value)
     {
         for (int slot = 1; slot <= matrixSlots && summary.routes.size() < PresetSummary::maxRoutes; ++slot)
         {
             const auto prefix = "mod" + juce::String (slot);
-            const auto source = (int) std::lround (stateParamValue (state, prefix + "Source", 0.0f));
+            const auto source = (int) std::lround (value (prefix + "Source", 0.0f));
             if (source <= 0)
                 continue;
 
             for (int target = 1; target <= targetsPerSlot && summary.routes.size() < PresetSummary::maxRoutes; ++target)
             {
                 const auto targetPrefix = prefix + "Target" + juce::String (target);
-                const auto destination = (int) std::lround (stateParamValue (state, targetPrefix + "Dest", 0.0f));
-                const auto depth = stateParamValue (state, targetPrefix + "Depth", 0.0f);
+                const auto destination = (int) std::lround (value (targetPrefix + "Dest", 0.0f));
+                const auto depth = value (targetPrefix + "Depth", 0.0f);
                 if (destination > 0 && std::abs (depth) >= smallestRouteDepth)
                     summary.routes.push_back ({ modSourceLabel (source), modDestinationLabel (destination), depth });
             }
@@ -182,8 +205,9 @@ PresetSummary summarisePreset (const presets::PresetEntry& entry, const juce::Xm
         summary.date = textOfChild (*state, "created");
     summary.pack = attributeOrChild (*state, "pack");
 
-    addChips (summary, *state);
-    addRoutes (summary, *state);
+    const ParamValues values (*state);
+    addChips (summary, values);
+    addRoutes (summary, values);
     addMacros (summary, *state);
     return summary;
 }
