@@ -5,6 +5,7 @@
 #include "ui/BuiltInThemes.h"
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
+#include "ui/ModulationRoutes.h"
 #include "ui/SettingsFile.h"
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
@@ -18,7 +19,6 @@ namespace corvane::ui
 {
 namespace
 {
-constexpr float aspectRatio = (float) Editor::designWidth / (float) Editor::designHeight;
 constexpr int timerHz = 20;
 const juce::Rectangle<int> headerArea { 24, 24, 1284, 82 };
 const juce::Rectangle<int> workspaceArea { 24, 114, 1284, 636 };
@@ -348,7 +348,7 @@ bool Editor::keyPressed (const juce::KeyPress& key)
         closeOverlay();
         return true;
     }
-    if (mods.isCtrlDown() && mods.isShiftDown() && juce::CharacterFunctions::toUpperCase (key.getTextCharacter()) == 'G')
+    if (mods.isCtrlDown() && mods.isShiftDown() && juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == 'G')
     {
         debugGridEnabled = ! debugGridEnabled;
         repaint();
@@ -540,6 +540,7 @@ void Editor::refreshPageFlags()
 {
     auto& parameters = processor.apvts;
     footer.setPageFlag (MainPage::sound, false);
+    footer.setPageFlag (MainPage::matrix, matrix::countActiveRoutes (processor) > 0);
 
     auto patternActive = isOn (parameters, "performMode");
     for (int step = 0; step < 128 && ! patternActive; ++step)

@@ -1,6 +1,7 @@
 #include "ui/Header.h"
 
 #include "processor/CorvaneAudioProcessor.h"
+#include "ui/ColourTokens.h"
 #include "ui/StandInFrame.h"
 
 namespace corvane::ui
@@ -56,6 +57,7 @@ void Header::setPresetName (juce::String name) { navigator.setPresetName (std::m
 void Header::paint (juce::Graphics& g)
 {
     paintStandIn (g, getLocalBounds(), "Header");
+    g.setColour (tokenColour ("text.secondary", {}));
     const auto readout = tempoText + "    OUT " + (outputLevelDb <= -59.5f ? juce::String ("-inf") : juce::String (juce::roundToInt (outputLevelDb))) + " dB";
     g.drawText (readout, getLocalBounds().reduced (16, 0), juce::Justification::centredRight, false);
 }

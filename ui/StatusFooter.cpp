@@ -14,7 +14,7 @@ constexpr int tabWidth = 96, tabTop = 34, tabHeight = 44;
 StatusFooter::StatusFooter (juce::AudioProcessorValueTreeState& parameters) { juce::ignoreUnused (parameters); }
 
 juce::Rectangle<int> StatusFooter::tabBounds (int page) const { return { 16 + page * (tabWidth + 4), tabTop, tabWidth, tabHeight }; }
-juce::Rectangle<int> StatusFooter::macroBounds (int macro) const { return { 540 + macro * 64, tabTop, 56, tabHeight }; }
+juce::Rectangle<int> StatusFooter::macroBounds (int macro) const { return { 560 + macro * 84, tabTop, 80, tabHeight }; }
 juce::Rectangle<int> StatusFooter::readoutBounds() const { return { getWidth() - 200, tabTop, 184, tabHeight }; }
 
 void StatusFooter::setActivePage (MainPage page)

@@ -1,6 +1,8 @@
 #include "EditorTestSupport.h"
 
 #include "ui/ControlRegistry.h"
+#include "widgets/Knob.h"
+#include "widgets/ScrubField.h"
 
 using corvane::ui::ControlRegistry;
 using editortest::EditorFixture;
@@ -115,4 +117,21 @@ TEST (ControlRegistryTwoEditors, ClosingTheSecondFirstKeepsTheFirstWhole)
     first->getControlRegistry().callOpenMatrix (5);
     EXPECT_EQ (first->getOverlay(), corvane::ui::Editor::Overlay::none);
     EXPECT_EQ (first->getCurrentPage(), corvane::ui::MainPage::matrix);
+}
+
+TEST_F (EditorFixture, DragEndClearsTheHighlightOfEveryLiveControlOfItsOwnRegistry)
+{
+    auto& e = open();
+    halvet::widgets::Knob knob (1, false, false), gone (1, false, false);
+    halvet::widgets::ScrubField field (0, false);
+    auto& registry = ControlRegistry::forComponent (e);
+    ControlRegistry::add (registry.knobs, knob, 1);
+    ControlRegistry::add (registry.scrubFields, field, 2);
+    for (auto* target : std::initializer_list<halvet::widgets::ModulationDropTarget*> { &knob, &field, &gone })
+        target->setDragHighlight (true, juce::Colours::red);
+
+    e.dragOperationEnded ({ juce::var(), nullptr, {} });
+    EXPECT_FALSE (knob.hasDragHighlight());
+    EXPECT_FALSE (field.hasDragHighlight());
+    EXPECT_TRUE (gone.hasDragHighlight()) << "a control of no registry is not touched";
 }

@@ -101,10 +101,12 @@ TEST_F (EditorFixture, OverlaysReplaceEachOtherAndPageTabsCloseThem)
 TEST_F (EditorFixture, OpeningUsingAndClosingLeavesTheSavedStateAlone)
 {
     processor.activeView.store ((int) MainPage::effects);
+    home.write ("activePage", (int) MainPage::pattern); // another instance's last page
     const auto before = editortest::stateOf (processor);
 
     open();
     EXPECT_EQ (editortest::stateOf (processor), before) << "opening";
+    EXPECT_EQ (editor->getCurrentPage(), MainPage::effects);
     for (auto page : allPages)
         editor->showPage (page);
     editor->showPage (MainPage::effects);
@@ -193,7 +195,41 @@ TEST_F (EditorFixture, OpensAndClosesFiftyTimes)
     {
         open().showOverlay (i % 2 == 0 ? Editor::Overlay::browse : Editor::Overlay::settings);
         editortest::pumpMessages (1);
+        // A menu still open when the editor closes answers into nothing.
+        editor->showWorkflowMenu();
         close();
+        juce::PopupMenu::dismissAllActiveMenus();
+        editortest::pumpMessages (1);
     }
     EXPECT_FALSE (corvane::ui::ControlRegistry::current().onOpenMatrix);
+}
+
+TEST_F (EditorFixture, MatrixFlagNeedsASourceADestinationAndADepth)
+{
+    struct Case
+    {
+        const char* what;
+        float source, destination, depth;
+        bool active;
+    };
+    const Case cases[] = { { "all set", 5.0f, 1.0f, 0.5f, true },       { "negative depth", 5.0f, 1.0f, -0.5f, true },
+                           { "no source", 0.0f, 1.0f, 0.5f, false },    { "no destination", 5.0f, 0.0f, 0.5f, false },
+                           { "depth below the threshold", 5.0f, 1.0f, 0.0005f, false } };
+    auto& e = open();
+    const auto setPlain = [this] (const char* id, float value)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    };
+    for (int slot = 1; slot <= 8; ++slot)
+        setPlain (("mod" + juce::String (slot) + "Source").toRawUTF8(), 0.0f);
+    for (const auto& c : cases)
+    {
+        setPlain ("mod3Source", c.source);
+        setPlain ("mod3Target8Dest", c.destination);
+        setPlain ("mod3Target8Depth", c.depth);
+        e.refreshReadouts();
+        EXPECT_EQ (e.getFooter().getPageFlag (MainPage::matrix), c.active) << c.what;
+    }
 }

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "ui/ColourTokens.h"
 #include "ui/EnvironmentFlag.h"
 
 using corvane::ui::Editor;
@@ -151,8 +152,16 @@ TEST_F (EditorFixture, DebugGridFollowsTheEnvironmentAtStart)
     ::setenv ("CORVANE_DEBUG_GRID", " YES ", 1);
     EXPECT_TRUE (open().isDebugGridEnabled());
     ::setenv ("CORVANE_DEBUG_GRID", "2", 1);
-    EXPECT_FALSE (open().isDebugGridEnabled());
+    auto& e = open();
+    EXPECT_FALSE (e.isDebugGridEnabled());
     ::unsetenv ("CORVANE_DEBUG_GRID");
+
+    const auto ctrlShift = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier;
+    EXPECT_FALSE (e.keyPressed (juce::KeyPress ('G', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('G', ctrlShift, 0)));
+    EXPECT_TRUE (e.isDebugGridEnabled());
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('g', ctrlShift, 0)));
+    EXPECT_FALSE (e.isDebugGridEnabled());
 }
 
 TEST_F (EditorFixture, UnknownThemeStoresDarkAndKeepsTheImportedText)
@@ -177,4 +186,43 @@ TEST_F (EditorFixture, TooltipsToggleTheLayerAndTheStoredFlag)
     EXPECT_FALSE (home.read()->getBoolValue ("showTooltips", true));
     close();
     EXPECT_FALSE (open().areTooltipsEnabled());
+}
+
+TEST (EditorThemes, AThemeChosenInOneEditorRethemesEveryOpenEditor)
+{
+    editortest::SettingsHome home;
+    CorvaneAudioProcessor firstProcessor, secondProcessor;
+    Editor first (firstProcessor), second (secondProcessor);
+
+    // The effects page's title is a tagged label whose colour comes from the tokens.
+    auto& secondTitle = dynamic_cast<juce::Label&> (*second.getWorkspace().getPage ((int) MainPage::effects)->getChildComponent (0));
+    const auto darkColour = secondTitle.findColour (juce::Label::textColourId);
+
+    first.getSettingsPanel().onThemeChosen ("emberCircuit");
+    const auto emberColour = secondTitle.findColour (juce::Label::textColourId);
+    EXPECT_NE (emberColour, darkColour);
+    EXPECT_EQ (emberColour, corvane::ui::tokenColour ("text.secondary", {}));
+
+    first.getSettingsPanel().onThemeChosen ("dark");
+    EXPECT_EQ (secondTitle.findColour (juce::Label::textColourId), darkColour);
+}
+
+TEST_F (EditorFixture, HeaderTempoIsTheModulationTempoOrWhileSyncedThePublishedOne)
+{
+    auto& e = open();
+    auto* sync = processor.apvts.getParameter ("lfo1Sync");
+    auto* bpm = processor.apvts.getParameter ("lfoSyncBpm");
+    bpm->setValueNotifyingHost (bpm->convertTo0to1 (99.5f));
+    e.refreshReadouts();
+    EXPECT_EQ (e.getHeader().getTempoText(), "BPM 99.5");
+
+    // Synced, the header shows the tempo the audio thread ran at (here the modulation tempo, no host).
+    sync->setValueNotifyingHost (1.0f);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    processor.prepareToPlay (48000.0, 256);
+    processor.processBlock (buffer, midi);
+    bpm->setValueNotifyingHost (bpm->convertTo0to1 (140.0f));
+    e.refreshReadouts();
+    EXPECT_EQ (e.getHeader().getTempoText(), "SYNC 99.5");
 }
