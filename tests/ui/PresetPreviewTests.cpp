@@ -1,7 +1,8 @@
 #include "BrowserTestSupport.h"
 #include "EditorTestSupport.h"
 #include "processor/Presets.h"
-#include "ui/pages/PresetPreview.h"
+#include "ui/ColourTokens.h"
+#include "ui/pages/DetailPanel.h"
 
 using namespace corvane::ui::views;
 using editortest::stateOf;
@@ -164,4 +165,41 @@ TEST_F (PreviewFixture, UnreadablePresetIsAnErrorAndChangesNothing)
 
     preview.setEntry (&entry);
     EXPECT_EQ (preview.getState(), PresetPreviewController::ready);
+}
+
+//==================================================================================================
+// The detail column's route bars: width by depth, colour by sign, never thinner than 3 px.
+TEST (DetailPanelRoutes, BarsFollowDepthAndSign)
+{
+    browsertest::TempFolder temp;
+    CorvaneAudioProcessor processor;
+    const auto file = temp.write ("routes.xml", browsertest::presetText ({ { "mod1Source", 5 },
+                                                                           { "mod1Target1Dest", 1 },
+                                                                           { "mod1Target1Depth", 0.5 },
+                                                                           { "mod1Target2Dest", 2 },
+                                                                           { "mod1Target2Depth", -0.001 } }));
+    corvane::presets::PresetEntry entry;
+    entry.xml = file.getFullPathName();
+    entry.displayName = "routes";
+    entry.available = true;
+
+    DetailPanel detail (processor);
+    detail.setBounds (0, 0, 408, 636);
+    detail.setPreset (&entry, "USER", false);
+    ASSERT_EQ (detail.getSummary().routes.size(), 2u);
+    const auto image = bench::render (detail);
+
+    // Modulation rows start at y 396, 30 px each; the 42 px tracks end at x 384.
+    const auto primary = corvane::ui::tokenColour ("accent.primary", {});
+    const auto negative = corvane::ui::tokenColour ("accent.modRing", {});
+    const auto track = corvane::ui::tokenColour ("border.hair", {});
+    struct Probe
+    {
+        int x, y;
+        juce::Colour colour;
+    };
+    const Probe probes[] = { { 345, 411, primary }, { 361, 411, primary }, { 365, 411, track }, { 380, 411, track },
+                             { 343, 441, negative }, { 347, 441, track } };
+    for (const auto& probe : probes)
+        EXPECT_TRUE (bench::pixelNear (image, probe.x, probe.y, probe.colour, 8));
 }
