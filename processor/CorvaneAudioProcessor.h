@@ -193,9 +193,14 @@ private:
     std::atomic<std::uint64_t> uiWriteIndex { 0 }, uiReadIndex { 0 };
 
     bool loadPresetElement (const juce::XmlElement& xml);
+    void restoreState (const juce::XmlElement& stateXml);
+    void writeParameterValuesInPlace (const juce::ValueTree& tree);
 
     juce::CriticalSection auditionLock;
     juce::MemoryBlock stateBeforeAudition;
+    /** Set while an audition loads or restores: the parameter values are written into the tree's own
+        children, which the undo history refers to, so the history from before the audition survives. */
+    bool loadingInPlace = false;
 
     juce::CriticalSection presetLock;
     juce::String presetName, presetSource;

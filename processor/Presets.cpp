@@ -120,6 +120,7 @@ bool CorvaneAudioProcessor::beginAudition (const juce::XmlElement& preset)
         const juce::ScopedLock lock (auditionLock);
         stateBeforeAudition = std::move (before);
     }
+    const juce::ScopedValueSetter<bool> inPlace (loadingInPlace, true);
     return loadPresetElement (preset);
 }
 
@@ -132,7 +133,11 @@ bool CorvaneAudioProcessor::endAudition()
 
     juce::MemoryBlock before;
     before.swapWith (stateBeforeAudition);
-    setStateInformation (before.getData(), (int) before.getSize());
+    if (const auto xml = corvane::presets::xmlFromChunk (before.getData(), (int) before.getSize()))
+    {
+        const juce::ScopedValueSetter<bool> inPlace (loadingInPlace, true);
+        restoreState (*xml);
+    }
     return true;
 }
 
@@ -158,7 +163,7 @@ bool CorvaneAudioProcessor::loadPresetElement (const juce::XmlElement& xml)
     replaceParameterState (tree);
     presetDirty.store (false);
 
-    readMacrosFromState (apvts.state);
+    readMacrosFromState (tree);
     for (size_t k = 0; k < (size_t) numMacros; ++k)
     {
         macroDisplayValues[k].store (0.0f, std::memory_order_relaxed);
@@ -166,7 +171,7 @@ bool CorvaneAudioProcessor::loadPresetElement (const juce::XmlElement& xml)
     }
     macrosChanged.sendChangeMessage();
 
-    readPatternFromState (apvts.state);
+    readPatternFromState (tree);
     patternChanged.sendChangeMessage();
     return true;
 }

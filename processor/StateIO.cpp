@@ -324,8 +324,12 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
         const juce::ScopedLock lock (auditionLock);
         stateBeforeAudition.reset();
     }
+    restoreState (*xml);
+}
 
-    auto tree = juce::ValueTree::fromXml (*xml);
+void CorvaneAudioProcessor::restoreState (const juce::XmlElement& xml)
+{
+    auto tree = juce::ValueTree::fromXml (xml);
     if (! tree.isValid())
         return;
 
@@ -356,9 +360,25 @@ void CorvaneAudioProcessor::replaceParameterState (const juce::ValueTree& tree)
 {
     discardLearnedParameterReports();
     suppressDirtyTracking.store (true);
-    apvts.replaceState (tree);
+    if (loadingInPlace)
+        writeParameterValuesInPlace (tree);
+    else
+        apvts.replaceState (tree);
     suppressDirtyTracking.store (false);
-    undoManager.clearUndoHistory();
+    if (! loadingInPlace)
+        undoManager.clearUndoHistory();
+}
+
+void CorvaneAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& tree)
+{
+    for (const auto& child : tree)
+    {
+        if (! child.hasType (ids::param) || ! child.hasProperty (ids::id))
+            continue;
+        auto own = apvts.state.getChildWithProperty (ids::id, child[ids::id]);
+        if (own.isValid() && own.hasType (ids::param))
+            own.setProperty (ids::value, child[ids::value], nullptr);
+    }
 }
 
 //==================================================================================================

@@ -102,6 +102,26 @@ TEST_F (PreviewFixture, HostSavesThePreAuditionStateByteForByte)
     EXPECT_EQ (preview.getState(), PresetPreviewController::ready);
 }
 
+TEST_F (PreviewFixture, UndoHistoryFromBeforeTheAuditionSurvivesIt)
+{
+    auto* drive = processor.apvts.getParameter ("drive");
+    const auto before = drive->getValue();
+    processor.undoManager.beginNewTransaction();
+    drive->setValueNotifyingHost (0.7f);
+    processor.apvts.copyState(); // the tree takes the change, and the history records it
+    ASSERT_TRUE (processor.undoManager.canUndo());
+
+    preview.setEntry (&factory ("init_sub.xml"));
+    preview.start();
+    tickAt (1700);
+    ASSERT_EQ (preview.getState(), PresetPreviewController::ready);
+    EXPECT_NEAR (drive->getValue(), 0.7f, 1.0e-6f);
+
+    ASSERT_TRUE (processor.undoManager.canUndo());
+    EXPECT_TRUE (processor.undoManager.undo());
+    EXPECT_NEAR (drive->getValue(), before, 1.0e-6f);
+}
+
 TEST_F (PreviewFixture, OtherLoadsEndTheAuditionFirst)
 {
     const auto before = stateOf (processor);
