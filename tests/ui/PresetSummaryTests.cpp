@@ -183,11 +183,11 @@ TEST (UserPresetScan, ListsRegularFilesInsideTheFolderOnly)
     user.getChildFile ("b.xml").createSymbolicLink (user.getChildFile ("link-in.xml"), true);
 
     juce::StringArray names;
-    for (const auto& file : userPresetFiles (user))
-        names.add (file.getFileName());
+    for (const auto& listed : userPresetFiles (user))
+        names.add (listed.file.getFileName());
     names.sort (false);
     EXPECT_EQ (names.joinIntoString ("|"), ".hidden.xml|b.xml|link-in.xml");
-    EXPECT_TRUE (userPresetFiles (temp.folder.getChildFile ("missing")).isEmpty());
+    EXPECT_TRUE (userPresetFiles (temp.folder.getChildFile ("missing")).empty());
 }
 
 TEST (UserPresetScan, OversizedFilesAreListedButNotRead)

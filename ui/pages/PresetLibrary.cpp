@@ -48,12 +48,12 @@ namespace
     }
 } // namespace
 
-presets::PresetEntry userEntryFromXml (const juce::File& file, const juce::XmlElement* root)
+presets::PresetEntry userEntryFromXml (const juce::File& file, const juce::XmlElement* root, bool available)
 {
     presets::PresetEntry entry;
     entry.xml = file.getFullPathName();
     entry.displayName = file.getFileNameWithoutExtension();
-    entry.available = isRegularFile (file);
+    entry.available = available;
     if (root == nullptr)
         return entry;
 
@@ -69,7 +69,7 @@ presets::PresetEntry userEntryFromXml (const juce::File& file, const juce::XmlEl
 presets::PresetEntry readUserPresetFile (const juce::File& file)
 {
     const auto root = readPresetFile (file);
-    return userEntryFromXml (file, root.get());
+    return userEntryFromXml (file, root.get(), isRegularFile (file));
 }
 
 juce::String searchHaystack (const presets::PresetEntry& entry, const PresetSummary& summary)
@@ -110,40 +110,32 @@ void sortByDisplayName (std::vector<presets::PresetEntry>& entries)
                { return a.displayName.compareNatural (b.displayName, false) < 0; });
 }
 
-juce::Array<juce::File> userPresetFiles (const juce::File& folder)
+std::vector<ListedPresetFile> userPresetFiles (const juce::File& folder)
 {
-    juce::Array<juce::File> kept;
+    std::vector<ListedPresetFile> kept;
     if (! folder.isDirectory())
         return kept;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
+    // The iterator's own look at each file gives its size and time (of a link's target).
+    for (const auto& listed : juce::RangedDirectoryIterator (folder, false, "*.xml", juce::File::findFiles))
     {
+        const auto file = listed.getFile();
         if (file.isSymbolicLink() && file.getLinkedTarget().getParentDirectory() != folder)
             continue;
         if (isRegularFile (file))
-            kept.add (file);
+            kept.push_back ({ file, listed.getFileSize(), listed.getModificationTime() });
     }
     return kept;
 }
 
 void PresetLibrary::rescan (const juce::File& folder)
 {
-    struct Listed
-    {
-        juce::File file;
-        juce::int64 size;
-        juce::Time modified;
-        bool fresh;
-    };
-
-    std::vector<Listed> listed;
+    // Map nodes stay put, so the slots to parse can be filled after the listing.
     std::vector<CachedFile*> toParse;
     std::map<juce::String, CachedFile> scanned;
-    for (const auto& file : userPresetFiles (folder))
+    for (const auto& [file, size, modified] : userPresetFiles (folder))
     {
         const auto path = file.getFullPathName();
-        const auto size = file.getSize();
-        const auto modified = file.getLastModificationTime();
         const auto cached = userCache.find (path);
         const bool unchanged = cached != userCache.end() && cached->second.size == size && cached->second.modified == modified;
 
@@ -160,8 +152,8 @@ void PresetLibrary::rescan (const juce::File& folder)
     for (auto* slot : toParse)
     {
         const juce::File file (slot->entry.xml);
-        const auto root = readPresetFile (file);
-        slot->entry = userEntryFromXml (file, root.get());
+        const auto root = readScannedPresetFile (file, slot->size);
+        slot->entry = userEntryFromXml (file, root.get(), true);
         slot->index = indexPreset (slot->entry, root.get());
     }
     parsedByLastRescan = (int) toParse.size();

@@ -19,7 +19,7 @@ struct IndexedPreset
 
 /** A user entry from a preset file; an unreadable file is listed under its file name. */
 presets::PresetEntry readUserPresetFile (const juce::File& file);
-presets::PresetEntry userEntryFromXml (const juce::File& file, const juce::XmlElement* root);
+presets::PresetEntry userEntryFromXml (const juce::File& file, const juce::XmlElement* root, bool available);
 
 juce::String searchHaystack (const presets::PresetEntry& entry, const PresetSummary& summary);
 
@@ -29,8 +29,15 @@ bool matchesFilter (const IndexedPreset& preset, const juce::String& query, cons
 /** Ascending by display name, digits by value, ignoring case. */
 void sortByDisplayName (std::vector<presets::PresetEntry>& entries);
 
+struct ListedPresetFile
+{
+    juce::File file;
+    juce::int64 size = 0;
+    juce::Time modified;
+};
+
 /** The files a scan of the user folder lists: regular "*.xml" files, links only when they stay in the folder. */
-juce::Array<juce::File> userPresetFiles (const juce::File& folder);
+std::vector<ListedPresetFile> userPresetFiles (const juce::File& folder);
 
 /** The user presets and the search index of every preset. A rescan reads only files whose size or
     modification time changed; factory presets are summarised once. Message thread only. */

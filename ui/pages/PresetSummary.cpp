@@ -171,7 +171,14 @@ std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
 {
     std::error_code error;
     const auto path = std::filesystem::path (file.getFullPathName().toStdString());
-    if (! std::filesystem::is_regular_file (path, error) || file.getSize() > maximumPresetFileBytes)
+    if (! std::filesystem::is_regular_file (path, error))
+        return nullptr;
+    return readScannedPresetFile (file, file.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> readScannedPresetFile (const juce::File& file, juce::int64 size)
+{
+    if (size > maximumPresetFileBytes)
         return nullptr;
 
     juce::MemoryBlock bytes;

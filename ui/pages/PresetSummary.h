@@ -52,6 +52,8 @@ bool isUserEntry (const presets::PresetEntry& entry);
 
 /** A user preset file, parsed: regular files only, at most the size the processor reads. */
 std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
+/** The same for a file a folder scan already found regular, with the size it found. */
+std::unique_ptr<juce::XmlElement> readScannedPresetFile (const juce::File& file, juce::int64 size);
 
 /** The entry's state XML (its file or its embedded resource); null when it cannot be read. */
 std::unique_ptr<juce::XmlElement> readPresetXml (const presets::PresetEntry& entry);
