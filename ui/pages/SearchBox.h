@@ -17,5 +17,12 @@ public:
     std::function<bool (const juce::KeyPress&)> onNavigationKey;
 
     bool keyPressed (const juce::KeyPress& key) override;
+    void paint (juce::Graphics& g) override;
+
+private:
+    /** The library style copies the theme's colours in; a theme chosen later restyles the box. */
+    void restyleForCurrentTheme();
+
+    juce::Array<juce::Colour> styledWith;
 };
 } // namespace corvane::ui::views
