@@ -38,7 +38,7 @@ const FontRoleSpec& fontRoleSpec (FontRole role);
     first use and shared by every editor of the process. Null for any other index. */
 juce::Typeface::Ptr getEmbeddedTypeface (int index);
 
-/** A font of the typeface at the spec's size; without a typeface, the spec's family and style. */
+/** A font of the typeface at the role's size; without a typeface, the role's family and style. */
 juce::Font makeFont (const FontRoleSpec& spec, juce::Typeface::Ptr typeface);
 
 /** The role's font with its tracking; capitals are the drawer's business. */

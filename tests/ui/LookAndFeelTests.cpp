@@ -73,7 +73,7 @@ TEST_F (LookAndFeelTest, VariantFromProperty)
     for (const auto& [name, variant] : cases)
     {
         juce::Component c;
-        c.getProperties().set (LookAndFeel::surfaceVariantProperty, name);
+        c.getProperties().set ("corvane.surfaceVariant", name);
         EXPECT_EQ (LookAndFeel::surfaceVariantOf (c, SurfaceVariant::stepper), variant) << name;
     }
     juce::Component bare;
@@ -95,9 +95,9 @@ TEST_F (LookAndFeelTest, CompactChoiceProperties)
     {
         juce::ComboBox box;
         if (! c.halvet.isVoid())
-            box.getProperties().set (LookAndFeel::halvetCompactChoiceProperty, c.halvet);
+            box.getProperties().set ("halvet.compactChoice", c.halvet);
         if (! c.corvane.isVoid())
-            box.getProperties().set (LookAndFeel::corvaneCompactChoiceProperty, c.corvane);
+            box.getProperties().set ("corvane.compactChoice", c.corvane);
         EXPECT_EQ (LookAndFeel::isCompactChoice (box), c.compact)
             << c.halvet.toString() << " / " << c.corvane.toString();
     }

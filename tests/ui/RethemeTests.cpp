@@ -238,3 +238,18 @@ TEST_F (Retheme, ThemeChangeReachesEveryRegisteredEditor)
     rethemeAllThemeRoots();
     EXPECT_EQ (registeredThemeRoots().size(), rootsBefore + 1);
 }
+
+TEST_F (Retheme, TagPropertyNames)
+{
+    // Components built elsewhere (and stored layouts) write these names literally.
+    const std::pair<const juce::Identifier*, const char*> names[] = {
+        { &theme_property::label, "corvane.theme.label" },
+        { &theme_property::editorBg, "corvane.theme.editor.bg" },
+        { &theme_property::editorOutline, "corvane.theme.editor.outline" },
+        { &theme_property::editorFocus, "corvane.theme.editor.focus" },
+        { &theme_property::editorText, "corvane.theme.editor.text" },
+        { &theme_property::hierarchyTier, "corvaneHierarchyTier" },
+    };
+    for (const auto& [identifier, name] : names)
+        EXPECT_EQ (identifier->toString(), name);
+}
