@@ -183,7 +183,10 @@ void DetailPanel::paintChips (juce::Graphics& g, juce::Rectangle<int> area, cons
     auto x = area.getX(), y = area.getY();
     for (const auto& label : labels)
     {
-        auto width = halvet::typography::chipWidthForText (label, false);
+        // The library measures in its own chip font; the label is drawn in the caption role, which
+        // may run wider, and a chip never cuts its own label short when the row has room.
+        const auto captionWidth = (int) std::ceil (fontForRole (FontRole::caption).getStringWidthFloat (label)) + 16;
+        auto width = juce::jmax (halvet::typography::chipWidthForText (label, false), captionWidth);
         width = width < 48 ? 48 : juce::jmin (width, area.getWidth());
         if (x + width > area.getRight())
         {
