@@ -192,15 +192,21 @@ private:
     std::array<UiEvent, uiRingSize> uiEvents {};
     std::atomic<std::uint64_t> uiWriteIndex { 0 }, uiReadIndex { 0 };
 
-    bool loadPresetElement (const juce::XmlElement& xml);
-    void restoreState (const juce::XmlElement& stateXml);
+    /** How a load puts the parameter values in: replacing the tree (and the undo history with it), or
+        writing into the tree's own children, which the undo history refers to (an audition, so the
+        history from before it survives). */
+    enum class LoadMode
+    {
+        replace,
+        inPlace
+    };
+
+    bool loadPresetElement (const juce::XmlElement& xml, LoadMode mode);
+    void restoreState (const juce::XmlElement& stateXml, LoadMode mode);
     void writeParameterValuesInPlace (const juce::ValueTree& tree);
 
     juce::CriticalSection auditionLock;
     juce::MemoryBlock stateBeforeAudition;
-    /** Set while an audition loads or restores: the parameter values are written into the tree's own
-        children, which the undo history refers to, so the history from before the audition survives. */
-    bool loadingInPlace = false;
 
     juce::CriticalSection presetLock;
     juce::String presetName, presetSource;
@@ -223,7 +229,7 @@ private:
     void restoreUiState (const juce::ValueTree& tree);
     void restoreMacroValuesFromParameters();
     void resetMacroValuesInTree (juce::ValueTree& tree) const;
-    void replaceParameterState (const juce::ValueTree& tree);
+    void replaceParameterState (const juce::ValueTree& tree, LoadMode mode);
 
     //==============================================================================================
     // Playing: the audio-thread runtime

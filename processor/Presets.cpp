@@ -105,7 +105,7 @@ void CorvaneAudioProcessor::setPresetInfo (const juce::String& name, const juce:
 bool CorvaneAudioProcessor::applyPresetXml (const juce::XmlElement& xml)
 {
     endAudition();
-    return loadPresetElement (xml);
+    return loadPresetElement (xml, LoadMode::replace);
 }
 
 bool CorvaneAudioProcessor::beginAudition (const juce::XmlElement& preset)
@@ -120,24 +120,27 @@ bool CorvaneAudioProcessor::beginAudition (const juce::XmlElement& preset)
         const juce::ScopedLock lock (auditionLock);
         stateBeforeAudition = std::move (before);
     }
-    const juce::ScopedValueSetter<bool> inPlace (loadingInPlace, true);
-    return loadPresetElement (preset);
+    return loadPresetElement (preset, LoadMode::inPlace);
 }
 
 bool CorvaneAudioProcessor::endAudition()
 {
-    // Held throughout, so a host asking for the state meanwhile waits for the sound from before.
-    const juce::ScopedLock lock (auditionLock);
-    if (stateBeforeAudition.isEmpty())
-        return false;
-
+    // The saved state stays readable while it is put back, so a host asking meanwhile gets it; the
+    // lock is not held across the load, whose parameter changes reach the host.
     juce::MemoryBlock before;
-    before.swapWith (stateBeforeAudition);
-    if (const auto xml = corvane::presets::xmlFromChunk (before.getData(), (int) before.getSize()))
     {
-        const juce::ScopedValueSetter<bool> inPlace (loadingInPlace, true);
-        restoreState (*xml);
+        const juce::ScopedLock lock (auditionLock);
+        if (stateBeforeAudition.isEmpty())
+            return false;
+        before = stateBeforeAudition;
     }
+
+    if (const auto xml = corvane::presets::xmlFromChunk (before.getData(), (int) before.getSize()))
+        restoreState (*xml, LoadMode::inPlace);
+
+    const juce::ScopedLock lock (auditionLock);
+    if (stateBeforeAudition == before)
+        stateBeforeAudition.reset();
     return true;
 }
 
@@ -147,7 +150,7 @@ bool CorvaneAudioProcessor::isAuditioning() const
     return ! stateBeforeAudition.isEmpty();
 }
 
-bool CorvaneAudioProcessor::loadPresetElement (const juce::XmlElement& xml)
+bool CorvaneAudioProcessor::loadPresetElement (const juce::XmlElement& xml, LoadMode mode)
 {
     if (! xml.hasTagName (ids::params.toString()))
         return false;
@@ -160,7 +163,7 @@ bool CorvaneAudioProcessor::loadPresetElement (const juce::XmlElement& xml)
     // A preset sounds the same whatever was loaded before it: what it leaves out starts at its default.
     corvane::presets::addMissingParametersAtDefaults (tree, parameters);
     resetMacroValuesInTree (tree);
-    replaceParameterState (tree);
+    replaceParameterState (tree, mode);
     presetDirty.store (false);
 
     readMacrosFromState (tree);

@@ -324,17 +324,17 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
         const juce::ScopedLock lock (auditionLock);
         stateBeforeAudition.reset();
     }
-    restoreState (*xml);
+    restoreState (*xml, LoadMode::replace);
 }
 
-void CorvaneAudioProcessor::restoreState (const juce::XmlElement& xml)
+void CorvaneAudioProcessor::restoreState (const juce::XmlElement& xml, LoadMode mode)
 {
     auto tree = juce::ValueTree::fromXml (xml);
     if (! tree.isValid())
         return;
 
     sanitiseState (tree);
-    replaceParameterState (tree);
+    replaceParameterState (tree, mode);
 
     restoreMidiLearn (tree);
     restoreUiState (tree);
@@ -356,16 +356,16 @@ void CorvaneAudioProcessor::sanitiseState (juce::ValueTree& tree) const
     corvane::presets::clampParameterValues (tree, apvts);
 }
 
-void CorvaneAudioProcessor::replaceParameterState (const juce::ValueTree& tree)
+void CorvaneAudioProcessor::replaceParameterState (const juce::ValueTree& tree, LoadMode mode)
 {
     discardLearnedParameterReports();
     suppressDirtyTracking.store (true);
-    if (loadingInPlace)
+    if (mode == LoadMode::inPlace)
         writeParameterValuesInPlace (tree);
     else
         apvts.replaceState (tree);
     suppressDirtyTracking.store (false);
-    if (! loadingInPlace)
+    if (mode == LoadMode::replace)
         undoManager.clearUndoHistory();
 }
 
