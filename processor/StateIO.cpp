@@ -376,8 +376,19 @@ void CorvaneAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& 
         if (! child.hasType (ids::param) || ! child.hasProperty (ids::id))
             continue;
         auto own = apvts.state.getChildWithProperty (ids::id, child[ids::id]);
-        if (own.isValid() && own.hasType (ids::param))
-            own.setProperty (ids::value, child[ids::value], nullptr);
+        if (! own.isValid() || ! own.hasType (ids::param))
+            continue;
+        own.setProperty (ids::value, child[ids::value], nullptr);
+
+        // The parameter holds the value after a trip through its normalised form; the tree takes that
+        // now, or the parameter would write it back later through the undo history and an undo after
+        // the audition would bring the auditioned value back.
+        if (auto* parameter = apvts.getParameter (child[ids::id].toString()))
+        {
+            const auto held = parameter->convertFrom0to1 (parameter->convertTo0to1 ((float) child[ids::value]));
+            if ((float) own[ids::value] != held)
+                own.setProperty (ids::value, held, nullptr);
+        }
     }
 }
 

@@ -104,22 +104,31 @@ TEST_F (PreviewFixture, HostSavesThePreAuditionStateByteForByte)
 
 TEST_F (PreviewFixture, UndoHistoryFromBeforeTheAuditionSurvivesIt)
 {
+    const auto beforeEdit = stateOf (processor);
     auto* drive = processor.apvts.getParameter ("drive");
-    const auto before = drive->getValue();
     processor.undoManager.beginNewTransaction();
     drive->setValueNotifyingHost (0.7f);
-    processor.apvts.copyState(); // the tree takes the change, and the history records it
+    processor.apvts.copyState(); // the parameters write into the tree, and the history records it
     ASSERT_TRUE (processor.undoManager.canUndo());
+    const auto edited = stateOf (processor);
 
-    preview.setEntry (&factory ("init_sub.xml"));
-    preview.start();
-    tickAt (1700);
-    ASSERT_EQ (preview.getState(), PresetPreviewController::ready);
-    EXPECT_NEAR (drive->getValue(), 0.7f, 1.0e-6f);
+    // Several presets, the parameters writing themselves back into the tree meanwhile.
+    for (const auto* file : { "init_sub.xml", "reese_classic.xml", "init_morph_lab.xml" })
+    {
+        preview.setEntry (&factory (file));
+        now = 1000.0;
+        preview.start();
+        processor.apvts.copyState();
+        tickAt (1700);
+        ASSERT_EQ (preview.getState(), PresetPreviewController::ready);
+        processor.apvts.copyState();
+        EXPECT_EQ (stateOf (processor), edited) << file;
+    }
 
     ASSERT_TRUE (processor.undoManager.canUndo());
     EXPECT_TRUE (processor.undoManager.undo());
-    EXPECT_NEAR (drive->getValue(), before, 1.0e-6f);
+    processor.presetDirty = false; // an undo is an edit; everything else is as before the edit
+    EXPECT_EQ (stateOf (processor), beforeEdit);
 }
 
 TEST_F (PreviewFixture, OtherLoadsEndTheAuditionFirst)
