@@ -74,6 +74,14 @@ public:
     bool applyPresetXml (const juce::XmlElement& xml);
     /** The current sound as a preset element: parameters, macro definitions and pattern. */
     std::unique_ptr<juce::XmlElement> createPresetXml();
+
+    /** An audition: a preset sounds for a moment and then the state before it comes back. Until then
+        the saved state is the one from before it, byte for byte; any other load or save ends it first.
+        False (nothing changed) when the element is not a preset. Message thread. */
+    bool beginAudition (const juce::XmlElement& preset);
+    /** Puts the state from before the audition back; false when none was running. */
+    bool endAudition();
+    bool isAuditioning() const;
     void loadInitPreset();
 
     /** Drops stale duplicate parameter values, migrates to the current layout, then clamps every stored
@@ -186,6 +194,22 @@ private:
     std::array<UiEvent, uiRingSize> uiEvents {};
     std::atomic<std::uint64_t> uiWriteIndex { 0 }, uiReadIndex { 0 };
 
+    /** How a load puts the parameter values in: replacing the tree (and the undo history with it), or
+        writing into the tree's own children, which the undo history refers to (an audition, so the
+        history from before it survives). */
+    enum class LoadMode
+    {
+        replace,
+        inPlace
+    };
+
+    bool loadPresetElement (const juce::XmlElement& xml, LoadMode mode);
+    void restoreState (const juce::XmlElement& stateXml, LoadMode mode);
+    void writeParameterValuesInPlace (const juce::ValueTree& tree);
+
+    juce::CriticalSection auditionLock;
+    juce::MemoryBlock stateBeforeAudition;
+
     juce::CriticalSection presetLock;
     juce::String presetName, presetSource;
     int canvasDisclosure = 0;
@@ -208,7 +232,7 @@ private:
     void restoreUiState (const juce::ValueTree& tree);
     void restoreMacroValuesFromParameters();
     void resetMacroValuesInTree (juce::ValueTree& tree) const;
-    void replaceParameterState (const juce::ValueTree& tree);
+    void replaceParameterState (const juce::ValueTree& tree, LoadMode mode);
 
     //==============================================================================================
     // Playing: the audio-thread runtime

@@ -104,6 +104,54 @@ void CorvaneAudioProcessor::setPresetInfo (const juce::String& name, const juce:
 
 bool CorvaneAudioProcessor::applyPresetXml (const juce::XmlElement& xml)
 {
+    endAudition();
+    return loadPresetElement (xml, LoadMode::replace);
+}
+
+bool CorvaneAudioProcessor::beginAudition (const juce::XmlElement& preset)
+{
+    if (! preset.hasTagName (ids::params.toString()))
+        return false;
+
+    endAudition();
+    juce::MemoryBlock before;
+    getStateInformation (before);
+    {
+        const juce::ScopedLock lock (auditionLock);
+        stateBeforeAudition = std::move (before);
+    }
+    return loadPresetElement (preset, LoadMode::inPlace);
+}
+
+bool CorvaneAudioProcessor::endAudition()
+{
+    // The saved state stays readable while it is put back, so a host asking meanwhile gets it; the
+    // lock is not held across the load, whose parameter changes reach the host.
+    juce::MemoryBlock before;
+    {
+        const juce::ScopedLock lock (auditionLock);
+        if (stateBeforeAudition.isEmpty())
+            return false;
+        before = stateBeforeAudition;
+    }
+
+    if (const auto xml = corvane::presets::xmlFromChunk (before.getData(), (int) before.getSize()))
+        restoreState (*xml, LoadMode::inPlace);
+
+    const juce::ScopedLock lock (auditionLock);
+    if (stateBeforeAudition == before)
+        stateBeforeAudition.reset();
+    return true;
+}
+
+bool CorvaneAudioProcessor::isAuditioning() const
+{
+    const juce::ScopedLock lock (auditionLock);
+    return ! stateBeforeAudition.isEmpty();
+}
+
+bool CorvaneAudioProcessor::loadPresetElement (const juce::XmlElement& xml, LoadMode mode)
+{
     if (! xml.hasTagName (ids::params.toString()))
         return false;
 
@@ -115,10 +163,10 @@ bool CorvaneAudioProcessor::applyPresetXml (const juce::XmlElement& xml)
     // A preset sounds the same whatever was loaded before it: what it leaves out starts at its default.
     corvane::presets::addMissingParametersAtDefaults (tree, parameters);
     resetMacroValuesInTree (tree);
-    replaceParameterState (tree);
+    replaceParameterState (tree, mode);
     presetDirty.store (false);
 
-    readMacrosFromState (apvts.state);
+    readMacrosFromState (tree);
     for (size_t k = 0; k < (size_t) numMacros; ++k)
     {
         macroDisplayValues[k].store (0.0f, std::memory_order_relaxed);
@@ -126,7 +174,7 @@ bool CorvaneAudioProcessor::applyPresetXml (const juce::XmlElement& xml)
     }
     macrosChanged.sendChangeMessage();
 
-    readPatternFromState (apvts.state);
+    readPatternFromState (tree);
     patternChanged.sendChangeMessage();
     return true;
 }
@@ -145,6 +193,8 @@ void CorvaneAudioProcessor::resetMacroValuesInTree (juce::ValueTree& tree) const
 std::unique_ptr<juce::XmlElement> CorvaneAudioProcessor::createPresetXml()
 {
     // A preset is the sound only: the learn map and the editor state (with its file paths) stay behind.
+    // What is saved is never an auditioned sound.
+    endAudition();
     return createSoundState().createXml();
 }
 

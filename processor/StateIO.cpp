@@ -294,6 +294,15 @@ juce::ValueTree CorvaneAudioProcessor::createSoundState()
 
 void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    {
+        const juce::ScopedLock lock (auditionLock);
+        if (! stateBeforeAudition.isEmpty())
+        {
+            destData = stateBeforeAudition;
+            return;
+        }
+    }
+
     auto tree = createSoundState();
 
     if (auto learn = createMidiLearnState(); learn.getNumChildren() > 0)
@@ -310,12 +319,22 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr || ! xml->hasTagName (ids::params.toString()))
         return;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
+    // A host's load replaces the audition's sound and the one it would have put back.
+    {
+        const juce::ScopedLock lock (auditionLock);
+        stateBeforeAudition.reset();
+    }
+    restoreState (*xml, LoadMode::replace);
+}
+
+void CorvaneAudioProcessor::restoreState (const juce::XmlElement& xml, LoadMode mode)
+{
+    auto tree = juce::ValueTree::fromXml (xml);
     if (! tree.isValid())
         return;
 
     sanitiseState (tree);
-    replaceParameterState (tree);
+    replaceParameterState (tree, mode);
 
     restoreMidiLearn (tree);
     restoreUiState (tree);
@@ -337,13 +356,40 @@ void CorvaneAudioProcessor::sanitiseState (juce::ValueTree& tree) const
     corvane::presets::clampParameterValues (tree, apvts);
 }
 
-void CorvaneAudioProcessor::replaceParameterState (const juce::ValueTree& tree)
+void CorvaneAudioProcessor::replaceParameterState (const juce::ValueTree& tree, LoadMode mode)
 {
     discardLearnedParameterReports();
     suppressDirtyTracking.store (true);
-    apvts.replaceState (tree);
+    if (mode == LoadMode::inPlace)
+        writeParameterValuesInPlace (tree);
+    else
+        apvts.replaceState (tree);
     suppressDirtyTracking.store (false);
-    undoManager.clearUndoHistory();
+    if (mode == LoadMode::replace)
+        undoManager.clearUndoHistory();
+}
+
+void CorvaneAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& tree)
+{
+    for (const auto& child : tree)
+    {
+        if (! child.hasType (ids::param) || ! child.hasProperty (ids::id))
+            continue;
+        auto own = apvts.state.getChildWithProperty (ids::id, child[ids::id]);
+        if (! own.isValid() || ! own.hasType (ids::param))
+            continue;
+        own.setProperty (ids::value, child[ids::value], nullptr);
+
+        // The parameter holds the value after a trip through its normalised form; the tree takes that
+        // now, or the parameter would write it back later through the undo history and an undo after
+        // the audition would bring the auditioned value back.
+        if (auto* parameter = apvts.getParameter (child[ids::id].toString()))
+        {
+            const auto held = parameter->convertFrom0to1 (parameter->convertTo0to1 ((float) child[ids::value]));
+            if ((float) own[ids::value] != held)
+                own.setProperty (ids::value, held, nullptr);
+        }
+    }
 }
 
 //==================================================================================================

@@ -12,6 +12,7 @@
 #include "ui/Editor.h"
 #include "ui/matrix/ModulationRoutes.h"
 #include "ui/matrix/RoutingMode.h"
+#include "ui/pages/BrowseViewImpl.h"
 
 #include "tests/support/HeadlessDisplay.h"
 #include "tests/widgets/GuiTestBench.h"
@@ -33,6 +34,8 @@ struct SnapshotCase
     Editor::Overlay overlay = Editor::Overlay::none;
     bool debugGrid = false;
     bool modulation = false; // routes on several knobs with live rings, routing mode on
+    /** The browser's state over the page: "" as opened (ALL), "category", "search", "empty" or "audition". */
+    const char* browse = "";
 };
 
 const char* pageName (MainPage page)
@@ -45,7 +48,8 @@ juce::String fileNameOf (const SnapshotCase& c)
 {
     constexpr const char* overlays[] = { "", "-browse", "-settings" };
     return c.theme + "-" + pageName (c.page) + overlays[(int) c.overlay] + "-" + juce::String (juce::roundToInt (c.scale * 100.0f))
-           + (c.debugGrid ? "-grid" : "") + (c.modulation ? "-routing" : "") + ".png";
+           + (c.debugGrid ? "-grid" : "") + (c.modulation ? "-routing" : "")
+           + (*c.browse != 0 ? "-" + juce::String (c.browse) : juce::String()) + ".png";
 }
 
 std::vector<SnapshotCase> snapshotCases()
@@ -56,6 +60,8 @@ std::vector<SnapshotCase> snapshotCases()
         for (auto page : { MainPage::sound, MainPage::perform, MainPage::pattern, MainPage::effects, MainPage::matrix })
             cases.push_back ({ theme.id, 1.0f, page });
         cases.push_back ({ theme.id, 1.0f, MainPage::sound, Editor::Overlay::browse });
+        for (const auto* browse : { "category", "search", "empty", "audition" })
+            cases.push_back ({ theme.id, 1.0f, MainPage::sound, Editor::Overlay::browse, false, false, browse });
         cases.push_back ({ theme.id, 1.0f, MainPage::effects, Editor::Overlay::settings });
         cases.push_back ({ theme.id, 1.0f, MainPage::effects, Editor::Overlay::none, false, true });
     }
@@ -83,6 +89,31 @@ void poseModulation (CorvaneAudioProcessor& processor)
     }
 }
 
+void prepareBrowser (corvane::ui::views::BrowseView::Impl& browser, const juce::String& state)
+{
+    const auto search = [&browser] (const juce::String& text)
+    {
+        browser.getSearchBox().setText (text, false);
+        browser.onSearchTextChanged();
+    };
+    if (state == "category")
+    {
+        auto& rail = browser.getRail();
+        rail.setSelectedIndex (4);
+        rail.onSelect (4);
+        browser.getResults().setSelectedIndex (2);
+    }
+    else if (state == "search")
+        search ("cutoff");
+    else if (state == "empty")
+        search ("no preset is called this");
+    else if (state == "audition")
+    {
+        search ("reese");
+        browser.getDetail().togglePreview();
+    }
+}
+
 juce::Image snapshot (CorvaneAudioProcessor& processor, const SnapshotCase& c)
 {
     juce::MemoryBlock savedState;
@@ -104,6 +135,7 @@ juce::Image snapshotEditor (CorvaneAudioProcessor& processor, const SnapshotCase
     editor.setDisplayScale (c.scale);
     editor.showPage (c.page);
     editor.showOverlay (c.overlay);
+    prepareBrowser (editor.getBrowser().getImpl(), c.browse);
     if (c.debugGrid != editor.isDebugGridEnabled())
         editor.keyPressed (juce::KeyPress ('g', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'G'));
     if (c.modulation)

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 class CorvaneAudioProcessor;
 
 namespace corvane::presets
@@ -11,21 +13,31 @@ class Catalogue;
 
 namespace corvane::ui::views
 {
-/** The preset browser overlay: categories, list, search, detail and preview. */
+/** The preset browser overlay: category rail, search, results, detail column with audition, loading. */
 class BrowseView final : public juce::Component
 {
 public:
     BrowseView (CorvaneAudioProcessor& processor, const presets::Catalogue& catalogue);
+    ~BrowseView() override;
 
     std::function<void()> onClose;
+    /** After a successful load, with the preset's source key ("factory:" + file name or "user:" + path). */
     std::function<void (juce::String presetId)> onPresetLoaded;
 
-    /** Rescans the user presets and rebuilds the category rail. */
+    /** Rescans the user presets, rebuilds the rail and filters again (the overlay opens, a preset was saved). */
     void refresh();
 
+    bool keyPressed (const juce::KeyPress& key) override;
     void paint (juce::Graphics& g) override;
+    void resized() override;
+    void visibilityChanged() override;
+
+    class Impl;
+    Impl& getImpl() noexcept { return *impl; }
 
 private:
+    std::unique_ptr<Impl> impl;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrowseView)
 };
 } // namespace corvane::ui::views

@@ -1,0 +1,256 @@
+#include "BrowserTestSupport.h"
+#include "ui/pages/PresetLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace corvane::ui::views;
+using browsertest::presetXml;
+
+namespace
+{
+PresetSummary summaryOf (const browsertest::Params& params, const juce::String& attributes = {},
+                         const juce::String& children = {}, std::vector<juce::String> tags = {})
+{
+    const auto xml = presetXml (params, attributes, children);
+    return summarisePreset (browsertest::entryWithTags (std::move (tags)), xml.get());
+}
+
+juce::String joined (const std::vector<juce::String>& words)
+{
+    juce::StringArray array;
+    for (const auto& word : words)
+        array.add (word);
+    return array.joinIntoString ("|");
+}
+} // namespace
+
+TEST (PresetSummary, RoutesFollowSourceDestinationAndDepthThreshold)
+{
+    struct Case
+    {
+        const char* name;
+        browsertest::Params params;
+        juce::String expected; // "source>destination@depth|..."
+    };
+    const Case cases[] = {
+        { "lfo to cutoff", { { "mod1Source", 5 }, { "mod1Target1Dest", 1 }, { "mod1Target1Depth", 0.5 } }, "LFO1>CUTOFF@0.5" },
+        { "below threshold", { { "mod1Source", 5 }, { "mod1Target1Dest", 1 }, { "mod1Target1Depth", -0.0005 } }, "" },
+        { "at threshold", { { "mod1Source", 8 }, { "mod1Target1Dest", 2 }, { "mod1Target1Depth", -0.001 } }, "FILTER ENV>DRIVE@-0.001" },
+        { "source off", { { "mod1Source", 0 }, { "mod1Target1Dest", 1 }, { "mod1Target1Depth", 1 } }, "" },
+        { "destination off", { { "mod1Source", 6 }, { "mod1Target1Dest", 0 }, { "mod1Target1Depth", 1 } }, "" },
+        { "unknown numbers", { { "mod2Source", 40 }, { "mod2Target3Dest", 400 }, { "mod2Target3Depth", 1 } }, "SRC 40>DEST 400@1" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::StringArray got;
+        for (const auto& route : summaryOf (c.params).routes)
+            got.add (route.sourceLabel + ">" + route.destinationLabel + "@" + juce::String (route.depth));
+        EXPECT_EQ (got.joinIntoString ("|"), c.expected) << c.name;
+    }
+}
+
+TEST (PresetSummary, KeepsAtMostFiveRoutes)
+{
+    browsertest::Params params { { "mod1Source", 5 } };
+    for (int target = 1; target <= 7; ++target)
+    {
+        params.push_back ({ "mod1Target" + juce::String (target) + "Dest", target });
+        params.push_back ({ "mod1Target" + juce::String (target) + "Depth", 0.25 });
+    }
+    EXPECT_EQ (summaryOf (params).routes.size(), 5u);
+}
+
+TEST (PresetSummary, SignalFlowChipsFollowLevelsAndSwitches)
+{
+    EXPECT_EQ (joined (summaryOf ({}).chips), "OSC 1|FILTER");
+    EXPECT_EQ (joined (summaryOf ({ { "osc1Level", -90 }, { "filterEnabled", 0 } }).chips), "");
+    EXPECT_EQ (joined (summaryOf ({ { "osc2Level", -12 }, { "subLevel", -6 }, { "noiseLevel", -79 }, { "filterEnabled", 0 },
+                                    { "filterCutoff", 800 }, { "mbdEnable", 1 }, { "reverbEnable", 1 } })
+                           .chips),
+               "OSC 1|OSC 2|SUB|NOISE|FILTER|DRIVE|FX");
+}
+
+TEST (PresetSummary, MacrosByIndexOrElementOrder)
+{
+    const auto withoutIndex = summaryOf ({}, {},
+                                         "<MACROS><MACRO name=\"a\" dest=\"osc2DcwDepth\" value=\"0.5\"/><MACRO/><MACRO/>"
+                                         "<MACRO value=\"3\"/><MACRO name=\"fifth\"/></MACROS>");
+    EXPECT_EQ (withoutIndex.macros[0].name, "A");
+    EXPECT_EQ (withoutIndex.macros[0].destination, "OSC2 DCW DEPTH");
+    EXPECT_TRUE (withoutIndex.macros[0].assigned);
+    EXPECT_FLOAT_EQ (withoutIndex.macros[0].value, 0.5f);
+    EXPECT_EQ (withoutIndex.macros[1].name, "MOTION");
+    EXPECT_EQ (withoutIndex.macros[1].destination, "UNASSIGNED");
+    EXPECT_FALSE (withoutIndex.macros[1].assigned);
+    EXPECT_FLOAT_EQ (withoutIndex.macros[3].value, 1.0f);
+    EXPECT_EQ (withoutIndex.macros[3].name, "AIR");
+
+    const auto indexed = summaryOf ({}, {}, "<MACROS><MACRO index=\"2\" name=\"w\" dest=\"filterCutoff\"/><MACRO index=\"7\" name=\"x\"/></MACROS>");
+    EXPECT_EQ (indexed.macros[2].name, "W");
+    EXPECT_EQ (indexed.macros[2].destination, "FILTER CUTOFF");
+    EXPECT_EQ (indexed.macros[0].name, "GROW");
+}
+
+TEST (PresetSummary, KeywordsMetadataAndUnreadableState)
+{
+    const auto summary = summaryOf ({}, "author=\"Ana\" created=\"2024\" pack=\"\"", "<pack> Night </pack>",
+                                    { "Bass", " bass ", "", "dark" });
+    EXPECT_EQ (joined (summary.keywords), "BASS|DARK");
+    EXPECT_EQ (summary.author, "Ana");
+    EXPECT_EQ (summary.date, "2024");
+    EXPECT_EQ (summary.pack, "Night");
+
+    const auto unreadable = summarisePreset (browsertest::entryWithTags ({ "sub" }), nullptr);
+    EXPECT_EQ (joined (unreadable.keywords), "SUB|UNAVAILABLE");
+    EXPECT_TRUE (unreadable.chips.empty());
+}
+
+TEST (PresetSummary, FactoryNamesAreNeverReadFromTheWorkingFolder)
+{
+    browsertest::TempFolder temp;
+    temp.write ("impostor.xml", browsertest::presetText ({ { "osc2Level", 0 } }));
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    temp.folder.setAsCurrentWorkingDirectory();
+
+    corvane::presets::PresetEntry entry;
+    entry.xml = "impostor.xml";
+    const auto state = readPresetXml (entry);
+    previous.setAsCurrentWorkingDirectory();
+    EXPECT_FALSE (isUserEntry (entry));
+    EXPECT_EQ (state, nullptr);
+}
+
+//==================================================================================================
+TEST (UserPresetFile, ReadsNameDescriptionTagsAndPreview)
+{
+    browsertest::TempFolder temp;
+    struct Case
+    {
+        const char* name;
+        juce::String attributes, children;
+        juce::String displayName, description, tags;
+    };
+    const Case cases[] = {
+        { "bare", "", "", "file", "", "" },
+        { "attribute tags", "displayName=\"Deep One\" tags=\"bass; dark,warm\"", "", "Deep One", "", "bass|dark|warm" },
+        { "tag elements", "", "<tags><tag name=\" a \"/><tag> b </tag></tags><description> low </description>", "file", "low", "a|b" },
+        { "tag text and attribute add up", "tags=\"x\"", "<tags>y;z</tags>", "file", "", "x|y|z" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto entry = readUserPresetFile (temp.write ("file.xml", browsertest::presetText ({}, c.attributes, c.children)));
+        EXPECT_EQ (entry.displayName, c.displayName) << c.name;
+        EXPECT_EQ (entry.description, c.description) << c.name;
+        EXPECT_EQ (joined (entry.tags), c.tags) << c.name;
+        EXPECT_TRUE (entry.available) << c.name;
+        EXPECT_EQ (entry.xml, temp.folder.getChildFile ("file.xml").getFullPathName()) << c.name;
+    }
+
+    const auto broken = readUserPresetFile (temp.write ("broken.xml", "<PARAMS"));
+    EXPECT_EQ (broken.displayName, "broken");
+    EXPECT_TRUE (broken.available);
+}
+
+TEST (UserPresetFile, NaturalSortIgnoresCase)
+{
+    std::vector<corvane::presets::PresetEntry> entries (5);
+    const char* names[] = { "pad 10", "Pad 2", "acid", "pad 1", "Bass" };
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i].displayName = names[i];
+    sortByDisplayName (entries);
+
+    juce::StringArray sorted;
+    for (const auto& entry : entries)
+        sorted.add (entry.displayName);
+    EXPECT_EQ (sorted.joinIntoString ("|"), "acid|Bass|pad 1|Pad 2|pad 10");
+}
+
+TEST (UserPresetScan, ListsRegularFilesInsideTheFolderOnly)
+{
+    browsertest::TempFolder temp, elsewhere;
+    const auto user = temp.folder.getChildFile ("User");
+    user.createDirectory();
+    temp.write ("User/b.xml", browsertest::presetText ({}));
+    temp.write ("User/.hidden.xml", browsertest::presetText ({}));
+    temp.write ("User/notes.txt", "x");
+    user.getChildFile ("folder.xml").createDirectory();
+    ::mkfifo (user.getChildFile ("pipe.xml").getFullPathName().toRawUTF8(), 0600);
+    elsewhere.write ("outside.xml", browsertest::presetText ({}));
+    elsewhere.folder.getChildFile ("outside.xml").createSymbolicLink (user.getChildFile ("link-out.xml"), true);
+    user.getChildFile ("b.xml").createSymbolicLink (user.getChildFile ("link-in.xml"), true);
+
+    juce::StringArray names;
+    for (const auto& listed : userPresetFiles (user))
+        names.add (listed.file.getFileName());
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString ("|"), ".hidden.xml|b.xml|link-in.xml");
+    EXPECT_TRUE (userPresetFiles (temp.folder.getChildFile ("missing")).empty());
+}
+
+TEST (UserPresetScan, OversizedFilesAreListedButNotRead)
+{
+    browsertest::TempFolder temp;
+    juce::String padding;
+    padding << browsertest::presetText ({}, "displayName=\"Huge\"", juce::String::repeatedString ("<x/>", 1100 * 1024));
+    const auto file = temp.write ("huge.xml", padding);
+    ASSERT_GT (file.getSize(), 4 * 1024 * 1024);
+    EXPECT_EQ (readPresetFile (file), nullptr);
+    EXPECT_EQ (readUserPresetFile (file).displayName, "huge");
+}
+
+TEST (UserPresetScan, RescanParsesOnlyChangedFiles)
+{
+    browsertest::TempFolder temp;
+    for (const auto* name : { "a.xml", "b.xml", "c.xml" })
+        temp.write (name, browsertest::presetText ({}, "tags=\"one\""));
+
+    PresetLibrary library;
+    library.rescan (temp.folder);
+    EXPECT_EQ (library.filesParsedByLastRescan(), 3);
+    library.rescan (temp.folder);
+    EXPECT_EQ (library.filesParsedByLastRescan(), 0);
+
+    const auto changed = temp.write ("b.xml", browsertest::presetText ({}, "displayName=\"Bee\" tags=\"two, three\""));
+    changed.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+    temp.folder.getChildFile ("c.xml").deleteFile();
+    library.rescan (temp.folder);
+    EXPECT_EQ (library.filesParsedByLastRescan(), 1);
+    ASSERT_EQ (library.userPresets().size(), 2u);
+    EXPECT_EQ (library.userPresets()[1].displayName, "Bee");
+    EXPECT_TRUE (library.indexFor (library.userPresets()[1]).haystack.contains ("three"));
+}
+
+//==================================================================================================
+TEST (PresetSearch, MatchesNameDescriptionTagsRoutesAndFileNameButNotFolders)
+{
+    browsertest::TempFolder temp;
+    const auto folder = temp.folder.getChildFile ("bass").getChildFile ("User");
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("night drive.xml");
+    file.replaceWithText (browsertest::presetText ({ { "mod1Source", 5 }, { "mod1Target1Dest", 1 }, { "mod1Target1Depth", 0.3 } },
+                                                   "displayName=\"Murk\" tags=\"dark, wide\"",
+                                                   "<description>slow swell</description>"));
+    const auto entry = readUserPresetFile (file);
+    const auto state = readPresetFile (file);
+    IndexedPreset indexed;
+    indexed.summary = summarisePreset (entry, state.get());
+    indexed.haystack = searchHaystack (entry, indexed.summary);
+
+    struct Case
+    {
+        const char* query;
+        const char* tag;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "", "", true },           { "   ", "", true },       { "MURK", "", true },     { "murk slow", "", true },
+        { "swell", "", true },      { "dark", "", true },      { "cutoff", "", true },   { "lfo1", "", true },
+        { "night drive", "", true }, { "bass", "", false },    { "user", "", false },    { "murkslow", "", false },
+        { "dark", "DARK", true },   { "", "WIDE", true },      { "", "WID", false },     { "murk", "BRIGHT", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (matchesFilter (indexed, c.query, c.tag), c.kept) << "query '" << c.query << "' tag '" << c.tag << "'";
+}

@@ -1,0 +1,192 @@
+#include "ui/pages/PresetLibrary.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace corvane::ui::views
+{
+namespace
+{
+    void appendSplitTags (std::vector<juce::String>& tags, const juce::String& text)
+    {
+        juce::StringArray pieces;
+        pieces.addTokens (text.replaceCharacter (';', ','), ",", {});
+        for (const auto& piece : pieces)
+            tags.push_back (piece.trim());
+    }
+
+    void readTags (presets::PresetEntry& entry, const juce::XmlElement& root)
+    {
+        if (const auto attribute = root.getStringAttribute ("tags"); attribute.isNotEmpty())
+            appendSplitTags (entry.tags, attribute);
+
+        const auto* element = root.getChildByName ("tags");
+        if (element == nullptr)
+            return;
+
+        if (element->getChildByName ("tag") == nullptr)
+        {
+            appendSplitTags (entry.tags, element->getAllSubText());
+            return;
+        }
+        for (const auto* tag : element->getChildWithTagNameIterator ("tag"))
+            entry.tags.push_back (tag->getStringAttribute ("name", tag->getAllSubText()).trim());
+    }
+
+    bool isRegularFile (const juce::File& file)
+    {
+        std::error_code error;
+        return std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error);
+    }
+
+    IndexedPreset indexPreset (const presets::PresetEntry& entry, const juce::XmlElement* state)
+    {
+        IndexedPreset indexed;
+        indexed.summary = summarisePreset (entry, state);
+        indexed.haystack = searchHaystack (entry, indexed.summary);
+        return indexed;
+    }
+} // namespace
+
+presets::PresetEntry userEntryFromXml (const juce::File& file, const juce::XmlElement* root, bool available)
+{
+    presets::PresetEntry entry;
+    entry.xml = file.getFullPathName();
+    entry.displayName = file.getFileNameWithoutExtension();
+    entry.available = available;
+    if (root == nullptr)
+        return entry;
+
+    entry.displayName = root->getStringAttribute ("displayName", entry.displayName);
+    if (const auto* description = root->getChildByName ("description"))
+        entry.description = description->getAllSubText().trim();
+    readTags (entry, *root);
+    if (const auto* preview = root->getChildByName ("preview"))
+        entry.preview = preview->getStringAttribute ("src");
+    return entry;
+}
+
+presets::PresetEntry readUserPresetFile (const juce::File& file)
+{
+    const auto root = readPresetFile (file);
+    return userEntryFromXml (file, root.get(), isRegularFile (file));
+}
+
+juce::String searchHaystack (const presets::PresetEntry& entry, const PresetSummary& summary)
+{
+    // A user preset's identifier is its path; only the file name is its own text.
+    const auto identifier = isUserEntry (entry) ? juce::File (entry.xml).getFileName() : entry.xml;
+
+    juce::String text;
+    text << entry.displayName << ' ' << entry.description << ' ' << identifier;
+    for (const auto& [label, value] : entry.signature)
+        text << ' ' << label << ' ' << value;
+    for (const auto& keyword : summary.keywords)
+        text << ' ' << keyword;
+    for (const auto& chip : summary.chips)
+        text << ' ' << chip;
+    for (const auto& route : summary.routes)
+        text << ' ' << route.sourceLabel << ' ' << route.destinationLabel;
+    return text.toLowerCase();
+}
+
+bool matchesFilter (const IndexedPreset& preset, const juce::String& query, const juce::String& tagFilter)
+{
+    if (tagFilter.isNotEmpty())
+    {
+        const auto& keywords = preset.summary.keywords;
+        if (std::none_of (keywords.begin(), keywords.end(),
+                          [&tagFilter] (const juce::String& keyword) { return keyword.equalsIgnoreCase (tagFilter); }))
+            return false;
+    }
+
+    const auto needle = query.trim().toLowerCase();
+    return needle.isEmpty() || preset.haystack.contains (needle);
+}
+
+void sortByDisplayName (std::vector<presets::PresetEntry>& entries)
+{
+    std::sort (entries.begin(), entries.end(), [] (const presets::PresetEntry& a, const presets::PresetEntry& b)
+               { return a.displayName.compareNatural (b.displayName, false) < 0; });
+}
+
+std::vector<ListedPresetFile> userPresetFiles (const juce::File& folder)
+{
+    std::vector<ListedPresetFile> kept;
+    if (! folder.isDirectory())
+        return kept;
+
+    // The iterator's own look at each file gives its size and time (of a link's target).
+    for (const auto& listed : juce::RangedDirectoryIterator (folder, false, "*.xml", juce::File::findFiles))
+    {
+        const auto file = listed.getFile();
+        if (file.isSymbolicLink() && file.getLinkedTarget().getParentDirectory() != folder)
+            continue;
+        if (isRegularFile (file))
+            kept.push_back ({ file, listed.getFileSize(), listed.getModificationTime() });
+    }
+    return kept;
+}
+
+void PresetLibrary::rescan (const juce::File& folder)
+{
+    // Map nodes stay put, so the slots to parse can be filled after the listing.
+    std::vector<CachedFile*> toParse;
+    std::map<juce::String, CachedFile> scanned;
+    for (const auto& [file, size, modified] : userPresetFiles (folder))
+    {
+        const auto path = file.getFullPathName();
+        const auto cached = userCache.find (path);
+        const bool unchanged = cached != userCache.end() && cached->second.size == size && cached->second.modified == modified;
+
+        auto& slot = scanned[path];
+        if (unchanged)
+            slot = std::move (cached->second);
+        else
+            toParse.push_back (&slot);
+        slot.size = size;
+        slot.modified = modified;
+        slot.entry.xml = path;
+    }
+
+    for (auto* slot : toParse)
+    {
+        const juce::File file (slot->entry.xml);
+        const auto root = readScannedPresetFile (file, slot->size);
+        slot->entry = userEntryFromXml (file, root.get(), true);
+        slot->index = indexPreset (slot->entry, root.get());
+    }
+    parsedByLastRescan = (int) toParse.size();
+    userCache = std::move (scanned);
+
+    users.clear();
+    users.reserve (userCache.size());
+    for (const auto& [path, cached] : userCache)
+        users.push_back (cached.entry);
+    sortByDisplayName (users);
+
+    byAddress.clear();
+    for (const auto& user : users)
+        byAddress[&user] = &userCache.at (user.xml).index;
+}
+
+const IndexedPreset& PresetLibrary::indexFor (const presets::PresetEntry& entry)
+{
+    if (const auto known = byAddress.find (&entry); known != byAddress.end())
+        return *known->second;
+
+    if (isUserEntry (entry))
+    {
+        if (const auto cached = userCache.find (entry.xml); cached != userCache.end())
+            return cached->second.index;
+    }
+
+    auto found = factoryIndex.find (entry.xml);
+    if (found == factoryIndex.end())
+    {
+        const auto state = readPresetXml (entry);
+        found = factoryIndex.emplace (entry.xml, indexPreset (entry, state.get())).first;
+    }
+    return found->second;
+}
+} // namespace corvane::ui::views

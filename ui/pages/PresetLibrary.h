@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ui/pages/PresetSummary.h"
+
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace corvane::ui::views
+{
+/** What a search looks through and shows of one preset, worked out once per version of it. */
+struct IndexedPreset
+{
+    PresetSummary summary;
+    /** Lower case: name, description, identifier (a user file's name, never its folders), signature,
+        keywords, signal-flow chips and route labels. */
+    juce::String haystack;
+};
+
+/** A user entry from a preset file; an unreadable file is listed under its file name. */
+presets::PresetEntry readUserPresetFile (const juce::File& file);
+presets::PresetEntry userEntryFromXml (const juce::File& file, const juce::XmlElement* root, bool available);
+
+juce::String searchHaystack (const presets::PresetEntry& entry, const PresetSummary& summary);
+
+/** Keeps the entry for a search text and a tag filter (an upper-case keyword, empty for none). */
+bool matchesFilter (const IndexedPreset& preset, const juce::String& query, const juce::String& tagFilter);
+
+/** Ascending by display name, digits by value, ignoring case. */
+void sortByDisplayName (std::vector<presets::PresetEntry>& entries);
+
+struct ListedPresetFile
+{
+    juce::File file;
+    juce::int64 size = 0;
+    juce::Time modified;
+};
+
+/** The files a scan of the user folder lists: regular "*.xml" files, links only when they stay in the folder. */
+std::vector<ListedPresetFile> userPresetFiles (const juce::File& folder);
+
+/** The user presets and the search index of every preset. A rescan reads only files whose size or
+    modification time changed; factory presets are summarised once. Message thread only. */
+class PresetLibrary
+{
+public:
+    void rescan (const juce::File& folder);
+
+    /** Sorted by display name. A rescan replaces the vector, so pointers into it last until then. */
+    const std::vector<presets::PresetEntry>& userPresets() const noexcept { return users; }
+
+    const IndexedPreset& indexFor (const presets::PresetEntry& entry);
+
+    /** How many files the last rescan parsed (the rest came from the cache). */
+    int filesParsedByLastRescan() const noexcept { return parsedByLastRescan; }
+
+private:
+    struct CachedFile
+    {
+        juce::int64 size = 0;
+        juce::Time modified;
+        presets::PresetEntry entry;
+        IndexedPreset index;
+    };
+
+    std::map<juce::String, CachedFile> userCache;
+    // Filtering asks for every entry on each keystroke: by address first, the vector's and the catalogue's.
+    std::unordered_map<const presets::PresetEntry*, const IndexedPreset*> byAddress;
+    std::map<juce::String, IndexedPreset> factoryIndex;
+    std::vector<presets::PresetEntry> users;
+    int parsedByLastRescan = 0;
+};
+} // namespace corvane::ui::views
