@@ -7,7 +7,11 @@ file(GLOB_RECURSE CORVANE_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/widgets/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/widgets/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+    ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/ui/panels/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ui/panels/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/ui/pages/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ui/pages/*.h)
 
 include(${CMAKE_CURRENT_LIST_DIR}/EmbeddedData.cmake)
 

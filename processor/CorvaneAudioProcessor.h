@@ -57,6 +57,8 @@ public:
     // Readouts
     int readScope (float* dest, int maxSamples) { return engine.readScope (dest, maxSamples); }
     int indexOfParameter (const juce::String& identifier) const;
+    /** The tempo the last block ran at: the host's when it gives one, else "lfoSyncBpm". Any thread. */
+    float getPublishedTempo() const noexcept { return publishedTempo.load (std::memory_order_relaxed); }
 
     //==============================================================================================
     // Preset identity, presets and saved state
@@ -169,6 +171,7 @@ private:
     std::vector<juce::RangedAudioParameter*> parameters;
     std::vector<std::atomic<float>*> rawValues;
     std::atomic<float>* lfoSyncBpmValue = nullptr;
+    std::atomic<float> publishedTempo { 120.0f };
     std::array<std::atomic<float>*, numMacros> macroValueRaw {};
     std::array<juce::RangedAudioParameter*, numMacros> macroValueParameter {};
     int currentProgram = 0;

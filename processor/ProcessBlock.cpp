@@ -105,6 +105,7 @@ void CorvaneAudioProcessor::updateTempoAndTransport()
         }
     }
 
+    publishedTempo.store (tempo, std::memory_order_relaxed);
     engine.setTempoBpm (tempo);
     perform.setTransport (tempo, ppq, playing);
 }

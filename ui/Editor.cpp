@@ -1,19 +1,625 @@
 #include "ui/Editor.h"
 
 #include "processor/CorvaneAudioProcessor.h"
+#include "processor/Presets.h"
+#include "ui/BuiltInThemes.h"
+#include "ui/ColourTokens.h"
+#include "ui/FontRoles.h"
+#include "ui/SettingsFile.h"
+#include "ui/matrix/ModulationRings.h"
+#include "ui/matrix/RoutingMode.h"
+#include "ui/ColourTokens.h"
+#include "ui/FontRoles.h"
+#include "ui/EnvironmentFlag.h"
+#include "widgets/Knob.h"
+#include "widgets/ScrubField.h"
+
+#include <cmath>
 
 namespace corvane::ui
 {
-Editor::Editor (CorvaneAudioProcessor& p) : juce::AudioProcessorEditor (p), corvaneProcessor (p)
+namespace
 {
-    setSize (designWidth, designHeight);
+constexpr int timerHz = 20;
+const juce::Rectangle<int> headerArea { 24, 24, 1284, 82 };
+const juce::Rectangle<int> workspaceArea { 24, 114, 1284, 636 };
+const juce::Rectangle<int> settingsArea { 888, 114, 420, 636 };
+const juce::Rectangle<int> footerArea { 24, 758, 1284, 96 };
+
+
+/** Any value other than perform, pattern, effects or matrix shows the sound page. */
+MainPage pageFromValue (int value)
+{
+    return value >= 1 && value < mainPageCount ? (MainPage) value : MainPage::sound;
 }
 
-void Editor::paint (juce::Graphics& g)
+bool isOn (juce::AudioProcessorValueTreeState& parameters, const char* id)
 {
-    g.fillAll (juce::Colour (0xff14161a));
-    g.setColour (juce::Colour (0xffe8e6e1));
-    g.setFont (juce::Font (48.0f));
-    g.drawText ("Corvane", getLocalBounds(), juce::Justification::centred);
+    // A missing parameter counts as 0.5, which is not on.
+    auto* raw = parameters.getRawParameterValue (id);
+    return (raw != nullptr ? raw->load() : 0.5f) > 0.5f;
+}
+} // namespace
+
+//==================================================================================================
+float Editor::nearestScaleStep (float value)
+{
+    auto best = scaleSteps.front();
+    for (const auto step : scaleSteps)
+        if (std::abs (step - value) < std::abs (best - value))
+            best = step;
+    return best;
+}
+
+float Editor::snapScaleForSize (int width, int height)
+{
+    return nearestScaleStep (((float) width / (float) designWidth + (float) height / (float) designHeight) / 2.0f);
+}
+
+juce::Rectangle<int> Editor::windowSizeForScale (float scale)
+{
+    return { juce::roundToInt ((float) designWidth * scale), juce::roundToInt ((float) designHeight * scale) };
+}
+
+void Editor::SnapScaleConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                                                const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                                                bool isStretchingBottom, bool isStretchingRight)
+{
+    juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, isStretchingTop, isStretchingLeft, isStretchingBottom,
+                                                   isStretchingRight);
+    const auto size = windowSizeForScale (snapScaleForSize (bounds.getWidth(), bounds.getHeight()));
+    bounds.setSize (size.getWidth(), size.getHeight());
+    // The edges that are not dragged stay where they were; the base class centres the axis that the
+    // aspect ratio moves, which would shift a window dragged by one edge.
+    const auto horizontal = isStretchingLeft || isStretchingRight, vertical = isStretchingTop || isStretchingBottom;
+    if (isStretchingLeft && ! isStretchingRight)
+        bounds.setX (previous.getRight() - bounds.getWidth());
+    else if (vertical || isStretchingRight)
+        bounds.setX (previous.getX());
+    if (isStretchingTop && ! isStretchingBottom)
+        bounds.setY (previous.getBottom() - bounds.getHeight());
+    else if (horizontal || isStretchingBottom)
+        bounds.setY (previous.getY());
+}
+
+void Editor::TooltipLayer::visibilityChanged()
+{
+    if (isVisible())
+        toFront (false);
+}
+
+//==================================================================================================
+Editor::Editor (CorvaneAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      workflow (p),
+      catalogue (presets::Catalogue::loadEmbedded()),
+      header (p),
+      footer (p.apvts)
+{
+    // The fallback for controls outside an editor; controls inside one find this editor's registry.
+    ControlRegistry::setCurrent (&registry);
+    setLookAndFeel (&lookAndFeel);
+
+    addAndMakeVisible (content);
+    content.addAndMakeVisible (header);
+    content.addAndMakeVisible (footer);
+    workspace = std::make_unique<views::WorkspaceHost> (processor);
+    browser = std::make_unique<views::BrowseView> (processor, catalogue);
+    content.addAndMakeVisible (*workspace);
+    content.addChildComponent (*browser);
+    content.addChildComponent (settingsPanel);
+
+    installSettingsPanelCallbacks();
+    readSettings();
+    applyStoredTheme();
+    setTooltipsEnabled (tooltipsEnabled);
+    debugGridEnabled = environmentFlag ("CORVANE_DEBUG_GRID");
+
+    const auto smallest = windowSizeForScale (scaleSteps.front()), largest = windowSizeForScale (scaleSteps.back());
+    constrainer.setSizeLimits (smallest.getWidth(), smallest.getHeight(), largest.getWidth(), largest.getHeight());
+    constrainer.setFixedAspectRatio ((double) designWidth / (double) designHeight);
+    setConstrainer (&constrainer);
+    setResizable (true, true);
+    const auto size = windowSizeForScale (displayScale);
+    setSize (size.getWidth(), size.getHeight());
+    applyContentTransform();
+
+    installChildCallbacks();
+
+    if (const auto source = processor.getPresetSource(); source.startsWith ("factory:"))
+        syncFactoryIndex (source.substring (8));
+    lastDirty = processor.presetDirty.load();
+    refreshPresetDisplay();
+
+    settingsPanel.setTooltipsEnabled (tooltipsEnabled);
+    settingsPanel.setThemeName (themeName);
+
+    // The processor's own page: opening the editor must not change what the processor saves.
+    showPage (pageFromValue (processor.activeView.load()));
+
+    closeOverlay();
+    startTimerHz (timerHz);
+}
+
+Editor::~Editor()
+{
+    stopTimer();
+    matrix::exitRoutingMode (registry);
+    setLookAndFeel (nullptr);
+    registry.onDestinationHighlighted = {};
+    registry.onOpenMatrix = {};
+    registry.routingSource = 0;
+    if (&ControlRegistry::current() == &registry)
+        ControlRegistry::setCurrent (nullptr);
+}
+
+void Editor::installSettingsPanelCallbacks()
+{
+    settingsPanel.onScaleChanged = [this] (float scale)
+    {
+        setDisplayScale (scale);
+        settingsPanel.setDisplayScale (displayScale);
+    };
+    settingsPanel.onTooltipsChanged = [this] (bool on) { setTooltipsEnabled (on); };
+    settingsPanel.onRevealPresetFolder = [this] { workflow.revealUserPresetFolder(); };
+    settingsPanel.onThemeChosen = [this] (juce::String id) { applyBuiltInThemeChoice (id); };
+    settingsPanel.onImportTheme = [this] { chooseThemeJson(); };
+    settingsPanel.onClose = [this] { closeOverlay(); };
+}
+
+void Editor::installChildCallbacks()
+{
+    header.onPrevious = [this] { selectFactoryPreset (factoryIndex - 1); };
+    header.onNext = [this] { selectFactoryPreset (factoryIndex + 1); };
+    header.onBrowse = [this] { showOverlay (overlay == Overlay::browse ? Overlay::none : Overlay::browse); };
+    header.onMenu = [this] { showWorkflowMenu(); };
+    header.getNavigator().onRename = [this] (juce::String name)
+    {
+        processor.setPresetName (name);
+        refreshPresetDisplay();
+    };
+    header.getNavigator().setOnPresetMenu ([this] (juce::Component& navigator) { showPresetMenu (navigator); });
+
+    browser->onClose = [this] { closeOverlay(); };
+    browser->onPresetLoaded = [this] (juce::String id) { onPresetChosen (id); };
+
+    registry.onOpenMatrix = [this] (int)
+    {
+        closeOverlay();
+        showPage (MainPage::matrix);
+    };
+    registry.onDestinationHighlighted = [this] (int)
+    {
+        if (currentPage != MainPage::matrix)
+            repaint();
+    };
+
+    footer.onPageSelected = [this] (MainPage page)
+    {
+        closeOverlay();
+        showPage (page);
+    };
+    footer.onMacroGestureBegin = [this] (int k) { processor.setMacroValue (k, processor.getMacroValue (k), 0); };
+    footer.onMacroValueChanged = [this] (int k, float v) { processor.setMacroValue (k, v, 1); };
+    footer.onMacroGestureEnd = [this] (int k) { processor.setMacroValue (k, processor.getMacroValue (k), 2); };
+}
+
+void Editor::readSettings()
+{
+    namespace keys = settings_keys;
+    settings = openSettingsFile ("Corvane", "settings");
+    displayScale = nearestScaleStep ((float) readSettingNumber (*settings, keys::displayScale, settings_defaults::displayScale));
+    tooltipsEnabled = readSettingBool (*settings, keys::showTooltips, settings_defaults::showTooltips);
+    themeName = settings->getValue (keys::themeName, settings_defaults::themeName);
+}
+
+//==================================================================================================
+void Editor::showPage (MainPage page)
+{
+    if (page != currentPage && registry.routingSource > 0)
+        matrix::exitRoutingMode (registry);
+    currentPage = page;
+    workspace->setPage ((int) page);
+    footer.setActivePage (page);
+    processor.activeView.store ((int) page);
+    if (settings != nullptr)
+    {
+        settings->setValue (settings_keys::activePage, (int) page);
+        settings->saveIfNeeded();
+    }
+    bringTooltipsToFront();
+    repaint();
+}
+
+void Editor::showOverlay (Overlay newOverlay)
+{
+    overlay = newOverlay;
+    if (overlay == Overlay::browse)
+        browser->refresh();
+    browser->setVisible (overlay == Overlay::browse);
+    settingsPanel.setVisible (overlay == Overlay::settings);
+
+    if (overlay == Overlay::settings)
+    {
+        settingsPanel.toFront (false);
+        settingsPanel.setDisplayScale (displayScale);
+        settingsPanel.setTooltipsEnabled (tooltipsEnabled);
+        settingsPanel.setThemeName (themeName);
+        if (settingsPanel.isShowing())
+            settingsPanel.grabKeyboardFocus();
+    }
+    else if (overlay == Overlay::browse)
+    {
+        if (browser->isShowing())
+            browser->grabKeyboardFocus();
+    }
+    else
+    {
+        workspace->focusCurrentPage();
+    }
+    layOutOverlays();
+    bringTooltipsToFront();
+    repaint();
+}
+
+void Editor::closeOverlay() { showOverlay (Overlay::none); }
+
+void Editor::setTooltipsEnabled (bool on)
+{
+    tooltipsEnabled = on;
+    tooltipLayer.reset();
+    if (on)
+    {
+        tooltipLayer = std::make_unique<TooltipLayer> (this);
+        tooltipLayer->toFront (false);
+    }
+    if (settings != nullptr)
+    {
+        settings->setValue (settings_keys::showTooltips, on);
+        settings->saveIfNeeded();
+    }
+    settingsPanel.setTooltipsEnabled (on);
+}
+
+void Editor::bringTooltipsToFront()
+{
+    if (tooltipLayer != nullptr)
+        tooltipLayer->toFront (false);
+}
+
+void Editor::layOutOverlays()
+{
+    browser->setBounds (workspaceArea);
+    settingsPanel.setBounds (settingsArea);
+}
+
+//==================================================================================================
+void Editor::setDisplayScale (float value)
+{
+    displayScale = nearestScaleStep (value);
+    saveDisplayScale();
+    const auto size = windowSizeForScale (displayScale);
+    setSize (size.getWidth(), size.getHeight());
+    applyContentTransform();
+    settingsPanel.setDisplayScale (displayScale);
+}
+
+void Editor::saveDisplayScale()
+{
+    if (settings == nullptr)
+        return;
+    settings->setValue (settings_keys::displayScale, displayScale);
+    settings->saveIfNeeded();
+}
+
+void Editor::applyContentTransform()
+{
+    content.setBounds (0, 0, designWidth, designHeight);
+    content.setTransform (juce::AffineTransform::scale (displayScale));
+}
+
+void Editor::resized()
+{
+    if (const auto snapped = snapScaleForSize (getWidth(), getHeight()); ! juce::approximatelyEqual (snapped, displayScale))
+    {
+        displayScale = snapped;
+        saveDisplayScale();
+        settingsPanel.setDisplayScale (snapped);
+    }
+
+    // A host that forced another size gets the step's size back once it has finished resizing.
+    if (getLocalBounds() != windowSizeForScale (displayScale))
+        juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<Editor> (this)]
+                                         {
+                                             if (safeThis != nullptr)
+                                                 safeThis->setDisplayScale (safeThis->displayScale);
+                                         });
+
+    applyContentTransform();
+    header.setBounds (headerArea);
+    workspace->setBounds (workspaceArea);
+    footer.setBounds (footerArea);
+    layOutOverlays();
+}
+
+bool Editor::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const auto plainEscape = key.getKeyCode() == juce::KeyPress::escapeKey && ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown());
+    if (plainEscape && registry.routingSource > 0)
+    {
+        matrix::exitRoutingMode (registry);
+        return true;
+    }
+    if (plainEscape && overlay != Overlay::none)
+    {
+        closeOverlay();
+        return true;
+    }
+    if (mods.isCtrlDown() && mods.isShiftDown() && juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == 'G')
+    {
+        debugGridEnabled = ! debugGridEnabled;
+        repaint();
+        return true;
+    }
+    return false;
+}
+
+//==================================================================================================
+void Editor::applyStoredTheme()
+{
+    // A custom theme's text is applied by the theme import; a built-in one by name.
+    if (themeName != "custom")
+        themeName = switchToBuiltInTheme (themeName);
+    // The children copied token colours while they were built.
+    rethemeAllThemeRoots();
+}
+
+void Editor::applyBuiltInThemeChoice (const juce::String& id)
+{
+    saveTheme (switchToBuiltInTheme (id), {});
+    rethemeAllThemeRoots();
+    repaint();
+}
+
+void Editor::saveTheme (const juce::String& name, const juce::String& themeText)
+{
+    themeName = name;
+    if (settings != nullptr)
+    {
+        settings->setValue (settings_keys::themeName, name);
+        if (themeText.isNotEmpty())
+            settings->setValue (settings_keys::themeJson, themeText);
+        settings->saveIfNeeded();
+    }
+    settingsPanel.setThemeName (name);
+}
+
+void Editor::chooseThemeJson()
+{
+    auto chooser = std::make_shared<juce::FileChooser> ("Import Corvane theme", presets::corvaneDataFolder().getChildFile ("Themes"),
+                                                        "*.json");
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [chooser, safeThis = juce::Component::SafePointer<Editor> (this)] (const juce::FileChooser& fc)
+                          {
+                              const auto file = fc.getResult();
+                              if (safeThis == nullptr || ! file.existsAsFile())
+                                  return;
+                              // Theme import arrives with the theme files; until then the choice is only checked.
+                          });
+}
+
+//==================================================================================================
+void Editor::refreshPresetDisplay()
+{
+    header.setPresetName (processor.getPresetName() + (processor.presetDirty.load() ? " *" : ""));
+    header.setPresetPosition (factoryIndex, juce::jmax (1, (int) catalogue.allEntries().size()));
+}
+
+void Editor::syncFactoryIndex (const juce::String& xmlName)
+{
+    const auto entries = catalogue.allEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i]->xml == xmlName)
+            factoryIndex = (int) i + 1;
+}
+
+void Editor::selectFactoryPreset (int index)
+{
+    const auto entries = catalogue.allEntries();
+    const auto count = (int) entries.size();
+    if (count == 0)
+        return;
+    index = ((index - 1) % count + count) % count + 1; // steps wrap around the catalogue
+    const auto& entry = *entries[(size_t) index - 1];
+    if (auto xml = presets::loadEmbeddedPresetXml (entry.xml); xml != nullptr && processor.applyPresetXml (*xml))
+    {
+        processor.setPresetInfo (entry.displayName, "factory:" + entry.xml);
+        factoryIndex = index;
+    }
+    refreshPresetDisplay();
+}
+
+void Editor::onPresetChosen (const juce::String& presetId)
+{
+    if (presetId.startsWith ("factory:"))
+        syncFactoryIndex (presetId.substring (8));
+    lastDirty = processor.presetDirty.load();
+    refreshPresetDisplay();
+}
+
+namespace
+{
+enum MenuItem
+{
+    undoItem = 1,
+    redoItem,
+    browseItem,
+    loadItem,
+    settingsItem
+};
+} // namespace
+
+void Editor::showWorkflowMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (undoItem, "Undo", workflow.canUndo());
+    menu.addItem (redoItem, "Redo", workflow.canRedo());
+    menu.addSeparator();
+    menu.addItem (browseItem, "Browse presets");
+    menu.addItem (loadItem, "Load preset from file…");
+    menu.addSeparator();
+    menu.addItem (settingsItem, juce::String::fromUTF8 ("Settings…"));
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header),
+                        [safeThis = juce::Component::SafePointer<Editor> (this)] (int result)
+                        {
+                            if (safeThis == nullptr)
+                                return;
+                            auto& editor = *safeThis;
+                            switch (result)
+                            {
+                                case undoItem: if (editor.workflow.undo()) editor.refreshPresetDisplay(); break;
+                                case redoItem: if (editor.workflow.redo()) editor.refreshPresetDisplay(); break;
+                                case browseItem: editor.showOverlay (Overlay::browse); break;
+                                case loadItem: editor.loadPresetFromFile(); break;
+                                case settingsItem: editor.showOverlay (Overlay::settings); break;
+                                default: break;
+                            }
+                        });
+}
+
+void Editor::showPresetMenu (juce::Component& target)
+{
+    juce::PopupMenu menu;
+    menu.addItem (browseItem, "Browse presets");
+    menu.addItem (loadItem, juce::String::fromUTF8 ("Load preset from file…"));
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
+                        [safeThis = juce::Component::SafePointer<Editor> (this)] (int result)
+                        {
+                            if (safeThis == nullptr)
+                                return;
+                            if (result == browseItem)
+                                safeThis->showOverlay (Overlay::browse);
+                            else if (result == loadItem)
+                                safeThis->loadPresetFromFile();
+                        });
+}
+
+void Editor::loadPresetFromFile()
+{
+    auto chooser = std::make_shared<juce::FileChooser> ("Load Corvane preset", presets::userPresetFolder(), "*.xml");
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [chooser, safeThis = juce::Component::SafePointer<Editor> (this)] (const juce::FileChooser& fc)
+                          {
+                              const auto file = fc.getResult();
+                              if (safeThis == nullptr || ! file.existsAsFile())
+                                  return;
+                              safeThis->workflow.loadPresetFile (file);
+                              safeThis->refreshPresetDisplay();
+                          });
+}
+
+//==================================================================================================
+void Editor::timerCallback() { refreshReadouts(); }
+
+void Editor::refreshReadouts()
+{
+    header.refreshBpm();
+    header.setOutputLevel (processor.engine.getOutputLevelDb());
+    footer.setSampleRate (processor.getSampleRate());
+    footer.setCpuLoad (processor.cpuLoadPercent.load (std::memory_order_relaxed));
+    refreshPageFlags();
+    matrix::refreshModulationRings (processor, registry);
+
+    for (int k = 0; k < CorvaneAudioProcessor::numMacros; ++k)
+    {
+        footer.setMacroValue (k, processor.getMacroValue (k));
+        const auto name = processor.getMacroName (k);
+        footer.setMacroName (k, name.isNotEmpty() ? name : "M" + juce::String (k + 1));
+    }
+
+    if (const auto dirty = processor.presetDirty.load(); dirty != lastDirty)
+    {
+        lastDirty = dirty;
+        refreshPresetDisplay();
+    }
+}
+
+void Editor::refreshPageFlags()
+{
+    auto& parameters = processor.apvts;
+    footer.setPageFlag (MainPage::sound, false);
+    footer.setPageFlag (MainPage::matrix, matrix::countActiveRoutes (processor) > 0);
+
+    auto patternActive = isOn (parameters, "performMode");
+    for (int step = 0; step < 128 && ! patternActive; ++step)
+        patternActive = processor.getStepNote (step) >= 0;
+    footer.setPageFlag (MainPage::pattern, patternActive);
+
+    auto effectsActive = false;
+    for (const auto* id : { "mbdEnable", "modFxEnable", "postEqEnable", "delayEnable", "reverbEnable", "crushEnable" })
+        effectsActive = effectsActive || isOn (parameters, id);
+    footer.setPageFlag (MainPage::effects, effectsActive);
+
+    auto performActive = false;
+    for (int k = 0; k < CorvaneAudioProcessor::numMacros && ! performActive; ++k)
+        performActive = std::abs (processor.getMacroValue (k)) > 1.0e-4f || processor.getMacroDestination (k).isNotEmpty();
+    footer.setPageFlag (MainPage::perform, performActive);
+}
+
+void Editor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
+{
+    ControlRegistry::forEachLive (registry.knobs, [] (juce::Component& control, int)
+    {
+        if (auto* knob = dynamic_cast<halvet::widgets::Knob*> (&control))
+            knob->setDragHighlight (false, juce::Colours::transparentBlack);
+    });
+    ControlRegistry::forEachLive (registry.scrubFields, [] (juce::Component& control, int)
+    {
+        if (auto* field = dynamic_cast<halvet::widgets::ScrubField*> (&control))
+            field->setDragHighlight (false, juce::Colours::transparentBlack);
+    });
+}
+
+//==================================================================================================
+void Editor::paint (juce::Graphics& g) { g.fillAll (tokenColour ("bg.ground", {})); }
+
+void Editor::paintOverChildren (juce::Graphics& g)
+{
+    if (! debugGridEnabled)
+        return;
+
+    // Fixed colours: the grid must read over any theme.
+    const auto cellColour = juce::Colour (124, 216, 255);
+    const auto subCellColour = juce::Colour (245, 82, 181).withAlpha (0.36f);
+    const auto areaFill = juce::Colour (255, 213, 177).withAlpha (0.12f);
+    const auto numberColour = juce::Colour (242, 244, 232).withAlpha (0.72f);
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (displayScale));
+    g.setColour (areaFill);
+    g.fillRect (workspaceArea);
+    g.setFont (fontForRole (FontRole::label));
+
+    for (int row = 0; row < 6; ++row)
+        for (int column = 0; column < 12; ++column)
+        {
+            const auto x = workspaceArea.getX() + 108 * column, y = workspaceArea.getY() + 108 * row;
+            g.setColour (subCellColour);
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j)
+                    g.drawRect (x + 52 * i, y + 52 * j, 44, 44, 1);
+            g.setColour (cellColour.withAlpha (0.54f));
+            g.drawRect (x, y, 96, 96, 2);
+            if (row == 0)
+            {
+                g.setColour (numberColour);
+                g.drawText (juce::String (column + 1), x, y, 96, 22, juce::Justification::centred);
+            }
+        }
+
+    g.setColour (cellColour.withAlpha (0.70f));
+    g.drawRect (workspaceArea, 2);
 }
 } // namespace corvane::ui

@@ -433,3 +433,30 @@ TEST (RuntimeEdits, EditsBesideTheParametersReachTheHost)
 
     rig.processor.removeListener (&host);
 }
+
+TEST (RuntimeTempo, TheTempoABlockRanAtIsPublished)
+{
+    struct Case
+    {
+        const char* what;
+        bool hasPlayHead;
+        juce::Optional<double> hostBpm;
+        float syncBpm, expected;
+    };
+    const Case cases[] = { { "no play head", false, {}, 97.0f, 97.0f },
+                           { "host tempo", true, 133.0, 97.0f, 133.0f },
+                           { "host without tempo", true, {}, 150.0f, 150.0f },
+                           { "host tempo of zero", true, 0.0, 150.0f, 150.0f } };
+    for (const auto& c : cases)
+    {
+        ProcessorRig rig;
+        FixedPlayHead playHead;
+        playHead.bpm = c.hostBpm;
+        if (c.hasPlayHead)
+            rig.processor.setPlayHead (&playHead);
+        rig.set ("lfoSyncBpm", c.syncBpm);
+        rig.block();
+        EXPECT_FLOAT_EQ (rig.processor.getPublishedTempo(), c.expected) << c.what;
+        rig.processor.setPlayHead (nullptr);
+    }
+}

@@ -1,0 +1,210 @@
+// Editor benchmark: what the editor costs the message thread. Prints
+//   - the time to construct the editor and show it painted in a window (median of 20 opens after a first);
+//   - the message thread's CPU share over a stretch with the editor open and idle, and with a held note
+//     playing (the processor driven in real time from a separate thread, as a host's audio thread would).
+// The CPU share is the main thread's own CPU time (CLOCK_THREAD_CPUTIME_ID) over wall time, with the
+// thread waiting for messages as a real event loop does. Targets at scale 1.0: open <= 150 ms,
+// idle <= 2 %, playing <= 10 % of one core.
+//   - one modulation ring refresh of the timer with every slot and macro target routed and 200 knobs
+//     registered, the live outputs moving each tick (median of 400). Target < 0.2 ms.
+//
+//   corvane_editor_bench [seconds per CPU case, default 10]     (needs a display, e.g. xvfb-run)
+
+#include "processor/CorvaneAudioProcessor.h"
+#include "ui/Editor.h"
+#include "ui/matrix/ModulationRings.h"
+#include "ui/matrix/ModulationRoutes.h"
+
+#include "tests/support/HeadlessDisplay.h"
+#include "tests/widgets/GuiTestBench.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+}
+
+double wallSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
+
+/** The editor in a desktop window of its own, as a host shows it. */
+struct ShownEditor
+{
+    explicit ShownEditor (CorvaneAudioProcessor& processor) : editor (processor)
+    {
+        editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor.setVisible (true);
+        if (auto* peer = editor.getPeer())
+            peer->performAnyPendingRepaintsNow();
+    }
+
+    corvane::ui::Editor editor;
+};
+
+double medianOpenMilliseconds (CorvaneAudioProcessor& processor, int opens)
+{
+    std::vector<double> times;
+    for (int i = 0; i <= opens; ++i)
+    {
+        const auto start = wallSeconds();
+        auto shown = std::make_unique<ShownEditor> (processor);
+        const auto elapsed = (wallSeconds() - start) * 1000.0;
+        if (i > 0) // the first open also loads fonts, icons and caches
+            times.push_back (elapsed);
+        shown.reset();
+        bench::pumpMessages (20);
+    }
+    std::sort (times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+/** Runs the message loop for the given time, waiting for messages; returns the thread's CPU share in percent. */
+double messageThreadCpuPercent (double seconds)
+{
+    std::atomic<bool> done { false };
+    juce::Timer::callAfterDelay ((int) (seconds * 1000.0), [&done] { done = true; });
+    const auto cpuStart = threadCpuSeconds(), wallStart = wallSeconds();
+    while (! done)
+        juce::dispatchNextMessageOnSystemQueue (false);
+    return 100.0 * (threadCpuSeconds() - cpuStart) / (wallSeconds() - wallStart);
+}
+
+/** Calls processBlock in real time on its own thread, with a note held from the first block. */
+class RealTimeDriver
+{
+public:
+    explicit RealTimeDriver (CorvaneAudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
+    ~RealTimeDriver()
+    {
+        stop = true;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36, 0.9f), 0);
+        const auto period = std::chrono::duration<double> (blockSize / sampleRate);
+        auto next = std::chrono::steady_clock::now();
+        while (! stop)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            midi.clear();
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
+            std::this_thread::sleep_until (next);
+        }
+    }
+
+    CorvaneAudioProcessor& processor;
+    std::atomic<bool> stop { false };
+    std::thread thread;
+};
+
+/** Every slot with a source and eight routed targets, every macro target routed and each macro up. */
+void routeEverything (CorvaneAudioProcessor& processor)
+{
+    namespace matrix = corvane::ui::matrix;
+    auto& tree = processor.apvts;
+    for (int slot = 1; slot <= matrix::slotCount; ++slot)
+    {
+        matrix::setChoiceIndex (tree, matrix::modSourceParameterId (slot), slot);
+        for (int target = 1; target <= matrix::targetsPerSlot; ++target)
+        {
+            matrix::setChoiceIndex (tree, matrix::modDestParameterId (slot, target), 1 + (slot * 8 + target) % 58);
+            matrix::setRealValue (tree, matrix::modDepthParameterId (slot, target), 0.3f);
+        }
+    }
+    for (int macro = 1; macro <= matrix::macroCount; ++macro)
+    {
+        processor.setMacroValue (macro - 1, 0.5f, 1);
+        for (int target = 1; target <= matrix::targetsPerSlot; ++target)
+        {
+            matrix::setChoiceIndex (tree, matrix::macroDestParameterId (macro, target), 1 + (macro * 8 + target) % 58);
+            matrix::setRealValue (tree, matrix::macroDepthParameterId (macro, target), -0.4f);
+        }
+    }
+}
+
+double medianRingRefreshMilliseconds (CorvaneAudioProcessor& processor, corvane::ui::Editor& editor, int ticks)
+{
+    routeEverything (processor);
+    std::vector<std::unique_ptr<halvet::widgets::Knob>> knobs;
+    for (int i = 0; i < 200; ++i)
+    {
+        knobs.push_back (std::make_unique<halvet::widgets::Knob> (0, false, false));
+        knobs.back()->setBounds (0, 0, 44, 96);
+        corvane::ui::ControlRegistry::add (editor.getControlRegistry().knobs, *knobs.back(), 1 + i % 58);
+    }
+
+    auto& monitor = const_cast<corvane::dsp::ModulationMonitor&> (processor.engine.getModulationMonitor());
+    std::vector<double> times;
+    for (int tick = 0; tick < ticks; ++tick)
+    {
+        for (int slot = 0; slot < 8; ++slot) // outputs that move visibly every tick
+            monitor[(size_t) (corvane::dsp::modulationMonitorFirstSlotEntry + slot)].store (0.4f * std::sin (0.3f * (float) (tick + slot)));
+        const auto start = wallSeconds();
+        corvane::ui::matrix::refreshModulationRings (processor, editor.getControlRegistry());
+        times.push_back ((wallSeconds() - start) * 1000.0);
+    }
+    std::sort (times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+int run (double seconds)
+{
+    const auto settingsHome = juce::File::createTempFile ("corvane-bench-settings");
+    settingsHome.createDirectory();
+    ::setenv ("HALVET_SETTINGS_HOME", settingsHome.getFullPathName().toRawUTF8(), 1);
+
+    CorvaneAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    std::cout << "editor open (construct and show painted, median of 20): " << medianOpenMilliseconds (processor, 20) << " ms\n";
+
+    {
+        ShownEditor shown (processor);
+        bench::pumpMessages (500);
+        std::cout << "message thread, editor open and idle: " << messageThreadCpuPercent (seconds) << " % of one core\n";
+        RealTimeDriver driver (processor);
+        std::cout << "message thread, editor open, held note playing: " << messageThreadCpuPercent (seconds) << " % of one core\n";
+    }
+    {
+        ShownEditor shown (processor);
+        std::cout << "modulation ring refresh, all slots and macros routed, 200 knobs (median of 400): "
+                  << medianRingRefreshMilliseconds (processor, shown.editor, 400) << " ms\n";
+    }
+
+    settingsHome.deleteRecursively();
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    testsupport::prepareHeadlessDisplay();
+    juce::ScopedJuceInitialiser_GUI framework;
+    return run (argc > 1 ? juce::jmax (1.0, std::atof (argv[1])) : 10.0);
+}

@@ -1,0 +1,28 @@
+#include "ui/RowSlicer.h"
+
+namespace corvane::ui::widgets
+{
+RowSlicer& RowSlicer::take (juce::Component* component, int width)
+{
+    if (width <= 0 || area == nullptr)
+        return *this;
+
+    if (hasLast && gap > 0 && gap < area->getWidth())
+    {
+        if (fromRight)
+            area->removeFromRight (gap);
+        else
+            area->removeFromLeft (gap);
+    }
+
+    const auto length = juce::jmin (width, area->getWidth());
+    const auto slice = fromRight ? area->removeFromRight (length) : area->removeFromLeft (length);
+
+    if (component != nullptr)
+        component->setBounds (slice);
+
+    last = slice;
+    hasLast = true;
+    return *this;
+}
+} // namespace corvane::ui::widgets

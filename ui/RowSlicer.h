@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace corvane::ui::widgets
+{
+/** Cuts fixed-width slices off one row, left to right (or right to left), with a gap between
+    slices, placing a component in each. */
+struct RowSlicer
+{
+    juce::Rectangle<int>* area = nullptr;
+    juce::Rectangle<int> last;
+    int gap = 0;
+    bool fromRight = false;
+    bool hasLast = false;
+
+    /** Takes at most `width` pixels for the component (which may be null); non-positive widths take nothing. */
+    RowSlicer& take (juce::Component* component, int width);
+};
+} // namespace corvane::ui::widgets

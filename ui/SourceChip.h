@@ -1,0 +1,33 @@
+#pragma once
+
+#include "widgets/SourceChip.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace corvane::ui::widgets
+{
+/** The editor's modulation source chip: coloured by its source, lights every destination while
+    dragged, and on a click leaves routing mode, runs its own handler or opens the assignment menu. */
+class SourceChip : public halvet::widgets::SourceChip
+{
+public:
+    SourceChip (juce::String sourceKey, juce::String label);
+    ~SourceChip() override;
+
+    void setSource (juce::String key, juce::String label, bool empty);
+    void setSourceWithName (juce::String key, juce::String label, juce::String tooltipName, bool empty);
+    void setValueTreeState (juce::AudioProcessorValueTreeState* tree) { valueTreeState = tree; }
+    void setOnClick (std::function<void()> handler) { onClick = std::move (handler); }
+
+    juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+    std::function<void()> onClick;
+
+    /** The chip's colour for a source key: the source's, else the primary accent. */
+    static juce::Colour colourForKey (const juce::String& key);
+
+private:
+    void activate();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SourceChip)
+};
+} // namespace corvane::ui::widgets

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui/panels/EffectCard.h"
+
+namespace corvane::ui::widgets
+{
+/** Final output limiter card. */
+class LimiterCard final : public EffectCard
+{
+public:
+    LimiterCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
+
+    static const EffectCardLayout& layout();
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LimiterCard)
+};
+} // namespace corvane::ui::widgets

@@ -1,0 +1,28 @@
+#include "ui/panels/ModFxCard.h"
+
+#include "ui/ValueFormatters.h"
+
+namespace corvane::ui::widgets
+{
+const EffectCardLayout& ModFxCard::layout()
+{
+    static const EffectCardLayout cardLayout {
+        "MOD FX",
+        { "modFxEnable", "Mod FX enable", "Enable mod FX." },
+        { { "modFxMode", "Mod FX mode", "Effect type", "MODE" } },
+        {
+            { "RATE", "modFxRate", formatHertzTwoDecimals, "Mod FX rate", false, true },
+            { "DEPTH", "modFxDepth", formatPercentSpaced, "Sweep depth", false, true },
+            { "FDBK", "modFxFeedback", formatPercentSpaced, "Mod FX feedback" },
+            { "MIX", "modFxMix", formatPercentSpaced, "Mod FX mix" },
+        },
+        EffectCardLayout::ChoiceRow::single,
+    };
+    return cardLayout;
+}
+
+ModFxCard::ModFxCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor)
+    : EffectCard (parameters, processor, layout())
+{
+}
+} // namespace corvane::ui::widgets

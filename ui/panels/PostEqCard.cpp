@@ -1,0 +1,27 @@
+#include "ui/panels/PostEqCard.h"
+
+#include "ui/ValueFormatters.h"
+
+namespace corvane::ui::widgets
+{
+const EffectCardLayout& PostEqCard::layout()
+{
+    static const EffectCardLayout cardLayout {
+        "POST EQ",
+        { "postEqEnable", "Post EQ enable", "Enable post EQ." },
+        {},
+        {
+            { "TILT", "postEqTilt", formatSignedDecibels, "Spectral tilt", true, false },
+            { "NOTCH", "postEqNotchHz", formatWholeHertz, "Notch frequency", false, true },
+            { "DEPTH", "postEqNotchDepth", formatPercentSpaced, "Notch depth" },
+        },
+        EffectCardLayout::ChoiceRow::none,
+    };
+    return cardLayout;
+}
+
+PostEqCard::PostEqCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor)
+    : EffectCard (parameters, processor, layout())
+{
+}
+} // namespace corvane::ui::widgets
