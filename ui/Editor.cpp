@@ -325,13 +325,18 @@ void Editor::resized()
         settingsPanel.setDisplayScale (snapped);
     }
 
-    // A host that forced another size gets the step's size back once it has finished resizing.
-    if (getLocalBounds() != windowSizeForScale (displayScale))
+    // A host that forced another size gets the step's size back once it has finished resizing, but
+    // only once: a host that answers the correction with its own size again keeps it, so the two
+    // never resize each other in a loop.
+    if (const auto size = getLocalBounds(); size != windowSizeForScale (displayScale) && size != correctedHostSize)
+    {
+        correctedHostSize = size;
         juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<Editor> (this)]
                                          {
                                              if (safeThis != nullptr)
                                                  safeThis->setDisplayScale (safeThis->displayScale);
                                          });
+    }
 
     applyContentTransform();
     header.setBounds (headerArea);
