@@ -154,7 +154,6 @@ private:
     SnapScaleConstrainer constrainer;
     // Snapshots exist from the start as copies of the opening sound; only captures count.
     bool capturedA = false, capturedB = false;
-    juce::String shownPresetName;
     juce::Rectangle<int> correctedHostSize; // the forced size last corrected
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)

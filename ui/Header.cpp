@@ -122,9 +122,21 @@ juce::String Header::getTempoText() const
 
 void Header::setOutputLevel (float decibels) { meter.setLevel (meterLevelFor (decibels)); }
 
-void Header::setPresetPosition (int index, int count) { navigator.setPosition (index, count); }
+// The editor's timer feeds these 20 times a second: the navigator repaints only on a change.
+void Header::setPresetPosition (int index, int count)
+{
+    if (index == shownIndex && count == shownCount)
+        return;
+    shownIndex = index;
+    shownCount = count;
+    navigator.setPosition (index, count);
+}
 
-void Header::setPresetName (juce::String name) { navigator.setPresetName (std::move (name)); }
+void Header::setPresetName (juce::String name)
+{
+    if (name != navigator.getPresetName())
+        navigator.setPresetName (std::move (name));
+}
 
 void Header::paint (juce::Graphics& g)
 {

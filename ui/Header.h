@@ -66,6 +66,7 @@ private:
     std::unique_ptr<halvet::widgets::AsyncParamListener> tempoListener;
     juce::String tempoLabel;
     double shownSyncedTempo = 0.0;
+    int shownIndex = 0, shownCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Header)
 };

@@ -61,9 +61,6 @@ void Editor::refreshPresetDisplay()
     }
     if (processor.presetDirty.load() && name.isNotEmpty())
         name += dirtyMark;
-    if (name == shownPresetName)
-        return;
-    shownPresetName = name;
     header.setPresetName (name);
 }
 
