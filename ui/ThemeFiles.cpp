@@ -172,8 +172,8 @@ void importThemeJson (Editor& editor, const juce::String& text)
     if (const auto failure = applyThemeText (text, isLibraryTheme); failure.isNotEmpty())
         return showWarningBox (importFailedTitle, failure);
     editor.saveTheme ("custom", text);
-    rethemeTree (editor.getContent());
-    editor.repaint();
+    // The tokens are the process's: every open editor takes the new colours, as with a built-in theme.
+    rethemeAllThemeRoots();
 }
 
 void importThemeFile (Editor& editor, const juce::File& file)

@@ -181,6 +181,15 @@ TEST_F (ShellFixture, MenusListTheirItemsWithMorphOnlyAfterBothCaptures)
     choose (e.createWorkflowMenu(), "Capture B");
     EXPECT_EQ (menu(), "Undo|Redo (off)|-|Capture A|Capture B|Recall A|Recall B|Morph A to B[25%|50%|75%]|" + randomise + tail);
 
+    e.selectFactoryPreset (3);
+    choose (e.createWorkflowMenu(), "Load init preset");
+    const auto catalogue = corvane::presets::Catalogue::loadEmbedded();
+    const auto entries = catalogue.allEntries();
+    const auto init = std::find_if (entries.begin(), entries.end(), [] (auto* entry) { return entry->xml == "init_clean.xml"; });
+    if (init != entries.end())
+        EXPECT_EQ (e.getFactoryIndex(), (int) (init - entries.begin()) + 1);
+    EXPECT_EQ (processor.getPresetSource(), "factory:init_clean.xml");
+
     choose (e.createWorkflowMenu(), "Open matrix");
     EXPECT_EQ (e.getCurrentPage(), MainPage::matrix);
     choose (e.createWorkflowMenu(), ellipsis());
