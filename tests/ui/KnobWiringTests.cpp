@@ -383,3 +383,69 @@ TEST_F (Wiring, TheAssignmentMenuOpensOnlyWithDestinations)
     bench::pumpMessages (20);
 }
 } // namespace
+
+namespace
+{
+TEST_F (Wiring, EveryInteractionBalancesItsGestures)
+{
+    const auto command = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier);
+    struct Case
+    {
+        const char* interaction;
+        std::function<void (Wiring&)> act;
+    };
+    const Case cases[] = {
+        { "source dropped", [] (Wiring& f) { f.cutoffKnob.modulationSourceDropped (2); } },
+        { "Modulate from", [] (Wiring& f) { f.cutoffKnob.performMenuAction (105); } },
+        { "Remove modulation",
+          [] (Wiring& f)
+          {
+              f.cutoffKnob.modulationSourceDropped (2);
+              f.cutoffKnob.performMenuAction (halvet::widgets::menuRemoveModulation);
+          } },
+        { "depth drag on the ring",
+          [command] (Wiring& f)
+          {
+              f.cutoffKnob.modulationSourceDropped (2);
+              dragVertically (f.cutoffKnob, 15, command);
+          } },
+        { "routing drag creating a route",
+          [] (Wiring& f)
+          {
+              enterRoutingMode (f.processor, 3, f.registry);
+              dragVertically (f.driveKnob, 12);
+          } },
+        { "routing drag released outside",
+          [] (Wiring& f)
+          {
+              f.driveKnob.modulationSourceDropped (3);
+              enterRoutingMode (f.processor, 3, f.registry);
+              dragVertically (f.driveKnob, -12, juce::ModifierKeys::leftButtonModifier, { -400.0f, 300.0f });
+          } },
+        { "routing left mid-drag",
+          [] (Wiring& f)
+          {
+              enterRoutingMode (f.processor, 3, f.registry);
+              const juce::Point<float> start (22.0f, 40.0f), end (22.0f, 30.0f);
+              f.driveKnob.mouseDown (pointerEvent (f.driveKnob, start, start, false));
+              f.driveKnob.mouseDrag (pointerEvent (f.driveKnob, end, start, true));
+              enterRoutingMode (f.processor, 4, f.registry); // another source replaces it
+              exitRoutingMode (f.registry);
+          } },
+        { "macro target chosen", [] (Wiring& f) { setMacroTargetDestination (f.processor, 1, 5, drive); } },
+        { "assignment menu answer", [] (Wiring& f) { applySourceAssignment (f.processor, f.registry, 6, collectDestinations (f.registry), 200); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.interaction);
+        clearMatrix();
+        exitRoutingMode (registry);
+        GestureCounter host (processor);
+        c.act (*this);
+        EXPECT_GT (host.totalChanges(), 0);
+        host.expectBalanced();
+        exitRoutingMode (registry);
+    }
+}
+} // namespace

@@ -140,8 +140,9 @@ TEST (ModulationTwoEditors, RoutingModeAndRingsStayWithTheirOwnEditor)
     auto& secondRegistry = second->getControlRegistry();
     ASSERT_FALSE (firstRegistry.knobs.empty());
     ASSERT_FALSE (secondRegistry.knobs.empty());
-    for (const auto& entry : secondRegistry.knobs)
-        EXPECT_TRUE (second->isParentOf (entry.control.get()));
+    for (auto* e : { first.get(), second.get() })
+        for (const auto& entry : e->getControlRegistry().knobs)
+            EXPECT_TRUE (e->isParentOf (entry.control.get()));
 
     matrix::enterRoutingMode (firstProcessor, 5, firstRegistry);
     EXPECT_EQ (secondRegistry.routingSource, 0);
