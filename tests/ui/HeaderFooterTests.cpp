@@ -174,3 +174,14 @@ TEST_F (EditorFixture, FooterTabsSelectPagesAndDescribeTheirFlags)
     }
     EXPECT_EQ (right, 762 + 408); // the chips fill the strip exactly
 }
+
+TEST_F (EditorFixture, AQueuedTempoNotificationOutlivesNoHeader)
+{
+    open();
+    processor.apvts.getParameter ("lfo1Sync")->setValueNotifyingHost (1.0f);
+    setPlain (processor, "lfoSyncBpm", 140.0f);
+    close();
+    editortest::pumpMessages (100);
+    processor.apvts.getParameter ("lfo1Sync")->setValueNotifyingHost (0.0f);
+    editortest::pumpMessages (100);
+}
