@@ -243,6 +243,20 @@ juce::String WorkflowActions::sanitisePresetFileName (const juce::String& name)
         const bool kept = isLetterOrDigit (c) || c == ' ' || c == '-' || c == '.' || c == '_';
         result += kept ? c : (juce::juce_wchar) '_';
     }
+
+    // Every name must give a file the user can see and open again on any system: no leading dot
+    // (hidden), no trailing dot or space (dropped by Windows), a length every file system takes,
+    // and no device name that Windows reserves.
+    constexpr int maxLength = 64;
+    result = result.trimCharactersAtStart (". ").substring (0, maxLength).trimCharactersAtEnd (". ");
+    if (result.isEmpty())
+        return "preset";
+
+    static const juce::StringArray reservedNames { "CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6",
+                                                   "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7",
+                                                   "LPT8", "LPT9" };
+    if (reservedNames.contains (result.upToFirstOccurrenceOf (".", false, false).trimEnd(), true))
+        result += "_";
     return result;
 }
 

@@ -36,6 +36,7 @@ struct SnapshotCase
     bool modulation = false; // routes on several knobs with live rings, routing mode on
     /** The browser's state over the page: "" as opened (ALL), "category", "search", "empty" or "audition". */
     const char* browse = "";
+    int menu = 0;            // 1 the preset menu open, 2 the workflow menu open
 };
 
 const char* pageName (MainPage page)
@@ -49,7 +50,8 @@ juce::String fileNameOf (const SnapshotCase& c)
     constexpr const char* overlays[] = { "", "-browse", "-settings" };
     return c.theme + "-" + pageName (c.page) + overlays[(int) c.overlay] + "-" + juce::String (juce::roundToInt (c.scale * 100.0f))
            + (c.debugGrid ? "-grid" : "") + (c.modulation ? "-routing" : "")
-           + (*c.browse != 0 ? "-" + juce::String (c.browse) : juce::String()) + ".png";
+           + (*c.browse != 0 ? "-" + juce::String (c.browse) : juce::String())
+           + (c.menu == 1 ? "-presetmenu" : c.menu == 2 ? "-workflowmenu" : "") + ".png";
 }
 
 std::vector<SnapshotCase> snapshotCases()
@@ -69,10 +71,34 @@ std::vector<SnapshotCase> snapshotCases()
         cases.push_back ({ "dark", scale, MainPage::effects });
     cases.push_back ({ "dark", Editor::scaleSteps.back(), MainPage::effects, Editor::Overlay::none, false, true });
     cases.push_back ({ "dark", 1.0f, MainPage::sound, Editor::Overlay::none, true });
+    for (auto menu : { 1, 2 })
+        cases.push_back ({ "dark", 1.0f, MainPage::sound, Editor::Overlay::none, false, false, "", menu });
     return cases;
 }
 
 juce::Image snapshotEditor (CorvaneAudioProcessor& processor, const SnapshotCase& c);
+
+/** Opens the menu at its anchor and draws its window over the editor's picture where it opened. */
+void drawOpenMenu (juce::Image& image, juce::Component& editor, juce::PopupMenu menu, juce::Component& anchor)
+{
+    // A menu opens only over a window that is showing.
+    editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor.setVisible (true);
+    auto& desktop = juce::Desktop::getInstance();
+    const auto before = desktop.getNumComponents();
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor));
+    bench::pumpUntil ([&desktop, before] { return desktop.getNumComponents() > before; });
+    if (desktop.getNumComponents() > before)
+    {
+        auto* window = desktop.getComponent (desktop.getNumComponents() - 1);
+        juce::Graphics g (image);
+        const auto origin = window->getScreenPosition() - editor.getScreenPosition();
+        g.drawImageAt (window->createComponentSnapshot (window->getLocalBounds()), origin.x, origin.y);
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    bench::pumpMessages (50);
+    editor.removeFromDesktop();
+}
 
 /** Routes to the effects page's destinations with slot outputs posed as if playing, so the rings show. */
 void poseModulation (CorvaneAudioProcessor& processor)
@@ -141,7 +167,11 @@ juce::Image snapshotEditor (CorvaneAudioProcessor& processor, const SnapshotCase
     if (c.modulation)
         corvane::ui::matrix::enterRoutingMode (processor, 5, editor.getControlRegistry());
     editor.refreshReadouts();
-    return bench::render (editor);
+    auto image = bench::render (editor);
+    if (c.menu != 0)
+        drawOpenMenu (image, editor, c.menu == 1 ? editor.createPresetMenu() : editor.createWorkflowMenu(),
+                      c.menu == 1 ? (juce::Component&) editor.getHeader().getNavigator() : editor.getHeader().getMenuButton());
+    return image;
 }
 
 int run (const juce::File& folder)

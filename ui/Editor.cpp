@@ -6,10 +6,9 @@
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
 #include "ui/SettingsFile.h"
+#include "ui/ThemeFiles.h"
 #include "ui/matrix/ModulationRings.h"
 #include "ui/matrix/RoutingMode.h"
-#include "ui/ColourTokens.h"
-#include "ui/FontRoles.h"
 #include "ui/EnvironmentFlag.h"
 #include "widgets/Knob.h"
 #include "widgets/ScrubField.h"
@@ -165,6 +164,8 @@ void Editor::installSettingsPanelCallbacks()
     settingsPanel.onRevealPresetFolder = [this] { workflow.revealUserPresetFolder(); };
     settingsPanel.onThemeChosen = [this] (juce::String id) { applyBuiltInThemeChoice (id); };
     settingsPanel.onImportTheme = [this] { chooseThemeJson(); };
+    settingsPanel.onExportThemeTemplate = [this] { revealInFileManager (workflow.themesFolder (exportThemeJson())); };
+    settingsPanel.onThemeFileDropped = [this] (const juce::File& file) { importThemeFile (*this, file); };
     settingsPanel.onClose = [this] { closeOverlay(); };
 }
 
@@ -174,11 +175,7 @@ void Editor::installChildCallbacks()
     header.onNext = [this] { selectFactoryPreset (factoryIndex + 1); };
     header.onBrowse = [this] { showOverlay (overlay == Overlay::browse ? Overlay::none : Overlay::browse); };
     header.onMenu = [this] { showWorkflowMenu(); };
-    header.getNavigator().onRename = [this] (juce::String name)
-    {
-        processor.setPresetName (name);
-        refreshPresetDisplay();
-    };
+    header.getNavigator().onRename = [this] (juce::String name) { renamePreset (name); };
     header.getNavigator().setOnPresetMenu ([this] (juce::Component& navigator) { showPresetMenu (navigator); });
 
     browser->onClose = [this] { closeOverlay(); };
@@ -328,13 +325,18 @@ void Editor::resized()
         settingsPanel.setDisplayScale (snapped);
     }
 
-    // A host that forced another size gets the step's size back once it has finished resizing.
-    if (getLocalBounds() != windowSizeForScale (displayScale))
+    // A host that forced another size gets the step's size back once it has finished resizing, but
+    // only once: a host that answers the correction with its own size again keeps it, so the two
+    // never resize each other in a loop.
+    if (const auto size = getLocalBounds(); size != windowSizeForScale (displayScale) && size != correctedHostSize)
+    {
+        correctedHostSize = size;
         juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<Editor> (this)]
                                          {
                                              if (safeThis != nullptr)
                                                  safeThis->setDisplayScale (safeThis->displayScale);
                                          });
+    }
 
     applyContentTransform();
     header.setBounds (headerArea);
@@ -343,21 +345,71 @@ void Editor::resized()
     layOutOverlays();
 }
 
+bool Editor::stepScale (int direction)
+{
+    for (size_t i = 0; i < scaleSteps.size(); ++i)
+    {
+        const auto next = (int) i + direction;
+        if (juce::approximatelyEqual (displayScale, scaleSteps[i]) && next >= 0 && next < (int) scaleSteps.size())
+        {
+            setDisplayScale (scaleSteps[(size_t) next]);
+            break;
+        }
+    }
+    return true; // the largest or smallest step still takes the key
+}
+
 bool Editor::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
-    const auto plainEscape = key.getKeyCode() == juce::KeyPress::escapeKey && ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown());
-    if (plainEscape && registry.routingSource > 0)
+    const auto code = key.getKeyCode();
+    if (code == juce::KeyPress::escapeKey && ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown()))
     {
-        matrix::exitRoutingMode (registry);
+        if (overlay != Overlay::none)
+        {
+            closeOverlay();
+            return true;
+        }
+        if (currentPage != MainPage::sound)
+        {
+            if (registry.routingSource > 0)
+                matrix::exitRoutingMode (registry);
+            showPage (MainPage::sound);
+            return true;
+        }
+        if (registry.routingSource > 0)
+        {
+            matrix::exitRoutingMode (registry);
+            return true;
+        }
+        return false;
+    }
+    if (! mods.isCtrlDown())
+        return false;
+
+    // Letters by key code, so that Shift or a keyboard layout's text does not change what they do.
+    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) code);
+    const auto character = key.getTextCharacter();
+    const auto refreshWhen = [this] (bool changed)
+    {
+        if (changed)
+            refreshPresetDisplay();
+        return true;
+    };
+    if (letter == 'Z')
+        return refreshWhen (mods.isShiftDown() ? workflow.redo() : workflow.undo());
+    if (letter == 'Y')
+        return refreshWhen (workflow.redo());
+    if (code == '+' || code == '=' || character == '+' || character == '=')
+        return stepScale (1);
+    if (code == '-' || code == '_' || character == '-' || character == '_')
+        return stepScale (-1);
+    if (code == '0')
+    {
+        setDisplayScale (1.0f);
         return true;
     }
-    if (plainEscape && overlay != Overlay::none)
-    {
-        closeOverlay();
-        return true;
-    }
-    if (mods.isCtrlDown() && mods.isShiftDown() && juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == 'G')
+    if (letter == 'G' && mods.isShiftDown())
     {
         debugGridEnabled = ! debugGridEnabled;
         repaint();
@@ -369,9 +421,17 @@ bool Editor::keyPressed (const juce::KeyPress& key)
 //==================================================================================================
 void Editor::applyStoredTheme()
 {
-    // A custom theme's text is applied by the theme import; a built-in one by name.
-    if (themeName != "custom")
+    if (themeName == "custom")
+    {
+        // The stored text is checked again at every start: a bad one falls back to dark, silently.
+        const auto text = settings != nullptr ? settings->getValue (settings_keys::themeJson) : juce::String();
+        if (! applyStoredThemeText (text))
+            themeName = switchToBuiltInTheme ("dark");
+    }
+    else
+    {
         themeName = switchToBuiltInTheme (themeName);
+    }
     // The children copied token colours while they were built.
     rethemeAllThemeRoots();
 }
@@ -398,125 +458,12 @@ void Editor::saveTheme (const juce::String& name, const juce::String& themeText)
 
 void Editor::chooseThemeJson()
 {
-    auto chooser = std::make_shared<juce::FileChooser> ("Import Corvane theme", presets::corvaneDataFolder().getChildFile ("Themes"),
-                                                        "*.json");
+    auto chooser = std::make_shared<juce::FileChooser> ("Import Corvane theme", workflow.themesFolder (exportThemeJson()), "*.json");
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [chooser, safeThis = juce::Component::SafePointer<Editor> (this)] (const juce::FileChooser& fc)
                           {
-                              const auto file = fc.getResult();
-                              if (safeThis == nullptr || ! file.existsAsFile())
-                                  return;
-                              // Theme import arrives with the theme files; until then the choice is only checked.
-                          });
-}
-
-//==================================================================================================
-void Editor::refreshPresetDisplay()
-{
-    header.setPresetName (processor.getPresetName() + (processor.presetDirty.load() ? " *" : ""));
-    header.setPresetPosition (factoryIndex, juce::jmax (1, (int) catalogue.allEntries().size()));
-}
-
-void Editor::syncFactoryIndex (const juce::String& xmlName)
-{
-    const auto entries = catalogue.allEntries();
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i]->xml == xmlName)
-            factoryIndex = (int) i + 1;
-}
-
-void Editor::selectFactoryPreset (int index)
-{
-    const auto entries = catalogue.allEntries();
-    const auto count = (int) entries.size();
-    if (count == 0)
-        return;
-    index = ((index - 1) % count + count) % count + 1; // steps wrap around the catalogue
-    const auto& entry = *entries[(size_t) index - 1];
-    if (auto xml = presets::loadEmbeddedPresetXml (entry.xml); xml != nullptr && processor.applyPresetXml (*xml))
-    {
-        processor.setPresetInfo (entry.displayName, "factory:" + entry.xml);
-        factoryIndex = index;
-    }
-    refreshPresetDisplay();
-}
-
-void Editor::onPresetChosen (const juce::String& presetId)
-{
-    if (presetId.startsWith ("factory:"))
-        syncFactoryIndex (presetId.substring (8));
-    lastDirty = processor.presetDirty.load();
-    refreshPresetDisplay();
-}
-
-namespace
-{
-enum MenuItem
-{
-    undoItem = 1,
-    redoItem,
-    browseItem,
-    loadItem,
-    settingsItem
-};
-} // namespace
-
-void Editor::showWorkflowMenu()
-{
-    juce::PopupMenu menu;
-    menu.addItem (undoItem, "Undo", workflow.canUndo());
-    menu.addItem (redoItem, "Redo", workflow.canRedo());
-    menu.addSeparator();
-    menu.addItem (browseItem, "Browse presets");
-    menu.addItem (loadItem, "Load preset from file…");
-    menu.addSeparator();
-    menu.addItem (settingsItem, juce::String::fromUTF8 ("Settings…"));
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header),
-                        [safeThis = juce::Component::SafePointer<Editor> (this)] (int result)
-                        {
-                            if (safeThis == nullptr)
-                                return;
-                            auto& editor = *safeThis;
-                            switch (result)
-                            {
-                                case undoItem: if (editor.workflow.undo()) editor.refreshPresetDisplay(); break;
-                                case redoItem: if (editor.workflow.redo()) editor.refreshPresetDisplay(); break;
-                                case browseItem: editor.showOverlay (Overlay::browse); break;
-                                case loadItem: editor.loadPresetFromFile(); break;
-                                case settingsItem: editor.showOverlay (Overlay::settings); break;
-                                default: break;
-                            }
-                        });
-}
-
-void Editor::showPresetMenu (juce::Component& target)
-{
-    juce::PopupMenu menu;
-    menu.addItem (browseItem, "Browse presets");
-    menu.addItem (loadItem, juce::String::fromUTF8 ("Load preset from file…"));
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                        [safeThis = juce::Component::SafePointer<Editor> (this)] (int result)
-                        {
-                            if (safeThis == nullptr)
-                                return;
-                            if (result == browseItem)
-                                safeThis->showOverlay (Overlay::browse);
-                            else if (result == loadItem)
-                                safeThis->loadPresetFromFile();
-                        });
-}
-
-void Editor::loadPresetFromFile()
-{
-    auto chooser = std::make_shared<juce::FileChooser> ("Load Corvane preset", presets::userPresetFolder(), "*.xml");
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [chooser, safeThis = juce::Component::SafePointer<Editor> (this)] (const juce::FileChooser& fc)
-                          {
-                              const auto file = fc.getResult();
-                              if (safeThis == nullptr || ! file.existsAsFile())
-                                  return;
-                              safeThis->workflow.loadPresetFile (file);
-                              safeThis->refreshPresetDisplay();
+                              if (const auto file = fc.getResult(); safeThis != nullptr && file.existsAsFile())
+                                  importThemeFile (*safeThis, file);
                           });
 }
 
@@ -539,11 +486,10 @@ void Editor::refreshReadouts()
         footer.setMacroName (k, name.isNotEmpty() ? name : "M" + juce::String (k + 1));
     }
 
-    if (const auto dirty = processor.presetDirty.load(); dirty != lastDirty)
-    {
-        lastDirty = dirty;
-        refreshPresetDisplay();
-    }
+    // The dirty mark and names set elsewhere (browser, host, audition) show within one tick; the
+    // display repaints only when its text changed.
+    lastDirty = processor.presetDirty.load();
+    refreshPresetDisplay();
 }
 
 void Editor::refreshPageFlags()

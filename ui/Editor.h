@@ -64,6 +64,15 @@ public:
     void showPresetMenu (juce::Component& target);
     void showWorkflowMenu();
     void loadPresetFromFile();
+    void saveCurrentPreset (bool saveAs);
+    /** A name typed in the navigator; the dirty flag stays as it was. */
+    void renamePreset (const juce::String& typedName);
+    void promptPresetName (const juce::String& initialName, std::function<void (juce::String)> onConfirm);
+    /** The header's two menus as they would open now. */
+    juce::PopupMenu createPresetMenu();
+    juce::PopupMenu createWorkflowMenu();
+    void saveTheme (const juce::String& name, const juce::String& themeText);
+    int getFactoryIndex() const noexcept { return factoryIndex; }
 
     /** The scale step nearest to the value; a tie keeps the smaller step. */
     static float nearestScaleStep (float value);
@@ -110,8 +119,11 @@ private:
     void readSettings();
     void applyStoredTheme();
     void applyBuiltInThemeChoice (const juce::String& id);
-    void saveTheme (const juce::String& name, const juce::String& themeText);
     void saveDisplayScale();
+    void savePresetNamed (const juce::String& name);
+    void writeUserPreset (const juce::String& name);
+    void captureSnapshot (bool a);
+    bool stepScale (int direction);
     void applyContentTransform();
     void layOutOverlays();
     void refreshPageFlags();
@@ -140,6 +152,9 @@ private:
     juce::String themeName { "dark" };
     std::unique_ptr<juce::PropertiesFile> settings;
     SnapScaleConstrainer constrainer;
+    // Snapshots exist from the start as copies of the opening sound; only captures count.
+    bool capturedA = false, capturedB = false;
+    juce::Rectangle<int> correctedHostSize; // the forced size last corrected
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

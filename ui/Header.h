@@ -1,5 +1,9 @@
 #pragma once
 
+#include "widgets/Buttons.h"
+#include "widgets/InlineChips.h"
+#include "widgets/ListenerAdaptors.h"
+#include "widgets/PeakLevelMeter.h"
 #include "widgets/PresetNavigator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,6 +16,13 @@ namespace corvane::ui
 class Header final : public juce::Component
 {
 public:
+    /** The workflow menu's icon button. */
+    class MenuButton final : public halvet::widgets::IconButton
+    {
+    public:
+        MenuButton();
+    };
+
     explicit Header (CorvaneAudioProcessor& processor);
     ~Header() override;
 
@@ -26,8 +37,20 @@ public:
     void setPresetPosition (int index, int count);
     void setPresetName (juce::String name);
 
+    /** Tempo text: one decimal below 100, whole numbers from 100 up. */
+    static juce::String formatTempo (double bpm);
+    /** Level text: minus infinity from -59.5 dB down, else one decimal and " dB". */
+    static juce::String formatLevel (double decibels);
+    /** The level the meter shows for a read-out level. */
+    static float meterLevelFor (float decibels);
+
     halvet::widgets::PresetNavigator& getNavigator() noexcept { return navigator; }
-    const juce::String& getTempoText() const noexcept { return tempoText; }
+    halvet::widgets::InlineChipSlider& getBpmChip() noexcept { return bpmChip; }
+    halvet::widgets::InlineChipSlider& getMasterChip() noexcept { return masterChip; }
+    halvet::widgets::PeakLevelMeter& getMeter() noexcept { return meter; }
+    MenuButton& getMenuButton() noexcept { return menuButton; }
+    /** The tempo chip's label and value as shown, e.g. "BPM 99.5". */
+    juce::String getTempoText() const;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -36,8 +59,14 @@ private:
     CorvaneAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
     halvet::widgets::PresetNavigator navigator;
-    juce::String tempoText;
-    float outputLevelDb = -120.0f;
+    halvet::widgets::InlineChipSlider bpmChip { "BPM" };
+    halvet::widgets::InlineChipSlider masterChip { "MASTER" };
+    halvet::widgets::PeakLevelMeter meter;
+    MenuButton menuButton;
+    std::unique_ptr<halvet::widgets::AsyncParamListener> tempoListener;
+    juce::String tempoLabel;
+    double shownSyncedTempo = 0.0;
+    int shownIndex = 0, shownCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Header)
 };

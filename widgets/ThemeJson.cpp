@@ -14,40 +14,6 @@ namespace
 
     const char* const tooLarge = "Theme file is larger than 1 MiB.";
 
-    /** Refuses oversized or too deeply nested text before the recursive parser sees it. */
-    juce::String checkUntrustedJson (const juce::String& json)
-    {
-        if (json.getNumBytesAsUTF8() > maxThemeJsonBytes)
-            return tooLarge;
-
-        int depth = 0;
-        bool inString = false, escaped = false;
-        for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
-        {
-            const auto c = *p;
-            if (inString)
-            {
-                if (escaped)           escaped = false;
-                else if (c == '\\')    escaped = true;
-                else if (c == '"')     inString = false;
-            }
-            else if (c == '"')
-            {
-                inString = true;
-            }
-            else if (c == '{' || c == '[')
-            {
-                if (++depth > maxThemeJsonDepth)
-                    return "Theme JSON is nested too deeply.";
-            }
-            else if (c == '}' || c == ']')
-            {
-                --depth;
-            }
-        }
-        return {};
-    }
-
     /** Parses untrusted text; a refusal is reported in `refusal` and gives a void value. */
     juce::var parseUntrusted (const juce::String& json, juce::String& refusal)
     {
@@ -189,6 +155,39 @@ namespace
         { "semanticError", ColourRole::semanticError },
     };
 } // namespace
+
+juce::String checkUntrustedJson (const juce::String& json)
+{
+    if (json.getNumBytesAsUTF8() > maxThemeJsonBytes)
+        return tooLarge;
+
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)           escaped = false;
+            else if (c == '\\')    escaped = true;
+            else if (c == '"')     inString = false;
+        }
+        else if (c == '"')
+        {
+            inString = true;
+        }
+        else if (c == '{' || c == '[')
+        {
+            if (++depth > maxThemeJsonDepth)
+                return "Theme JSON is nested too deeply.";
+        }
+        else if (c == '}' || c == ']')
+        {
+            --depth;
+        }
+    }
+    return {};
+}
 
 juce::String loadThemeFile (const juce::File& file, juce::String* error)
 {

@@ -19,6 +19,10 @@ constexpr size_t maxThemeJsonBytes = 1024 * 1024;
 /** Deepest array/object nesting a theme document may have (the parser recurses). */
 constexpr int maxThemeJsonDepth = 32;
 
+/** Refuses oversized or too deeply nested text before the recursive JSON parser sees it: the
+    reason, or empty when the text may be parsed. */
+juce::String checkUntrustedJson (const juce::String& json);
+
 /** The text of a theme file, refusing files above the size limit before reading them; empty
     (and the error set when given) for a missing, unreadable or oversized file. */
 juce::String loadThemeFile (const juce::File& file, juce::String* error);

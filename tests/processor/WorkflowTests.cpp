@@ -20,7 +20,13 @@ TEST (Workflow, PresetFileNamesKeepLettersOfEveryScriptInAnyLocale)
         { "\xc3\x9c" "ber-Bass_1.0", "\xc3\x9c" "ber-Bass_1.0" },
         { "\xe5\xa4\x9c\xe3\x81\xae bass", "\xe5\xa4\x9c\xe3\x81\xae bass" },
         { "tab\there?", "tab_here_" },
-        { "..", ".." },
+        { "..", "preset" },
+        { ".hidden", "hidden" },
+        { "Bass. ", "Bass" },
+        { "con", "con_" },
+        { "Lpt1.bass", "Lpt1.bass_" },
+        { "CONSOLE", "CONSOLE" },
+        { "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa" },
         { "   ", "preset" },
         { "", "preset" },
     };
@@ -141,7 +147,6 @@ TEST_F (WorkflowFiles, FailedWriteReportsFalseAndKeepsIdentity)
         EXPECT_TRUE (processor.presetDirty.load());
     };
 
-    expectRefused (juce::String::repeatedString ("long", 100));
     expectRefused ("Blocked");
 
     ASSERT_TRUE (folder.setReadOnly (true));
@@ -150,6 +155,12 @@ TEST_F (WorkflowFiles, FailedWriteReportsFalseAndKeepsIdentity)
     else
         expectRefused ("Read Only");
     folder.setReadOnly (false);
+
+    // A name too long for a file name is saved under a shortened one.
+    const auto longName = juce::String::repeatedString ("long", 100);
+    EXPECT_TRUE (actions.saveUserPreset (longName));
+    EXPECT_EQ (processor.getPresetName(), longName);
+    EXPECT_TRUE (folder.getChildFile (longName.substring (0, 64) + ".xml").existsAsFile());
 }
 
 TEST_F (WorkflowFiles, ThemesFolderGetsTheTemplateOnlyWhenNew)
