@@ -14,6 +14,7 @@ packages=(
     xvfb xauth
     fonts-inter fonts-manrope
     sox valgrind # checking renders and counting the benchmark's instructions
+    python3-numpy python3-scipy # the factory bank report and its floors test
 )
 
 as_root=()
