@@ -62,6 +62,11 @@ CATEGORY_PLAY = {
     "fx": (HIGH_KEY, FX_PHRASE, 1.5), "performance": (None, [(0, 4.0)], 1.0),
 }
 SILENT_BY_DESIGN = {"init_performance_canvas.xml"}
+# The init sound is the instrument's defaults, parameter for parameter, so its level is theirs.
+DEFAULTS_BY_DESIGN = {"init_clean.xml"}
+# The init sounds are neutral starting points with every shaping block off; the PD saw itself carries
+# only 1-2 % of its energy above 1 kHz at C2, so they are held to the harmonics, not to that share.
+NEUTRAL_CATEGORIES = {"init"}
 
 BRIGHT_WORDS = {"saw", "saws", "square", "pulse", "reese", "acid", "brass", "brassy", "lead", "glass", "glassy",
                 "bright", "scream", "screaming", "chip", "clav", "pluck", "supersaw", "hoover", "303", "pwm",
@@ -73,7 +78,8 @@ BAND_NAMES = ["<250", "250-2k", "2k-8k", ">8k"]
 THIRD_OCTAVES = [1000 * 2 ** (k / 3) for k in range(-15, 13)]  # 31.5 Hz .. 16 kHz
 
 FLOORS = {
-    "loudness": "category phrase -18..-10 LUFS, within 3 LU of the category median, true peak <= -0.5 dBTP",
+    "loudness": "category phrase -18..-10 LUFS, within 3 LU of the category median, true peak <= -0.5 dBTP "
+                "(not the empty canvas nor init clean, which is the instrument's defaults)",
     "character": "bright words: harmonics 2-20 >= -20 dB under the fundamental, >= 5 % energy above 1 kHz",
     "identity": "phase distortion used (DCW > 0.15 on a sounding oscillator, or modulated)",
     "intent": "LFO and matrix amounts routed; motion words move a band >= 3 dB or pitch >= 10 cents",
@@ -173,6 +179,8 @@ def movement(mono, rate=RATE, start=0.25, end=HOLD_SECONDS):
         return 0.0, 0.0
     totals = np.sum(spectra, axis=1)
     loud = totals > np.max(totals) * 1e-3
+    if not np.any(loud):
+        return 0.0, 0.0
     swing = 0.0
     mean_shares = band_shares(freqs, np.mean(spectra, axis=0))
     for (lo, hi), share in zip(zip(BAND_EDGES, BAND_EDGES[1:]), mean_shares):
@@ -180,13 +188,24 @@ def movement(mono, rate=RATE, start=0.25, end=HOLD_SECONDS):
             continue
         level = 10 * np.log10(np.sum(spectra[loud][:, (freqs >= lo) & (freqs < hi)], axis=1) + 1e-20)
         swing = max(swing, float(np.percentile(level, 95) - np.percentile(level, 5)))
-    # Pitch: follow the strongest partial between 100 Hz and 4 kHz, interpolated between bins.
+    # Pitch: follow a strong partial above 300 Hz (or above 100 Hz when there is none), in 85 ms
+    # frames, interpolated between bins and held within 3 % so it cannot jump to a neighbour.
+    size, hop = 4096, 512
+    spectra = np.abs(np.fft.rfft(frames(segment, size, hop) * signal.windows.hann(size), axis=1)) ** 2
+    freqs = np.fft.rfftfreq(size, 1 / rate)
+    totals = np.sum(spectra, axis=1)
+    if len(spectra) < 4:
+        return swing, 0.0
+    loud = totals > np.max(totals) * 1e-3
+    if not np.any(loud):
+        return swing, 0.0
     average = np.mean(spectra[loud], axis=0)
-    band = (freqs > 100) & (freqs < 4000)
+    high = (freqs > 300) & (freqs < 4000)
+    band = high if np.max(average[high]) > np.max(average) * 1e-4 else (freqs > 100) & (freqs < 4000)
     if not np.any(average[band] > 0):
         return swing, 0.0
     peak_bin = int(np.argmax(np.where(band, average, 0)))
-    reach = max(2, int(peak_bin * 0.06))
+    reach = max(1, int(peak_bin * 0.03))
     tracked = []
     for spectrum in spectra[loud]:
         lo = max(1, peak_bin - reach)
@@ -348,7 +367,7 @@ def measure(entry, renderer, workdir):
     held = render(renderer, path, "%d:%g" % (key, HOLD_SECONDS), HOLD_TAIL, stem + "_held.wav")
     held_mono = np.mean(held, axis=1)
     key_hz = 440 * 2 ** ((key - 69) / 12)
-    sustain = held_mono[int(0.2 * RATE):int(1.2 * RATE)]
+    sustain = held_mono[int(0.05 * RATE):int(1.05 * RATE)]
     freqs, spectrum = power_spectrum(sustain)
     f0, richness = harmonic_richness(sustain, key_hz)
     swing, cents = movement(held_mono)
@@ -388,7 +407,7 @@ def nearest(results):
 def judge(results):
     medians = {}
     for r in results:
-        if r["xml"] not in SILENT_BY_DESIGN:
+        if r["xml"] not in SILENT_BY_DESIGN | DEFAULTS_BY_DESIGN:
             medians.setdefault(r["category"], []).append(r["lufs"])
     medians = {c: float(np.median(v)) for c, v in medians.items()}
     nearest(results)
@@ -396,12 +415,13 @@ def judge(results):
         words = words_of(r)
         fails = []
         silent = r["xml"] in SILENT_BY_DESIGN
-        if not silent:
+        if not silent and r["xml"] not in DEFAULTS_BY_DESIGN:
             median = medians[r["category"]]
             if not (-18 <= r["lufs"] <= -10 and abs(r["lufs"] - median) <= 3 and r["tp"] <= -0.5):
                 fails.append("loudness")
         r["bright"] = bool(words & BRIGHT_WORDS) and not (words & SOFT_WORDS) and r["perform"] != 1
-        if r["bright"] and not silent and not (r["richness"] >= -20 and r["above1k"] >= 0.05):
+        bright_enough = r["above1k"] >= 0.05 or r["category"] in NEUTRAL_CATEGORIES
+        if r["bright"] and not silent and not (r["richness"] >= -20 and bright_enough):
             fails.append("character")
         if not r["pd"]:
             fails.append("identity")
@@ -457,10 +477,10 @@ def per_preset(results):
     for r in results:
         bands = " / ".join("%.0f" % (100 * b) for b in r["bands"])
         rows.append([r["category"], r["name"] + (" *" if r["flagship"] else ""), "%.1f" % r["lufs"], "%.1f" % r["tp"],
-                     bands, "%.1f" % r["richness"], "%.1f" % r["swing"], "%.0f" % r["cents"], "%.1f" % r["edges"],
+                     bands, "%.1f" % (100 * r["above1k"]), "%.1f" % r["richness"], "%.1f" % r["swing"], "%.0f" % r["cents"], "%.1f" % r["edges"],
                      "%s (%.1f, %.1f)" % (r["nearest"], r["nearest_spectral"], r["nearest_envelope"]),
                      "yes" if r["pd"] else "no", ", ".join(r["fails"] + r["unrouted"]) or "-"])
-    return fmt_table(["category", "preset", "LUFS", "dBTP", "energy % " + " / ".join(BAND_NAMES), "harm. dB",
+    return fmt_table(["category", "preset", "LUFS", "dBTP", "energy % " + " / ".join(BAND_NAMES), "% >1k", "harm. dB",
                       "swing dB", "pitch ct", "edge x", "nearest (spectrum dB, envelope dB)", "PD", "floors failed"],
                      rows)
 
@@ -482,11 +502,14 @@ def calibrate(results, medians):
     levels = json.load(open(LEVELS)) if os.path.exists(LEVELS) else {}
     targets = {"percussion": -15.0, "plucks": -14.5}
     for r in results:
-        if r["xml"] in SILENT_BY_DESIGN or not np.isfinite(r["lufs"]):
+        if r["xml"] in SILENT_BY_DESIGN | DEFAULTS_BY_DESIGN or not np.isfinite(r["lufs"]):
             continue
         step = targets.get(r["category"], -14.0) - r["lufs"]
-        step = min(step, -1.2 - r["tp"])
-        levels[r["xml"]] = round(max(-30.0, min(30.0, levels.get(r["xml"], 0.0) + step)), 2)
+        if r["tp"] > -0.6:  # the limiter is working: back off until the peaks clear the floor
+            step = min(step, -0.5)
+        trim = levels.get(r["xml"], 0.0)
+        untrimmed = r["params"].get("outputGain", -6.0) - trim
+        levels[r["xml"]] = round(max(-60.0 - untrimmed, min(6.0 - untrimmed, trim + step)), 2)
     with open(LEVELS, "w") as out:
         json.dump(dict(sorted(levels.items())), out, indent=1)
         out.write("\n")
@@ -500,9 +523,19 @@ def main():
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--calibrate", action="store_true")
     parser.add_argument("--keep", help="folder to keep the renders in")
+    parser.add_argument("--only", help="comma-separated file names: measure these and print their figures")
     args = parser.parse_args()
 
     entries = list(read_manifest())
+    if args.only:
+        chosen = [e for e in entries if e["xml"] in args.only.split(",")]
+        with tempfile.TemporaryDirectory() as scratch:
+            with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+                for r in pool.map(lambda e: measure(e, args.render, args.keep or scratch), chosen):
+                    print("%-28s %6.1f LUFS %5.1f dBTP  bands %s  >1k %4.1f%%  harm %5.1f  swing %4.1f  ct %4.0f  edge %4.1f"
+                          % (r["xml"], r["lufs"], r["tp"], "/".join("%.0f" % (100 * b) for b in r["bands"]),
+                             100 * r["above1k"], r["richness"], r["swing"], r["cents"], r["edges"]))
+        return 0
     with tempfile.TemporaryDirectory() as scratch:
         workdir = args.keep or scratch
         os.makedirs(workdir, exist_ok=True)
