@@ -206,14 +206,18 @@ def movement(mono, rate=RATE, start=0.25, end=HOLD_SECONDS):
         return swing, 0.0
     peak_bin = int(np.argmax(np.where(band, average, 0)))
     reach = max(1, int(peak_bin * 0.03))
-    tracked = []
+    tracked, strength = [], []
     for spectrum in spectra[loud]:
         lo = max(1, peak_bin - reach)
         local = lo + int(np.argmax(spectrum[lo:peak_bin + reach + 1]))
         a, b, c = np.log(spectrum[local - 1:local + 2] + 1e-30)
         offset = 0.5 * (a - c) / (a - 2 * b + c) if (a - 2 * b + c) < 0 else 0.0
         tracked.append((local + offset) * rate / size)
-    tracked = np.array([f for f in tracked if f > 0])
+        strength.append(spectrum[local])
+    # Only frames where the partial stands out: a fading partial reads as noise, not pitch.
+    strength = np.array(strength)
+    tracked = np.array(tracked)[strength > np.max(strength) * 0.01]
+    tracked = tracked[tracked > 0]
     if tracked.size < 4:
         return swing, 0.0
     cents = 1200 * np.log2(tracked / np.median(tracked))
