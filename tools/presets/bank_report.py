@@ -334,11 +334,15 @@ def unrouted_amounts(params):
     return problems
 
 
+BASS_WORDS = {"bass", "sub", "reese", "303", "acid"}
+
+
 def preset_key(entry, params):
+    """The key a musician plays it from: C2 for basses, C3 for the rest; a performance preset by
+    what its words promise, whatever its pattern root says."""
     key, _, _ = CATEGORY_PLAY[entry["category"]]
     if key is None:
-        key = int(params.get("patternRoot", 60)) if params.get("performMode", 0) == 1 else (
-            BASS_KEY if "bass" in words_of(entry) or "sub" in words_of(entry) else HIGH_KEY)
+        key = BASS_KEY if words_of(entry) & BASS_WORDS else HIGH_KEY
     return key
 
 
@@ -384,7 +388,7 @@ def measure(entry, renderer, workdir):
         "f0": f0, "richness": richness, "swing": swing, "cents": cents,
         "edges": edge_steps(phrase, phrase_events(steps if perform == 0 else [(0, steps[0][1])], key)),
         "profile": third_octave_profile(held_mono), "envelope": level_envelope(held_mono),
-        "pitches": len({n for n in notes if notes.count(n) >= 2}),
+        "pitches": len({n for n in notes if notes.count(n) >= max(2, 0.15 * len(notes))}),
         "register": float(np.median(notes)) if notes else float("nan"),
         "pd": uses_phase_distortion(params), "unrouted": unrouted_amounts(params),
     }
@@ -446,10 +450,10 @@ def judge(results):
 
 
 def register_ok(r):
-    """A bass pattern sounds between C1 and C3, any other at C3 or above."""
+    """A bass pattern centres between G1 and E3, any other at C3 or above."""
     if np.isnan(r["register"]):
         return False
-    return 24 <= r["register"] <= 48 if r["key"] == BASS_KEY else r["register"] >= 48
+    return 31 <= r["register"] <= 52 if r["key"] == BASS_KEY else r["register"] >= 48
 
 
 # ---------------------------------------------------------------- output

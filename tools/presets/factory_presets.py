@@ -148,7 +148,7 @@ CATEGORIES = [
     ]),
     ("performance", "PERFORMANCE", [
         ("acid_seq_303.xml", "acid sequence 303", True, "performance, acid, sequence, 303", "A 303 acid bass phrase ready to play from C2.", "seq", {"perf": 1, "w1": "ressaw", "fmod": "diode", "res": 0.75, "fenv": 30, "cut": 500, "pattern": "acid", "root": 36}),
-        ("dub_sub_pulse_seq.xml", "dub sub pulse", False, "performance, dub, sub, pulse", "Pulsing dub sub sequence, played from C2.", "seq", {"perf": 1, "sub": -4, "cut": 500, "pattern": "dub", "root": 36, "d1": 0.4}),
+        ("dub_sub_pulse_seq.xml", "dub sub pulse", False, "performance, dub, sub, pulse", "Pulsing dub sub sequence, played from C2.", "seq", {"perf": 1, "sub": -4, "cut": 500, "pattern": "dub", "root": 36, "base": 48, "d1": 0.4}),
         ("bell_motif_seq.xml", "bell motif", False, "performance, bell, motif, sequence", "Bell motif sequence with reverb, an octave above the key.", "seq", {"perf": 1, "ring": 1, "l2": 0, "semi2": 7, "rev": 0.35, "pattern": "bell", "root": 48, "base": 60, "cut": 8000}),
         ("arp_tine_cascade.xml", "tine arp cascade", True, "performance, arp, tine, cascade", "Cascading tine arpeggio over three octaves.", "seq", {"perf": 2, "arp": 2, "arpoct": 3, "w1": "halfsine", "pattern": "canvas", "cut": 6000, "rev": 0.2}),
         ("arp_chip_chaos.xml", "chip arp chaos", False, "performance, arp, chip, random", "Random chip arpeggio over two octaves.", "seq", {"perf": 2, "arp": 3, "arpoct": 2, "w1": "square", "d1": 1.0, "d1s": 1.0, "crush": 0.4, "pattern": "canvas", "cut": 9000, "eq": 8}),
