@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the factory presets, the preset manifest, the preview images and the logo under resources/.
 
-    python3 tools/presets/make_factory_presets.py [repository root]
+    python3 tools/presets/make_factory_presets.py [repository root] [renderer]
+
+The preview images are drawn from renders by build/tools/corvane_render (or the given renderer); the
+level trims come from levels.json, which `bank_report.py --calibrate` keeps.
 
 Every preset is a "PARAMS" tree in the factory form: no layout version (so loading runs the
 migration from the oldest layout, which reads the legacy "stereoMode"), no display name, a
@@ -272,6 +275,9 @@ def preset_values(archetype, overrides, trim=0.0):
     assert -60 <= values["outputGain"] <= 6, (values["outputGain"], overrides)
     if "root" in settings:
         values["patternRoot"] = settings["root"]
+
+    # An LFO amount with nowhere to go is a knob that does nothing.
+    assert (values["lfo1Depth"] > 0) == (values["mod2Source"] == SOURCES["lfo"]), overrides
 
     # Ring mode multiplies the oscillators: a muted osc 2 would silence the whole voice.
     if values.get("mode") in (1, "ring") and "l2" not in settings:
