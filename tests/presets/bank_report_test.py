@@ -93,3 +93,67 @@ class Edges(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class PresetReading(unittest.TestCase):
+    def test_phase_distortion_counts_only_what_sounds_or_moves(self):
+        lfo_on_dcw = {"mod2Source": 5, "mod2Target1Dest": 4, "mod2Target1Depth": 0.4, "osc1DcwDepth": 0.0}
+        cases = [("open DCW on osc 1", {"osc1DcwDepth": 0.5}, True),
+                 ("closed DCW", {"osc1DcwDepth": 0.1}, False),
+                 ("open DCW on a muted osc 2", {"osc2DcwDepth": 0.9, "osc2Level": -90, "osc1DcwDepth": 0}, False),
+                 ("open DCW on a muted osc 2 in ring mode", {"osc2DcwDepth": 0.9, "osc2Level": -90, "mode": 1}, True),
+                 ("an LFO moving the DCW", lfo_on_dcw, True),
+                 ("a PD sub", {"subMode": 1, "subLevel": -6, "subDcwDepth": 0.5}, True)]
+        for name, params, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(report.uses_phase_distortion(params), expected)
+
+    def test_an_lfo_amount_needs_a_route_and_a_route_needs_an_amount(self):
+        routed = {"mod2Source": 5, "mod2Target1Dest": 1, "mod2Target1Depth": 0.3}
+        cases = [("depth and route", {**routed, "lfo1Depth": 0.5}, []),
+                 ("depth alone", {"lfo1Depth": 0.5}, ["lfo depth unrouted"]),
+                 ("route alone", routed, ["lfo route with depth 0"]),
+                 ("a route with no depth is no route", {**routed, "mod2Target1Depth": 0.0, "lfo1Depth": 0.5},
+                  ["lfo depth unrouted"])]
+        for name, params, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(report.unrouted_amounts(params), expected)
+
+    def test_performance_presets_play_from_the_key_their_words_promise(self):
+        def entry(tags, description):
+            return {"category": "performance", "name": "x", "tags": tags, "description": description}
+        self.assertEqual(report.preset_key(entry("performance, acid", "A phrase."), {"patternRoot": 60}), 36)
+        self.assertEqual(report.preset_key(entry("performance, bell", "A motif."), {"patternRoot": 36}), 48)
+        self.assertEqual(report.preset_key({"category": "bass-sub", "name": "x", "tags": "", "description": ""}, {}), 36)
+
+
+class Floors(unittest.TestCase):
+    def fake(self, name, **changes):
+        result = {"category": "leads", "xml": name + ".xml", "name": name, "tags": "lead, soft", "description": "",
+                  "lufs": -14.0, "tp": -2.0, "richness": -5.0, "above1k": 0.2, "pd": True, "swing": 0.0,
+                  "cents": 0.0, "unrouted": [], "perform": 0, "pitches": 1, "key": 48, "register": 60.0,
+                  "edges": 1.0, "envelope": np.linspace(0, -60, 50),
+                  "profile": np.random.default_rng(sum(map(ord, name))).uniform(-50, -10, 28)}
+        result.update(changes)
+        return result
+
+    def test_each_floor_catches_its_fault(self):
+        cases = [("loud", {"lufs": -10.5}, "loudness"),
+                 ("peaky", {"tp": -0.2}, "loudness"),
+                 ("dull saw", {"description": "A saw.", "above1k": 0.01}, "character"),
+                 ("still wobble", {"description": "A wobble.", "swing": 1.0, "cents": 2.0}, "intent"),
+                 ("one-note arp", {"perform": 2, "pitches": 1}, "register"),
+                 ("clicky", {"edges": 30.0}, "edges")]
+        for name, changes, floor in cases:
+            with self.subTest(name):
+                bank = [self.fake("a%d" % i, lufs=-14.0 + 0.1 * i) for i in range(5)] + [self.fake(name, **changes)]
+                report.judge(bank)
+                self.assertEqual(bank[-1]["fails"], [floor])
+                self.assertTrue(all(not r["fails"] for r in bank[:-1]), [r["fails"] for r in bank[:-1]])
+
+    def test_twins_are_caught_and_a_moving_sound_passes(self):
+        twin = self.fake("b")
+        bank = [self.fake("a"), dict(twin, name="b2", xml="b2.xml"), twin,
+                self.fake("wobble", description="A wobble.", swing=4.0)]
+        report.judge(bank)
+        self.assertEqual([r["fails"] for r in bank], [[], ["twins"], ["twins"], []])

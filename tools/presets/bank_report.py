@@ -405,7 +405,7 @@ def nearest(results):
                 continue
             spectral = float(np.mean(np.abs(r["profile"] - other["profile"])))
             envelope = float(np.mean(np.abs(r["envelope"] - other["envelope"])))
-            score = min(spectral / 1.5, envelope / 3.0)
+            score = max(spectral / 1.5, envelope / 3.0)  # twins are close in both
             if best is None or score < best[0]:
                 best = (score, other["name"], spectral, envelope)
         r["nearest"], r["nearest_spectral"], r["nearest_envelope"] = best[1], best[2], best[3]
