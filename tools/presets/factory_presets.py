@@ -104,7 +104,7 @@ CATEGORIES = [
     ]),
     ("textures", "TEXTURES · PADS", [
         ("pwm_sequencer.xml", "pwm sequencer", False, "texture, pwm, pad, motion", "Moving pwm pad whose pulse widths swing on a slow LFO.", "pad", {"w1": "pwm", "w2": "pwm", "lrate": 0.4, "ldepth": 0.8, "lfo": [("pw1", 0.6), ("pw2", -0.5)], "cut": 6000, "eq": 8}),
-        ("tape_warble.xml", "tape warble", True, "texture, tape, warble, lofi", "Warbling tape pad: pitch wow, drift and crushed bits.", "pad", {"drift": 0.6, "crush": 0.25, "chorus": 0.5, "lrate": 0.8, "ldepth": 0.6, "lfo": [("pitch", 0.006), ("dcw1", 0.3)]}),
+        ("tape_warble.xml", "tape warble", True, "texture, tape, warble, lofi", "Warbling tape pad: bright PD saws with pitch wow, drift and lightly crushed bits.", "pad", {"d1": 1.0, "d1a": 0.3, "d1s": 1.0, "d2": 1.0, "drift": 0.6, "crush": 0.25, "crushbits": 10, "chorus": 0.5, "lrate": 0.8, "ldepth": 0.6, "lfo": [("pitch", 0.006), ("cutoff", 0.2)], "cut": 8000, "eq": 8}),
         ("horror_ringmod.xml", "horror ringmod", False, "texture, horror, ring, dark", "Dark ring-modulated horror texture on a tritone.", "pad", {"ring": 1, "l2": 0, "semi2": 6, "cut": 1500}),
         ("pure_drone.xml", "pure drone", True, "texture, drone, pure, sine", "Pure sustained drone: sines with a faint PD shimmer that blooms slowly.", "pad", {"w1": "halfsine", "d1": 0.3, "aa": 2.5, "ar": 4, "l2": -10, "d2": 0.2, "semi2": 12}),
         ("scifi_dcw_morph.xml", "scifi dcw morph", False, "texture, scifi, dcw, morph", "Sci-fi DCW morph texture: the LFO sweeps morph and DCW together.", "pad", {"w1": "ressaw", "w2": "respulse", "morph": 0.5, "d1": 0.7, "lrate": 0.7, "ldepth": 0.9, "lfo": [("morph", 0.5), ("dcw1", 0.4)]}),
