@@ -375,7 +375,7 @@ def measure(entry, renderer, workdir):
     held = render(renderer, path, "%d:%g" % (key, HOLD_SECONDS), HOLD_TAIL, stem + "_held.wav")
     held_mono = np.mean(held, axis=1)
     key_hz = 440 * 2 ** ((key - 69) / 12)
-    sustain = held_mono[int(0.05 * RATE):int(1.05 * RATE)]
+    sustain = held_mono[int(0.005 * RATE):int(1.005 * RATE)]
     freqs, spectrum = power_spectrum(sustain)
     f0, richness = harmonic_richness(sustain, key_hz)
     swing, cents = movement(held_mono)
@@ -497,9 +497,10 @@ def report_text(results, medians):
     floors = "\n".join("- %s: %s" % (k, v) for k, v in FLOORS.items())
     return ("# Factory bank report\n\nWritten by `tools/presets/bank_report.py --table`: every preset rendered at "
             "48 kHz with a phrase of its category (basses from C2, others from C3; a held key for the "
-            "performance presets) and a held note of %g s. Energy shares, harmonics (2-20 against the "
-            "fundamental), swing (band level, 5th to 95th percentile) and pitch movement are measured on the held "
-            "note; loudness, true peak and edges on the phrase. Presets using phase distortion: %d of %d "
+            "performance presets) and a held note of %g s. Energy shares and harmonics (2-20 against the "
+            "fundamental) are measured on the held note's first second, swing (band level, 5th to 95th "
+            "percentile) and pitch movement on its sustain; loudness, true peak and edges on the phrase. "
+            "Chip arp chaos plays a random arpeggio, so its figures move a little from run to run. Presets using phase distortion: %d of %d "
             "(floor %d).\n\nFloors:\n%s\n\n## Bank\n\n%s\n\n## Presets\n\n%s\n"
             % (HOLD_SECONDS, sum(1 for r in results if r["pd"]), len(results), IDENTITY_MINIMUM, floors,
                summary(results, medians), per_preset(results)))
