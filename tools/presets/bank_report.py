@@ -80,12 +80,14 @@ THIRD_OCTAVES = [1000 * 2 ** (k / 3) for k in range(-15, 13)]  # 31.5 Hz .. 16 k
 FLOORS = {
     "loudness": "category phrase -18..-10 LUFS, within 3 LU of the category median, true peak <= -0.5 dBTP "
                 "(not the empty canvas nor init clean, which is the instrument's defaults)",
-    "character": "bright words: harmonics 2-20 >= -20 dB under the fundamental, >= 5 % energy above 1 kHz",
-    "identity": "phase distortion used (DCW > 0.15 on a sounding oscillator, or modulated)",
+    "character": "bright words: harmonics 2-20 >= -20 dB under the fundamental, >= 5 % energy above 1 kHz "
+                 "(the init sounds: the harmonics only)",
+    "identity": "at least 100 presets use phase distortion (DCW > 0.15 on a sounding oscillator, or modulated)",
     "intent": "LFO and matrix amounts routed; motion words move a band >= 3 dB or pitch >= 10 cents",
     "twins": "nearest preset >= 1.5 dB third-octave or >= 3 dB level envelope apart",
     "register": "patterns sound in their register; arpeggios play more than one pitch",
-    "edges": "no note start, end or retrigger steps by more than 10x the local level",
+    "edges": "no note start, end or retrigger steps by more than 10x the local level (reported; held once the "
+             "voice's retrigger fix lands)",
 }
 IDENTITY_MINIMUM = 100
 # Floors that --check holds. Edges wait for the voice's retrigger fix: measured and reported meanwhile.
