@@ -15,6 +15,7 @@ packages=(
     fonts-inter fonts-manrope
     sox valgrind # checking renders and counting the benchmark's instructions
     libjack-jackd2-dev jackd2 # the standalone's JACK back end, and a dummy server for its start test
+    python3-numpy python3-scipy # the factory bank report and its floors test
 )
 
 as_root=()

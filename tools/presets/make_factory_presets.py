@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the factory presets, the preset manifest, the preview images and the logo under resources/.
 
-    python3 tools/presets/make_factory_presets.py [repository root]
+    python3 tools/presets/make_factory_presets.py [repository root] [renderer]
+
+The preview images are drawn from renders by build/tools/corvane_render (or the given renderer); the
+level trims come from levels.json, which `bank_report.py --calibrate` keeps.
 
 Every preset is a "PARAMS" tree in the factory form: no layout version (so loading runs the
 migration from the oldest layout, which reads the legacy "stereoMode"), no display name, a
@@ -9,15 +12,19 @@ migration from the oldest layout, which reads the legacy "stereoMode"), no displ
 parameters it cares about; what it leaves out loads at its default. The output is deterministic.
 """
 
+import json
 import math
 import os
 import struct
+import subprocess
 import sys
+import tempfile
+import wave
 import zlib
 from xml.sax.saxutils import escape, quoteattr
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from factory_presets import CATEGORIES, PREVIEW_STEMS  # noqa: E402
+from factory_presets import CATEGORIES, PREVIEW_SOURCES  # noqa: E402
 
 # id: (low, high, default, step) for floats; ("choice", entries, default) for choices; ("bool", default)
 F = lambda lo, hi, d, step=0: (lo, hi, d, step)  # noqa: E731
@@ -58,6 +65,7 @@ SOUND = [
     ("stereoMode", C(["wide", "mono"], 1)), ("octave", C(["-2", "-1", "0", "+1", "+2"], 2)),
     ("reeseBeat", F(0, 20, 0)), ("reeseSpread", F(0, 1, 0)), ("reeseLock", B(0)), ("pdMorphAmount", F(0, 1, 0)),
     ("monoLowEnabled", B(1)), ("monoLowFreq", F(40, 300, 120)), ("outputGain", F(-60, 6, -6)),
+    ("limiterEnable", B(1)), ("limiterCeilingDb", F(-12, 0, -0.3)),
     ("lfo1Rate", F(0.05, 20, 1)), ("lfo1Depth", F(0, 1, 0)), ("lfo1Shape", C(["sine", "tri", "sqr", "s&h"], 0)),
     ("lfo1Sync", C(["free", "sync"], 0)), ("lfo1Phase", F(-180, 180, 0)), ("lfo1Retrig", C(["free", "retrig"], 0)),
     ("mbdEnable", B(0)), ("mbdMix", F(0, 1, 1)), ("mbdLowAmount", F(0, 24, 0)), ("mbdMidAmount", F(0, 24, 0)),
@@ -72,8 +80,12 @@ SOUND = [
     ("crushEnable", B(0)), ("crushBits", F(4, 16, 12)), ("crushRateHz", F(100, 96000, 22050)), ("crushMix", F(0, 1, 0.5)),
     ("mod1Source", C(list(range(17)), 1)), ("mod1Target1Dest", C(list(range(59)), 3)),
     ("mod1Target1Depth", F(-1, 1, 0.5)),
-    ("mod2Source", C(list(range(17)), 0)), ("mod2Target1Dest", C(list(range(59)), 0)),
-    ("mod2Target1Depth", F(-1, 1, 0)),
+    *[item for target in range(1, 5) for item in (("mod2Target%dDest" % target, C(list(range(59)), 0)),
+                                                   ("mod2Target%dDepth" % target, F(-1, 1, 0)))],
+    ("mod2Source", C(list(range(17)), 0)), ("matrix2Mode", C(["up", "down", "bidir", "abs"], 0)),
+    ("mod4Source", C(list(range(17)), 0)),
+    *[item for target in range(1, 3) for item in (("mod4Target%dDest" % target, C(list(range(59)), 0)),
+                                                   ("mod4Target%dDepth" % target, F(-1, 1, 0)))],
 ]
 
 PERFORM = [
@@ -98,7 +110,25 @@ ALIASES = {
     "lrate": "lfo1Rate", "ldepth": "lfo1Depth", "lshape": "lfo1Shape", "lsync": "lfo1Sync", "mbd": "mbdEnable",
     "pingpong": "delayPingPong", "delfb": "delayFeedback", "perf": "performMode", "scale": "keyScale",
     "arp": "arpMode", "arpoct": "arpOctaves", "div": "patternSyncDiv",
+    "d1a": "osc1DcwAttack", "d1r": "osc1DcwRelease", "d2a": "osc2DcwAttack", "d2d": "osc2DcwDecay",
+    "d2s": "osc2DcwSustain", "pw2": "osc2PulseWidth", "semi1": "osc1Semitone", "fine1": "osc1Fine",
+    "subm": "subMode", "subw": "subWave", "subd": "subDcwDepth", "suboct": "subOctave", "fb": "feedbackAmount",
+    "ftone": "feedbackTone", "fr": "filterRelease", "dpos": "drivePosition", "dgain": "driveGain",
+    "mbdl": "mbdLowAmount", "mbdm": "mbdMidAmount", "mbdh": "mbdHighAmount", "tilt": "postEqTilt",
+    "sync2": "syncOsc2", "lphase": "lfo1Phase", "lretrig": "lfo1Retrig", "arprate": "arpRate", "gate": "arpGate",
+    "swing": "arpSwing", "keyroot": "keyRoot", "hz": "osc2DetuneHz", "dtmode": "detuneMode",
+    "dlytime": "delayTimeMs", "revdecay": "reverbDecay", "crushbits": "crushBits", "crushrate": "crushRateHz",
 }
+
+BASS_CATEGORIES = {"init", "bass-reese", "bass-sub", "bass-mid", "bass-motion", "bass-resonant"}
+
+# Matrix destinations by short name (the index is the destination number of the matrix).
+DESTINATIONS = {"cutoff": 1, "drive": 2, "amp": 3, "dcw1": 4, "dcw2": 5, "sub": 6, "pitch": 7, "level1": 8,
+                "level2": 9, "detune": 10, "reso": 14, "fenv": 15, "noise": 20, "pw1": 21, "pw2": 22, "morph": 23,
+                "beat": 24, "spread": 25, "phasemix": 26, "notch": 27, "feedback": 28, "mbdlow": 29, "lfodepth": 18, "lforate": 17, "semi1": 55,
+                "semi2": 57}
+SOURCES = {"velocity": 1, "key": 2, "wheel": 3, "lfo": 5, "dcw1env": 6, "filterenv": 8, "ampenv": 9,
+           "random": 10, "smooth": 11}
 
 # Effects given as one amount: switch the block on and set its mix (and the mode for the modulation effect).
 EFFECTS = {
@@ -107,24 +137,36 @@ EFFECTS = {
     "dly": [("delayEnable", 1), ("delayMix", None)],
     "rev": [("reverbEnable", 1), ("reverbMix", None)],
     "crush": [("crushEnable", 1), ("crushMix", None), ("crushBits", 8)],
+    "eq": [("postEqEnable", 1), ("postEqTilt", None)],
 }
 
+# Where each kind of sound starts. Phase distortion is the instrument's voice: every archetype opens
+# the DCW, and most shape it with its envelope.
 ARCHETYPES = {
-    "init": {},
-    "reese": {"l2": -1, "dt": 10, "beat": 1.0, "spread": 0.4, "cut": 1200, "res": 0.15, "drv": 6, "sub": -12,
-              "ad": 0.3, "as": 0.9, "ar": 0.15},
-    "sub": {"sub": -4, "l1": -14, "cut": 900, "ad": 0.6, "as": 0.9, "ar": 0.25, "monoLowFreq": 160},
-    "mid": {"cut": 1600, "res": 0.25, "fenv": 14, "fd": 0.35, "drv": 5, "ad": 0.4, "as": 0.7},
-    "motion": {"cut": 900, "res": 0.35, "lrate": 2, "ldepth": 0.6, "drv": 7, "lfoToCutoff": 0.6, "l2": -6, "dt": 6},
-    "acid": {"w1": "ressaw", "fmod": "diode", "cut": 450, "res": 0.7, "fenv": 28, "fd": 0.22, "fs": 0.1,
-             "drv": 8, "glide": 0.05, "ad": 0.5, "as": 0.6},
-    "lead": {"cut": 5000, "res": 0.2, "fenv": 10, "glide": 0.03, "aa": 0.01, "ar": 0.35, "dly": 0.2},
-    "pluck": {"as": 0.0, "ad": 0.8, "ar": 0.5, "fenv": 18, "fd": 0.3, "fs": 0.0, "cut": 2000, "rev": 0.2},
-    "pad": {"aa": 1.2, "ad": 1.5, "as": 0.85, "ar": 2.5, "l2": -4, "dt": 8, "cut": 3000, "lrate": 0.25,
-            "ldepth": 0.3, "lfoToCutoff": 0.3, "rev": 0.35, "stereo": "wide"},
-    "perc": {"as": 0.0, "ad": 0.25, "ar": 0.15, "fenv": 20, "fd": 0.08, "fs": 0.0, "cut": 3000, "drv": 4},
-    "fx": {"aa": 0.3, "ad": 2.0, "as": 0.5, "ar": 1.5, "rev": 0.3, "cut": 4000},
-    "seq": {"cut": 1400, "res": 0.4, "fenv": 20, "fd": 0.2, "ad": 0.3, "as": 0.4, "ar": 0.1, "drv": 4},
+    "defaults": {},
+    "init": {"d1": 1.0, "d1s": 1.0},
+    "reese": {"d1": 1.0, "d1s": 1.0, "l2": -1, "d2": 1.0, "d2s": 1.0, "dt": 10, "beat": 1.0, "spread": 0.4,
+              "cut": 5000, "res": 0.15, "drv": 6, "sub": -12, "eq": 6, "ad": 0.3, "as": 0.9, "ar": 0.15},
+    "sub": {"sub": -4, "w1": "halfsine", "l1": -14, "d1": 0.35, "cut": 900, "ad": 0.6, "as": 0.9, "ar": 0.25,
+            "monoLowFreq": 160},
+    "mid": {"d1": 1.0, "d1d": 0.3, "d1s": 0.8, "cut": 4000, "res": 0.25, "fenv": 14, "fd": 0.35, "drv": 5,
+            "eq": 4, "ad": 0.4, "as": 0.7},
+    "motion": {"d1": 0.7, "cut": 900, "res": 0.35, "lrate": 2, "ldepth": 0.7, "drv": 7, "l2": -6, "d2": 0.6, "dt": 6,
+               "lfo": [("cutoff", 0.5), ("dcw1", 0.4)]},
+    "acid": {"w1": "ressaw", "d1": 0.8, "d1d": 0.22, "d1s": 0.25, "fmod": "diode", "cut": 450, "res": 0.7,
+             "fenv": 28, "fd": 0.22, "fs": 0.1, "drv": 8, "glide": 0.05, "ad": 0.5, "as": 0.6},
+    "lead": {"d1": 1.0, "d1d": 0.6, "d1s": 0.9, "cut": 8000, "res": 0.2, "fenv": 10, "glide": 0.03, "aa": 0.01,
+             "ar": 0.35, "dly": 0.2, "eq": 3},
+    "pluck": {"d1": 1.0, "d1d": 0.35, "d1s": 0.1, "as": 0.0, "ad": 0.8, "ar": 0.5, "fenv": 18, "fd": 0.3,
+              "fs": 0.0, "cut": 2000, "rev": 0.2},
+    "pad": {"d1": 0.5, "d1a": 1.2, "d1d": 2.0, "d1s": 0.6, "aa": 1.2, "ad": 1.5, "as": 0.85, "ar": 2.5, "l2": -4,
+            "d2": 0.5, "dt": 8, "cut": 3000, "lrate": 0.25, "ldepth": 0.4, "lfo": [("dcw1", 0.3), ("cutoff", 0.15)],
+            "rev": 0.35, "stereo": "wide"},
+    "perc": {"d1": 1.0, "d1d": 0.06, "d1s": 0.0, "as": 0.0, "ad": 0.25, "ar": 0.15, "fenv": 20, "fd": 0.08,
+             "fs": 0.0, "cut": 3000, "drv": 4},
+    "fx": {"d1": 0.7, "aa": 0.3, "ad": 2.0, "as": 0.5, "ar": 1.5, "rev": 0.3, "cut": 4000},
+    "seq": {"d1": 0.8, "d1d": 0.18, "d1s": 0.25, "cut": 1400, "res": 0.4, "fenv": 20, "fd": 0.2, "ad": 0.3,
+            "as": 0.4, "ar": 0.1, "drv": 4},
 }
 
 PATTERNS = {
@@ -142,7 +184,7 @@ PATTERNS = {
 }
 
 MACRO_NAMES = {
-    "init": ["GROW", "MOTION", "WEIGHT", "AIR"], "reese": ["GROWL", "DRIFT", "WEIGHT", "AIR"],
+    "defaults": ["GROW", "MOTION", "WEIGHT", "AIR"], "init": ["GROW", "MOTION", "WEIGHT", "AIR"], "reese": ["GROWL", "DRIFT", "WEIGHT", "AIR"],
     "sub": ["PUNCH", "MOTION", "DEPTH", "AIR"], "mid": ["BITE", "MOTION", "WEIGHT", "AIR"],
     "motion": ["GRIND", "WOBBLE", "WEIGHT", "AIR"], "acid": ["SQUELCH", "MOTION", "WEIGHT", "AIR"],
     "lead": ["EDGE", "VIBE", "BODY", "AIR"], "pluck": ["STRIKE", "SHIMMER", "BODY", "SPACE"],
@@ -189,7 +231,7 @@ def fmt(value):
     return text if text not in ("", "-0") else "0"
 
 
-def preset_values(archetype, overrides):
+def preset_values(archetype, overrides, trim=0.0):
     sound, perform = table()
     listed = dict(sound)
     if archetype == "seq":
@@ -199,26 +241,43 @@ def preset_values(archetype, overrides):
     settings = dict(ARCHETYPES[archetype])
     settings.update(overrides)
     for key, value in settings.items():
-        if key == "pattern":
+        if key in ("pattern", "root", "base"):
             continue
         if key in EFFECTS:
             for pid, fixed in EFFECTS[key]:
                 values[pid] = value if fixed is None else fixed
             continue
-        if key == "lfoToCutoff":
-            values.update({"mod2Source": 5, "mod2Target1Dest": 1, "mod2Target1Depth": value})
+        if key == "lfo":  # [(destination, depth), ...] from LFO 1
+            assert len(value) <= 4, value
+            # Both ways about the set value, so a vibrato stays centred on the note.
+            values.update({"mod2Source": SOURCES["lfo"], "matrix2Mode": 2})
+            for target, (dest, depth) in enumerate(value, 1):
+                values.update({"mod2Target%dDest" % target: DESTINATIONS[dest], "mod2Target%dDepth" % target: depth})
             continue
-        if key == "mod3wheel":
-            values.update({"mod3Source": 3, "mod3Target1Dest": 18, "mod3Target1Depth": 0.8})
-            listed.update(perform)
+        if key == "mod":  # (source, [(destination, depth), ...]): one more route, e.g. an envelope to pitch
+            source, targets = value
+            values["mod4Source"] = SOURCES[source]
+            for target, (dest, depth) in enumerate(targets, 1):
+                values.update({"mod4Target%dDest" % target: DESTINATIONS[dest], "mod4Target%dDepth" % target: depth})
+            continue
+        if key == "trim":
             continue
         pid = resolve(key)
         assert pid in listed, (key, archetype)
         values[pid] = value
 
-    # The diode ladder loses most of its passband to resonance and has no make-up of its own.
-    if values.get("filterModel") in (1, "diode") and "out" not in settings:
-        values["outputGain"] = 6.0
+    # Every preset sits at its category's loudness: the report's calibration keeps a trim per preset,
+    # and the limiter catches the odd peak a little under full scale. The init sound stays the
+    # instrument's defaults.
+    if archetype != "defaults":
+        values["limiterCeilingDb"] = -1.5
+    values["outputGain"] = round(values["outputGain"] + trim, 2)
+    assert -60 <= values["outputGain"] <= 6, (values["outputGain"], overrides)
+    if "root" in settings:
+        values["patternRoot"] = settings["root"]
+
+    # An LFO amount with nowhere to go is a knob that does nothing.
+    assert (values["lfo1Depth"] > 0) == (values["mod2Source"] == SOURCES["lfo"]), overrides
 
     # Ring mode multiplies the oscillators: a muted osc 2 would silence the whole voice.
     if values.get("mode") in (1, "ring") and "l2" not in settings:
@@ -229,9 +288,9 @@ def preset_values(archetype, overrides):
     return [(pid, plain(listed[pid], values[pid])) for pid in listed]
 
 
-def preset_xml(archetype, overrides):
+def preset_xml(archetype, overrides, trim=0.0):
     lines = ["<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "", "<PARAMS>"]
-    for pid, value in preset_values(archetype, overrides):
+    for pid, value in preset_values(archetype, overrides, trim):
         lines.append("  <PARAM id=\"%s\" value=\"%s\"/>" % (pid, fmt(value)))
     lines.append("  <MACROS>")
     for index, (name, (dest, depth)) in enumerate(zip(MACRO_NAMES[archetype], MACRO_DESTINATIONS)):
@@ -239,10 +298,12 @@ def preset_xml(archetype, overrides):
     lines.append("  </MACROS>")
     if "pattern" in overrides:
         count, steps = PATTERNS[overrides["pattern"]]
+        # Steps are written in the register they sound in when the pattern root's key is held.
+        base = overrides.get("base", overrides.get("root", 60))
         lines.append("  <PATTERN stepCount=\"%d\">" % count)
         for index, offset, tie, accent in steps:
             lines.append("    <STEP index=\"%d\" note=\"%d\" tie=\"%d\" accent=\"%d\" vel=\"%s\"/>"
-                         % (index, 48 + offset, tie, accent, fmt(0.9 if accent else 0.72)))
+                         % (index, base + offset, tie, accent, fmt(0.9 if accent else 0.72)))
         lines.append("  </PATTERN>")
     lines.append("</PARAMS>")
     return "\n".join(lines) + "\n"
@@ -273,34 +334,60 @@ def png(width, height, rows):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
-def stable_hash(text):
-    value = 0
-    for ch in text.encode():
-        value = (value * 131 + ch) & 0xFFFFFFFF
-    return value
+def held_note(renderer, preset, key, seconds=1.5):
+    """The preset holding one key, rendered by the real processor: mono samples in -1..1."""
+    with tempfile.TemporaryDirectory() as scratch:
+        out = os.path.join(scratch, "held.wav")
+        subprocess.run([renderer, preset, out, "%d:%g" % (key, seconds), "48000", "0.1"], check=True,
+                       capture_output=True)
+        with wave.open(out, "rb") as wav:
+            width, channels, data = wav.getsampwidth(), wav.getnchannels(), wav.readframes(wav.getnframes())
+    assert width == 3, width
+    count = len(data) // (3 * channels)
+    samples = []
+    for i in range(count):
+        frame = 0.0
+        for ch in range(channels):
+            at = (i * channels + ch) * 3
+            frame += int.from_bytes(data[at:at + 3], "little", signed=True) / 8388608.0
+        samples.append(frame / channels)
+    return samples
 
 
-def preview_png(stem, width=160, height=90):
-    """A dark card with one cycle of a phase-distorted wave, its shape and hue taken from the name."""
-    seed = stable_hash(stem)
-    hue = (seed % 360) / 360.0
-    distortion = 0.15 + (seed >> 9) % 70 / 100.0
-    cycles = 1 + (seed >> 17) % 3
+def preview_png(samples, width=160, height=90):
+    """A dark card with the preset's own wave (30 ms of its held note) over its level envelope; the
+    hue follows its brightness (zero crossings), from amber for dark sounds to cyan for bright ones."""
+    rate = 48000
+    window = samples[int(0.4 * rate):int(0.43 * rate)]
+    peak = max(max(abs(v) for v in window), 1e-6)
+    crossings = sum(1 for a, b in zip(window, window[1:]) if (a < 0) != (b < 0)) / 0.03
+    hue = 0.08 + 0.42 * min(1.0, math.log2(1 + crossings / 60.0) / 6.0)
     accent = [int(255 * (0.55 + 0.45 * math.cos(2 * math.pi * (hue + k / 3.0)))) for k in range(3)]
-
-    def wave(x):
-        phase = (x * cycles) % 1.0
-        bent = phase / distortion * 0.5 if phase < distortion else 0.5 + (phase - distortion) / (1 - distortion) * 0.5
-        return math.cos(2 * math.pi * bent)
+    wave_rows = 62
+    curve = []
+    for x in range(width):
+        part = window[x * len(window) // width:(x + 1) * len(window) // width] or [0.0]
+        curve.append((min(part) / peak, max(part) / peak))
+    column = len(samples) // width
+    envelope = []
+    for x in range(width):
+        part = samples[x * column:(x + 1) * column]
+        rms = math.sqrt(sum(v * v for v in part) / max(1, len(part)))
+        envelope.append(max(0.0, 1 + 20 * math.log10(max(rms, 1e-6)) / 48.0))
+    top = max(max(envelope), 1e-6)
 
     rows = []
-    curve = [height / 2 - wave(x / width) * height * 0.32 for x in range(width)]
     for y in range(height):
         row = []
         shade = 18 + int(14 * y / height)
         for x in range(width):
-            distance = abs(y - curve[x])
-            glow = max(0.0, 1.0 - distance / 2.5)
+            glow = 0.0
+            if y < wave_rows:
+                lo, hi = (wave_rows / 2 - v * wave_rows * 0.42 for v in curve[x])
+                distance = 0.0 if hi <= y <= lo else min(abs(y - lo), abs(y - hi))
+                glow = max(0.0, 1.0 - distance / 2.0)
+            elif height - 2 - y < envelope[x] / top * (height - wave_rows - 6):
+                glow = 0.35
             row.extend(int(shade + (c - shade) * glow) for c in accent)
         rows.append(row)
     return png(width, height, rows)
@@ -322,21 +409,28 @@ def write(path, data):
 
 
 def main():
+    """make_factory_presets.py [repository root] [renderer]; the renderer (build/tools/corvane_render by
+    default) draws the preview images from the presets' own sound."""
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
+    renderer = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "build", "tools", "corvane_render")
     presets = os.path.join(root, "resources", "presets")
-    names = set()
-    for _, _, entries in CATEGORIES:
+    levels_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "levels.json")
+    levels = json.load(open(levels_path)) if os.path.exists(levels_path) else {}
+    names, keys = set(), {}
+    for cid, _, entries in CATEGORIES:
         for xml, _, _, tags, _, archetype, overrides in entries:
             assert xml not in names, xml
             assert 3 <= len([t for t in tags.split(",") if t.strip()]) <= 5, xml
             names.add(xml)
-            write(os.path.join(presets, xml), preset_xml(archetype, overrides))
+            keys[xml] = overrides.get("root", 36 if cid in BASS_CATEGORIES else 48)
+            write(os.path.join(presets, xml), preset_xml(archetype, overrides, levels.get(xml, 0.0)))
     assert len(names) == 128, len(names)
     write(os.path.join(presets, "manifest.xml"), manifest_xml())
 
-    assert len(PREVIEW_STEMS) == 64
-    for stem in PREVIEW_STEMS:
-        write(os.path.join(root, "resources", "previews", stem + "_preview.png"), preview_png(stem))
+    assert len(PREVIEW_SOURCES) == 64 and set(PREVIEW_SOURCES.values()) <= names
+    for stem, xml in PREVIEW_SOURCES.items():
+        samples = held_note(renderer, os.path.join(presets, xml), keys[xml])
+        write(os.path.join(root, "resources", "previews", stem + "_preview.png"), preview_png(samples))
     write(os.path.join(root, "resources", "logo", "icon.svg"), LOGO_SVG)
 
 
