@@ -46,13 +46,15 @@ void choose (const juce::PopupMenu& menu, const juce::String& text)
     FAIL() << "no item " << text;
 }
 
+/** The first text field among the visible components: hidden ones (the closed browser's search box) never count. */
 juce::TextEditor* findTextEditor (juce::Component& root)
 {
     if (auto* field = dynamic_cast<juce::TextEditor*> (&root))
         return field;
     for (auto* child : root.getChildren())
-        if (auto* field = findTextEditor (*child))
-            return field;
+        if (child->isVisible())
+            if (auto* field = findTextEditor (*child))
+                return field;
     return nullptr;
 }
 
