@@ -2,6 +2,7 @@
 
 #include "processor/CorvaneAudioProcessor.h"
 #include "ui/ColourTokens.h"
+#include "ui/RowSlicer.h"
 #include "ui/ControlRegistry.h"
 #include "ui/FontRoles.h"
 #include "ui/Retheme.h"
@@ -17,14 +18,6 @@ namespace
 constexpr int columnGap = 12, rowHeight = 88, rowGap = 8, rowsPerColumn = 4;
 constexpr int rowsHeight = rowsPerColumn * rowHeight + (rowsPerColumn - 1) * rowGap;
 
-// A part of at most `height` from the top, then its gap when more than the gap is left.
-juce::Rectangle<int> takeTop (juce::Rectangle<int>& area, int height, int gapAfter)
-{
-    const auto part = area.removeFromTop (juce::jmin (height, area.getHeight()));
-    if (area.getHeight() > gapAfter)
-        area.removeFromTop (gapAfter);
-    return part;
-}
 
 std::pair<juce::Rectangle<int>, juce::Rectangle<int>> splitColumns (juce::Rectangle<int> area)
 {
@@ -165,7 +158,7 @@ juce::Rectangle<int> MatrixPage::headerStrip() const
     auto area = getContentBounds();
     if (area.isEmpty())
         return {};
-    takeTop (area, 44, 8);
+    sliceTop (area, 44, 8);
     return area.removeFromTop (juce::jmin (22, area.getHeight()));
 }
 
@@ -181,10 +174,10 @@ void MatrixPage::resized()
         inspector->setBounds ({});
         return;
     }
-    auto titleRow = takeTop (area, 44, 8);
+    auto titleRow = sliceTop (area, 44, 8);
     countLabel.setBounds (titleRow.removeFromRight (juce::jmin (titleRow.getWidth(), 96)));
     titleLabel.setBounds (titleRow);
-    takeTop (area, 22, 8);
+    sliceTop (area, 22, 8);
 
     const auto rowBounds = layoutRows (area.removeFromTop (juce::jmin (area.getHeight(), rowsHeight)));
     for (size_t i = 0; i < rows.size(); ++i)

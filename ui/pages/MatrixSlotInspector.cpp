@@ -1,23 +1,13 @@
 #include "ui/pages/MatrixSlotInspector.h"
 
 #include "ui/ColourTokens.h"
+#include "ui/RowSlicer.h"
 #include "ui/FontRoles.h"
 #include "ui/matrix/ModulationRoutes.h"
 #include "ui/matrix/ModulationSources.h"
 
 namespace corvane::ui::widgets
 {
-namespace
-{
-juce::Rectangle<int> takeTop (juce::Rectangle<int>& area, int height, int gapAfter)
-{
-    const auto part = area.removeFromTop (juce::jmin (height, area.getHeight()));
-    if (area.getHeight() > gapAfter)
-        area.removeFromTop (gapAfter);
-    return part;
-}
-} // namespace
-
 juce::String choiceTextOf (juce::AudioProcessorValueTreeState& tree, const juce::String& id, const juce::String& fallback)
 {
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter (id)))
@@ -72,7 +62,7 @@ void MatrixSlotInspector::paint (juce::Graphics& g)
     auto inner = getLocalBounds().reduced (16);
     if (inner.isEmpty())
         return;
-    drawRoleText (g, FontRole::microLabel, texts.heading, takeTop (inner, 22, 8), tokenColour ("text.tertiary", {}),
+    drawRoleText (g, FontRole::microLabel, texts.heading, sliceTop (inner, 22, 8), tokenColour ("text.tertiary", {}),
                   juce::Justification::centredLeft);
 
     auto routeLine = inner.removeFromTop (juce::jmin (44, inner.getHeight()));
