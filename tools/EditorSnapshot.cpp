@@ -8,6 +8,7 @@
 // To show something new, add a row to the case list in `snapshotCases`.
 
 #include "processor/CorvaneAudioProcessor.h"
+#include "processor/Presets.h"
 #include "ui/BuiltInThemes.h"
 #include "ui/Editor.h"
 #include "ui/matrix/ModulationRoutes.h"
@@ -33,6 +34,8 @@ struct SnapshotCase
     Editor::Overlay overlay = Editor::Overlay::none;
     bool debugGrid = false;
     bool modulation = false; // routes on several knobs with live rings, routing mode on
+    bool busy = false;       // a factory sequence with extra routes (one negative) and a 32-step phrase
+    bool editTargets = false;
 };
 
 const char* pageName (MainPage page)
@@ -45,7 +48,8 @@ juce::String fileNameOf (const SnapshotCase& c)
 {
     constexpr const char* overlays[] = { "", "-browse", "-settings" };
     return c.theme + "-" + pageName (c.page) + overlays[(int) c.overlay] + "-" + juce::String (juce::roundToInt (c.scale * 100.0f))
-           + (c.debugGrid ? "-grid" : "") + (c.modulation ? "-routing" : "") + ".png";
+           + (c.debugGrid ? "-grid" : "") + (c.modulation ? "-routing" : "") + (c.busy ? "-busy" : "")
+           + (c.editTargets ? "-targets" : "") + ".png";
 }
 
 std::vector<SnapshotCase> snapshotCases()
@@ -58,7 +62,10 @@ std::vector<SnapshotCase> snapshotCases()
         cases.push_back ({ theme.id, 1.0f, MainPage::sound, Editor::Overlay::browse });
         cases.push_back ({ theme.id, 1.0f, MainPage::effects, Editor::Overlay::settings });
         cases.push_back ({ theme.id, 1.0f, MainPage::effects, Editor::Overlay::none, false, true });
+        for (auto page : { MainPage::perform, MainPage::pattern, MainPage::matrix })
+            cases.push_back ({ theme.id, 1.0f, page, Editor::Overlay::none, false, false, true });
     }
+    cases.push_back ({ "dark", 1.0f, MainPage::perform, Editor::Overlay::none, false, false, true, true });
     for (auto scale : Editor::scaleSteps)
         cases.push_back ({ "dark", scale, MainPage::effects });
     cases.push_back ({ "dark", Editor::scaleSteps.back(), MainPage::effects, Editor::Overlay::none, false, true });
@@ -83,16 +90,31 @@ void poseModulation (CorvaneAudioProcessor& processor)
     }
 }
 
+/** A sequence preset with more routes, one of them negative, and a 32-step phrase. */
+void poseBusyPreset (CorvaneAudioProcessor& processor)
+{
+    namespace matrix = corvane::ui::matrix;
+    if (auto xml = corvane::presets::loadEmbeddedPresetXml ("acid_seq_303.xml"))
+        processor.applyPresetXml (*xml);
+    for (const auto& [source, destination] : { std::pair { 5, 32 }, std::pair { 2, 29 }, std::pair { 4, 34 } })
+        matrix::assignRoute (processor, source, destination);
+    if (auto* depth = matrix::routeDepthParameter (processor, matrix::findRouteSlot (processor, 2, 29), 29))
+        depth->setValueNotifyingHost (depth->convertTo0to1 (-0.45f));
+    processor.setStepCount (32);
+    for (int step = 0; step < 32; ++step)
+        processor.setStep (step, step % 7 == 6 ? -1 : 36 + (step * 5) % 13, step % 8 == 3, step % 4 == 0, 0.6f + 0.05f * (float) (step % 6));
+}
+
 juce::Image snapshot (CorvaneAudioProcessor& processor, const SnapshotCase& c)
 {
     juce::MemoryBlock savedState;
-    if (c.modulation)
+    if (c.modulation || c.busy)
     {
         processor.getStateInformation (savedState);
-        poseModulation (processor);
+        c.busy ? poseBusyPreset (processor) : poseModulation (processor);
     }
     const auto image = snapshotEditor (processor, c);
-    if (c.modulation)
+    if (c.modulation || c.busy)
         processor.setStateInformation (savedState.getData(), (int) savedState.getSize());
     return image;
 }
@@ -106,6 +128,9 @@ juce::Image snapshotEditor (CorvaneAudioProcessor& processor, const SnapshotCase
     editor.showOverlay (c.overlay);
     if (c.debugGrid != editor.isDebugGridEnabled())
         editor.keyPressed (juce::KeyPress ('g', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'G'));
+    if (c.editTargets)
+        if (auto* perform = dynamic_cast<corvane::ui::widgets::MacrosSlideOut*> (editor.getWorkspace().getPage ((int) MainPage::perform)))
+            perform->setEditingTargets (true);
     if (c.modulation)
         corvane::ui::matrix::enterRoutingMode (processor, 5, editor.getControlRegistry());
     editor.refreshReadouts();

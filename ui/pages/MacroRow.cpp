@@ -21,8 +21,10 @@ void writeInGesture (juce::RangedAudioParameter& parameter, float normalised)
 
 MacroRow::Columns MacroRow::layoutColumns (juce::Rectangle<int> row)
 {
-    auto inner = juce::Rectangle<int> (row.getX() + 16, row.getY() + 8, juce::jmax (row.getWidth() - 32, 0),
-                                       juce::jmax (row.getHeight() - 16, 0));
+    // Short rows (a small editor window) give up their vertical margin before their controls.
+    const auto inset = juce::jlimit (0, 8, (row.getHeight() - 22) / 2);
+    auto inner = juce::Rectangle<int> (row.getX() + 16, row.getY() + inset, juce::jmax (row.getWidth() - 32, 0),
+                                       juce::jmax (row.getHeight() - 2 * inset, 0));
     const auto left = [&inner] (int width) { return inner.removeFromLeft (juce::jmin (width, inner.getWidth())); };
     Columns columns;
     columns.macro = left (44);
