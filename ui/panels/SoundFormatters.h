@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/SilenceFloors.h"
+
 #include <juce_core/juce_core.h>
 
 namespace corvane::ui::widgets
@@ -11,7 +13,7 @@ juce::String formatPercentCompact (double fraction);
 /** "−∞ dB" at or below the floor, else one decimal with the Unicode minus. */
 juce::String formatDecibelsAboveFloor (double decibels, double floor);
 juce::String formatLevelDecibels (double decibels);    // oscillator and noise levels, floor -90 dB
-juce::String formatSubLevelDecibels (double decibels); // sub level, floor -120 dB
+juce::String formatSubLevelDecibels (double decibels); // sub level, floor where the voice silences the sub
 juce::String formatDetuneCents (double cents);
 juce::String formatDetuneHertz (double hertz);
 juce::String formatPhaseDegrees (double degrees);
@@ -21,7 +23,9 @@ juce::String noiseColourLabel (double value);
 juce::String filterModelLabel (double value);
 juce::String formatEnvelopeAmount (double decibels);
 
-inline constexpr double oscLevelFloorDb = -90.0, subLevelFloorDb = -120.0, noiseLevelFloorDb = -90.0;
+// The floors are where the voice makes each source silent.
+inline constexpr double oscLevelFloorDb = dsp::silentLevelDb, subLevelFloorDb = dsp::silentSubDb,
+                        noiseLevelFloorDb = dsp::silentLevelDb;
 
 /** The frequency offset a detune in cents gives at 440 Hz, and back. */
 double detuneCentsToHertz (double cents);
