@@ -2,6 +2,7 @@
 #include "MatrixTestSupport.h"
 #include "ui/ControlRegistry.h"
 #include "ui/pages/MatrixPage.h"
+#include "widgets/Knob.h"
 
 using corvane::ui::widgets::MatrixPage;
 using corvane::ui::widgets::RoutingRow;
@@ -167,6 +168,9 @@ TEST_F (MatrixPageTest, HoveringFlashesAndReportsOnlyRowsWithADestination)
 {
     std::vector<int> reported;
     auto& registry = corvane::ui::ControlRegistry::current();
+    halvet::widgets::Knob target (0, false, false), other (0, false, false);
+    corvane::ui::ControlRegistry::add (registry.knobs, target, 11);
+    corvane::ui::ControlRegistry::add (registry.knobs, other, 12);
     registry.onDestinationHighlighted = [&reported] (int destination) { reported.push_back (destination); };
 
     setTarget (5, 1, 0, 0.0f);
@@ -177,6 +181,8 @@ TEST_F (MatrixPageTest, HoveringFlashesAndReportsOnlyRowsWithADestination)
     setTarget (6, 1, 11, 0.0f); // no source: still flashes its destination
     hover (6);
     EXPECT_EQ (reported, std::vector<int> { 11 });
+    EXPECT_TRUE (target.isFlashing());
+    EXPECT_FALSE (other.isFlashing());
     EXPECT_EQ (page.getInspector().getSelectedSlot(), 6);
     EXPECT_EQ (page.getInspector().describe().route, "NO ROUTE SELECTED");
     EXPECT_TRUE (page.getRow (6).isHovered());

@@ -217,6 +217,32 @@ TEST_F (PatternPageTest, HidingOrClosingReleasesOnlyWhatThePageStarted)
     EXPECT_TRUE (processor.isNoteHeld (40));
 }
 
+TEST_F (PatternPageTest, HeldKeysStayLitUnderHoldAndAuditionOffSoundsNothing)
+{
+    prepare();
+    open();
+    processor.setHoldNotes (true);
+    bench::pumpMessages (60); // the page polls the hold flag
+    auto& keyboard = page->getKeyboard();
+    const auto key = keyboard.keyBounds (50).getCentre().translated (0.0f, 10.0f);
+    keyboard.mouseDown (bench::mouseEvent (keyboard, key));
+    keyboard.mouseUp (bench::mouseEvent (keyboard, key));
+    soundsAfterABlock();
+    EXPECT_TRUE (keyboard.isNoteHeld (50));
+    EXPECT_TRUE (processor.isNoteHeld (50));
+    page->panic();
+    processor.setHoldNotes (false);
+    soundsAfterABlock();
+    EXPECT_FALSE (keyboard.isNoteHeld (50));
+    EXPECT_FALSE (processor.isNoteHeld (50));
+
+    page->getAuditionTab().setToggleState (false, juce::sendNotificationSync);
+    auto& grid = page->getGrid();
+    ASSERT_TRUE (grid.onAuditionNoteOn != nullptr);
+    grid.onAuditionNoteOn (40, 1.0f);
+    EXPECT_FALSE (soundsAfterABlock());
+}
+
 // Opening the editor, visiting every page and closing it saves nothing new, whatever the sound.
 using EditorState = editortest::EditorFixture;
 

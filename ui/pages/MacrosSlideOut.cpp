@@ -22,7 +22,7 @@ void placeFromRight (juce::Rectangle<int>& row, juce::Component& button, int wid
 } // namespace
 
 MacrosSlideOut::MacrosSlideOut (CorvaneAudioProcessor& p)
-    : processor (p), variateButton ("Variate all macros", iconPainter (IconId::dice5, 16)), inspector (p)
+    : processor (p), variateButton ("Variate all macros", iconPainter (IconId::dice5, 16)), scope (p), inspector (p)
 {
     applyHierarchyTier (*this, HierarchyTier::primary);
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/StandInFrame.h"
 #include "ui/pages/MacroAssignmentInspector.h"
 #include "ui/pages/MacroPerformanceCard.h"
 #include "ui/pages/PerformControls.h"
+#include "ui/panels/VoiceScope.h"
 #include "widgets/ListenerAdaptors.h"
 #include "widgets/SectionFrame.h"
 
@@ -50,7 +50,7 @@ private:
     halvet::widgets::CommandButton variationAmountButton { "30%" };
     halvet::widgets::CommandButton resetButton { "RESET" };
     std::unique_ptr<PerformControls> performControls;
-    StandInFrame scope { "Voice scope" };
+    VoiceScope scope;
     std::array<std::unique_ptr<MacroPerformanceCard>, CorvaneAudioProcessor::numMacros> cards;
     MacroAssignmentInspector inspector;
     std::unique_ptr<halvet::widgets::AsyncChangeListener> macroListener;

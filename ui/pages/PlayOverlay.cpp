@@ -285,8 +285,18 @@ void PlayOverlay::keyboardNoteOn (int note, float velocity)
 
 void PlayOverlay::keyboardNoteOff (int note)
 {
-    if (note < 0 || note > 127 || holdActive)
+    if (note < 0 || note > 127)
         return;
+    if (holdActive)
+    {
+        // The processor ignores releases while holding; the key keeps showing what still sounds.
+        if (keyboardHeld[(size_t) note])
+        {
+            keyboard.setNoteHeld (note, true);
+            keyboard.setNoteSounding (note, true);
+        }
+        return;
+    }
     keyboardHeld[(size_t) note] = false;
     keyboard.setNoteHeld (note, false);
     keyboard.setNoteSounding (note, false);
