@@ -266,3 +266,25 @@ TEST_F (EditorState, EveryFactoryPresetIsSavedUnchangedAfterVisitingEveryPage)
         EXPECT_EQ (editortest::stateOf (processor), before) << entry.xml;
     }
 }
+
+// A preset load reaches every page through its broadcasters and listeners, and none writes back.
+TEST_F (EditorState, PresetLoadsUpdateThePagesWithoutEchoingEdits)
+{
+    auto& e = open();
+    e.showPage (MainPage::pattern);
+    bench::pumpMessages (50);
+    auto* pattern = dynamic_cast<corvane::ui::widgets::PlayOverlay*> (e.getWorkspace().getPage ((int) MainPage::pattern));
+    ASSERT_NE (pattern, nullptr);
+    for (const auto* file : { "acid_seq_303.xml", "minor_stepper_arp.xml", "bell_motif_seq.xml" })
+    {
+        auto xml = corvane::presets::loadEmbeddedPresetXml (file);
+        ASSERT_NE (xml, nullptr) << file;
+        ASSERT_TRUE (processor.applyPresetXml (*xml)) << file;
+        const auto loaded = editortest::stateOf (processor);
+        ASSERT_TRUE (bench::pumpUntil ([&] { return pattern->getGrid().getStepCount() == processor.getStepCount(); }, 3000)) << file;
+        bench::pumpMessages (150);
+        for (int step = 0; step < processor.getStepCount(); ++step)
+            EXPECT_EQ (pattern->getGrid().getStep (step).note < 0, processor.getStepNote (step) < 0) << file << " step " << step;
+        EXPECT_EQ (editortest::stateOf (processor), loaded) << file;
+    }
+}
