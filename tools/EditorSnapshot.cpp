@@ -1,18 +1,20 @@
 // Editor snapshots: builds the real processor and editor and writes PNG files of the editor, for
 // visual review: every page in every theme at 100 %, one page at every scale, both overlays in
-// every theme. A developer tool, not part of the product.
+// every theme, the sound page with a busy preset and the voice scope with a held note. A developer tool, not part of the product.
 //
 //   corvane_editor_snapshot [output folder]      (default: ./editor-snapshots; needs a display, e.g. xvfb-run)
 //
 // The editor's settings go to a temporary folder, so the user's own settings are left alone.
 // To show something new, add a row to the case list in `snapshotCases`.
 
+#include "dsp/ModulationTables.h"
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/Presets.h"
 #include "ui/BuiltInThemes.h"
 #include "ui/Editor.h"
 #include "ui/matrix/ModulationRoutes.h"
 #include "ui/matrix/RoutingMode.h"
+#include "ui/panels/VoiceScope.h"
 
 #include "tests/support/HeadlessDisplay.h"
 #include "tests/widgets/GuiTestBench.h"
@@ -34,7 +36,9 @@ struct SnapshotCase
     Editor::Overlay overlay = Editor::Overlay::none;
     bool debugGrid = false;
     bool modulation = false; // routes on several knobs with live rings, routing mode on
-    bool busy = false;       // a factory sequence with extra routes (one negative) and a 32-step phrase
+    bool busy = false;       // a preset with every sound-page card in use
+    bool scope = false;      // the voice scope alone, with a held note
+    bool sequence = false;   // a factory sequence with extra routes (one negative) and a 32-step phrase
     bool editTargets = false;
 };
 
@@ -48,8 +52,8 @@ juce::String fileNameOf (const SnapshotCase& c)
 {
     constexpr const char* overlays[] = { "", "-browse", "-settings" };
     return c.theme + "-" + pageName (c.page) + overlays[(int) c.overlay] + "-" + juce::String (juce::roundToInt (c.scale * 100.0f))
-           + (c.debugGrid ? "-grid" : "") + (c.modulation ? "-routing" : "") + (c.busy ? "-busy" : "")
-           + (c.editTargets ? "-targets" : "") + ".png";
+           + (c.debugGrid ? "-grid" : "") + (c.modulation ? "-routing" : "") + (c.busy ? "-busy" : "") + (c.scope ? "-scope" : "")
+           + (c.sequence ? "-sequence" : "") + (c.editTargets ? "-targets" : "") + ".png";
 }
 
 std::vector<SnapshotCase> snapshotCases()
@@ -62,12 +66,17 @@ std::vector<SnapshotCase> snapshotCases()
         cases.push_back ({ theme.id, 1.0f, MainPage::sound, Editor::Overlay::browse });
         cases.push_back ({ theme.id, 1.0f, MainPage::effects, Editor::Overlay::settings });
         cases.push_back ({ theme.id, 1.0f, MainPage::effects, Editor::Overlay::none, false, true });
+        cases.push_back ({ theme.id, 1.0f, MainPage::sound, Editor::Overlay::none, false, false, true });
+        cases.push_back ({ theme.id, 1.0f, MainPage::perform, Editor::Overlay::none, false, false, false, true });
         for (auto page : { MainPage::perform, MainPage::pattern, MainPage::matrix })
-            cases.push_back ({ theme.id, 1.0f, page, Editor::Overlay::none, false, false, true });
+            cases.push_back ({ theme.id, 1.0f, page, Editor::Overlay::none, false, false, false, false, true });
     }
-    cases.push_back ({ "dark", 1.0f, MainPage::perform, Editor::Overlay::none, false, false, true, true });
+    cases.push_back ({ "dark", 1.0f, MainPage::perform, Editor::Overlay::none, false, false, false, false, true, true });
     for (auto scale : Editor::scaleSteps)
+    {
         cases.push_back ({ "dark", scale, MainPage::effects });
+        cases.push_back ({ "dark", scale, MainPage::sound, Editor::Overlay::none, false, false, true });
+    }
     cases.push_back ({ "dark", Editor::scaleSteps.back(), MainPage::effects, Editor::Overlay::none, false, true });
     cases.push_back ({ "dark", 1.0f, MainPage::sound, Editor::Overlay::none, true });
     return cases;
@@ -91,7 +100,7 @@ void poseModulation (CorvaneAudioProcessor& processor)
 }
 
 /** A sequence preset with more routes, one of them negative, and a 32-step phrase. */
-void poseBusyPreset (CorvaneAudioProcessor& processor)
+void poseBusySequence (CorvaneAudioProcessor& processor)
 {
     namespace matrix = corvane::ui::matrix;
     if (auto xml = corvane::presets::loadEmbeddedPresetXml ("acid_seq_303.xml"))
@@ -105,16 +114,65 @@ void poseBusyPreset (CorvaneAudioProcessor& processor)
         processor.setStep (step, step % 7 == 6 ? -1 : 36 + (step * 5) % 13, step % 8 == 3, step % 4 == 0, 0.6f + 0.05f * (float) (step % 6));
 }
 
+/** Every sound-page card in use: phase filter, sub and noise up, oscillator 2 following, synced
+    LFO, routes into the oscillators' levels and DCW. */
+void poseBusyPreset (CorvaneAudioProcessor& processor)
+{
+    namespace matrix = corvane::ui::matrix;
+    auto& tree = processor.apvts;
+    processor.setCurrentProgram (3);
+    struct Choice { const char* id; int index; };
+    for (const auto& c : { Choice { "filterModel", 3 }, Choice { "oscRelation", 1 }, Choice { "lfo1Sync", 1 }, Choice { "lfo1Shape", 3 },
+                           Choice { "osc1Wave", 5 }, Choice { "osc2Wave", 8 }, Choice { "subMode", 1 }, Choice { "subWave", 2 },
+                           Choice { "driveMode", 2 }, Choice { "detuneMode", 1 } })
+        matrix::setChoiceIndex (tree, c.id, c.index);
+    struct Value { const char* id; float value; };
+    for (const auto& v : { Value { "filterReso", 0.7f }, Value { "phaseMix", 0.8f }, Value { "phaseNotch", 0.9f }, Value { "filterCutoff", 900.0f },
+                           Value { "subLevel", -12.0f }, Value { "noiseLevel", -30.0f }, Value { "osc1DcwDepth", 0.6f },
+                           Value { "osc2DcwDepth", 0.35f }, Value { "lfo1Depth", 0.7f }, Value { "drive", 14.0f }, Value { "driveMix", 1.0f },
+                           Value { "osc2DetuneHz", 3.5f } })
+        matrix::setRealValue (tree, v.id, v.value);
+    matrix::assignRoute (processor, 5, corvane::dsp::destinationIndexForParameter ("osc1DcwDepth"));
+    matrix::assignRoute (processor, 1, corvane::dsp::destinationIndexForParameter ("osc2Level"));
+}
+
+/** The voice scope alone in the case's theme, after a held note has sounded for a while. */
+juce::Image snapshotScope (CorvaneAudioProcessor& processor, const SnapshotCase& c)
+{
+    Editor editor (processor);
+    editor.getSettingsPanel().onThemeChosen (c.theme);
+    corvane::ui::widgets::VoiceScope scope (processor);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 110), 0);
+    for (int block = 0; block < 24; ++block)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+        if (block >= 8)
+            scope.tick();
+    }
+    midi.addEvent (juce::MidiMessage::noteOff (1, 36), 0);
+    processor.processBlock (buffer, midi);
+    return bench::render (scope, c.scale);
+}
+
 juce::Image snapshot (CorvaneAudioProcessor& processor, const SnapshotCase& c)
 {
+    if (c.scope)
+        return snapshotScope (processor, c);
     juce::MemoryBlock savedState;
-    if (c.modulation || c.busy)
+    const auto posed = c.modulation || c.busy || c.sequence;
+    if (posed)
     {
         processor.getStateInformation (savedState);
-        c.busy ? poseBusyPreset (processor) : poseModulation (processor);
+        if (c.modulation)
+            poseModulation (processor);
+        else
+            c.busy ? poseBusyPreset (processor) : poseBusySequence (processor);
     }
     const auto image = snapshotEditor (processor, c);
-    if (c.modulation || c.busy)
+    if (posed)
         processor.setStateInformation (savedState.getData(), (int) savedState.getSize());
     return image;
 }
@@ -133,6 +191,8 @@ juce::Image snapshotEditor (CorvaneAudioProcessor& processor, const SnapshotCase
             perform->setEditingTargets (true);
     if (c.modulation)
         corvane::ui::matrix::enterRoutingMode (processor, 5, editor.getControlRegistry());
+    if (c.busy) // the cards' listeners and the envelope curves catch up on the message loop
+        bench::pumpMessages (150);
     editor.refreshReadouts();
     return bench::render (editor);
 }

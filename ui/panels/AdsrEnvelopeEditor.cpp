@@ -2,6 +2,7 @@
 
 #include "ui/ColourTokens.h"
 #include "ui/TimeText.h"
+#include "ui/panels/UserEdits.h"
 #include "ui/ValueFormatters.h"
 #include "widgets/SurfaceStylePainters.h"
 
@@ -68,7 +69,11 @@ AdsrRow::AdsrRow (juce::AudioProcessorValueTreeState& tree, const juce::String& 
     startTimerHz (20);
 }
 
-AdsrRow::~AdsrRow() { stopTimer(); }
+AdsrRow::~AdsrRow()
+{
+    stopTimer();
+    endDrag();
+}
 
 void AdsrRow::setCaptions (const juce::StringArray& newCaptions)
 {
@@ -181,7 +186,11 @@ void AdsrRow::mouseDown (const juce::MouseEvent& e)
     dragStart = e.position;
     for (size_t i = 0; i < 4; ++i)
         dragStartValues[i] = shownValues[i] >= 0.0f ? shownValues[i] : (params[i] != nullptr ? params[i]->getValue() : 0.0f);
-    forEachParameterOfHandle (dragHandle, [] (juce::RangedAudioParameter& p) { p.beginChangeGesture(); });
+    forEachParameterOfHandle (dragHandle, [this] (juce::RangedAudioParameter& p)
+    {
+        userEdits::begin (parameters, p.paramID);
+        p.beginChangeGesture();
+    });
 }
 
 void AdsrRow::mouseDrag (const juce::MouseEvent& e)
@@ -207,9 +216,15 @@ void AdsrRow::mouseDrag (const juce::MouseEvent& e)
     }
 }
 
-void AdsrRow::mouseUp (const juce::MouseEvent&)
+void AdsrRow::mouseUp (const juce::MouseEvent&) { endDrag(); }
+
+void AdsrRow::endDrag()
 {
-    forEachParameterOfHandle (dragHandle, [] (juce::RangedAudioParameter& p) { p.endChangeGesture(); });
+    forEachParameterOfHandle (dragHandle, [this] (juce::RangedAudioParameter& p)
+    {
+        p.endChangeGesture();
+        userEdits::end (parameters, p.paramID);
+    });
     dragHandle = 0;
 }
 

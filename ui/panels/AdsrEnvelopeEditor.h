@@ -53,6 +53,7 @@ public:
 
 private:
     void timerCallback() override { refreshShownValues(); }
+    void endDrag();
     bool graphShownAt (int height) const;
     /** The parameters a handle moves: bit i for parameter i. */
     static int parametersOfHandle (int handle);

@@ -1,6 +1,7 @@
 #include "ui/panels/DcwVisualiser.h"
 
 #include "dsp/PdWave.h"
+#include "ui/panels/UserEdits.h"
 #include "ui/ColourTokens.h"
 #include "widgets/SurfaceStylePainters.h"
 
@@ -65,9 +66,21 @@ bool DcwVisualiser::rebuildCurves()
     return true;
 }
 
-void DcwVisualiser::mouseDown (const juce::MouseEvent& e) { drag.begin (e.getPosition()); }
+void DcwVisualiser::mouseDown (const juce::MouseEvent& e)
+{
+    if (dcwParam != nullptr && ! drag.dragging)
+        userEdits::begin (parameters, dcwParam->paramID);
+    drag.begin (e.getPosition());
+}
+
 void DcwVisualiser::mouseDrag (const juce::MouseEvent& e) { drag.drag (e.getPosition()); }
-void DcwVisualiser::mouseUp (const juce::MouseEvent&) { drag.end(); }
+
+void DcwVisualiser::mouseUp (const juce::MouseEvent&)
+{
+    if (dcwParam != nullptr && drag.dragging)
+        userEdits::end (parameters, dcwParam->paramID);
+    drag.end();
+}
 
 void DcwVisualiser::paint (juce::Graphics& g)
 {

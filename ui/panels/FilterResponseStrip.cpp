@@ -120,7 +120,9 @@ void FilterResponseStrip::resized()
     const auto w = getWidth(), h = getHeight();
     const auto inner = juce::jmax (0, h - 16);
     plot = { 8, 8, juce::jmax (0, w - 16), inner - juce::jmin (inner, 16) };
+    // Rebuilt at once, so a new size never shows a frame without the curve.
     responsePath.clear();
+    refresh();
 }
 
 void FilterResponseStrip::mouseDown (const juce::MouseEvent& e)
