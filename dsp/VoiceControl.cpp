@@ -1,6 +1,7 @@
 #include "dsp/Voice.h"
 
 #include "dsp/CycleTrig.h"
+#include "dsp/SilenceFloors.h"
 #include "processor/CorvaneAudioProcessor.h"
 
 namespace corvane::dsp
@@ -31,9 +32,7 @@ float logMap (float v, float low, float high) noexcept
     return std::exp (std::log (low) + (std::log (high) - std::log (low)) * v);
 }
 
-constexpr float silentLevelDb = -90.0f;
 namespace Dest = ModDestination;
-constexpr float silentSubDb = -110.0f;
 
 // The loudest each destination may go, whatever the matrix stacks on it.
 constexpr float maxOscillatorGain = 1.9952623f; // +6 dB

@@ -5,6 +5,8 @@
 // The CPU share is the main thread's own CPU time (CLOCK_THREAD_CPUTIME_ID) over wall time, with the
 // thread waiting for messages as a real event loop does. Targets at scale 1.0: open <= 150 ms,
 // idle <= 2 %, playing <= 10 % of one core.
+//   - the same share on the matrix and perform pages idle (all routed), and on the pattern page at 128
+//     steps with the sequencer running. Targets: idle pages <= 2 %, pattern page playing <= 10 %.
 //   - one modulation ring refresh of the timer with every slot and macro target routed and 200 knobs
 //     registered, the live outputs moving each tick (median of 400). Target < 0.2 ms.
 //
@@ -195,6 +197,28 @@ int run (double seconds)
         ShownEditor shown (processor);
         std::cout << "modulation ring refresh, all slots and macros routed, 200 knobs (median of 400): "
                   << medianRingRefreshMilliseconds (processor, shown.editor, 400) << " ms\n";
+    }
+
+    routeEverything (processor);
+    for (auto page : { corvane::ui::MainPage::matrix, corvane::ui::MainPage::perform })
+    {
+        ShownEditor shown (processor);
+        shown.editor.showPage (page);
+        bench::pumpMessages (500);
+        std::cout << "message thread, " << (page == corvane::ui::MainPage::matrix ? "matrix" : "perform")
+                  << " page idle, all routed: " << messageThreadCpuPercent (seconds) << " % of one core\n";
+    }
+    {
+        processor.setStepCount (128);
+        for (int step = 0; step < 128; ++step)
+            processor.setStep (step, 36 + (step * 5) % 13, step % 4 == 3, step % 8 == 0, 0.8f);
+        corvane::ui::matrix::setChoiceIndex (processor.apvts, "performMode", 1);
+        ShownEditor shown (processor);
+        shown.editor.showPage (corvane::ui::MainPage::pattern);
+        bench::pumpMessages (500);
+        RealTimeDriver driver (processor);
+        std::cout << "message thread, pattern page, 128 steps, sequencer running: " << messageThreadCpuPercent (seconds)
+                  << " % of one core\n";
     }
 
     settingsHome.deleteRecursively();

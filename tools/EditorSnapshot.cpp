@@ -1,23 +1,27 @@
 // Editor snapshots: builds the real processor and editor and writes PNG files of the editor, for
 // visual review: every page in every theme at 100 %, one page at every scale, both overlays in
-// every theme. A developer tool, not part of the product.
+// every theme, the sound page with a busy preset and the voice scope with a held note. A developer tool, not part of the product.
 //
 //   corvane_editor_snapshot [output folder]      (default: ./editor-snapshots; needs a display, e.g. xvfb-run)
 //
 // The editor's settings go to a temporary folder, so the user's own settings are left alone.
 // To show something new, add a row to the case list in `snapshotCases`.
 
+#include "dsp/ModulationTables.h"
 #include "processor/CorvaneAudioProcessor.h"
+#include "processor/Presets.h"
 #include "ui/BuiltInThemes.h"
 #include "ui/Editor.h"
 #include "ui/matrix/ModulationRoutes.h"
 #include "ui/matrix/RoutingMode.h"
 #include "ui/pages/BrowseViewImpl.h"
+#include "ui/panels/VoiceScope.h"
 
 #include "tests/support/HeadlessDisplay.h"
 #include "tests/widgets/GuiTestBench.h"
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <vector>
 
@@ -37,6 +41,10 @@ struct SnapshotCase
     /** The browser's state over the page: "" as opened (ALL), "category", "search", "empty" or "audition". */
     const char* browse = "";
     int menu = 0;            // 1 the preset menu open, 2 the workflow menu open
+    bool busy = false;       // a preset with every sound-page card in use
+    bool scope = false;      // the voice scope alone, with a held note
+    bool sequence = false;   // a factory sequence with extra routes (one negative) and a 32-step phrase
+    bool editTargets = false;
 };
 
 const char* pageName (MainPage page)
@@ -51,28 +59,54 @@ juce::String fileNameOf (const SnapshotCase& c)
     return c.theme + "-" + pageName (c.page) + overlays[(int) c.overlay] + "-" + juce::String (juce::roundToInt (c.scale * 100.0f))
            + (c.debugGrid ? "-grid" : "") + (c.modulation ? "-routing" : "")
            + (*c.browse != 0 ? "-" + juce::String (c.browse) : juce::String())
-           + (c.menu == 1 ? "-presetmenu" : c.menu == 2 ? "-workflowmenu" : "") + ".png";
+           + (c.menu == 1 ? "-presetmenu" : c.menu == 2 ? "-workflowmenu" : "") + (c.busy ? "-busy" : "")
+           + (c.scope ? "-scope" : "") + (c.sequence ? "-sequence" : "") + (c.editTargets ? "-targets" : "") + ".png";
+}
+
+/** A case of the theme, scale and page, the rest as `adjust` sets it: cases name only what they change. */
+SnapshotCase makeCase (const juce::String& theme, float scale, MainPage page,
+                       const std::function<void (SnapshotCase&)>& adjust = {})
+{
+    SnapshotCase c;
+    c.theme = theme;
+    c.scale = scale;
+    c.page = page;
+    if (adjust)
+        adjust (c);
+    return c;
 }
 
 std::vector<SnapshotCase> snapshotCases()
 {
     std::vector<SnapshotCase> cases;
+    const auto add = [&cases] (const juce::String& theme, float scale, MainPage page,
+                               const std::function<void (SnapshotCase&)>& adjust = {})
+    { cases.push_back (makeCase (theme, scale, page, adjust)); };
+
     for (const auto& theme : corvane::ui::builtInThemes)
     {
         for (auto page : { MainPage::sound, MainPage::perform, MainPage::pattern, MainPage::effects, MainPage::matrix })
-            cases.push_back ({ theme.id, 1.0f, page });
-        cases.push_back ({ theme.id, 1.0f, MainPage::sound, Editor::Overlay::browse });
+            add (theme.id, 1.0f, page);
+        add (theme.id, 1.0f, MainPage::sound, [] (auto& c) { c.overlay = Editor::Overlay::browse; });
         for (const auto* browse : { "category", "search", "empty", "audition" })
-            cases.push_back ({ theme.id, 1.0f, MainPage::sound, Editor::Overlay::browse, false, false, browse });
-        cases.push_back ({ theme.id, 1.0f, MainPage::effects, Editor::Overlay::settings });
-        cases.push_back ({ theme.id, 1.0f, MainPage::effects, Editor::Overlay::none, false, true });
+            add (theme.id, 1.0f, MainPage::sound, [browse] (auto& c) { c.overlay = Editor::Overlay::browse; c.browse = browse; });
+        add (theme.id, 1.0f, MainPage::effects, [] (auto& c) { c.overlay = Editor::Overlay::settings; });
+        add (theme.id, 1.0f, MainPage::effects, [] (auto& c) { c.modulation = true; });
+        add (theme.id, 1.0f, MainPage::sound, [] (auto& c) { c.busy = true; });
+        add (theme.id, 1.0f, MainPage::perform, [] (auto& c) { c.scope = true; });
+        for (auto page : { MainPage::perform, MainPage::pattern, MainPage::matrix })
+            add (theme.id, 1.0f, page, [] (auto& c) { c.sequence = true; });
     }
+    add ("dark", 1.0f, MainPage::perform, [] (auto& c) { c.sequence = true; c.editTargets = true; });
     for (auto scale : Editor::scaleSteps)
-        cases.push_back ({ "dark", scale, MainPage::effects });
-    cases.push_back ({ "dark", Editor::scaleSteps.back(), MainPage::effects, Editor::Overlay::none, false, true });
-    cases.push_back ({ "dark", 1.0f, MainPage::sound, Editor::Overlay::none, true });
+    {
+        add ("dark", scale, MainPage::effects);
+        add ("dark", scale, MainPage::sound, [] (auto& c) { c.busy = true; });
+    }
+    add ("dark", Editor::scaleSteps.back(), MainPage::effects, [] (auto& c) { c.modulation = true; });
+    add ("dark", 1.0f, MainPage::sound, [] (auto& c) { c.debugGrid = true; });
     for (auto menu : { 1, 2 })
-        cases.push_back ({ "dark", 1.0f, MainPage::sound, Editor::Overlay::none, false, false, "", menu });
+        add ("dark", 1.0f, MainPage::sound, [menu] (auto& c) { c.menu = menu; });
     return cases;
 }
 
@@ -140,16 +174,80 @@ void prepareBrowser (corvane::ui::views::BrowseView::Impl& browser, const juce::
     }
 }
 
+/** A sequence preset with more routes, one of them negative, and a 32-step phrase. */
+void poseBusySequence (CorvaneAudioProcessor& processor)
+{
+    namespace matrix = corvane::ui::matrix;
+    if (auto xml = corvane::presets::loadEmbeddedPresetXml ("acid_seq_303.xml"))
+        processor.applyPresetXml (*xml);
+    for (const auto& [source, destination] : { std::pair { 5, 32 }, std::pair { 2, 29 }, std::pair { 4, 34 } })
+        matrix::assignRoute (processor, source, destination);
+    if (auto* depth = matrix::routeDepthParameter (processor, matrix::findRouteSlot (processor, 2, 29), 29))
+        depth->setValueNotifyingHost (depth->convertTo0to1 (-0.45f));
+    processor.setStepCount (32);
+    for (int step = 0; step < 32; ++step)
+        processor.setStep (step, step % 7 == 6 ? -1 : 36 + (step * 5) % 13, step % 8 == 3, step % 4 == 0, 0.6f + 0.05f * (float) (step % 6));
+}
+
+/** Every sound-page card in use: phase filter, sub and noise up, oscillator 2 following, synced
+    LFO, routes into the oscillators' levels and DCW. */
+void poseBusyPreset (CorvaneAudioProcessor& processor)
+{
+    namespace matrix = corvane::ui::matrix;
+    auto& tree = processor.apvts;
+    processor.setCurrentProgram (3);
+    struct Choice { const char* id; int index; };
+    for (const auto& c : { Choice { "filterModel", 3 }, Choice { "oscRelation", 1 }, Choice { "lfo1Sync", 1 }, Choice { "lfo1Shape", 3 },
+                           Choice { "osc1Wave", 5 }, Choice { "osc2Wave", 8 }, Choice { "subMode", 1 }, Choice { "subWave", 2 },
+                           Choice { "driveMode", 2 }, Choice { "detuneMode", 1 } })
+        matrix::setChoiceIndex (tree, c.id, c.index);
+    struct Value { const char* id; float value; };
+    for (const auto& v : { Value { "filterReso", 0.7f }, Value { "phaseMix", 0.8f }, Value { "phaseNotch", 0.9f }, Value { "filterCutoff", 900.0f },
+                           Value { "subLevel", -12.0f }, Value { "noiseLevel", -30.0f }, Value { "osc1DcwDepth", 0.6f },
+                           Value { "osc2DcwDepth", 0.35f }, Value { "lfo1Depth", 0.7f }, Value { "drive", 14.0f }, Value { "driveMix", 1.0f },
+                           Value { "osc2DetuneHz", 3.5f } })
+        matrix::setRealValue (tree, v.id, v.value);
+    matrix::assignRoute (processor, 5, corvane::dsp::destinationIndexForParameter ("osc1DcwDepth"));
+    matrix::assignRoute (processor, 1, corvane::dsp::destinationIndexForParameter ("osc2Level"));
+}
+
+/** The voice scope alone in the case's theme, after a held note has sounded for a while. */
+juce::Image snapshotScope (CorvaneAudioProcessor& processor, const SnapshotCase& c)
+{
+    Editor editor (processor);
+    editor.getSettingsPanel().onThemeChosen (c.theme);
+    corvane::ui::widgets::VoiceScope scope (processor);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 110), 0);
+    for (int block = 0; block < 24; ++block)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+        if (block >= 8)
+            scope.tick();
+    }
+    midi.addEvent (juce::MidiMessage::noteOff (1, 36), 0);
+    processor.processBlock (buffer, midi);
+    return bench::render (scope, c.scale);
+}
+
 juce::Image snapshot (CorvaneAudioProcessor& processor, const SnapshotCase& c)
 {
+    if (c.scope)
+        return snapshotScope (processor, c);
     juce::MemoryBlock savedState;
-    if (c.modulation)
+    const auto posed = c.modulation || c.busy || c.sequence;
+    if (posed)
     {
         processor.getStateInformation (savedState);
-        poseModulation (processor);
+        if (c.modulation)
+            poseModulation (processor);
+        else
+            c.busy ? poseBusyPreset (processor) : poseBusySequence (processor);
     }
     const auto image = snapshotEditor (processor, c);
-    if (c.modulation)
+    if (posed)
         processor.setStateInformation (savedState.getData(), (int) savedState.getSize());
     return image;
 }
@@ -164,8 +262,13 @@ juce::Image snapshotEditor (CorvaneAudioProcessor& processor, const SnapshotCase
     prepareBrowser (editor.getBrowser().getImpl(), c.browse);
     if (c.debugGrid != editor.isDebugGridEnabled())
         editor.keyPressed (juce::KeyPress ('g', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'G'));
+    if (c.editTargets)
+        if (auto* perform = dynamic_cast<corvane::ui::widgets::MacrosSlideOut*> (editor.getWorkspace().getPage ((int) MainPage::perform)))
+            perform->setEditingTargets (true);
     if (c.modulation)
         corvane::ui::matrix::enterRoutingMode (processor, 5, editor.getControlRegistry());
+    if (c.busy) // the cards' listeners and the envelope curves catch up on the message loop
+        bench::pumpMessages (150);
     editor.refreshReadouts();
     auto image = bench::render (editor);
     if (c.menu != 0)

@@ -25,4 +25,11 @@ RowSlicer& RowSlicer::take (juce::Component* component, int width)
     hasLast = true;
     return *this;
 }
+juce::Rectangle<int> sliceTop (juce::Rectangle<int>& area, int height, int gapAfter)
+{
+    const auto part = area.removeFromTop (juce::jmin (height, area.getHeight()));
+    if (area.getHeight() > gapAfter)
+        area.removeFromTop (gapAfter);
+    return part;
+}
 } // namespace corvane::ui::widgets

@@ -17,4 +17,6 @@ struct RowSlicer
     /** Takes at most `width` pixels for the component (which may be null); non-positive widths take nothing. */
     RowSlicer& take (juce::Component* component, int width);
 };
+/** Takes at most `height` pixels off the top of the area, then a gap when more than the gap is left. */
+juce::Rectangle<int> sliceTop (juce::Rectangle<int>& area, int height, int gapAfter);
 } // namespace corvane::ui::widgets

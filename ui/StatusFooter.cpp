@@ -54,31 +54,6 @@ private:
 } // namespace
 
 //==================================================================================================
-void paintMacroDial (juce::Graphics& g, juce::Rectangle<float> cell, float value, const MacroDialStyle& style)
-{
-    const auto r = juce::jmin (cell.getWidth(), cell.getHeight()) / 2.0f - style.inset;
-    if (r <= 0.0f)
-        return;
-    const auto c = cell.getCentre();
-    const auto discDiameter = 2.0f * r + style.discGrowth;
-    g.setColour (style.disc);
-    g.fillEllipse (juce::Rectangle<float> (discDiameter, discDiameter).withCentre (c));
-
-    constexpr auto start = -0.78f * juce::MathConstants<float>::pi, sweep = 1.56f * juce::MathConstants<float>::pi;
-    const auto lit = value > style.valueThreshold;
-    juce::Path track;
-    track.addCentredArc (c.x, c.y, r, r, 0.0f, start, -start, true);
-    g.setColour (lit ? style.arc.withMultipliedAlpha (style.activeTrackAlpha) : style.track);
-    g.strokePath (track, juce::PathStrokeType (style.trackThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    if (! lit)
-        return;
-    juce::Path arc;
-    arc.addCentredArc (c.x, c.y, r, r, 0.0f, start, start + juce::jlimit (0.0f, 1.0f, value) * sweep, true);
-    g.setColour (style.arc);
-    g.strokePath (arc, juce::PathStrokeType (style.valueThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-}
-
-//==================================================================================================
 StatusFooter::FooterButton::FooterButton (const juce::String& caption) : halvet::widgets::CommandButton (caption)
 {
     setClickingTogglesState (false);

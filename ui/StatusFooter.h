@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/MacroDial.h"
 #include "ui/MainPage.h"
 #include "ui/SourceChip.h"
 #include "widgets/Buttons.h"
@@ -12,21 +13,6 @@
 
 namespace corvane::ui::widgets
 {
-/** What the macro dial painter draws with. */
-struct MacroDialStyle
-{
-    juce::Colour disc, track, arc;
-    float activeTrackAlpha = 0.28f;
-    float inset = 3.0f;
-    float discGrowth = 2.0f;
-    float trackThickness = 2.0f;
-    float valueThickness = 2.5f;
-    float valueThreshold = 0.0001f;
-};
-
-/** A macro dial: disc, track and the value arc over 0.78 pi either side of twelve o'clock. */
-void paintMacroDial (juce::Graphics& g, juce::Rectangle<float> cell, float value, const MacroDialStyle& style);
-
 /** The strip along the bottom: page tabs with activity flags, macro dials, modulation source chips
     and the audio readout. Setters repaint only what changed. */
 class StatusFooter final : public juce::Component

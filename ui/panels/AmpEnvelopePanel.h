@@ -1,6 +1,8 @@
 #pragma once
 
-#include "ui/StandInFrame.h"
+#include "ui/panels/AdsrEnvelopeEditor.h"
+#include "widgets/CardParts.h"
+#include "widgets/SectionFrame.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -8,13 +10,22 @@ class CorvaneAudioProcessor;
 
 namespace corvane::ui::widgets
 {
-/** Amplitude envelope card. */
-class AmpEnvelopePanel final : public StandInFrame
+/** Amp envelope card: the envelope editor on the amp quartet. */
+class AmpEnvelopePanel final : public halvet::widgets::SectionFrame
 {
 public:
     AmpEnvelopePanel (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
+    ~AmpEnvelopePanel() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    AdsrEnvelopeEditor& getEditor() const noexcept { return *editor; }
 
 private:
+    std::unique_ptr<halvet::widgets::SectionTitle> title;
+    std::unique_ptr<AdsrEnvelopeEditor> editor;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEnvelopePanel)
 };
 } // namespace corvane::ui::widgets

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "ui/StandInFrame.h"
+#include "ui/panels/DriveThumbnail.h"
+#include "widgets/BypassablePanel.h"
+#include "widgets/Knob.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -8,13 +10,27 @@ class CorvaneAudioProcessor;
 
 namespace corvane::ui::widgets
 {
-/** Drive card with its transfer-curve thumbnail. */
-class DriveCard final : public StandInFrame
+/** Drive card: on/off (bound to the mix), the transfer-curve thumbnail, mode and amount. */
+class DriveCard final : public halvet::widgets::BypassablePanel
 {
 public:
     DriveCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
+    ~DriveCard() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    DriveThumbnail& getThumbnail() const noexcept { return *thumbnail; }
+    halvet::widgets::BypassToggleChip& getEnableChip() const noexcept { return *enableChip; }
 
 private:
+    CorvaneAudioProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
+    std::unique_ptr<DriveThumbnail> thumbnail;
+    std::unique_ptr<halvet::widgets::BypassToggleChip> enableChip;
+    std::unique_ptr<halvet::widgets::Knob> amountKnob, modeKnob, mixKnob, feedbackKnob;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DriveCard)
 };
 } // namespace corvane::ui::widgets

@@ -1,6 +1,12 @@
 #pragma once
 
-#include "ui/StandInFrame.h"
+#include "ui/panels/LfoPreviewStrip.h"
+#include "widgets/CardParts.h"
+#include "widgets/ChoiceControls.h"
+#include "widgets/Knob.h"
+#include "widgets/KnobRow.h"
+#include "widgets/ListenerAdaptors.h"
+#include "widgets/SectionFrame.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -8,13 +14,33 @@ class CorvaneAudioProcessor;
 
 namespace corvane::ui::widgets
 {
-/** LFO card with its moving preview. */
-class LfoCard final : public StandInFrame
+/** The rate knob's text: the synced division's label while the LFO is synced, else the frequency. */
+juce::String formatLfoRate (juce::AudioProcessorValueTreeState& tree, double hertz);
+juce::String lfoShapeLabel (double value);
+
+/** LFO card: free or synced mode, rate, depth and shape, with the moving preview. */
+class LfoCard final : public halvet::widgets::SectionFrame
 {
 public:
     LfoCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
+    ~LfoCard() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    LfoPreviewStrip& getPreview() const noexcept { return *preview; }
+    halvet::widgets::Knob& getRateKnob() const noexcept { return *rateKnob; }
 
 private:
+    juce::AudioProcessorValueTreeState& parameters;
+    std::unique_ptr<halvet::widgets::SectionTitle> title;
+    std::unique_ptr<LfoPreviewStrip> preview;
+    std::unique_ptr<halvet::widgets::ChoiceDropdown> modeDropdown;
+    std::unique_ptr<halvet::widgets::Knob> rateKnob, depthKnob, shapeKnob;
+    std::unique_ptr<halvet::widgets::KnobRow> knobRow;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
+    std::unique_ptr<halvet::widgets::AsyncParamListener> syncListener;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoCard)
 };
 } // namespace corvane::ui::widgets

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "ui/StandInFrame.h"
+#include "widgets/CardParts.h"
+#include "widgets/Knob.h"
+#include "widgets/ListenerAdaptors.h"
+#include "widgets/SectionFrame.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -8,13 +11,30 @@ class CorvaneAudioProcessor;
 
 namespace corvane::ui::widgets
 {
-/** Noise card: colour and level. */
-class NoiseCard final : public StandInFrame
+/** Noise card: colour and level; dimmed while the level keeps the noise silent. */
+class NoiseCard final : public halvet::widgets::SectionFrame
 {
 public:
     explicit NoiseCard (CorvaneAudioProcessor& processor);
+    ~NoiseCard() override;
+
+    void resized() override;
+    void refreshMutedLook();
+
+    bool isMuted() const noexcept { return muted; }
+    halvet::widgets::Knob& getTypeKnob() const noexcept { return *typeKnob; }
+    halvet::widgets::Knob& getLevelKnob() const noexcept { return *levelKnob; }
+    juce::Component& getTitle() const noexcept { return *title; }
 
 private:
+    juce::AudioProcessorValueTreeState& parameters;
+    CorvaneAudioProcessor& processor;
+    std::unique_ptr<halvet::widgets::SectionTitle> title;
+    std::unique_ptr<halvet::widgets::Knob> typeKnob, levelKnob;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> typeAttachment;
+    std::unique_ptr<halvet::widgets::AsyncParamListener> levelListener;
+    bool muted = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoiseCard)
 };
 } // namespace corvane::ui::widgets

@@ -1,9 +1,368 @@
 #include "ui/panels/OscCard.h"
 
+#include "dsp/ModulationTables.h"
+#include "dsp/WaveformTable.h"
+#include "processor/CorvaneAudioProcessor.h"
+#include "ui/ColourTokens.h"
+#include "ui/FontRoles.h"
+#include "ui/Icons.h"
+#include "ui/Retheme.h"
+#include "ui/matrix/KnobWiring.h"
+#include "ui/matrix/ModulationRoutes.h"
+#include "ui/panels/DetuneBar.h"
+#include "ui/panels/EnvelopeWiring.h"
+#include "ui/panels/SoundFormatters.h"
+
 namespace corvane::ui::widgets
 {
-OscCard::OscCard (CorvaneAudioProcessor& processor, int oscillator) : StandInFrame ("Oscillator " + juce::String (oscillator))
+namespace
 {
-    juce::ignoreUnused (processor);
+    // Each card's wave cells form a radio group of their own.
+    int nextRadioGroup()
+    {
+        static int counter = 4000;
+        return ++counter;
+    }
+
+    constexpr float followAlpha = 0.42f;
+
+    juce::String sourceKeyFor (juce::String name)
+    {
+        name = name.toUpperCase();
+        if (name.contains ("LFO")) return "lfo1";
+        if (name.contains ("VEL")) return "velocity";
+        if (name.contains ("KEY")) return "key";
+        if (name.contains ("WHEEL")) return "modwheel";
+        if (name.contains ("AFTER")) return "aftertouch";
+        if (name.contains ("DCW") && name.contains ("1")) return "dcw1Env";
+        if (name.contains ("DCW") && name.contains ("2")) return "dcw2Env";
+        return "lfo1";
+    }
+
+    juce::String depthLabel (float depth)
+    {
+        const auto n = juce::roundToInt (depth * 100.0f);
+        return (n >= 0 ? "+" : "") + juce::String (n);
+    }
+
+    void placeCentred (juce::Component& c, juce::Rectangle<int> cell) { c.setBounds (cell); }
+} // namespace
+
+std::unique_ptr<halvet::widgets::Knob> makeCompactKnob (const juce::String& caption, std::function<juce::String (double)> formatter,
+                                                        bool bipolar, int knobType)
+{
+    auto knob = std::make_unique<halvet::widgets::Knob> (knobType, bipolar, false);
+    knob->setCaption (caption);
+    knob->setValueFormatter (std::move (formatter));
+    knob->setCompactCaption (true);
+    return knob;
+}
+
+OscCard::OscCard (CorvaneAudioProcessor& owner, int oscillator)
+    : processor (owner), parameters (owner.apvts), oscIndex (oscillator), prefix ("osc" + juce::String (oscillator))
+{
+    applyHierarchyTier (*this, HierarchyTier::primary);
+    waveRadioGroup = nextRadioGroup();
+    const auto other = juce::String (oscIndex == 1 ? 2 : 1), self = juce::String (oscIndex);
+
+    title = std::make_unique<halvet::widgets::SectionTitle> ("Osc " + self);
+    addAndMakeVisible (*title);
+
+    if (oscIndex == 2)
+    {
+        relationChoice = std::make_unique<halvet::widgets::HeaderChoice> (parameters, "oscRelation", "Osc relation");
+        relationChoice->getComboBox().setTooltip ("Oscillator relationship");
+        addAndMakeVisible (*relationChoice);
+    }
+
+    sourceChip = std::make_unique<SourceChip> ("off", "");
+    sourceChip->setDraggable (false);
+    sourceChip->setCompact (true);
+    sourceChip->setEmpty (true);
+    addChildComponent (*sourceChip);
+
+    copyButton = std::make_unique<halvet::widgets::IconButton> ("Copy OSC " + other + " to OSC " + self, iconPainter (IconId::copy, 14));
+    copyButton->setTooltip ("Copy OSC " + other + " settings to OSC " + self);
+    copyButton->onClick = [this] { copyFromOther(); };
+    addAndMakeVisible (*copyButton);
+
+    dcwVisualiser = std::make_unique<DcwVisualiser> (parameters, oscIndex);
+    addAndMakeVisible (*dcwVisualiser);
+
+    for (int i = 0; i < dsp::numWaveforms; ++i)
+    {
+        auto& cell = waveCells[(size_t) i];
+        cell = std::make_unique<WaveCell> (i);
+        cell->setRadioGroupId (waveRadioGroup, juce::dontSendNotification);
+        cell->setClickingTogglesState (true);
+        cell->onClick = [this, i] { selectWave (i); };
+        addAndMakeVisible (*cell);
+    }
+
+    semitoneKnob = makeCompactKnob ("SEMI", semitoneLabel, true, 0);
+    fineKnob = makeCompactKnob ("FINE", formatFineCents, true, 0);
+    pulseWidthKnob = makeCompactKnob ("PW", formatPercentCompact, false, 0);
+    shapeKnob = makeCompactKnob ("SHAPE", formatPercentCompact, false, 1);
+    levelKnob = makeCompactKnob ("OSC LVL", formatLevelDecibels, false, 1);
+    semitoneKnob->setSnapToZero (true, 0.5);
+    fineKnob->setSnapToZero (true, 1.0);
+    levelKnob->setSnapToZero (true, 0.5);
+    semitoneKnob->setTooltip ("Osc " + self + " semitone");
+    fineKnob->setTooltip ("Osc " + self + " fine pitch");
+    pulseWidthKnob->setTooltip ("Osc " + self + " pulse width");
+    shapeKnob->setTooltip ("Phase distortion");
+    levelKnob->setTooltip ("Osc " + self + " mix level");
+
+    const std::pair<halvet::widgets::Knob*, juce::String> bindings[] = {
+        { semitoneKnob.get(), id ("Semitone") }, { fineKnob.get(), id ("Fine") }, { pulseWidthKnob.get(), id ("PulseWidth") },
+        { shapeKnob.get(), id ("DcwDepth") }, { levelKnob.get(), id ("Level") },
+    };
+    for (const auto& [knob, parameterId] : bindings)
+    {
+        if (parameters.getParameter (parameterId) != nullptr)
+            attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, parameterId, *knob));
+        matrix::wireKnob (*knob, processor, parameterId, dsp::destinationIndexForParameter (parameterId));
+        userEditTrackers.push_back (std::make_unique<userEdits::SliderTracker> (*knob, parameters, parameterId));
+    }
+    for (const auto& binding : bindings)
+        addAndMakeVisible (*binding.first);
+
+    dcwEnvelope = std::make_unique<AdsrEnvelopeEditor> (parameters, id ("DcwAttack"), id ("DcwDecay"), id ("DcwSustain"), id ("DcwRelease"));
+    dcwEnvelope->setCaptions ({ "A", "D", "S", "R" });
+    dcwEnvelope->setGraphHeight (36, 44);
+    const char* const stages[] = { "DcwAttack", "DcwDecay", "DcwSustain", "DcwRelease" };
+    for (size_t i = 0; i < 4; ++i)
+    {
+        dcwEnvelope->knobs()[i]->setCompactCaption (true);
+        userEditTrackers.push_back (std::make_unique<userEdits::SliderTracker> (*dcwEnvelope->knobs()[i], parameters, id (stages[i])));
+    }
+    addAndMakeVisible (*dcwEnvelope);
+    wireEnvelopeKnobs (*dcwEnvelope, processor, prefix + "Dcw");
+
+    waveListener = halvet::widgets::AsyncParamListener::forComponent (parameters, { id ("Wave") }, *this, [] (OscCard& c) { c.syncWaveCells(); });
+    relationListener = halvet::widgets::AsyncParamListener::forComponent (parameters, { "oscRelation" }, *this,
+                                                                         [] (OscCard& c) { c.refreshFollowState(); });
+    syncWaveCells();
+    refreshSourceChip();
+    refreshFollowState();
+    startTimerHz (15);
+}
+
+OscCard::~OscCard()
+{
+    stopTimer();
+    userEditTrackers.clear();
+    attachments.clear();
+}
+
+void OscCard::syncWaveCells()
+{
+    auto* wave = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter (id ("Wave")));
+    const auto index = wave != nullptr ? wave->getIndex() : 0;
+    for (int i = 0; i < dsp::numWaveforms; ++i)
+        waveCells[(size_t) i]->setToggleState (i == index, juce::dontSendNotification);
+}
+
+void OscCard::selectWave (int index)
+{
+    auto* wave = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter (id ("Wave")));
+    if (wave == nullptr || wave->getIndex() == index)
+    {
+        syncWaveCells();
+        return;
+    }
+    const userEdits::Scope userEdit (parameters, wave->paramID);
+    wave->beginChangeGesture();
+    wave->setValueNotifyingHost (wave->convertTo0to1 ((float) index));
+    wave->endChangeGesture();
+    syncWaveCells();
+}
+
+void OscCard::copyFromOther()
+{
+    const auto source = juce::String ("osc") + (oscIndex == 1 ? "2" : "1");
+    for (const auto& suffix : DetuneBar::oscParameterSuffixes())
+    {
+        auto* from = parameters.getParameter (source + suffix);
+        auto* to = parameters.getParameter (id (suffix));
+        if (from == nullptr || to == nullptr)
+            continue;
+        to->beginChangeGesture();
+        to->setValueNotifyingHost (from->getValue());
+        to->endChangeGesture();
+    }
+}
+
+void OscCard::refreshFollowState()
+{
+    auto* relation = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter ("oscRelation"));
+    setFollowing (oscIndex == 2 && relation != nullptr && relation->getIndex() == 2);
+}
+
+void OscCard::setFollowing (bool shouldFollow)
+{
+    if (shouldFollow == following)
+        return;
+    following = shouldFollow;
+    applyHierarchyTier (*this, following ? HierarchyTier::utility : HierarchyTier::primary);
+    title->setActionText (following ? "FROM OSC 1" : "");
+    const auto alpha = following ? followAlpha : 1.0f;
+    dcwVisualiser->setAlpha (alpha);
+    sourceChip->setAlpha (alpha);
+    std::vector<juce::Component*> disabled { copyButton.get(), semitoneKnob.get(), fineKnob.get(), pulseWidthKnob.get(),
+                                             shapeKnob.get(), levelKnob.get(), dcwEnvelope.get() };
+    for (auto& cell : waveCells)
+        disabled.push_back (cell.get());
+    for (auto* c : disabled)
+    {
+        c->setAlpha (alpha);
+        c->setEnabled (! following);
+    }
+    refreshSourceChip();
+    repaint();
+}
+
+OscCard::RouteInfo OscCard::describeRoute (int destination)
+{
+    const auto slot = matrix::findSlotForDestination (processor, destination);
+    if (slot == 0)
+        return {};
+    auto* source = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter ("mod" + juce::String (slot) + "Source"));
+    auto* depth = matrix::depthParameterForDestination (processor, destination);
+    if (source == nullptr || depth == nullptr || source->getIndex() <= 0)
+        return {};
+    return { source->choices[source->getIndex()], depth->convertFrom0to1 (depth->getValue()) };
+}
+
+void OscCard::showChip (bool shouldShow)
+{
+    if (sourceChip->isVisible() == shouldShow)
+        return;
+    sourceChip->setVisible (shouldShow);
+    resized();
+}
+
+void OscCard::refreshSourceChip()
+{
+    juce::String key, label;
+    if (following)
+    {
+        key = "osc1Follow";
+        label = "OSC1";
+    }
+    else
+    {
+        const auto level = describeRoute (dsp::destinationIndexForParameter (id ("Level")));
+        const auto dcw = describeRoute (dsp::destinationIndexForParameter (id ("DcwDepth")));
+        const RouteInfo* chosen = nullptr;
+        if (level.sourceName.isNotEmpty() && std::abs (level.depth) >= std::abs (dcw.depth))
+            chosen = &level;
+        else if (dcw.sourceName.isNotEmpty())
+            chosen = &dcw;
+        if (chosen == nullptr)
+        {
+            showChip (false);
+            chipKey.clear();
+            chipLabel.clear();
+            return;
+        }
+        key = sourceKeyFor (chosen->sourceName);
+        label = depthLabel (chosen->depth);
+    }
+    if (key != chipKey || label != chipLabel)
+    {
+        sourceChip->setSource (key, label, false);
+        chipKey = key;
+        chipLabel = label;
+    }
+    showChip (true);
+}
+
+void OscCard::paint (juce::Graphics& g) { SectionFrame::paint (g); }
+
+void OscCard::paintOverChildren (juce::Graphics& g)
+{
+    if (! following)
+        return;
+    const juce::Rectangle<float> veil (8.0f, 42.0f, (float) juce::jmax (0, getWidth() - 16), (float) juce::jmax (0, getHeight() - 50));
+    if (veil.isEmpty())
+        return;
+
+    g.setColour (tokens::bg::ground.withMultipliedAlpha (0.34f));
+    g.fillRoundedRectangle (veil, 2.0f);
+    g.setColour (tokens::accent::primary.withMultipliedAlpha (0.22f));
+    g.drawRoundedRectangle (veil.reduced (0.5f), 2.0f, 1.0f);
+
+    const auto lineY = veil.getY() + 10.0f;
+    g.setColour (tokens::accent::primary.withMultipliedAlpha (0.72f));
+    g.drawLine (veil.getX() + 10.0f, lineY, veil.getRight() - 10.0f, lineY, 1.0f);
+
+    const juce::String text ("CONTROLLED BY OSC 1");
+    auto font = fontForRole (FontRole::label);
+    font.setExtraKerningFactor (font.getExtraKerningFactor() + 0.08f);
+    const auto pillWidth = std::ceil (font.getStringWidthFloat (text)) + 24.0f;
+    const juce::Rectangle<float> pill (veil.getCentreX() - pillWidth / 2.0f, lineY - 9.0f, pillWidth, 18.0f);
+    g.setColour (tokens::bg::surface2.withMultipliedAlpha (0.94f));
+    g.fillRoundedRectangle (pill, 2.0f);
+    g.setColour (tokens::accent::primary.withMultipliedAlpha (0.62f));
+    g.drawRoundedRectangle (pill.reduced (0.5f), 2.0f, 1.0f);
+    g.setFont (font);
+    g.setColour (tokens::accent::primaryText);
+    g.drawText (text, pill.toNearestInt(), juce::Justification::centred, false);
+}
+
+void OscCard::resized()
+{
+    const juce::Rectangle<int> row (20, 8, 164, 22);
+    auto group = 22;
+    if (relationChoice != nullptr)
+        group += juce::jmax (62, relationChoice->getIdealWidth()) + 8;
+    if (sourceChip->isVisible())
+        group += 8 + 52;
+    group = juce::jlimit (22, juce::jmax (22, row.getWidth() - 64), group);
+
+    auto rest = row;
+    auto groupArea = rest.removeFromRight (group);
+    rest.removeFromRight (8);
+    const auto place = [] (juce::Component& c, juce::Rectangle<int> r) { if (! r.isEmpty()) c.setBounds (r); };
+    if (relationChoice != nullptr)
+    {
+        place (*relationChoice, groupArea.removeFromRight (juce::jmin (groupArea.getWidth(), juce::jmax (62, relationChoice->getIdealWidth()))));
+        groupArea.removeFromRight (8);
+    }
+    place (*copyButton, groupArea.removeFromRight (juce::jmin (22, juce::jmax (0, groupArea.getWidth()))));
+    if (sourceChip->isVisible())
+    {
+        groupArea.removeFromRight (8);
+        place (*sourceChip, groupArea.removeFromRight (juce::jmin (52, juce::jmax (0, groupArea.getWidth()))).withSizeKeepingCentre (52, 18));
+    }
+    place (*title, rest);
+
+    dcwVisualiser->setBounds (16, 62, 172, 126);
+    dcwEnvelope->setBounds (232, 16, 172, 120);
+
+    const juce::Rectangle<int> grid (16, 232, 172, 56);
+    const auto cellW = (grid.getWidth() - 32) / 5, cellH = (grid.getHeight() - 8) / 2;
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto col = i % 5, rowIndex = i / 5;
+        const auto x = grid.getX() + col * (cellW + 8), y = grid.getY() + rowIndex * (cellH + 8);
+        const auto w = col == 4 ? grid.getRight() - x : cellW, h = rowIndex == 1 ? grid.getBottom() - y : cellH;
+        waveCells[(size_t) i]->setBounds (x, y, w, h);
+    }
+
+    const juce::Rectangle<int> block (232, 136, 172, 159);
+    const auto firstRow = juce::Rectangle<int> (block.getX() + (block.getWidth() - 139) / 2, block.getY(), 139, 69);
+    auto r1 = firstRow;
+    for (auto* knob : { semitoneKnob.get(), fineKnob.get(), pulseWidthKnob.get() })
+    {
+        placeCentred (*knob, r1.removeFromLeft (39));
+        r1.removeFromLeft (11);
+    }
+    auto r2 = juce::Rectangle<int> (block.getX() + (block.getWidth() - 128) / 2, firstRow.getBottom() + 12, 128,
+                                    juce::jmin (78, block.getBottom() - firstRow.getBottom() - 12));
+    placeCentred (*shapeKnob, r2.removeFromLeft (55));
+    r2.removeFromLeft (18);
+    placeCentred (*levelKnob, r2.removeFromLeft (55));
 }
 } // namespace corvane::ui::widgets

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "ui/StandInFrame.h"
+#include "widgets/CardParts.h"
+#include "widgets/Knob.h"
+#include "widgets/KnobRow.h"
+#include "widgets/ListenerAdaptors.h"
+#include "widgets/SectionFrame.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -8,13 +12,39 @@ class CorvaneAudioProcessor;
 
 namespace corvane::ui::widgets
 {
-/** Sub oscillator card: shape, level and drive send. */
-class SubCard final : public StandInFrame
+/** Sub oscillator card: one SHAPE knob over the sine and the ten phase-distortion waves, level and
+    drive send; dimmed while the level keeps the sub silent. */
+class SubCard final : public halvet::widgets::SectionFrame
 {
 public:
     explicit SubCard (CorvaneAudioProcessor& processor);
+    ~SubCard() override;
+
+    void resized() override;
+
+    /** Sets the SHAPE knob from "subMode" and "subWave" without writing them back. */
+    void syncShapeKnob();
+    void refreshMutedLook();
+
+    bool isMuted() const noexcept { return muted; }
+    halvet::widgets::Knob& getShapeKnob() const noexcept { return *shapeKnob; }
+    halvet::widgets::Knob& getLevelKnob() const noexcept { return *levelKnob; }
+    halvet::widgets::Knob& getDirtKnob() const noexcept { return *dirtKnob; }
+    juce::Component& getTitle() const noexcept { return *title; }
+    juce::Component& getKnobRow() const noexcept { return *knobRow; }
 
 private:
+    void shapeChangedByUser();
+
+    juce::AudioProcessorValueTreeState& parameters;
+    CorvaneAudioProcessor& processor;
+    std::unique_ptr<halvet::widgets::SectionTitle> title;
+    std::unique_ptr<halvet::widgets::Knob> shapeKnob, levelKnob, dirtKnob;
+    std::unique_ptr<halvet::widgets::KnobRow> knobRow;
+    std::unique_ptr<halvet::widgets::AsyncParamListener> levelListener, shapeListener;
+    bool updatingShape = false;
+    bool muted = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubCard)
 };
 } // namespace corvane::ui::widgets

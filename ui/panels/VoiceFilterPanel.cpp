@@ -1,9 +1,153 @@
 #include "ui/panels/VoiceFilterPanel.h"
 
+#include "dsp/ModulationTables.h"
+#include "ui/Retheme.h"
+#include "ui/ValueFormatters.h"
+#include "ui/matrix/KnobWiring.h"
+#include "ui/panels/EffectCard.h"
+#include "ui/panels/EnvelopeWiring.h"
+#include "ui/panels/SoundFormatters.h"
+
 namespace corvane::ui::widgets
 {
-VoiceFilterPanel::VoiceFilterPanel (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor) : StandInFrame ("Filter")
+namespace
 {
-    juce::ignoreUnused (parameters, processor);
+    constexpr int knobWidth = 44, knobGap = 8, narrowGap = 4;
+}
+
+VoiceFilterPanel::VoiceFilterPanel (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor)
+    : halvet::widgets::BypassablePanel ("FILTER"), parameters (tree)
+{
+    applyHierarchyTier (*this, HierarchyTier::primary);
+
+    responseStrip = std::make_unique<FilterResponseStrip> (tree);
+    envelopeEditor = std::make_unique<AdsrEnvelopeEditor> (tree, "filterAttack", "filterDecay", "filterSustain", "filterRelease");
+    for (auto* c : { static_cast<juce::Component*> (responseStrip.get()), static_cast<juce::Component*> (envelopeEditor.get()) })
+    {
+        addAndMakeVisible (*c);
+        registerBypassableContent (*c);
+    }
+    wireEnvelopeKnobs (*envelopeEditor, processor, "filter");
+
+    enableChip = installEnableControl (tree, "filterEnabled", "Filter enabled", "Filter enabled", 22);
+
+    const auto attach = [this] (juce::Slider& control, const char* id)
+    {
+        if (parameters.getParameter (id) != nullptr)
+            attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, id, control));
+    };
+    const auto wire = [&processor] (halvet::widgets::Knob& knob, const char* id)
+    { matrix::wireKnob (knob, processor, id, dsp::destinationIndexForParameter (id)); };
+
+    modelKnob = makeCardKnob ("MODEL", filterModelLabel);
+    cutoffKnob = makeCardKnob ("CUTOFF", formatHertzOrKilohertz);
+    resoKnob = makeCardKnob ("RESO", formatPercentSpaced);
+    phaseMixKnob = makeCardKnob ("PHASE", formatPercentSpaced);
+    modelKnob->setTooltip ("Filter model");
+    cutoffKnob->setTooltip ("Filter cutoff");
+    resoKnob->setTooltip ("Filter resonance");
+    phaseMixKnob->setTooltip ("Phase mix");
+
+    phaseDepthField = std::make_unique<halvet::widgets::ScrubField> (2, false);
+    phaseDepthField->setLabel ("DEPTH");
+    phaseDepthField->setValueFormatter (formatPercentSpaced);
+    phaseDepthField->setUnitSuffix ("%");
+    phaseDepthField->setEditDecimals (0);
+    phaseDepthField->setAccessibleTitle ("Phase depth");
+    phaseDepthField->setTooltipText ("Phase depth");
+
+    envAmountKnob = makeCardKnob ("ENV", formatEnvelopeAmount, 0, true, false);
+    envAmountKnob->setTooltip ("Filter envelope");
+
+    attach (*modelKnob, "filterModel");
+    attach (*cutoffKnob, "filterCutoff");
+    attach (*resoKnob, "filterReso");
+    attach (*phaseMixKnob, "phaseMix");
+    attach (*phaseDepthField, "phaseNotch");
+    attach (*envAmountKnob, "filterEnvAmount");
+    wire (*cutoffKnob, "filterCutoff");
+    wire (*resoKnob, "filterReso");
+    wire (*phaseMixKnob, "phaseMix");
+    matrix::wireScrubField (*phaseDepthField, processor, "phaseNotch", dsp::destinationIndexForParameter ("phaseNotch"));
+    wire (*envAmountKnob, "filterEnvAmount");
+
+    for (auto* c : { static_cast<juce::Component*> (modelKnob.get()), static_cast<juce::Component*> (cutoffKnob.get()),
+                     static_cast<juce::Component*> (resoKnob.get()), static_cast<juce::Component*> (phaseMixKnob.get()),
+                     static_cast<juce::Component*> (phaseDepthField.get()) })
+    {
+        addAndMakeVisible (*c);
+        registerBypassableContent (*c);
+    }
+    envelopeEditor->setAccessory (envAmountKnob.get());
+
+    startTimerHz (15);
+    updatePhaseControls();
+}
+
+VoiceFilterPanel::~VoiceFilterPanel()
+{
+    stopTimer();
+    envelopeEditor->setAccessory (nullptr);
+}
+
+void VoiceFilterPanel::updatePhaseControls()
+{
+    const auto* model = parameters.getParameter ("filterModel");
+    const auto shown = model != nullptr && model->convertFrom0to1 (model->getValue()) >= 2.5f;
+    phaseMixKnob->setVisible (shown);
+    phaseDepthField->setVisible (false);
+    if (shown != phaseControlsShown)
+    {
+        phaseControlsShown = shown;
+        resized();
+    }
+}
+
+void VoiceFilterPanel::paint (juce::Graphics& g) { SectionFrame::paint (g); }
+
+void VoiceFilterPanel::resized()
+{
+    BypassablePanel::resized();
+    const auto w = getWidth(), h = getHeight();
+    if (w > 0 && h > 0)
+        titleBar().setBounds (20, juce::jmin (h, 8), juce::jmax (0, w - 40 - headerTrailingWidth()), juce::jmin (h - juce::jmin (h, 8), 22));
+    else
+        titleBar().setBounds ({});
+
+    const auto cw = w - 32, ch = h - 32;
+    const auto header = juce::jmin (ch, 46);
+    juce::Rectangle<int> content (16, 16 + header, cw, ch - header);
+    if (cw <= 0 || content.getHeight() <= 0)
+        return;
+
+    const auto leftW = juce::jmin (cw, 2 * juce::jmax (0, cw - 12) / 5);
+    auto left = content.removeFromLeft (leftW);
+    if (content.getWidth() > 12)
+        content.removeFromLeft (12);
+    envelopeEditor->setBounds (content);
+    if (leftW <= 0)
+        return;
+
+    auto knobRow = left.removeFromBottom (juce::jmin (left.getHeight(), 96));
+    if (left.getHeight() > 8)
+        left.removeFromBottom (8);
+    responseStrip->setBounds (left);
+
+    // Four knobs need 200 px; where the column is narrower they share it with narrower gaps rather
+    // than leave the last one without width.
+    std::vector<halvet::widgets::Knob*> knobs { modelKnob.get(), cutoffKnob.get(), resoKnob.get() };
+    if (phaseControlsShown)
+        knobs.push_back (phaseMixKnob.get());
+    const auto count = (int) knobs.size();
+    const auto wanted = count * knobWidth + (count - 1) * knobGap;
+    const auto stripW = juce::jmin (leftW, wanted);
+    const auto gap = stripW >= wanted ? knobGap : narrowGap;
+    const auto eachW = juce::jmin (knobWidth, (stripW - (count - 1) * gap) / count);
+    auto strip = knobRow.withSizeKeepingCentre (stripW, juce::jmin (knobRow.getHeight(), 96));
+    for (auto* knob : knobs)
+    {
+        knob->setBounds (strip.removeFromLeft (juce::jmax (0, eachW)));
+        strip.removeFromLeft (juce::jmin (gap, strip.getWidth()));
+    }
 }
 } // namespace corvane::ui::widgets

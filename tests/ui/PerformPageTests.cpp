@@ -1,0 +1,189 @@
+#include "EditorTestSupport.h"
+#include "MatrixTestSupport.h"
+#include "ui/pages/MacrosSlideOut.h"
+
+#include <cmath>
+
+using corvane::ui::widgets::MacroPerformanceCard;
+using corvane::ui::widgets::MacroRow;
+using corvane::ui::widgets::MacrosSlideOut;
+using corvane::ui::widgets::PerformControls;
+using matrixtest::GestureCounter;
+
+TEST (PerformTexts, VariationAmountsCycle)
+{
+    const std::pair<float, float> cases[] { { 0.3f, 0.6f }, { 0.6f, 0.15f }, { 0.15f, 0.3f }, { 0.19f, 0.3f },
+                                            { 0.45f, 0.15f }, { std::nanf (""), 0.15f } };
+    for (const auto& [from, to] : cases)
+        EXPECT_FLOAT_EQ (MacrosSlideOut::nextVariationAmount (from), to) << from;
+}
+
+TEST (PerformTexts, OctaveGlideAndDepthTexts)
+{
+    const std::pair<const char*, const char*> octaves[] { { "-2", "-2" }, { "+1", "+1" }, { " 0 ", "0" }, { "", "0" }, { "oct +2", "+2" } };
+    for (const auto& [name, text] : octaves)
+        EXPECT_EQ (PerformControls::octaveText (name), text) << name;
+
+    const std::pair<double, const char*> glides[] { { 0.0004, "0 ms" }, { 0.0, "0 ms" }, { 0.25, "250 ms" }, { 1.5, "1.50 s" } };
+    for (const auto& [seconds, text] : glides)
+        EXPECT_EQ (PerformControls::glideText (seconds), text) << seconds;
+
+    const std::pair<float, const char*> depths[] { { 0.0f, "0%" }, { 0.4f, "+40%" }, { -0.35f, "-35%" }, { 1.0f, "+100%" }, { -0.004f, "0%" } };
+    for (const auto& [depth, text] : depths)
+        EXPECT_EQ (MacroPerformanceCard::depthText (depth), text) << depth;
+}
+
+TEST (PerformTexts, ValueAndDepthDragsWithAndWithoutShift)
+{
+    struct Case
+    {
+        float start;
+        int pixels;
+        bool fine;
+        float value, depth;
+    };
+    const Case cases[] {
+        { 0.0f, 210, false, 1.0f, 1.0f },  { 0.0f, 210, true, 0.5f, 0.875f }, { 0.0f, 120, false, 120.0f / 210.0f, 1.0f },
+        { 0.0f, 120, true, 120.0f / 420.0f, 0.5f }, { 0.5f, -420, false, 0.0f, -1.0f }, { 0.2f, -60, false, 0.2f - 60.0f / 210.0f, -0.3f },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR (MacroPerformanceCard::draggedValue (c.start, c.pixels, c.fine), juce::jlimit (0.0f, 1.0f, c.value), 1.0e-5f);
+        EXPECT_NEAR (MacroPerformanceCard::draggedDepth (c.start, c.pixels, c.fine), c.depth, 1.0e-5f);
+    }
+}
+
+struct PerformPageTest : matrixtest::MatrixFixture
+{
+    MacrosSlideOut page { processor };
+    PerformPageTest() { page.setSize (1284, 636); }
+};
+
+TEST_F (PerformPageTest, TheAmountButtonCyclesAndEveryCardUsesTheAmount)
+{
+    for (const auto* expected : { "60%", "15%", "30%" })
+    {
+        page.getVariationAmountButton().triggerClick();
+        bench::pumpMessages (10);
+        EXPECT_EQ (page.getVariationAmountButton().getButtonText(), expected);
+        for (int macro = 0; macro < 4; ++macro)
+            EXPECT_FLOAT_EQ (page.getCard (macro).getVariationAmount(), page.getVariationAmount());
+    }
+}
+
+TEST_F (PerformPageTest, ModeTabsWriteOnlyChangesAndRetrigFollowsTheSequencer)
+{
+    auto& controls = page.getPerformControls();
+    GestureCounter host (processor);
+    controls.getModeTab (1).triggerClick();
+    bench::pumpMessages (10);
+    EXPECT_EQ (matrixtest::choiceIndexOf (processor.apvts, "performMode"), 1);
+    EXPECT_TRUE (controls.getRetrigTab().isEnabled());
+    controls.getModeTab (1).triggerClick();
+    bench::pumpMessages (10);
+    EXPECT_TRUE (controls.getModeTab (1).getToggleState());
+    EXPECT_EQ (host.counts["performMode"].begins, 1) << "a click on the lit mode writes nothing";
+    controls.getModeTab (2).triggerClick();
+    bench::pumpMessages (10);
+    EXPECT_FALSE (controls.getRetrigTab().isEnabled());
+    host.expectBalanced();
+}
+
+TEST_F (PerformPageTest, EditingSwapsTheScopeForTheInspectorAndShrinksTheCards)
+{
+    const auto content = page.getContentBounds();
+    const auto belowControls = content.getHeight() - 44 - 16 - 148 - 16;
+    EXPECT_EQ (page.getScope().getHeight(), juce::jmax (belowControls - 261, 96));
+    page.getEditTargetsButton().triggerClick();
+    bench::pumpMessages (10);
+    EXPECT_TRUE (page.isEditingTargets());
+    EXPECT_EQ (page.getEditTargetsButton().getButtonText(), "HIDE EDIT");
+    EXPECT_FALSE (page.getScope().isVisible());
+    EXPECT_TRUE (page.getInspector().isVisible());
+    EXPECT_EQ (page.getCard (0).getHeight(), 145);
+    EXPECT_GT (page.getInspector().getHeight(), 0);
+}
+
+TEST_F (PerformPageTest, DraggingTheDialIsOneGestureOnTheMacro)
+{
+    processor.setMacroValue (0, 0.0f, 0);
+    processor.setMacroValue (0, 0.0f, 2);
+    auto& card = page.getCard (0);
+    card.refresh();
+    const auto centre = card.dialBounds().getCentre().toFloat();
+    GestureCounter host (processor);
+    card.mouseDown (bench::mouseEvent (card, centre));
+    card.mouseDrag (bench::mouseEvent (card, centre.translated (0.0f, -210.0f), true, centre));
+    card.mouseUp (bench::mouseEvent (card, centre.translated (0.0f, -210.0f), true, centre));
+    EXPECT_FLOAT_EQ (processor.getMacroValue (0), 1.0f);
+    host.expectBalanced();
+    int begins = 0;
+    for (const auto& entry : host.counts)
+        begins += entry.second.begins;
+    EXPECT_EQ (begins, 1);
+}
+
+TEST_F (PerformPageTest, CardsShowTheFirstFourAssignedTargetsAndDragTheirDepth)
+{
+    for (int target = 1; target <= 6; ++target)
+        setMacroTarget (2, target, 2 + target, 0.1f * (float) target);
+    auto& card = page.getCard (1);
+    card.refresh();
+    const auto bars = card.barBounds();
+    ASSERT_EQ (bars.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (bars[(size_t) i].first, i);
+
+    setMacroTarget (2, 2, 4, 0.0f);
+    card.refresh();
+    const auto bar = card.barBounds()[1];
+    ASSERT_EQ (bar.first, 1);
+    GestureCounter host (processor);
+    const auto start = bar.second.getCentre().toFloat();
+    card.mouseDown (bench::mouseEvent (card, start));
+    card.mouseDrag (bench::mouseEvent (card, start.translated (150.0f, 0.0f), true, start));
+    card.mouseUp (bench::mouseEvent (card, start.translated (150.0f, 0.0f), true, start));
+    EXPECT_FLOAT_EQ (matrixtest::realValueOf (processor, matrixtest::macroDepthParameterId (2, 2)), 1.0f);
+    host.expectBalanced();
+
+    for (int target = 1; target <= 8; ++target)
+        setMacroTarget (1, target, 0, 0.0f);
+    processor.setMacroName (0, "");
+    page.getCard (0).refresh();
+    EXPECT_TRUE (page.getCard (0).barBounds().empty());
+    EXPECT_EQ (page.getCard (0).getNameLabel().getText(), "M1");
+}
+
+TEST_F (PerformPageTest, TheInspectorMenuAndClearFollowTheirRules)
+{
+    clearMatrix();
+    auto& row = page.getInspector().getRow (0);
+    row.refresh();
+    EXPECT_EQ (row.getTargetButton (0).getButtonText(), MacroRow::unassignedText);
+    EXPECT_FALSE (row.getDepthBar (0).isVisible());
+
+    const auto menu = row.destinationMenu (0);
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        EXPECT_FALSE (it.getItem().text.startsWithIgnoreCase ("macro ")) << it.getItem().text;
+
+    GestureCounter host (processor);
+    row.chooseDestination (0, 5);
+    EXPECT_FLOAT_EQ (matrixtest::realValueOf (processor, matrixtest::macroDepthParameterId (1, 1)), 0.5f);
+    setMacroTarget (1, 2, 0, -0.3f);
+    row.chooseDestination (1, 6);
+    EXPECT_FLOAT_EQ (matrixtest::realValueOf (processor, matrixtest::macroDepthParameterId (1, 2)), -0.3f);
+    EXPECT_TRUE (row.getDepthBar (1).isVisible());
+
+    setMacroTarget (1, 7, 9, 0.4f);
+    row.getClearButton().triggerClick();
+    bench::pumpMessages (20);
+    for (int target = 1; target <= 8; ++target)
+    {
+        EXPECT_EQ (matrixtest::choiceIndexOf (processor.apvts, matrixtest::macroDestParameterId (1, target)), 0);
+        EXPECT_FLOAT_EQ (matrixtest::realValueOf (processor, matrixtest::macroDepthParameterId (1, target)), 0.0f);
+    }
+    host.expectBalanced();
+    processor.setMacroName (0, "");
+    row.refresh();
+    EXPECT_EQ (row.getNameField().getText(), "");
+}

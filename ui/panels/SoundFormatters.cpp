@@ -1,0 +1,77 @@
+#include "ui/panels/SoundFormatters.h"
+
+#include "dsp/WaveformTable.h"
+#include "ui/FontRoles.h"
+#include "ui/ValueFormatters.h"
+
+namespace corvane::ui::widgets
+{
+namespace
+{
+    const juce::String unicodeMinusInfinity = juce::String::fromUTF8 ("\xe2\x88\x92\xe2\x88\x9e dB");
+}
+
+juce::String semitoneLabel (double value)
+{
+    const auto n = juce::roundToInt (value);
+    return (n > 0 ? "+" : "") + juce::String (n) + " st";
+}
+
+juce::String formatFineCents (double value) { return formatSignedValue (value, 0, false, true, false) + " c"; }
+
+juce::String formatPercentCompact (double fraction) { return formatPercent (fraction, false); }
+
+juce::String formatDecibelsAboveFloor (double decibels, double floor)
+{
+    if (decibels <= floor)
+        return unicodeMinusInfinity;
+    return formatSignedValue (decibels, 1, false, true, false) + " dB";
+}
+
+juce::String formatLevelDecibels (double decibels) { return formatDecibelsAboveFloor (decibels, oscLevelFloorDb); }
+juce::String formatSubLevelDecibels (double decibels) { return formatDecibelsAboveFloor (decibels, subLevelFloorDb); }
+
+juce::String formatDetuneCents (double cents) { return formatSignedIntWithUnit (cents, "ct", true, false); }
+
+juce::String formatDetuneHertz (double hertz) { return formatSignedValue (hertz, 1, true, false, false) + " Hz"; }
+
+juce::String formatPhaseDegrees (double degrees)
+{
+    return formatSignedInt (juce::roundToInt (degrees), true, false) + juce::String::fromUTF8 ("\xc2\xb0");
+}
+
+juce::String formatCombineMode (double value) { return juce::roundToInt (value) > 0 ? "RING" : "MIX"; }
+
+juce::String subShapeLabel (double value)
+{
+    const auto n = juce::jmin (11, juce::roundToInt (value));
+    return n <= 1 ? juce::String ("SINE") : juce::String (dsp::waveformTable[(size_t) (n - 2)].shortName);
+}
+
+juce::String noiseColourLabel (double value)
+{
+    const auto n = juce::roundToInt (value);
+    return n <= 0 ? "WHITE" : n == 1 ? "PINK" : "BROWN";
+}
+
+juce::String filterModelLabel (double value)
+{
+    switch (juce::jmax (0, juce::roundToInt (value)))
+    {
+        case 0: return "LADDER";
+        case 1: return "DIODE";
+        case 2: return "STATE";
+        default: return "PHASE";
+    }
+}
+
+juce::String formatEnvelopeAmount (double decibels) { return formatSignedValue (decibels, 1, true, false, false) + " dB"; }
+
+double detuneCentsToHertz (double cents) { return (std::pow (2.0, cents / 1200.0) - 1.0) * 440.0; }
+
+double detuneHertzToCents (double hertz)
+{
+    const auto ratio = (hertz + 440.0) / 440.0;
+    return ratio > 0.0 ? 1200.0 * std::log2 (ratio) : 0.0;
+}
+} // namespace corvane::ui::widgets
