@@ -7,6 +7,8 @@
 // idle <= 2 %, playing <= 10 % of one core.
 //   - the same share on the matrix and perform pages idle (all routed), and on the pattern page at 128
 //     steps with the sequencer running. Targets: idle pages <= 2 %, pattern page playing <= 10 %.
+//   - the same two shares with the sound page shown and every picture live, the voice scope in a
+//     window of its own beside it. Targets: idle <= 2 %, playing <= 10 % of one core.
 //   - one modulation ring refresh of the timer with every slot and macro target routed and 200 knobs
 //     registered, the live outputs moving each tick (median of 400). Target < 0.2 ms.
 //
@@ -15,6 +17,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 #include "ui/Editor.h"
 #include "ui/matrix/ModulationRings.h"
+#include "ui/panels/VoiceScope.h"
 #include "ui/matrix/ModulationRoutes.h"
 
 #include "tests/support/HeadlessDisplay.h"
@@ -192,6 +195,18 @@ int run (double seconds)
         std::cout << "message thread, editor open and idle: " << messageThreadCpuPercent (seconds) << " % of one core\n";
         RealTimeDriver driver (processor);
         std::cout << "message thread, editor open, held note playing: " << messageThreadCpuPercent (seconds) << " % of one core\n";
+    }
+    {
+        ShownEditor shown (processor);
+        shown.editor.showPage (corvane::ui::MainPage::sound);
+        corvane::ui::widgets::VoiceScope scope (processor);
+        scope.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        scope.setVisible (true);
+        bench::pumpMessages (500);
+        std::cout << "message thread, sound page and voice scope, no note: " << messageThreadCpuPercent (seconds) << " % of one core\n";
+        RealTimeDriver driver (processor);
+        std::cout << "message thread, sound page and voice scope, held note playing: " << messageThreadCpuPercent (seconds)
+                  << " % of one core\n";
     }
     {
         ShownEditor shown (processor);

@@ -108,6 +108,8 @@ void Knob::mouseDoubleClick (const juce::MouseEvent& e)
 
 void Knob::resetToDefault()
 {
+    // A drag notification around each of the user's one-step edits, so listeners see them as gestures.
+    const ScopedDragNotification userEdit (*this);
     setValue (getDoubleClickReturnValue(), juce::sendNotificationSync);
 }
 
@@ -177,6 +179,7 @@ void Knob::performMenuAction (int result)
         case menuPasteValue:
         {
             const auto pasted = juce::SystemClipboard::getTextFromClipboard().getDoubleValue();
+            const ScopedDragNotification userEdit (*this);
             setValue (juce::jlimit (getMinimum(), getMaximum(), pasted), juce::sendNotificationSync);
             break;
         }
@@ -207,7 +210,10 @@ void Knob::beginInlineEdit()
     config.onCommit = [this] (const juce::String& text)
     {
         if (const auto value = parseTypedValue (text, getMinimum(), getMaximum()))
+        {
+            const ScopedDragNotification userEdit (*this);
             setValue (*value, juce::sendNotificationSync);
+        }
         closeInlineEditor();
     };
     config.onCancel = [this] { closeInlineEditor(); };

@@ -172,8 +172,11 @@ bool performSharedMenuAction (const ModulationHooks& hooks, juce::Slider& slider
                 hooks.onMidiLearn();
             return true;
         case menuResetToDefault:
+        {
+            const juce::Slider::ScopedDragNotification userEdit (slider);
             slider.setValue (slider.getDoubleClickReturnValue(), juce::sendNotificationSync);
             return true;
+        }
         case menuCopyValue:
             juce::SystemClipboard::copyTextToClipboard (juce::String (slider.getValue()));
             return true;

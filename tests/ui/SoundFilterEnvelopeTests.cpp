@@ -103,7 +103,7 @@ struct SparseProcessor : testsupport::QuietProcessor
     static juce::AudioProcessorValueTreeState::ParameterLayout layout (bool withCutoff)
     {
         juce::AudioProcessorValueTreeState::ParameterLayout l;
-        l.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "filterReso", 1 }, "reso", 0.0f, 1.0f, 0.5f));
+        l.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "filterReso", 1 }, "reso", juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f));
         if (withCutoff)
             l.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "filterCutoff", 1 }, "cutoff",
                                                                 juce::NormalisableRange<float> (30.0f, 18000.0f), 1000.0f));
@@ -129,6 +129,9 @@ TEST (FilterResponseStrip, MissingParametersDrawNothingForTheirPart)
     withCutoff.setSize (150, 120);
     withCutoff.refresh();
     EXPECT_FALSE (withCutoff.getResponsePath().isEmpty()) << "missing model and phase values count as 0";
+    EXPECT_FALSE (withCutoff.refresh()) << "nothing moved: no rebuild, no repaint";
+    cutoffOnly.tree.getParameter ("filterReso")->setValueNotifyingHost (0.5f + 2e-5f);
+    EXPECT_TRUE (withCutoff.refresh());
     // The handle drags to the far left and stops at the parameter's own floor.
     const auto handle = withCutoff.cutoffHandlePosition();
     bench::drag (withCutoff, handle, { -40, handle.y });

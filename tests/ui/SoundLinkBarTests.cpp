@@ -133,7 +133,9 @@ TEST_F (LinkBarFixture, KnobTextsAtMinDefaultMax)
         EXPECT_EQ (formatters[i] (p->convertFrom0to1 (0.0f)), rows[i].min) << rows[i].id;
         EXPECT_EQ (formatters[i] (p->convertFrom0to1 (1.0f)), rows[i].max) << rows[i].id;
         if (rows[i].def.isNotEmpty())
+        {
             EXPECT_EQ (formatters[i] (p->convertFrom0to1 (p->getDefaultValue())), rows[i].def) << rows[i].id;
+        }
     }
     EXPECT_EQ (formatDetuneHertz (0.0), "0.0 Hz");
     EXPECT_EQ (formatDetuneHertz (1.5), "+1.5 Hz");

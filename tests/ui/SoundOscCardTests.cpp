@@ -111,6 +111,14 @@ TEST_F (OscCardFixture, WaveCellsSelectCopyAndMirrorUnderEdit)
     osc2->getWaveCell (7).triggerClick();
     bench::pumpMessages (30);
     EXPECT_EQ (waveIndex ("osc1Wave"), 7);
+    // A knob's one-step edits (a double-click reset here) are the user's own too.
+    setRealValue (processor.apvts, "osc1Level", -20.0f);
+    setRealValue (processor.apvts, "osc2Level", -30.0f);
+    auto& level = osc2->getLevelKnob();
+    level.mouseDoubleClick (bench::mouseEvent (level, { level.getWidth() / 2.0f, 4.0f }));
+    EXPECT_EQ (processor.apvts.getParameter ("osc1Level")->getValue(), processor.apvts.getParameter ("osc2Level")->getValue());
+    EXPECT_NE (realValueOf (processor, "osc2Level"), -30.0f);
+
     setChoiceIndex (processor.apvts, "oscRelation", 0);
     osc2->getWaveCell (2).triggerClick();
     bench::pumpMessages (30);

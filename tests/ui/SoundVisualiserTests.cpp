@@ -163,7 +163,18 @@ TEST_F (ScopeFixture, QuietLevelsPreviewFlatAndMixHalvesOscillatorOne)
         EXPECT_NEAR (mix[i], osc1[i] * 0.5f, 1e-6f) << i;
 }
 
-TEST_F (ScopeFixture, HeldNoteGoesLiveAndGainGlidesToItsClamp)
+TEST_F (ScopeFixture, SteadyPreviewStopsRepaintingUntilAParameterMoves)
+{
+    int repaints = 0;
+    for (int i = 0; i < 60; ++i)
+        repaints += scope.tick() ? 1 : 0;
+    EXPECT_LT (repaints, 40) << "the spectrum settles, then nothing is drawn again";
+    EXPECT_FALSE (scope.tick());
+    setReal (processor, "osc1DcwDepth", 0.9f);
+    EXPECT_TRUE (scope.tick());
+}
+
+TEST_F (ScopeFixture, HeldNoteGoesLiveAndReleaseTailReturnsToPreview)
 {
     // Live: the processor renders a held note; the scope reads the engine's buffer.
     processor.prepareToPlay (48000.0, 512);

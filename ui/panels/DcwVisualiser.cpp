@@ -28,6 +28,7 @@ DcwVisualiser::DcwVisualiser (juce::AudioProcessorValueTreeState& tree, int osci
     : parameters (tree),
       oscIndex (oscillator),
       dcwParam (tree.getParameter ("osc" + juce::String (oscillator) + "DcwDepth")),
+      waveParam (dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter ("osc" + juce::String (oscillator) + "Wave"))),
       flatCurve ((size_t) curvePoints, 0.0f),
       dcwCurve ((size_t) curvePoints, 0.0f)
 {
@@ -44,7 +45,6 @@ DcwVisualiser::~DcwVisualiser() { stopTimer(); }
 
 bool DcwVisualiser::rebuildCurves()
 {
-    auto* waveParam = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter ("osc" + juce::String (oscIndex) + "Wave"));
     if (waveParam == nullptr || dcwParam == nullptr)
         return false;
 

@@ -42,6 +42,7 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     int oscIndex;
     juce::RangedAudioParameter* dcwParam = nullptr;
+    juce::AudioParameterChoice* waveParam = nullptr;
     halvet::widgets::ParameterDrag drag;
     int lastWave = -1;
     float lastDcw = -1.0f;

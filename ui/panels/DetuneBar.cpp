@@ -113,7 +113,8 @@ void DetuneBar::addOscSyncListeners()
 // randomising, auditions and automation never open a user edit, so they reach the oscillators as stored.
 void DetuneBar::parameterValueChanged (int parameterIndex, float)
 {
-    if (copying)
+    // Automation may call from the audio thread; the user's edits arrive on the message thread only.
+    if (! juce::MessageManager::existsAndIsCurrentThread() || copying)
         return;
     for (auto* p : watchedOscParameters)
         if (p->getParameterIndex() == parameterIndex && userEdits::isEditing (parameters, p->paramID))

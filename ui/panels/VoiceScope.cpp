@@ -94,12 +94,23 @@ void VoiceScope::synthesisePreview()
     triggerIndex = 0;
 }
 
-void VoiceScope::tick()
+bool VoiceScope::tick()
 {
     captureScope();
     findTriggerOrFollowPeak (peakOf (samples.data(), size));
     updateSpectrum();
+    if (! pictureChanged())
+        return false;
     repaint();
+    return true;
+}
+
+bool VoiceScope::pictureChanged()
+{
+    const auto changed = ! previewActive || ! paintedPreview || ! spectrumSettled || samples != paintedSamples;
+    paintedSamples = samples;
+    paintedPreview = previewActive;
+    return changed;
 }
 
 void VoiceScope::findTriggerOrFollowPeak (float peak)
@@ -142,8 +153,15 @@ void VoiceScope::updateSpectrum()
     for (int i = 0; i < size; ++i)
         fftData[(size_t) i] = samples[(size_t) i] * window[(size_t) i];
     fft.performFrequencyOnlyForwardTransform (fftData.data());
+    float largestStep = 0.0f;
     for (int k = 0; k < bins; ++k)
-        spectrum[(size_t) k] = 0.6f * spectrum[(size_t) k] + 0.4f * fftData[(size_t) k];
+    {
+        const auto next = 0.6f * spectrum[(size_t) k] + 0.4f * fftData[(size_t) k];
+        largestStep = juce::jmax (largestStep, std::abs (next - spectrum[(size_t) k]));
+        spectrum[(size_t) k] = next;
+    }
+    // Steps this small sit below the bars' -80 dB floor.
+    spectrumSettled = largestStep < 0.01f;
 }
 
 juce::Rectangle<float> VoiceScope::innerArea() const
@@ -167,6 +185,7 @@ void VoiceScope::mouseDown (const juce::MouseEvent& e)
         return;
 
     view = juce::jlimit (0, 2, (int) ((p.x - s.getX()) / segmentWidth));
+    paintedPreview = false;
     if (processor.lastNote.load (std::memory_order_relaxed) < 0)
     {
         synthesisePreview();

@@ -25,8 +25,9 @@ public:
     bool captureScope();
     /** Two cycles of the selected view into the samples. */
     void synthesisePreview();
-    /** One poll: capture, gain and trigger, spectrum, repaint. */
-    void tick();
+    /** One poll: capture, gain and trigger, spectrum; repaints unless a steady preview is already
+        drawn. Returns whether it repainted. */
+    bool tick();
 
     juce::Rectangle<float> innerArea() const;
     juce::Rectangle<float> selectorArea() const;
@@ -48,6 +49,7 @@ private:
     void timerCallback() override { tick(); }
     void findTriggerOrFollowPeak (float peak);
     void updateSpectrum();
+    bool pictureChanged();
 
     CorvaneAudioProcessor& processor;
     juce::dsp::FFT fft { 10 };
@@ -62,6 +64,10 @@ private:
     int triggerIndex = 0;
     float displayGain = 1.0f;
     float envelope = 0.0f;
+    // What the last paint showed: a steady preview is not drawn again.
+    std::array<float, size> paintedSamples {};
+    bool paintedPreview = false;
+    bool spectrumSettled = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceScope)
 };
