@@ -67,7 +67,7 @@ TEST (SoundValueTexts, EachFormatterAtItsLimits)
         { noiseColourLabel, 0.0, "WHITE" }, { noiseColourLabel, 1.0, "PINK" }, { noiseColourLabel, 2.0, "BROWN" },
         { filterModelLabel, -1.0, "LADDER" }, { filterModelLabel, 1.0, "DIODE" }, { filterModelLabel, 2.0, "STATE" },
         { filterModelLabel, 3.0, "PHASE" },
-        { formatEnvelopeAmount, 12.0, "+12.0 dB" }, { formatEnvelopeAmount, -6.5, "-6.5 dB" }, { formatEnvelopeAmount, 0.0, "0.0 dB" },
+        { formatEnvelopeAmount, 12.0, "+12.0 st" }, { formatEnvelopeAmount, -6.5, "-6.5 st" }, { formatEnvelopeAmount, 0.0, "0.0 st" },
     };
     for (const auto& row : rows)
         EXPECT_EQ (row.format (row.value), row.text) << row.value;

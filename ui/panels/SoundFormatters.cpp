@@ -65,7 +65,8 @@ juce::String filterModelLabel (double value)
     }
 }
 
-juce::String formatEnvelopeAmount (double decibels) { return formatSignedValue (decibels, 1, true, false, false) + " dB"; }
+// The amount moves the cutoff in semitones, so it reads as semitones, as hosts show it.
+juce::String formatEnvelopeAmount (double semitones) { return formatSignedValue (semitones, 1, true, false, false) + " st"; }
 
 double detuneCentsToHertz (double cents) { return (std::pow (2.0, cents / 1200.0) - 1.0) * 440.0; }
 

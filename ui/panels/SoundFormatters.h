@@ -21,7 +21,7 @@ juce::String formatCombineMode (double value);
 juce::String subShapeLabel (double value);
 juce::String noiseColourLabel (double value);
 juce::String filterModelLabel (double value);
-juce::String formatEnvelopeAmount (double decibels);
+juce::String formatEnvelopeAmount (double semitones);
 
 // The floors are where the voice makes each source silent.
 inline constexpr double oscLevelFloorDb = dsp::silentLevelDb, subLevelFloorDb = dsp::silentSubDb,
