@@ -40,6 +40,21 @@ namespace
         return text.find ("<?", searchFrom) != std::string_view::npos;
     }
 
+    // The parser reads a hexadecimal character reference up to its ';' and then one character on, so a
+    // reference that the end of the text cuts off ("...&#x4") makes it read past the end.
+    bool endsInsideHexCharacterReference (std::string_view text)
+    {
+        text = text.substr (0, text.find ('\0')); // the parser's text ends at the first zero
+        for (const auto* opening : { "&#x", "&#X" })
+        {
+            const auto at = text.rfind (opening);
+            if (at != std::string_view::npos
+                && text.find_first_not_of ("0123456789abcdefABCDEF", at + 3) == std::string_view::npos)
+                return true;
+        }
+        return false;
+    }
+
     // The parser recurses once per nesting level, so a deep enough document overflows the stack. Our
     // documents are three levels deep; quoted attribute values are skipped, and anything inside comments
     // or declarations counts towards the depth, which only errs towards refusing.
@@ -98,7 +113,7 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size)
     constexpr int maximumNesting = 64;
     const std::string_view text (data, (size_t) size);
     if (! juce::CharPointer_UTF8::isValidString (data, size) || hasProcessingInstructionAfterDeclaration (text)
-        || nestsDeeperThan (text, maximumNesting))
+        || endsInsideHexCharacterReference (text) || nestsDeeperThan (text, maximumNesting))
         return nullptr;
 
     return juce::parseXML (juce::String::fromUTF8 (data, size));

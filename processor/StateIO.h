@@ -47,9 +47,10 @@ void addMissingParametersAtDefaults (juce::ValueTree& tree, const std::vector<ju
 /** Removes every child of the given type (a tree from outside may carry several). */
 void removeAllChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type);
 
-/** Parses untrusted text as an XML document. Three kinds of text are refused before the framework's
+/** Parses untrusted text as an XML document. Four kinds of text are refused before the framework's
     parser sees them: text that is not valid UTF-8 (its character decoding can read past the end of a
-    broken sequence), processing instructions after the XML declaration (it can loop forever on them)
+    broken sequence), processing instructions after the XML declaration (it can loop forever on them),
+    text ending inside a hexadecimal character reference (it reads one character past the reference)
     and elements nested more than 64 deep (it recurses once per level). */
 std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size);
 

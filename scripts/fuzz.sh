@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# Builds the fuzz target with clang into ./build-fuzz and fuzzes the readers of saved data
-# (host chunks, preset files, the preset manifest) for a bounded time: 25 s unless given.
-#   scripts/fuzz.sh [seconds]
+# Builds the fuzz targets with clang into ./build-fuzz and fuzzes the readers of untrusted input
+# (host chunks, preset files, the preset manifest, theme files) and the whole processor:
+#   scripts/fuzz.sh [seconds] [target]
+# Each target runs for the seconds given (4 unless given), one after another; the target is one of
+# state_chunk, preset_xml, manifest, theme_json, processor (all when left out). CORVANE_FUZZ_WORKERS
+# sets the parallel workers per target (1 unless set), CORVANE_FUZZ_BUILD_DIR the build folder
+# (build-fuzz unless set). The corpus grows in BUILD/tests/fuzz/TARGET/corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${1:-25}"
+seconds="${1:-4}"
+target="${2:-}"
+workers="${CORVANE_FUZZ_WORKERS:-1}"
+build="${CORVANE_FUZZ_BUILD_DIR:-build-fuzz}"
 jobs="${CORVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_COMPILERCHECK=content
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCORVANE_BUILD_FUZZERS=ON -DCORVANE_FUZZ_SECONDS="$seconds"
-cmake --build build-fuzz --parallel "$jobs" --target corvane_state_fuzzer
-ctest --test-dir build-fuzz --output-on-failure -L fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCORVANE_BUILD_FUZZERS=ON -DCORVANE_FUZZ_SECONDS="$seconds" -DCORVANE_FUZZ_WORKERS="$workers"
+
+if [[ -n "$target" ]]; then
+    cmake --build "$build" --parallel "$jobs" --target "corvane_${target}_fuzzer"
+    ctest --test-dir "$build" --output-on-failure --verbose --no-tests=error -R "^fuzz_${target}\$"
+else
+    cmake --build "$build" --parallel "$jobs" --target $(sed -n 's/^corvane_add_fuzzer(\([a-z_]*\) .*/corvane_\1_fuzzer/p' tests/fuzz/CMakeLists.txt)
+    ctest --test-dir "$build" --output-on-failure --verbose -L fuzz
+fi

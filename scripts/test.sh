@@ -6,8 +6,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/build.sh
 
-# Host chunks, preset files and the manifest under libFuzzer for 20 s (clang build in ./build-fuzz).
-bash scripts/fuzz.sh 20
+# Every fuzz target (host chunks, preset files, the manifest, theme files, the whole processor) under
+# libFuzzer for 4 s each, 20 s in all (clang build in ./build-fuzz).
+bash scripts/fuzz.sh 4
 
 jobs=$(nproc 2>/dev/null || echo 2)
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \

@@ -1,5 +1,7 @@
 #include "ThemeJson.h"
 
+#include <cmath>
+
 namespace halvet::theme
 {
 namespace
@@ -206,18 +208,35 @@ juce::String loadThemeFile (const juce::File& file, juce::String* error)
     juce::MemoryBlock data;
     if (! file.loadFileAsData (data))
         return fail ("Theme file could not be read.");
-    if (data.getSize() > maxThemeJsonBytes) // grew since the size check
-        return fail (tooLarge);
+    return themeTextFromBytes (data.getData(), data.getSize(), error);
+}
+
+juce::String themeTextFromBytes (const void* data, size_t size, juce::String* error)
+{
+    if (size > maxThemeJsonBytes) // a file that grew since its size was checked
+    {
+        if (error != nullptr)
+            *error = tooLarge;
+        return {};
+    }
 
     // Some editors start UTF-8 files with a byte order mark, which the JSON parser would refuse.
-    auto* bytes = static_cast<const char*> (data.getData());
-    auto size = (int) data.getSize();
+    auto* bytes = static_cast<const char*> (data);
     if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
     {
         bytes += 3;
         size -= 3;
     }
-    return juce::String::fromUTF8 (bytes, size);
+
+    // The framework's decoding trusts a sequence's lead byte, so a broken sequence would be read
+    // past its end (and past the file's bytes when it is the last).
+    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) size))
+    {
+        if (error != nullptr)
+            *error = "Theme file is not UTF-8 text.";
+        return {};
+    }
+    return juce::String::fromUTF8 (bytes, (int) size);
 }
 
 std::optional<juce::Colour> parseColourText (const juce::String& text)
@@ -252,8 +271,12 @@ SurfaceStyle parseSurfaceStyle (const juce::var& entry, SurfaceStyle base)
 
     auto readNumber = [&entry] (const char* key, float& target)
     {
-        if (entry.hasProperty (key))
-            target = (float) (double) entry.getProperty (key, {});
+        // NaN would pass the limits below unchanged, and a huge number would overflow the float.
+        if (! entry.hasProperty (key))
+            return;
+        const auto value = (double) entry.getProperty (key, {});
+        if (! std::isnan (value))
+            target = (float) juce::jlimit (-1.0e6, 1.0e6, value);
     };
     readNumber ("radius", style.radius);
     readNumber ("stroke", style.stroke);

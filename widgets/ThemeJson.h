@@ -26,6 +26,9 @@ juce::String checkUntrustedJson (const juce::String& json);
 /** The text of a theme file, refusing files above the size limit before reading them; empty
     (and the error set when given) for a missing, unreadable or oversized file. */
 juce::String loadThemeFile (const juce::File& file, juce::String* error);
+/** The text of a theme file's bytes, without a leading byte order mark; empty (and the error set
+    when given) for bytes above the size limit or bytes that are not UTF-8. */
+juce::String themeTextFromBytes (const void* data, size_t size, juce::String* error);
 
 /** Reads a theme document, choosing the version 3 or version 2 reader from its "schema". */
 std::optional<ParseResult> parseJson (const juce::String& json);

@@ -2,6 +2,7 @@
 #include "StateTestSupport.h"
 
 #include "processor/Presets.h"
+#include "processor/StateIO.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,32 @@ TEST (StateChunk, InputThatIsNotAStateChangesNothing)
     const auto otherRoot = juce::parseXML (R"(<SOMETHING><PARAM id="filterCutoff" value="100"/></SOMETHING>)");
     juce::AudioProcessor::copyXmlToBinary (*otherRoot, wrongRoot);
     refuse (wrongRoot.getData(), (int) wrongRoot.getSize());
+}
+
+TEST (StateChunk, TextEndingInsideAHexCharacterReferenceIsRefused)
+{
+    // The framework's parser reads one character past such a reference: past the end of the text.
+    using namespace std::string_literals;
+    struct Row { std::string text; const char* value; };
+    const Row rows[] = {
+        { R"(<PARAMS a="&#x41;B"/>)", "AB" },
+        { R"(<PARAMS a="&#65;"/>)", "A" },
+        { R"(<PARAMS a="&#x41;"/>&#x)", nullptr },
+        { R"(<PARAMS a="2"&#x)", nullptr },
+        { R"(<PARAMS a="&#X00004142)", nullptr },
+        { "<PARAMS a=\"1\"/>&#x4\0<PARAM/>"s, nullptr }, // the parser's text ends at the zero
+    };
+    for (const auto& row : rows)
+    {
+        const auto xml = corvane::presets::parseXmlText (row.text.data(), (int) row.text.size());
+        if (row.value == nullptr)
+        {
+            EXPECT_EQ (xml, nullptr) << row.text;
+            continue;
+        }
+        ASSERT_NE (xml, nullptr) << row.text;
+        EXPECT_EQ (xml->getStringAttribute ("a"), row.value);
+    }
 }
 
 //==================================================================================================

@@ -27,6 +27,13 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     }
 }
 
+bool pumpPostedMessages (int timeoutMs)
+{
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    return pumpUntil ([delivered] { return *delivered; }, timeoutMs);
+}
+
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, bool wasDragged,
                              juce::Point<float> downPosition)
 {

@@ -14,8 +14,16 @@ namespace bench
 /** Dispatches pending messages (posted callbacks, timers) for the given time. */
 void pumpMessages (int milliseconds);
 
+/** How long a wait for an event may take before a test gives up: long enough for a sanitizer build
+    on a busy machine, and free for a wait that succeeds, which returns as soon as the event is seen. */
+constexpr int eventTimeoutMs = 30000;
+
 /** Dispatches messages until the condition holds or the time runs out; tells whether it held. */
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = eventTimeoutMs);
+
+/** Dispatches until every message posted before the call has been delivered (the queue keeps order),
+    so a test can tell that something posted did not happen without guessing at a delay. */
+bool pumpPostedMessages (int timeoutMs = eventTimeoutMs);
 
 /** A mouse event at a local position of the component, as the framework would deliver it. */
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position,

@@ -159,7 +159,7 @@ inline int openModalCount()
 inline void closeMenus()
 {
     juce::PopupMenu::dismissAllActiveMenus();
-    bench::pumpUntil ([] { return openModalCount() == 0; }, 1000);
+    bench::pumpUntil ([] { return openModalCount() == 0; });
 }
 
 } // namespace knobtest

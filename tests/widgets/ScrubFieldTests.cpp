@@ -417,10 +417,7 @@ TEST_F (ScrubFieldTest, DropsOpenTheMenuEvenWithoutAFlagChange)
         f.itemDropped ({ row.description, nullptr, {} });
         EXPECT_FALSE (f.isDropHovering());
         EXPECT_EQ (log.joined(), row.calls);
-        if (row.menu)
-            EXPECT_TRUE (bench::pumpUntil ([] { return openModalCount() > 0; }));
-        else
-            bench::pumpMessages (50);
+        EXPECT_TRUE (bench::pumpPostedMessages());
         EXPECT_EQ (openModalCount() > 0, row.menu);
         closeMenus();
     }
@@ -429,7 +426,7 @@ TEST_F (ScrubFieldTest, DropsOpenTheMenuEvenWithoutAFlagChange)
     auto& f = wiredField();
     f.itemDropped ({ "key", nullptr, {} });
     field.reset();
-    bench::pumpMessages (60);
+    EXPECT_TRUE (bench::pumpPostedMessages());
     EXPECT_EQ (openModalCount(), 0);
 }
 

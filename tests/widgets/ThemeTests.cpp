@@ -310,6 +310,14 @@ TEST (ThemeJson, SurfaceEntries)
     EXPECT_FLOAT_EQ (parseSurfaceStyle (entry ("{}"), wild).radius, 32.0f);
     EXPECT_FLOAT_EQ (parseSurfaceStyle (entry ("[1]"), wild).radius, 99.0f);
 
+    // Numbers given as text: "nan" would pass the clamps unchanged, and a huge number overflow the float.
+    struct Row { const char* json; float radius; };
+    const Row rows[] = { { "{\"radius\": \"nan\"}", base.radius }, { "{\"radius\": \"-nan\"}", base.radius },
+                         { "{\"radius\": \"inf\"}", 32.0f }, { "{\"radius\": \"-inf\"}", 0.0f },
+                         { "{\"radius\": 1e300}", 32.0f }, { "{\"radius\": \"12.5\"}", 12.5f } };
+    for (const auto& row : rows)
+        EXPECT_FLOAT_EQ (parseSurfaceStyle (entry (row.json), base).radius, row.radius) << row.json;
+
     // Through the reader: a non-object member leaves the style; present members change it.
     const auto result = parsed ("{\"schema\": \"halvet.theme.v3\", \"surfaces\": {\"surface.card\": 7, "
                                 "\"control.command\": {\"radius\": 6}}}");
@@ -406,4 +414,26 @@ TEST (ThemeJson, ThemeFilesAreSizeCheckedBeforeReading)
     EXPECT_EQ (loadThemeFile (juce::File::getCurrentWorkingDirectory().getChildFile ("no-such-theme.json"), &error), "");
     EXPECT_EQ (error, "Theme file not found.");
     EXPECT_EQ (loadThemeFile ({}, nullptr), "");
+}
+
+TEST (ThemeJson, FileBytesThatAreNotUtf8AreRefusedBeforeDecoding)
+{
+    // Broken sequences, above all one cut short at the end, once made the decoding read past the bytes.
+    struct Row { std::string bytes; const char* text; };
+    const Row rows[] = {
+        { "{\"id\": \"x\"}", "{\"id\": \"x\"}" },
+        { "\xef\xbb\xbf{}", "{}" },
+        { "{\"id\": \"caf\xc3\xa9\"}", "{\"id\": \"caf\xc3\xa9\"}" },
+        { "{\"id\": \"x\"}\xf7", "" },
+        { "{\"id\": \"\xe2\x82\"}", "" },
+        { "\xc3", "" },
+        { "{\"id\": \"\xff\"}", "" },
+    };
+    for (const auto& row : rows)
+    {
+        juce::String error;
+        EXPECT_EQ (themeTextFromBytes (row.bytes.data(), row.bytes.size(), &error), juce::String::fromUTF8 (row.text))
+            << row.bytes;
+        EXPECT_EQ (error, *row.text == 0 ? "Theme file is not UTF-8 text." : "") << row.bytes;
+    }
 }

@@ -1,0 +1,66 @@
+// The whole instrument as a host or the preset browser drives it: chunks (whole, or text framed here)
+// and preset files go through the processor itself. A refused input leaves the instrument
+// byte-identical; an accepted one leaves every parameter finite and in range. The state is saved once
+// per input and compared by hash with the save after the input before.
+
+#include "FuzzSupport.h"
+#include "processor/StateIO.h"
+
+#include <functional>
+#include <string_view>
+
+namespace
+{
+std::size_t stateHash (CorvaneAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return std::hash<std::string_view> {} ({ static_cast<const char*> (block.getData()), block.getSize() });
+}
+
+bool readChunk (CorvaneAudioProcessor& processor, const void* data, int size)
+{
+    processor.setStateInformation (data, size);
+    const auto xml = corvane::presets::xmlFromChunk (data, size);
+    return xml != nullptr && xml->hasTagName (corvane::presets::ids::params.toString());
+}
+
+bool readPreset (CorvaneAudioProcessor& processor, const char* text, int size)
+{
+    const auto xml = corvane::presets::parseXmlText (text, size);
+    return xml != nullptr && processor.applyPresetXml (*xml);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1 || size > fuzz::maxInputBytes)
+        return 0;
+
+    auto& processor = fuzz::instrument();
+    static auto savedBefore = stateHash (processor);
+
+    const auto* input = reinterpret_cast<const char*> (data + 1);
+    const auto length = (int) size - 1;
+    bool accepted = false;
+    switch (data[0] % 3)
+    {
+        case fuzz::wholeChunk: accepted = readChunk (processor, input, length); break;
+        case fuzz::chunkText:
+        {
+            const auto chunk = fuzz::framedAsChunk (input, (size_t) length);
+            accepted = readChunk (processor, chunk.getData(), (int) chunk.getSize());
+            break;
+        }
+        default: accepted = readPreset (processor, input, length); break;
+    }
+
+    const auto savedAfter = stateHash (processor);
+    fuzz::require (accepted || savedAfter == savedBefore, "a refused input leaves the instrument byte-identical");
+    savedBefore = savedAfter;
+
+    if (accepted)
+        for (const auto* parameter : processor.getParameters())
+            fuzz::require (fuzz::isFiniteIn (parameter->getValue(), 0.0f, 1.0f), "parameters finite and in range");
+    return 0;
+}
