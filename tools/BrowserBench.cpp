@@ -10,10 +10,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <unistd.h>
+
+namespace juce
+{
+// The framework's own message pump on Linux; the modal loop helpers that wrap it are compiled out.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -83,6 +90,20 @@ int main()
         });
         const auto reopen = timingOf ([&] { browser->refresh(); });
 
+        // Summaries for search are read in idle slices after an open; the keystrokes come after them.
+        auto& impl = browser->getImpl();
+        const auto allIndexed = [&impl]
+        {
+            const auto entries = impl.allEntries();
+            return std::all_of (entries.begin(), entries.end(), [&impl] (const auto* entry)
+                                { return entry == nullptr || impl.getLibrary().isIndexed (*entry); });
+        };
+        const auto idleStart = juce::Time::getMillisecondCounterHiRes();
+        while (! allIndexed() && juce::Time::getMillisecondCounterHiRes() < idleStart + 20000.0)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        const auto idleIndexing = juce::Time::getMillisecondCounterHiRes() - idleStart;
+
         auto& search = browser->getImpl().getSearchBox();
         const juce::String typed ("reese warm");
         double worstKeystroke = 0.0, totalKeystrokes = 0.0;
@@ -101,6 +122,7 @@ int main()
         std::printf ("scan of the user files alone, nothing cached: %.1f ms (processor time %.1f ms)\n", scanOnly.wall, scanOnly.cpu);
         std::printf ("first open: %.1f ms (processor time %.1f ms; target 300)\n", firstOpen.wall, firstOpen.cpu);
         std::printf ("reopen (cached): %.1f ms (processor time %.1f ms; target 50)\n", reopen.wall, reopen.cpu);
+        std::printf ("summaries read in idle slices after the open: done %.1f ms later\n", idleIndexing);
         std::printf ("keystroke filter pass: worst %.2f ms, mean %.2f ms (target 10)\n", worstKeystroke,
                      totalKeystrokes / typed.length());
     }

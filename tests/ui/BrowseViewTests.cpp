@@ -6,6 +6,7 @@
 #include "ui/SettingsFile.h"
 #include "ui/pages/BrowseViewImpl.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace corvane::ui::views;
@@ -269,6 +270,20 @@ TEST_F (BrowserFixture, RefreshKeepsTheCategoryAndPicksUpNewFiles)
     browser->refresh();
     EXPECT_EQ (impl.getRail().getSelectedIndex(), railIndexOf (category));
     EXPECT_EQ (impl.getRail().getRows()[2].count, 1);
+}
+
+TEST_F (BrowserFixture, AnOpenBrowserReadsEverySummaryInIdleTime)
+{
+    writeUserPresets();
+    auto& impl = open();
+    const auto entries = impl.allEntries();
+    const auto allIndexed = [&]
+    {
+        return std::all_of (entries.begin(), entries.end(),
+                            [&] (const auto* entry) { return entry == nullptr || impl.getLibrary().isIndexed (*entry); });
+    };
+    EXPECT_FALSE (allIndexed());
+    EXPECT_TRUE (bench::pumpUntil (allIndexed, 20000));
 }
 
 TEST_F (BrowserFixture, HidingOrClosingTheBrowserEndsAnAudition)

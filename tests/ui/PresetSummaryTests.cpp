@@ -223,6 +223,87 @@ TEST (UserPresetScan, RescanParsesOnlyChangedFiles)
     EXPECT_TRUE (library.indexFor (library.userPresets()[1]).haystack.contains ("three"));
 }
 
+TEST (UserPresetScan, TheQuickFirstReadListsWhatAWholeReadWould)
+{
+    browsertest::TempFolder temp;
+    const browsertest::Params routed { { "mod1Source", 5 }, { "mod1Target1Dest", 1 }, { "mod1Target1Depth", 0.3 } };
+    const auto routedText = browsertest::presetText (routed, "displayName=\"Murk\" tags=\"dark, wide\" author=\"Ann\"").toStdString();
+    struct Case
+    {
+        const char* file;
+        std::string text; // bytes, so that a case may hold what is not UTF-8
+        const char* displayName;
+        const char* keywords;
+    };
+    const Case cases[] = {
+        { "attributes.xml", routedText, "Murk", "DARK|WIDE" },
+        { "children.xml", browsertest::presetText (routed, "tags=\"x\"", "<description>low</description><tags>y</tags>").toStdString(), "children", "X|Y" },
+        { "bom.xml", "\xef\xbb\xbf" + routedText, "Murk", "DARK|WIDE" },
+        { "blank.xml", " \n", "blank", "UNAVAILABLE" },
+        { "not utf8.xml", "<PARAMS displayName=\"\xff\"/>", "not utf8", "UNAVAILABLE" },
+        { "deep.xml", "<PARAMS displayName=\"Deep\">" + juce::String::repeatedString ("<a>", 80).toStdString()
+                          + juce::String::repeatedString ("</a>", 80).toStdString() + "</PARAMS>", "deep", "UNAVAILABLE" },
+        // The start tag reads, the document does not: once summarised, it lists as a load would find it.
+        { "broken body.xml", "<PARAMS displayName=\"Half\" tags=\"cut\"><PARAM id=\"x\"", "broken body", "UNAVAILABLE" },
+    };
+    for (const auto& c : cases)
+        temp.folder.getChildFile (c.file).replaceWithData (c.text.data(), c.text.size());
+
+    PresetLibrary library;
+    library.rescan (temp.folder);
+    ASSERT_EQ (library.userPresets().size(), std::size (cases));
+    for (const auto& c : cases)
+    {
+        const auto file = temp.folder.getChildFile (c.file);
+        const auto listed = std::find_if (library.userPresets().begin(), library.userPresets().end(),
+                                          [&file] (const auto& entry) { return entry.xml == file.getFullPathName(); });
+        ASSERT_NE (listed, library.userPresets().end()) << c.file;
+
+        const auto& index = library.indexFor (*listed);
+        const auto whole = readUserPresetFile (file);
+        EXPECT_EQ (listed->displayName, c.displayName) << c.file;
+        EXPECT_EQ (listed->displayName, whole.displayName) << c.file;
+        EXPECT_EQ (listed->description, whole.description) << c.file;
+        EXPECT_EQ (joined (listed->tags), joined (whole.tags)) << c.file;
+        EXPECT_EQ (joined (index.summary.keywords), c.keywords) << c.file;
+
+        const auto state = readPresetFile (file);
+        EXPECT_EQ (index.haystack, searchHaystack (whole, summarisePreset (whole, state.get()))) << c.file;
+    }
+}
+
+TEST (UserPresetScan, SummariesAreReadWhenSearchedOrAheadInIdleTime)
+{
+    browsertest::TempFolder temp;
+    for (const auto* name : { "a.xml", "b.xml", "c.xml" })
+        temp.write (name, browsertest::presetText ({ { "mod1Source", 6 }, { "mod1Target1Dest", 1 }, { "mod1Target1Depth", 0.5 } }));
+
+    PresetLibrary library;
+    library.rescan (temp.folder);
+    const auto& users = library.userPresets();
+    std::vector<const corvane::presets::PresetEntry*> entries;
+    for (const auto& user : users)
+        entries.push_back (&user);
+
+    // Listing everything reads no summary; a search reads what it looks through.
+    EXPECT_TRUE (library.matches (users[0], "  ", {}));
+    EXPECT_FALSE (library.isIndexed (users[0]));
+    EXPECT_TRUE (library.matches (users[0], "dcw1 env", {}));
+    EXPECT_TRUE (library.isIndexed (users[0]));
+    EXPECT_FALSE (library.matches (users[1], {}, "DARK"));
+    EXPECT_TRUE (library.isIndexed (users[1]));
+
+    EXPECT_FALSE (library.indexAhead (entries, juce::RelativeTime()));
+    EXPECT_FALSE (library.isIndexed (users[2]));
+    EXPECT_TRUE (library.indexAhead (entries, juce::RelativeTime::seconds (10)));
+    EXPECT_TRUE (library.isIndexed (users[2]));
+
+    // A rescan keeps the summaries of unchanged files.
+    library.rescan (temp.folder);
+    EXPECT_EQ (library.filesParsedByLastRescan(), 0);
+    EXPECT_TRUE (library.isIndexed (library.userPresets()[2]));
+}
+
 //==================================================================================================
 TEST (PresetSearch, MatchesNameDescriptionTagsRoutesAndFileNameButNotFolders)
 {

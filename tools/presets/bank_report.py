@@ -86,12 +86,11 @@ FLOORS = {
     "intent": "LFO and matrix amounts routed; motion words move a band >= 3 dB or pitch >= 10 cents",
     "twins": "nearest preset >= 1.5 dB third-octave or >= 3 dB level envelope apart",
     "register": "patterns sound in their register; arpeggios play more than one pitch",
-    "edges": "no note start, end or retrigger steps by more than 10x the local level (reported; held once the "
-             "voice's retrigger fix lands)",
+    "edges": "no note start, end or retrigger steps by more than 10x the local level",
 }
 IDENTITY_MINIMUM = 100
-# Floors that --check holds. Edges wait for the voice's retrigger fix: measured and reported meanwhile.
-HELD_FLOORS = {"loudness", "character", "intent", "twins", "register"}
+# Floors that --check holds.
+HELD_FLOORS = {"loudness", "character", "intent", "twins", "register", "edges"}
 
 
 # ---------------------------------------------------------------- measurement

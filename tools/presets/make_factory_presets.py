@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the factory presets, the preset manifest, the preview images and the logo under resources/.
+"""Writes the factory presets, the preset manifest and the preview images under resources/
+(the logo in resources/logo/ is drawn by hand).
 
     python3 tools/presets/make_factory_presets.py [repository root] [renderer]
 
@@ -393,14 +394,6 @@ def preview_png(samples, width=160, height=90):
     return png(width, height, rows)
 
 
-LOGO_SVG = """<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024" viewBox="0 0 1024 1024">
-  <rect width="1024" height="1024" rx="224" fill="#14161c"/>
-  <path d="M232 512c0-160 112-272 280-272 96 0 168 36 216 92l-84 72c-32-38-76-60-132-60-104 0-168 72-168 168s64 168 168 168c56 0 100-22 132-60l84 72c-48 56-120 92-216 92-168 0-280-112-280-272z" fill="#e8a33d"/>
-  <path d="M552 512c40-96 80-144 120-144s64 48 96 144" fill="none" stroke="#f3efe6" stroke-width="40" stroke-linecap="round"/>
-</svg>
-"""
-
-
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     mode = "wb" if isinstance(data, bytes) else "w"
@@ -431,7 +424,6 @@ def main():
     for stem, xml in PREVIEW_SOURCES.items():
         samples = held_note(renderer, os.path.join(presets, xml), keys[xml])
         write(os.path.join(root, "resources", "previews", stem + "_preview.png"), preview_png(samples))
-    write(os.path.join(root, "resources", "logo", "icon.svg"), LOGO_SVG)
 
 
 if __name__ == "__main__":

@@ -118,7 +118,18 @@ void BrowseView::Impl::refresh()
     applyFilter();
 }
 
-void BrowseView::Impl::rescanUserPresets() { library.rescan (userFolder); }
+void BrowseView::Impl::rescanUserPresets()
+{
+    library.rescan (userFolder);
+    // Summaries are read in idle slices, so the first search finds them ready.
+    startTimer (idleIndexingIntervalMs);
+}
+
+void BrowseView::Impl::timerCallback()
+{
+    if (library.indexAhead (allEntries(), juce::RelativeTime::milliseconds (idleIndexingSliceMs)))
+        stopTimer();
+}
 
 bool BrowseView::Impl::isUserPreset (const presets::PresetEntry* entry) const
 {
@@ -193,7 +204,7 @@ void BrowseView::Impl::applyFilter()
 {
     std::vector<const presets::PresetEntry*> kept;
     for (const auto* candidate : entriesForSelectedCategory())
-        if (candidate != nullptr && matchesFilter (library.indexFor (*candidate), query, tagFilter))
+        if (candidate != nullptr && library.matches (*candidate, query, tagFilter))
             kept.push_back (candidate);
 
     const auto count = (int) kept.size();

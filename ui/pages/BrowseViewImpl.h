@@ -11,7 +11,8 @@ namespace corvane::ui::views
 {
 /** The browser's columns and shared state. Result pointers point into the catalogue or the user list;
     every rescan is followed by a rail rebuild and a filter pass, which replace them all. */
-class BrowseView::Impl final : public juce::Component
+class BrowseView::Impl final : public juce::Component,
+                                private juce::Timer
 {
 public:
     Impl (BrowseView& owner, CorvaneAudioProcessor& processor, const presets::Catalogue& catalogue,
@@ -47,6 +48,10 @@ public:
     void resized() override;
 
 private:
+    static constexpr int idleIndexingIntervalMs = 15, idleIndexingSliceMs = 6;
+
+    void timerCallback() override;
+
     BrowseView& owner;
     CorvaneAudioProcessor& processor;
     const presets::Catalogue& catalogue;

@@ -1,7 +1,10 @@
 #include "ui/pages/PresetLibrary.h"
 
+#include "processor/StateIO.h"
+
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 namespace corvane::ui::views
 {
@@ -39,6 +42,16 @@ namespace
         return std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error);
     }
 
+    // The children the list shows. A file that names none of them (what the editor saves) lists from its
+    // root's start tag alone, which is what makes a first scan of many files quick.
+    bool mayHoldListedChildren (std::string_view text)
+    {
+        for (const auto* tag : { "<description", "<tags", "<preview" })
+            if (text.find (tag) != std::string_view::npos)
+                return true;
+        return false;
+    }
+
     IndexedPreset indexPreset (const presets::PresetEntry& entry, const juce::XmlElement* state)
     {
         IndexedPreset indexed;
@@ -70,6 +83,32 @@ presets::PresetEntry readUserPresetFile (const juce::File& file)
 {
     const auto root = readPresetFile (file);
     return userEntryFromXml (file, root.get(), isRegularFile (file));
+}
+
+UserPresetHead readUserPresetHead (const juce::File& file, juce::int64 size)
+{
+    UserPresetHead head;
+    juce::MemoryBlock bytes;
+    if (! loadScannedPresetBytes (file, size, bytes))
+        return head;
+
+    const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    if (mayHoldListedChildren (text))
+    {
+        head.root = presets::parseXmlText (text.data(), (int) text.size());
+        head.isWholeDocument = true;
+        return head;
+    }
+
+    auto body = text;
+    if (body.size() >= 3 && juce::CharPointer_UTF8::isByteOrderMark (body.data()))
+        body.remove_prefix (3);
+    if (body.empty() || ! juce::CharPointer_UTF8::isValidString (body.data(), (int) body.size()))
+        return head;
+
+    juce::XmlDocument document (juce::String::fromUTF8 (body.data(), (int) body.size()));
+    head.root = document.getDocumentElement (true);
+    return head;
 }
 
 juce::String searchHaystack (const presets::PresetEntry& entry, const PresetSummary& summary)
@@ -130,8 +169,8 @@ std::vector<ListedPresetFile> userPresetFiles (const juce::File& folder)
 
 void PresetLibrary::rescan (const juce::File& folder)
 {
-    // Map nodes stay put, so the slots to parse can be filled after the listing.
-    std::vector<CachedFile*> toParse;
+    // Map nodes stay put, so the slots to read can be filled after the listing.
+    std::vector<CachedFile*> toRead;
     std::map<juce::String, CachedFile> scanned;
     for (const auto& [file, size, modified] : userPresetFiles (folder))
     {
@@ -143,20 +182,22 @@ void PresetLibrary::rescan (const juce::File& folder)
         if (unchanged)
             slot = std::move (cached->second);
         else
-            toParse.push_back (&slot);
+            toRead.push_back (&slot);
         slot.size = size;
         slot.modified = modified;
         slot.entry.xml = path;
     }
 
-    for (auto* slot : toParse)
+    for (auto* slot : toRead)
     {
         const juce::File file (slot->entry.xml);
-        const auto root = readScannedPresetFile (file, slot->size);
-        slot->entry = userEntryFromXml (file, root.get(), true);
-        slot->index = indexPreset (slot->entry, root.get());
+        const auto head = readUserPresetHead (file, slot->size);
+        slot->entry = userEntryFromXml (file, head.root.get(), true);
+        slot->index.reset();
+        if (head.isWholeDocument)
+            slot->index = indexPreset (slot->entry, head.root.get());
     }
-    parsedByLastRescan = (int) toParse.size();
+    parsedByLastRescan = (int) toRead.size();
     userCache = std::move (scanned);
 
     users.clear();
@@ -167,18 +208,42 @@ void PresetLibrary::rescan (const juce::File& folder)
 
     byAddress.clear();
     for (const auto& user : users)
-        byAddress[&user] = &userCache.at (user.xml).index;
+        byAddress[&user] = &userCache.at (user.xml);
+}
+
+const IndexedPreset& PresetLibrary::indexUserFile (CachedFile& cached)
+{
+    if (cached.index)
+        return *cached.index;
+
+    const juce::File file (cached.entry.xml);
+    const auto state = readPresetFile (file);
+    auto entry = userEntryFromXml (file, state.get(), true);
+
+    // The start tag read but the document does not (or the file changed since): list what a load would
+    // find. The entry keeps its place in the list until the next rescan sorts it.
+    const auto listsTheSame = entry.displayName == cached.entry.displayName && entry.description == cached.entry.description
+                              && entry.tags == cached.entry.tags && entry.preview == cached.entry.preview;
+    if (! listsTheSame)
+    {
+        for (auto& user : users)
+            if (user.xml == entry.xml)
+                user = entry;
+        cached.entry = std::move (entry);
+    }
+    cached.index = indexPreset (cached.entry, state.get());
+    return *cached.index;
 }
 
 const IndexedPreset& PresetLibrary::indexFor (const presets::PresetEntry& entry)
 {
     if (const auto known = byAddress.find (&entry); known != byAddress.end())
-        return *known->second;
+        return indexUserFile (*known->second);
 
     if (isUserEntry (entry))
     {
         if (const auto cached = userCache.find (entry.xml); cached != userCache.end())
-            return cached->second.index;
+            return indexUserFile (cached->second);
     }
 
     auto found = factoryIndex.find (entry.xml);
@@ -188,5 +253,38 @@ const IndexedPreset& PresetLibrary::indexFor (const presets::PresetEntry& entry)
         found = factoryIndex.emplace (entry.xml, indexPreset (entry, state.get())).first;
     }
     return found->second;
+}
+
+bool PresetLibrary::isIndexed (const presets::PresetEntry& entry) const
+{
+    if (const auto known = byAddress.find (&entry); known != byAddress.end())
+        return known->second->index.has_value();
+    if (isUserEntry (entry))
+    {
+        const auto cached = userCache.find (entry.xml);
+        return cached != userCache.end() && cached->second.index.has_value();
+    }
+    return factoryIndex.find (entry.xml) != factoryIndex.end();
+}
+
+bool PresetLibrary::matches (const presets::PresetEntry& entry, const juce::String& query, const juce::String& tagFilter)
+{
+    if (tagFilter.isEmpty() && query.trim().isEmpty())
+        return true;
+    return matchesFilter (indexFor (entry), query, tagFilter);
+}
+
+bool PresetLibrary::indexAhead (const std::vector<const presets::PresetEntry*>& entries, juce::RelativeTime budget)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + budget.inMilliseconds();
+    for (const auto* entry : entries)
+    {
+        if (entry == nullptr || isIndexed (*entry))
+            continue;
+        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+            return false;
+        indexFor (*entry);
+    }
+    return true;
 }
 } // namespace corvane::ui::views

@@ -3,6 +3,7 @@
 #include "ui/pages/PresetSummary.h"
 
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +21,16 @@ struct IndexedPreset
 /** A user entry from a preset file; an unreadable file is listed under its file name. */
 presets::PresetEntry readUserPresetFile (const juce::File& file);
 presets::PresetEntry userEntryFromXml (const juce::File& file, const juce::XmlElement* root, bool available);
+
+struct UserPresetHead
+{
+    /** The root with its attributes; with its children too when isWholeDocument. Null: unreadable. */
+    std::unique_ptr<juce::XmlElement> root;
+    bool isWholeDocument = false;
+};
+
+/** What the list needs of a user preset file a folder scan found regular, with the size it found. */
+UserPresetHead readUserPresetHead (const juce::File& file, juce::int64 size);
 
 juce::String searchHaystack (const presets::PresetEntry& entry, const PresetSummary& summary);
 
@@ -40,7 +51,9 @@ struct ListedPresetFile
 std::vector<ListedPresetFile> userPresetFiles (const juce::File& folder);
 
 /** The user presets and the search index of every preset. A rescan reads only files whose size or
-    modification time changed; factory presets are summarised once. Message thread only. */
+    modification time changed, and of those only what the list shows (the root's attributes, the
+    description, tags and preview); a preset is summarised when it is first shown or searched, or
+    ahead of that in idle time. Factory presets are summarised once. Message thread only. */
 class PresetLibrary
 {
 public:
@@ -51,7 +64,15 @@ public:
 
     const IndexedPreset& indexFor (const presets::PresetEntry& entry);
 
-    /** How many files the last rescan parsed (the rest came from the cache). */
+    /** matchesFilter on the entry's index; an empty search and tag filter keep it without reading it. */
+    bool matches (const presets::PresetEntry& entry, const juce::String& query, const juce::String& tagFilter);
+
+    /** Summarises entries not yet summarised, in order, until the budget is spent; true once all are. */
+    bool indexAhead (const std::vector<const presets::PresetEntry*>& entries, juce::RelativeTime budget);
+
+    bool isIndexed (const presets::PresetEntry& entry) const;
+
+    /** How many files the last rescan read (the rest came from the cache). */
     int filesParsedByLastRescan() const noexcept { return parsedByLastRescan; }
 
 private:
@@ -60,12 +81,14 @@ private:
         juce::int64 size = 0;
         juce::Time modified;
         presets::PresetEntry entry;
-        IndexedPreset index;
+        std::optional<IndexedPreset> index;
     };
+
+    const IndexedPreset& indexUserFile (CachedFile& cached);
 
     std::map<juce::String, CachedFile> userCache;
     // Filtering asks for every entry on each keystroke: by address first, the vector's and the catalogue's.
-    std::unordered_map<const presets::PresetEntry*, const IndexedPreset*> byAddress;
+    std::unordered_map<const presets::PresetEntry*, CachedFile*> byAddress;
     std::map<juce::String, IndexedPreset> factoryIndex;
     std::vector<presets::PresetEntry> users;
     int parsedByLastRescan = 0;

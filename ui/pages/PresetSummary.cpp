@@ -16,9 +16,6 @@ namespace
     constexpr int targetsPerSlot = 8;
     constexpr float smallestRouteDepth = 0.001f;
 
-    // The same limit as the processor's preset reader: a preset is a few kilobytes.
-    constexpr juce::int64 maximumPresetFileBytes = 4 * 1024 * 1024;
-
     juce::String textOfChild (const juce::XmlElement& root, const char* name)
     {
         if (const auto* child = root.getChildByName (name))
@@ -176,13 +173,15 @@ std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
     return readScannedPresetFile (file, file.getSize());
 }
 
+bool loadScannedPresetBytes (const juce::File& file, juce::int64 size, juce::MemoryBlock& bytes)
+{
+    return size <= maximumPresetFileBytes && file.loadFileAsData (bytes);
+}
+
 std::unique_ptr<juce::XmlElement> readScannedPresetFile (const juce::File& file, juce::int64 size)
 {
-    if (size > maximumPresetFileBytes)
-        return nullptr;
-
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
+    if (! loadScannedPresetBytes (file, size, bytes))
         return nullptr;
     return presets::parseXmlText (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
 }

@@ -50,6 +50,12 @@ float stateParamValue (const juce::XmlElement& state, const juce::String& id, fl
     are never looked up as files, so a file beside the working directory cannot stand in for one. */
 bool isUserEntry (const presets::PresetEntry& entry);
 
+// The same limit as the processor's preset reader: a preset is a few kilobytes.
+constexpr juce::int64 maximumPresetFileBytes = 4 * 1024 * 1024;
+
+/** The bytes of a file a folder scan found regular, unless it is larger than a preset can be. */
+bool loadScannedPresetBytes (const juce::File& file, juce::int64 size, juce::MemoryBlock& bytes);
+
 /** A user preset file, parsed: regular files only, at most the size the processor reads. */
 std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
 /** The same for a file a folder scan already found regular, with the size it found. */
