@@ -103,7 +103,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
         }
 
         keepMatrixOutputs();
-        oversampler.processSamplesDown (block);
+        decimator.process (left, right, workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), n);
         if (! std::isfinite (workBuffer.getSample (0, n - 1) + workBuffer.getSample (1, n - 1) + feedbackLowpassLeft + feedbackLowpassRight))
             clearSignalPath (n);
         subChannels[1] = subChannels[0];
@@ -122,6 +122,7 @@ void Voice::clearSignalPath (int n) noexcept
     resetShapingStages();
     feedbackLeft = feedbackRight = feedbackLowpassLeft = feedbackLowpassRight = 0.0f;
     oversampler.reset();
+    decimator.reset();
     shapingMirrored = rightShapingMatchesLeft();
 }
 
