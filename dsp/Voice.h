@@ -286,7 +286,7 @@ private:
 
     // Rendering
     void renderChunk (juce::AudioBuffer<float>& out, int start, int n);
-    void oversampledStep (const ControlFrame& frame, float* left, float* right) noexcept;
+    [[gnu::always_inline]] inline void oversampledStep (const ControlFrame& frame, float* left, float* right) noexcept;
     void postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail) noexcept;
     float subRoutingWeights (const ControlFrame& frame, float& send) noexcept;
     float feedbackPositionWeight() noexcept;
