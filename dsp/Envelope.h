@@ -71,6 +71,10 @@ public:
 
     float getNextSample() noexcept
     {
+        // A held note spends most of its samples here: one comparison instead of the jump table.
+        if (state == State::sustain)
+            return value = parameters.sustain;
+
         switch (state)
         {
             case State::idle:

@@ -43,6 +43,17 @@ struct SubOscillatorChannel
         return v;
     }
 
+    /** Moves on a sample as next does, without computing what a silent sub would play. */
+    void skip() noexcept
+    {
+        if (fadeCount > 0)
+        {
+            fading.advance();
+            --fadeCount;
+        }
+        generator.advance();
+    }
+
     double sampleRate = 44100.0;
     float incrementFactor = 1.0f / 44100.0f;
     Generator generator;

@@ -138,6 +138,7 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
     const auto blockSize = juce::jmax (maxBlockSize, minimumBlockSize);
     oversampler.initProcessing ((size_t) blockSize);
     oversampler.reset();
+    decimator.reset();
     ampGain.assign ((size_t) blockSize, 0.0f);
     postNoiseLeft.assign ((size_t) blockSize, 0.0f);
     postNoiseRight.assign ((size_t) blockSize, 0.0f);
@@ -189,6 +190,7 @@ void Voice::reset()
 
     lfo.restart();
     oversampler.reset();
+    decimator.reset();
 
     previousDrivePosition = drivePosition;
     previousSubRouting = subRouting;

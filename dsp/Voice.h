@@ -2,6 +2,7 @@
 
 #include "dsp/DcBlocker.h"
 #include "dsp/DriveShaper.h"
+#include "dsp/HalfBandDecimator.h"
 #include "dsp/Lfo.h"
 #include "dsp/ModFx.h"
 #include "dsp/ModulationMatrix.h"
@@ -285,7 +286,7 @@ private:
 
     // Rendering
     void renderChunk (juce::AudioBuffer<float>& out, int start, int n);
-    void oversampledStep (const ControlFrame& frame, float* left, float* right) noexcept;
+    [[gnu::always_inline]] inline void oversampledStep (const ControlFrame& frame, float* left, float* right) noexcept;
     void postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail) noexcept;
     float subRoutingWeights (const ControlFrame& frame, float& send) noexcept;
     float feedbackPositionWeight() noexcept;
@@ -377,6 +378,9 @@ private:
     PushedSettings<4> pushedPostEqSettings;
     Lfo lfo;
     juce::dsp::Oversampling<float> oversampler { 2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false };
+    // The oversampler lends its buffer and states the latency; the voice down-samples with its own filter,
+    // which runs a mono voice's channels once.
+    HalfBandDecimator decimator;
 
     std::array<juce::SmoothedValue<float>, numLinearSmoothers> linear;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>, numMultiplicativeSmoothers> multiplicative;

@@ -103,7 +103,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
         }
 
         keepMatrixOutputs();
-        oversampler.processSamplesDown (block);
+        decimator.process (left, right, workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), n);
         if (! std::isfinite (workBuffer.getSample (0, n - 1) + workBuffer.getSample (1, n - 1) + feedbackLowpassLeft + feedbackLowpassRight))
             clearSignalPath (n);
         subChannels[1] = subChannels[0];
@@ -122,6 +122,7 @@ void Voice::clearSignalPath (int n) noexcept
     resetShapingStages();
     feedbackLeft = feedbackRight = feedbackLowpassLeft = feedbackLowpassRight = 0.0f;
     oversampler.reset();
+    decimator.reset();
     shapingMirrored = rightShapingMatchesLeft();
 }
 
@@ -191,7 +192,8 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
     const auto o2R = osc2Mirrored ? mirrorRight (osc2Right, o2L) : oscillators[osc2Right].tick (osc2Audible);
 
     // Both sub channels always share their settings and restarts: the right one is computed once.
-    const auto subL = subChannels[0].next();
+    const auto subHeard = frame.subGain != 0.0f;
+    const auto subL = subHeard ? subChannels[0].next() : (subChannels[0].skip(), 0.0f);
     const auto subR = subL;
     const auto noiseHeard = frame.preNoiseGain != 0.0f;
     const auto nL = noiseHeard ? noise[0].next() : 0.0f;
@@ -244,19 +246,21 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
     shapedL += frame.feedbackAmount * feedbackLeft * q;
     shapedR += frame.feedbackAmount * feedbackRight * q;
 
-    feedbackLowpassLeft += (shapedL - feedbackLowpassLeft) * frame.feedbackCoefficient;
-    feedbackLowpassRight += (shapedR - feedbackLowpassRight) * frame.feedbackCoefficient;
     // Make-up gain can lift the loop's gain above 1: bounding what is fed back lets it saturate there
     // instead of running away. Without feedback nothing is fed back, and the bound is not worth its cost.
-    if (frame.feedbackAmount != 0.0f)
+    const auto bounded = frame.feedbackAmount != 0.0f;
+    feedbackLowpassLeft += (shapedL - feedbackLowpassLeft) * frame.feedbackCoefficient;
+    feedbackLeft = bounded ? kneeLimit (feedbackLowpassLeft, feedbackKnee, feedbackCeiling) : feedbackLowpassLeft;
+    if (mono)
     {
-        feedbackLeft = kneeLimit (feedbackLowpassLeft, feedbackKnee, feedbackCeiling);
-        feedbackRight = kneeLimit (feedbackLowpassRight, feedbackKnee, feedbackCeiling);
+        // Mirrored sides hold equal feedback states.
+        feedbackLowpassRight = feedbackLowpassLeft;
+        feedbackRight = feedbackLeft;
     }
     else
     {
-        feedbackLeft = feedbackLowpassLeft;
-        feedbackRight = feedbackLowpassRight;
+        feedbackLowpassRight += (shapedR - feedbackLowpassRight) * frame.feedbackCoefficient;
+        feedbackRight = bounded ? kneeLimit (feedbackLowpassRight, feedbackKnee, feedbackCeiling) : feedbackLowpassRight;
     }
 
     const auto drivenL = multibandDrive (0, shapedL);
