@@ -281,8 +281,10 @@ void PianoKeyboard::paintWhiteKey (juce::Graphics& g, int note)
         const auto labelHeight = std::min (box.getHeight(), std::max (20, (int) (r.getHeight() * 0.32f)));
         const juce::Rectangle<int> textBox (box.getX(), box.getHeight() - labelHeight + 3,
                                             std::max (0, box.getWidth()), std::max (0, labelHeight - 4));
-        const auto colour = held[n] ? themeColour (ColourRole::accentPrimaryText)
-                                    : themeColour (ColourRole::accentPrimary, outOfScale ? 0.5f : 1.0f);
+        // A bright accent on the light key would all but vanish: keep its hue, shift its lightness.
+        const auto colour = held[n]      ? themeColour (ColourRole::accentPrimaryText)
+                            : outOfScale ? themeColour (ColourRole::accentPrimary, 0.5f)
+                                         : fill.contrasting (themeColour (ColourRole::accentPrimary), 0.6f);
         typography::drawText (g, 4, "C" + juce::String (note / 12 - 1), textBox, colour, juce::Justification::centred);
     }
 }
