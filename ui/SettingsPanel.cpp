@@ -169,11 +169,13 @@ void SettingsPanel::resized()
     title.setBounds (header);
     subtitle.setBounds (takeTop (area, 22, 16));
 
+    // Each section leaves a gap under its body, so the divider before the next title runs
+    // between the sections instead of under the last row of buttons.
     const auto sectionBody = [&] (halvet::widgets::SectionHeader& heading, int height)
     {
         dividers.push_back (area.getY() - 8);
         heading.setBounds (takeTop (area, 22, 8));
-        return takeTop (area, height);
+        return takeTop (area, height, 16);
     };
 
     auto display = sectionBody (displayTitle, 148);

@@ -67,7 +67,11 @@ IconPainter centeredPainter (const juce::Drawable* drawable, int size)
         return {};
     return [drawable, size] (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
     {
-        drawCentered (g, *drawable, area, colour, juce::jmax ((area.getWidth() - (float) size) / 2.0f, 0.0f));
+        const auto d = juce::jmax ((area.getWidth() - (float) size) / 2.0f, 0.0f);
+        // The inset comes from the width; an area too short for it (a wide, flat button) keeps
+        // its height, so the icon shrinks there instead of vanishing.
+        const auto dy = area.getHeight() - 2.0f * d > 0.0f ? d : juce::jmax ((area.getHeight() - (float) size) / 2.0f, 0.0f);
+        drawCentered (g, *drawable, area.reduced (d, dy), colour, 0.0f);
     };
 }
 

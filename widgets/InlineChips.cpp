@@ -156,9 +156,30 @@ namespace
     {
         g.setColour (colour);
         g.setFont (font);
-        g.drawFittedText (text.toUpperCase(), area, justification, 1);
+        g.drawFittedText (text, area, justification, 1);
+    }
+
+    bool isUnitOfMeasure (const juce::String& word)
+    {
+        static const char* const units[] = { "dB", "Hz", "kHz", "ms", "s", "st", "ct", "b" };
+        for (const auto* unit : units)
+            if (word == unit)
+                return true;
+        return false;
     }
 } // namespace
+
+juce::String inlineChipValueText (const juce::String& value)
+{
+    const auto lastSpace = value.lastIndexOfChar (' ');
+    if (lastSpace < 0)
+        return value.toUpperCase();
+
+    const auto unit = value.substring (lastSpace + 1);
+    if (! isUnitOfMeasure (unit))
+        return value.toUpperCase();
+    return value.substring (0, lastSpace + 1).toUpperCase() + unit;
+}
 
 juce::Colour inlineChipValueColour (const InlineChipState& s)
 {
@@ -213,10 +234,10 @@ void paintInlineChip (juce::Graphics& g, juce::Rectangle<int> bounds, const Inli
 
     const auto layout = inlineChipTextLayout (bounds, s);
     if (s.label.isNotEmpty())
-        drawFittedLine (g, typography::font (8), s.label, layout.labelBox,
+        drawFittedLine (g, typography::font (8), s.label.toUpperCase(), layout.labelBox,
                         role (s.enabled ? ColourRole::textMuted : ColourRole::textDisabled), juce::Justification::centredLeft);
     if (layout.showsValue)
-        drawFittedLine (g, typography::font (s.valueTextStyle), s.value, layout.valueBox, inlineChipValueColour (s),
+        drawFittedLine (g, typography::font (s.valueTextStyle), inlineChipValueText (s.value), layout.valueBox, inlineChipValueColour (s),
                         juce::Justification::centredRight);
 }
 

@@ -38,6 +38,10 @@ struct InlineChipTextLayout
 
 InlineChipTextLayout inlineChipTextLayout (juce::Rectangle<int> bounds, const InlineChipState& state);
 
+/** The value as the chip draws it: in capitals, except a trailing unit of measure ("dB", "kHz",
+    "ms" ...), which keeps its own case so that a level never reads "DB". */
+juce::String inlineChipValueText (const juce::String& value);
+
 /** The value's colour: the override when set, else text.primary, or text.disabled when disabled. */
 juce::Colour inlineChipValueColour (const InlineChipState& state);
 

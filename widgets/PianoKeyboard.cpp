@@ -15,6 +15,17 @@ namespace
     constexpr int glowHz = 30;
 
     using notes::pitchClass;
+
+    /** The accent darkened, keeping its hue, until it reads on a light key. */
+    juce::Colour readableOn (juce::Colour key, juce::Colour accent)
+    {
+        auto colour = accent;
+        if (key.getPerceivedBrightness() < 0.5f) // a dark key (light theme) already shows the accent
+            return colour;
+        for (int step = 0; step < 8 && key.getPerceivedBrightness() - colour.getPerceivedBrightness() < 0.5f; ++step)
+            colour = colour.withMultipliedBrightness (0.8f);
+        return colour;
+    }
 } // namespace
 
 PianoKeyboard::PianoKeyboard()
@@ -281,8 +292,10 @@ void PianoKeyboard::paintWhiteKey (juce::Graphics& g, int note)
         const auto labelHeight = std::min (box.getHeight(), std::max (20, (int) (r.getHeight() * 0.32f)));
         const juce::Rectangle<int> textBox (box.getX(), box.getHeight() - labelHeight + 3,
                                             std::max (0, box.getWidth()), std::max (0, labelHeight - 4));
-        const auto colour = held[n] ? themeColour (ColourRole::accentPrimaryText)
-                                    : themeColour (ColourRole::accentPrimary, outOfScale ? 0.5f : 1.0f);
+        // A bright accent on the light key would all but vanish.
+        const auto colour = held[n]      ? themeColour (ColourRole::accentPrimaryText)
+                            : outOfScale ? themeColour (ColourRole::accentPrimary, 0.5f)
+                                         : readableOn (fill, themeColour (ColourRole::accentPrimary));
         typography::drawText (g, 4, "C" + juce::String (note / 12 - 1), textBox, colour, juce::Justification::centred);
     }
 }

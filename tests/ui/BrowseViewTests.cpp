@@ -145,6 +145,7 @@ TEST_F (BrowserFixture, KeyboardMovesWithinResultsLoadsAndCloses)
         EXPECT_EQ (impl.getSelectedResult(), c.selectedAfter);
     }
     EXPECT_EQ (impl.getSelectedEntry(), impl.getResults().getResults()[1]);
+    EXPECT_TRUE (impl.getDetail().getPreviewButton().isVisible());
 
     const auto last = (int) impl.getResults().getResults().size() - 1;
     impl.getResults().setSelectedIndex (last);
@@ -158,6 +159,7 @@ TEST_F (BrowserFixture, KeyboardMovesWithinResultsLoadsAndCloses)
         EXPECT_TRUE (press (key));
     EXPECT_EQ (impl.getSelectedResult(), -1);
     EXPECT_TRUE (loaded.isEmpty());
+    EXPECT_FALSE (impl.getDetail().getPreviewButton().isVisible()) << "nothing to play under the empty state";
 
     EXPECT_TRUE (press (juce::KeyPress::escapeKey));
     EXPECT_EQ (closed, 1);

@@ -101,6 +101,34 @@ TEST_F (PerformPageTest, EditingSwapsTheScopeForTheInspectorAndShrinksTheCards)
     EXPECT_FALSE (page.getScope().isVisible());
     EXPECT_TRUE (page.getInspector().isVisible());
     EXPECT_EQ (page.getCard (0).getHeight(), 145);
+
+    // The short inspector rows keep each assigned target's depth bar visible beside its button.
+    for (int target = 1; target <= 4; ++target)
+        setMacroTarget (1, target, 2 + target, 0.5f);
+    page.getInspector().refresh();
+    auto& row = page.getInspector().getRow (0);
+    for (int t = 0; t < 4; ++t)
+    {
+        const auto bar = row.getDepthBar (t).getBounds();
+        EXPECT_TRUE (row.getDepthBar (t).isVisible()) << t;
+        EXPECT_GE (bar.getHeight(), 8) << t;
+        EXPECT_FALSE (bar.intersects (row.getTargetButton (t).getBounds())) << t;
+        EXPECT_TRUE (row.getLocalBounds().contains (bar)) << t;
+    }
+
+    // The short cards still show a bar for each of four targets, one under the other.
+    page.getCard (0).refresh();
+    const auto bars = page.getCard (0).barBounds();
+    ASSERT_EQ (bars.size(), 4u);
+    for (size_t i = 0; i < bars.size(); ++i)
+    {
+        EXPECT_GT (bars[i].second.getHeight(), 0) << i;
+        EXPECT_TRUE (page.getCard (0).getLocalBounds().contains (bars[i].second)) << i;
+        if (i > 0)
+        {
+            EXPECT_GE (bars[i].second.getY(), bars[i - 1].second.getBottom()) << i;
+        }
+    }
     EXPECT_GT (page.getInspector().getHeight(), 0);
 }
 

@@ -11,12 +11,14 @@ TEST (SettingsPanel, LayoutAtTheStandardSize)
     const std::pair<juce::Component*, juce::Rectangle<int>> cases[] = {
         { &panel.getCloseButton(), { 360, 16, 44, 44 } },     { &panel.getScaleTab (0), { 16, 150, 94, 44 } },
         { &panel.getScaleTab (3), { 310, 150, 94, 44 } },     { &panel.getTooltipTab (true), { 16, 224, 192, 44 } },
-        { &panel.getTooltipTab (false), { 212, 224, 192, 44 } }, { &panel.getThemeList(), { 16, 328, 388, 44 } },
-        { &panel.getImportButton(), { 16, 380, 256, 44 } },   { &panel.getThemesFolderButton(), { 276, 380, 128, 44 } },
-        { &panel.getPresetFolderButton(), { 16, 476, 388, 44 } },
+        { &panel.getTooltipTab (false), { 212, 224, 192, 44 } }, { &panel.getThemeList(), { 16, 344, 388, 44 } },
+        { &panel.getImportButton(), { 16, 396, 256, 44 } },   { &panel.getThemesFolderButton(), { 276, 396, 128, 44 } },
+        { &panel.getPresetFolderButton(), { 16, 508, 388, 44 } },
     };
     for (const auto& [child, bounds] : cases)
         EXPECT_EQ (child->getBounds(), bounds) << child->getTitle();
+    for (auto* child : panel.getChildren()) // the sections' gaps still leave the bottom margin free
+        EXPECT_LE (child->getBottom(), 620) << child->getTitle();
 
     panel.setBounds (0, 0, 60, 636); // narrower than the close button and the margins
     EXPECT_EQ (panel.getCloseButton().getWidth(), 28);

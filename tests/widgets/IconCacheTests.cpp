@@ -132,6 +132,10 @@ TEST (IconPainting, CentredPainterGeometry)
     const auto narrow = bench::render (30, 30, [&] (juce::Graphics& g) { painter (g, { 5, 5, 10, 10 }, juce::Colours::white); });
     EXPECT_EQ (paintedBox (narrow), juce::Rectangle<int> (5, 5, 10, 10));
 
+    // A wide, flat area (a 44 x 21 button less its 4-unit margin) still shows the icon, as tall as the area.
+    const auto flat = bench::render (44, 21, [&] (juce::Graphics& g) { painter (g, { 4, 4, 36, 13 }, juce::Colours::white); });
+    EXPECT_EQ (paintedBox (flat), juce::Rectangle<int> (16, 4, 12, 13));
+
     EXPECT_FALSE ((bool) centeredPainter (nullptr, 16));
 
     const auto inset = bench::render (30, 30, [&] (juce::Graphics& g) { drawCentered (g, *square, { 0, 0, 30, 30 }, juce::Colours::white, -4.0f); });

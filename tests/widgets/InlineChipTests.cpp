@@ -67,6 +67,23 @@ TEST (InlineChipLayout, LabelNeverTakesTheLastSixteenPixels)
     EXPECT_EQ (layout.valueBox.getWidth(), 8);
 }
 
+TEST (InlineChipLayout, ValueInCapitalsButUnitsKeepTheirCase)
+{
+    const std::pair<juce::String, juce::String> cases[] = {
+        { "-6.0 dB", "-6.0 dB" },
+        { juce::String::fromUTF8 ("\xe2\x88\x92\xe2\x88\x9e dB"), juce::String::fromUTF8 ("\xe2\x88\x92\xe2\x88\x9e dB") },
+        { juce::String::fromUTF8 ("1.0% \xc2\xb7 48 kHz"), juce::String::fromUTF8 ("1.0% \xc2\xb7 48 kHz") },
+        { "0 ms", "0 ms" },
+        { "on", "ON" },
+        { "c2", "C2" },
+        { "2 bars", "2 BARS" },
+        { "free db", "FREE DB" }, // only the exact unit spelling is kept
+        { "", "" },
+    };
+    for (const auto& [value, drawn] : cases)
+        EXPECT_EQ (inlineChipValueText (value), drawn) << value;
+}
+
 TEST (InlineChips, SliderChip)
 {
     auto tree = makeTree();

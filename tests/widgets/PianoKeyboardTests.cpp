@@ -181,4 +181,12 @@ TEST (PianoKeyboard, PaintedKeys)
     EXPECT_TRUE (bench::pixelNear (image, 40, 30, bench::blend (under, blackBase, 0.55f)));
     // The white key 40 (x 88..132) is sounding: a 2.5 px ring centred 2.5 px inside its edge.
     EXPECT_TRUE (bench::pixelNear (image, 90, 80, bench::blend (under, themeColour (ColourRole::accentPrimary), 0.9f)));
+
+    // The octave label stands out from its light key, even with a bright accent.
+    const auto c = keys.keyBounds (keys.getLowestNote() + (12 - keys.getLowestNote() % 12) % 12).toNearestInt();
+    float strongest = 0.0f;
+    for (int y = c.getBottom() - 20; y < c.getBottom() - 4; ++y)
+        for (int x = c.getX() + 2; x < c.getRight() - 2; ++x)
+            strongest = std::max (strongest, std::abs (image.getPixelAt (x, y).getPerceivedBrightness() - under.getPerceivedBrightness()));
+    EXPECT_GT (strongest, 0.35f);
 }

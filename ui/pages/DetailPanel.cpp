@@ -109,6 +109,8 @@ void DetailPanel::syncPreviewButton()
 {
     previewButton.setDisplayState (preview.getState());
     previewButton.setEnabled (preview.getState() != PresetPreviewController::none);
+    // With no preset shown, a play button has nothing to play and would float above the empty state.
+    previewButton.setVisible (entry != nullptr);
     previewButton.repaint();
     repaint();
 }

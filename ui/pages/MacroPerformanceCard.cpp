@@ -120,13 +120,17 @@ std::vector<MacroPerformanceCard::TargetRow> MacroPerformanceCard::targetRows() 
     const auto n = juce::jlimit (1, shownTargets, (int) shown.size());
     const auto blockHeight = juce::jmin (area.getHeight(), n * rowPitch - 4);
     const auto blockTop = area.getY() + (area.getHeight() - blockHeight) / 2;
+    // A short card (target editing on) squeezes the rows evenly rather than cutting off the last
+    // one's bar.
+    const auto pitch = juce::jmin (rowPitch, (blockHeight + 4) / n);
+    const auto height = juce::jmin (rowHeight, pitch - 4);
     std::vector<TargetRow> rows;
     for (size_t r = 0; r < shown.size(); ++r)
     {
         TargetRow row;
         row.target = shown[r];
-        const auto top = blockTop + (int) r * rowPitch;
-        row.row = juce::Rectangle<int> (area.getX(), top, area.getWidth(), juce::jlimit (0, rowHeight, area.getBottom() - top));
+        const auto top = blockTop + (int) r * pitch;
+        row.row = juce::Rectangle<int> (area.getX(), top, area.getWidth(), juce::jlimit (0, height, area.getBottom() - top));
         auto rest = row.row;
         row.valueText = rest.removeFromRight (juce::jmin (rest.getWidth(), 44));
         row.bar = rest.removeFromRight (juce::jmin (rest.getWidth(), 44));

@@ -10,6 +10,8 @@ namespace corvane::ui::widgets
 {
 namespace
 {
+constexpr int minimumBarHeight = 8;
+
 // Every write here is one gesture of its own, so the host can undo it as one step.
 void writeInGesture (juce::RangedAudioParameter& parameter, float normalised)
 {
@@ -195,6 +197,17 @@ void MacroRow::resized()
     {
         const auto column = columns.targets[t];
         auto block = column.withSizeKeepingCentre (column.getWidth(), juce::jmin (column.getHeight(), 44));
+        if (block.getHeight() < 22 + 4 + minimumBarHeight)
+        {
+            // Too short to stack them: the depth bar moves beside its button, so it stays visible
+            // and draggable.
+            auto bar = block.removeFromRight (juce::jmin (96, block.getWidth() / 3));
+            block.removeFromRight (juce::jmin (8, block.getWidth()));
+            targetButtons[t]->setBounds (block.withSizeKeepingCentre (block.getWidth(), juce::jmin (block.getHeight(), 22)));
+            depthBars[t].setBounds (bar.withSizeKeepingCentre (bar.getWidth(), juce::jmin (bar.getHeight(), 18)));
+            depthBars[t].setTrackWidth (bar.getWidth());
+            continue;
+        }
         targetButtons[t]->setBounds (block.removeFromTop (juce::jmin (block.getHeight(), 22)));
         if (block.getHeight() >= 5)
             block.removeFromTop (4);
