@@ -227,8 +227,8 @@ OscCard::RouteInfo OscCard::describeRoute (int destination)
     const auto slot = matrix::findSlotForDestination (processor, destination);
     if (slot == 0)
         return {};
-    auto* source = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter ("mod" + juce::String (slot) + "Source"));
-    auto* depth = matrix::depthParameterForDestination (processor, destination);
+    auto* source = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter (matrix::modSourceParameterId (slot)));
+    auto* depth = matrix::routeDepthParameter (processor, slot, destination);
     if (source == nullptr || depth == nullptr || source->getIndex() <= 0)
         return {};
     return { source->choices[source->getIndex()], depth->convertFrom0to1 (depth->getValue()) };

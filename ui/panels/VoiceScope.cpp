@@ -199,7 +199,7 @@ void VoiceScope::parentHierarchyChanged() { showing = isShowing(); }
 
 void VoiceScope::paint (juce::Graphics& g)
 {
-    halvet::widgets::paintSurfaceStyle (g, getLocalBounds().toFloat(), halvet::theme::SurfaceRole::surfaceDisplayWell);
+    background.paint (g, getLocalBounds(), halvet::theme::SurfaceRole::surfaceDisplayWell);
     const auto inner = innerArea();
     if (inner.isEmpty())
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/SurfaceStylePainters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -68,6 +70,7 @@ private:
     std::array<float, size> paintedSamples {};
     bool paintedPreview = false;
     bool spectrumSettled = false;
+    halvet::widgets::CachedSurface background;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceScope)
 };
