@@ -49,6 +49,10 @@ public:
 
 private:
     void timerCallback() override { tick(); }
+    /** What the preview is synthesised from: both waves, DCW depths and gains, the phase offset, the view. */
+    using PreviewInputs = std::array<float, 8>;
+    PreviewInputs readPreviewInputs() const;
+
     void findTriggerOrFollowPeak (float peak);
     void updateSpectrum();
     bool pictureChanged();
@@ -57,6 +61,8 @@ private:
     juce::dsp::FFT fft { 10 };
     std::array<float, size> window {};
     std::array<float, size> samples {};
+    std::array<float, size> captured {};
+    PreviewInputs previewInputs {};
     std::array<float, size * 2> fftData {};
     std::array<float, bins> spectrum {};
     int silentTicks = 0;
