@@ -477,7 +477,7 @@ void Editor::refreshReadouts()
     footer.setSampleRate (processor.getSampleRate());
     footer.setCpuLoad (processor.cpuLoadPercent.load (std::memory_order_relaxed));
     refreshPageFlags();
-    matrix::refreshModulationRings (processor, registry);
+    matrix::refreshModulationRings (processor, registry, routeParameters);
 
     for (int k = 0; k < CorvaneAudioProcessor::numMacros; ++k)
     {
@@ -496,7 +496,7 @@ void Editor::refreshPageFlags()
 {
     auto& parameters = processor.apvts;
     footer.setPageFlag (MainPage::sound, false);
-    footer.setPageFlag (MainPage::matrix, matrix::countActiveRoutes (processor) > 0);
+    footer.setPageFlag (MainPage::matrix, matrix::countActiveRoutes (routeParameters) > 0);
 
     auto patternActive = isOn (parameters, "performMode");
     for (int step = 0; step < 128 && ! patternActive; ++step)

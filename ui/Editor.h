@@ -10,6 +10,7 @@
 #include "ui/SettingsPanel.h"
 #include "ui/StatusFooter.h"
 #include "ui/WorkspaceHost.h"
+#include "ui/matrix/ModulationRings.h"
 #include "ui/pages/BrowseView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -131,6 +132,7 @@ private:
 
     CorvaneAudioProcessor& processor;
     ControlRegistry registry;
+    const matrix::RouteParameters routeParameters { processor.apvts };
     WorkflowActions workflow;
     LookAndFeel lookAndFeel;
     presets::Catalogue catalogue;

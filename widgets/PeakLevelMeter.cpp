@@ -40,7 +40,9 @@ void PeakLevelMeter::setLevel (float decibels)
         targetLevel = std::min (decibels, scaleTop);
 }
 
-void PeakLevelMeter::timerCallback()
+void PeakLevelMeter::timerCallback() { step(); }
+
+bool PeakLevelMeter::step()
 {
     if (shownLevel <= targetLevel)
         shownLevel = targetLevel;
@@ -60,7 +62,14 @@ void PeakLevelMeter::timerCallback()
     {
         peakLevel = std::max (shownLevel, peakLevel - peakFallPerTick);
     }
+
+    // Below the scale floor neither the bar nor the peak line is drawn, so a silent meter stays still.
+    const auto drawn = std::make_pair (std::max (shownLevel, scaleFloor), std::max (peakLevel, scaleFloor));
+    if (drawn == paintedLevels)
+        return false;
+    paintedLevels = drawn;
     repaint();
+    return true;
 }
 
 juce::Colour PeakLevelMeter::colourForLevel (float decibels)

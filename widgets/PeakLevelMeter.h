@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+
 namespace halvet::widgets
 {
 
@@ -33,6 +35,8 @@ public:
 
     /** One ballistics step, as the 60 Hz timer runs it. */
     void timerCallback() override;
+    /** The step itself; repaints and returns true only when the drawn bar or peak line moved. */
+    bool step();
     void paint (juce::Graphics&) override;
 
 private:
@@ -40,6 +44,7 @@ private:
     float shownLevel = silence;
     float peakLevel = silence;
     int holdTicks = 0;
+    std::pair<float, float> paintedLevels { scaleFloor, scaleFloor };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PeakLevelMeter)
 };

@@ -134,4 +134,37 @@ void paintRail (juce::Graphics& g, juce::Rectangle<int> area, SurfaceRole rail)
     }
 }
 
+CachedSurface::Key CachedSurface::keyFor (juce::Rectangle<int> area, SurfaceRole role, float scale)
+{
+    const auto& t = theme::current();
+    const auto style = t.surface (role);
+    const auto shadow = t.shadow (style.shadow);
+    const auto argb = [&t] (ColourRole r) { return (float) t.colour (r).getARGB(); };
+    return { (float) area.getX(), (float) area.getY(), (float) area.getWidth(), (float) area.getHeight(), scale,
+             (float) role, argb (style.fill), argb (style.border), argb (ColourRole::surfaceOverlay),
+             argb (ColourRole::surfaceRaised), style.radius, style.stroke, style.topLift, style.bottomShade,
+             style.midPoint + (style.recessed ? 10.0f : 0.0f), style.highlightAlpha, (float) style.shadow,
+             (float) shadow.colour.getARGB(), shadow.alpha, (float) (shadow.radius * 1000 + shadow.offsetX * 10 + shadow.offsetY) };
+}
+
+void CachedSurface::paint (juce::Graphics& g, juce::Rectangle<int> area, SurfaceRole role)
+{
+    if (area.isEmpty())
+        return;
+
+    const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto wanted = keyFor (area, role, scale);
+    if (image.isNull() || wanted != key)
+    {
+        key = wanted;
+        ++renderCount;
+        image = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * scale),
+                             juce::roundToInt ((float) area.getHeight() * scale), true);
+        juce::Graphics ig (image);
+        ig.addTransform (juce::AffineTransform::scale (scale));
+        paintSurfaceStyle (ig, area.withZeroOrigin(), role);
+    }
+    g.drawImage (image, area.toFloat());
+}
+
 } // namespace halvet::widgets

@@ -2,6 +2,8 @@
 
 #include "Theme.h"
 
+#include <array>
+
 namespace halvet::widgets
 {
 
@@ -18,5 +20,25 @@ void paintSurfaceForColourRole (juce::Graphics& g, juce::Rectangle<float> area, 
 
 /** The header or footer rail with its 1 px divider. */
 void paintRail (juce::Graphics& g, juce::Rectangle<int> area, theme::SurfaceRole rail);
+
+/** A surface style painted once into an image and drawn from it while its size, the display scale
+    and the theme's colours for it stay the same: animated pictures repaint over a still background
+    many times a second, and the gradients cost more than the picture. */
+class CachedSurface
+{
+public:
+    void paint (juce::Graphics& g, juce::Rectangle<int> area, theme::SurfaceRole role);
+
+    /** How often the image was painted afresh (for tests). */
+    int getRenderCount() const noexcept { return renderCount; }
+
+private:
+    using Key = std::array<float, 20>;
+    static Key keyFor (juce::Rectangle<int> area, theme::SurfaceRole role, float scale);
+
+    juce::Image image;
+    Key key {};
+    int renderCount = 0;
+};
 
 } // namespace halvet::widgets

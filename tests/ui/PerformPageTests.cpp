@@ -56,7 +56,11 @@ TEST (PerformTexts, ValueAndDepthDragsWithAndWithoutShift)
 struct PerformPageTest : matrixtest::MatrixFixture
 {
     MacrosSlideOut page { processor };
-    PerformPageTest() { page.setSize (1284, 636); }
+    PerformPageTest()
+    {
+        page.setSize (1284, 636);
+        page.setVisible (true); // as the workspace shows it: a hidden page does not poll
+    }
 };
 
 TEST_F (PerformPageTest, TheAmountButtonCyclesAndEveryCardUsesTheAmount)
@@ -214,4 +218,20 @@ TEST_F (PerformPageTest, TheInspectorMenuAndClearFollowTheirRules)
     processor.setMacroName (0, "");
     row.refresh();
     EXPECT_EQ (row.getNameField().getText(), "");
+}
+
+TEST_F (PerformPageTest, AHiddenPageDoesNotPollAndCatchesUpWhenShown)
+{
+    auto& hold = page.getPerformControls().getHoldTab();
+    bench::pumpMessages (10);
+    ASSERT_FALSE (hold.getToggleState());
+
+    page.setVisible (false);
+    processor.holdNotes = true;
+    bench::pumpMessages (120); // several ticks of both timers
+    EXPECT_FALSE (hold.getToggleState()) << "hidden, the controls are not refreshed";
+
+    page.setVisible (true);
+    EXPECT_TRUE (hold.getToggleState()) << "shown again, they catch up at once";
+    processor.holdNotes = false;
 }

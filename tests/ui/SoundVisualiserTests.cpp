@@ -174,6 +174,33 @@ TEST_F (ScopeFixture, SteadyPreviewStopsRepaintingUntilAParameterMoves)
     EXPECT_TRUE (scope.tick());
 }
 
+TEST_F (ScopeFixture, SteadyPreviewStaysStillWhileSilenceArrivesAndWhileHidden)
+{
+    // The audio thread keeps writing silence into the scope buffer while no key is held.
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    const auto silentTick = [&]
+    {
+        for (int b = 0; b < 3; ++b)
+            processor.processBlock (buffer, midi);
+        return scope.tick();
+    };
+    for (int i = 0; i < 60; ++i)
+        silentTick();
+    const auto preview = scope.getSamples();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE (silentTick()) << "silence does not disturb a steady preview";
+    EXPECT_EQ (scope.getSamples(), preview);
+
+    scope.setShowingForTest (false);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE (silentTick()) << "a hidden scope draws nothing";
+    scope.setShowingForTest (true);
+    EXPECT_TRUE (silentTick()) << "shown again, it draws the preview at once";
+    EXPECT_EQ (scope.getSamples(), preview);
+}
+
 TEST_F (ScopeFixture, HeldNoteGoesLiveAndReleaseTailReturnsToPreview)
 {
     // Live: the processor renders a held note; the scope reads the engine's buffer.

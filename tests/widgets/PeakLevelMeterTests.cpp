@@ -68,6 +68,29 @@ TEST (PeakLevelMeter, Ballistics)
     EXPECT_EQ (meter.getPeakLevel(), -120.0f);
 }
 
+TEST (PeakLevelMeter, RepaintsOnlyWhileTheBarOrPeakMoves)
+{
+    PeakLevelMeter meter;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE (meter.step()) << "a silent meter is still";
+
+    meter.setLevel (-20.0f);
+    EXPECT_TRUE (meter.step());
+    EXPECT_FALSE (meter.step()) << "a steady level is still";
+
+    meter.setLevel (-120.0f);
+    int moving = 0;
+    for (int i = 0; i < 600; ++i)
+        moving += meter.step() ? 1 : 0;
+    // The bar falls 40 dB to the floor in 67 ticks while the peak holds 60 ticks, then falls 40 dB in 172.
+    EXPECT_GE (moving, 230);
+    EXPECT_LE (moving, 245);
+    EXPECT_FALSE (meter.step()) << "back below the floor, still again";
+
+    meter.setLevel (-70.0f);
+    EXPECT_FALSE (meter.step()) << "a level below the scale draws nothing";
+}
+
 TEST (PeakLevelMeter, Colours)
 {
     struct Row { float level; ColourRole role; };

@@ -296,3 +296,28 @@ TEST (FocusRing, Shapes)
     const auto unknown = ring (40, 20, 7, 0.0f);
     EXPECT_TRUE (bench::pixelNear (unknown, 22, 3, juce::Colours::black, 0));
 }
+
+TEST (CachedSurface, DrawsTheStyleAndRendersAgainOnlyWhenSizeOrThemeChanges)
+{
+    const auto role = SurfaceRole::surfaceDisplayWell;
+    CachedSurface cached;
+    const auto drawCached = [&cached, role] (int w, int h)
+    { return bench::render (w, h, [&] (juce::Graphics& g) { cached.paint (g, { 0, 0, w, h }, role); }); };
+
+    const auto direct = styleImage (role, -1.0f, -1.0f, 80, 40);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const auto image = drawCached (80, 40);
+        for (const auto& p : { juce::Point<int> (0, 0), { 1, 1 }, { 40, 0 }, { 40, 20 }, { 79, 39 }, { 3, 37 } })
+            EXPECT_TRUE (bench::pixelNear (image, p.x, p.y, direct.getPixelAt (p.x, p.y), 2)) << p.toString();
+    }
+    EXPECT_EQ (cached.getRenderCount(), 1) << "a still background is painted once";
+
+    drawCached (90, 40);
+    EXPECT_EQ (cached.getRenderCount(), 2) << "a new size paints again";
+
+    const ScopedTheme red ([role] (halvet::theme::Theme& t) { t.colours[t.surface (role).fill] = juce::Colours::red; });
+    const auto themed = drawCached (90, 40);
+    EXPECT_EQ (cached.getRenderCount(), 3) << "a theme change paints again";
+    EXPECT_TRUE (bench::pixelNear (themed, 45, 20, styleImage (role, -1.0f, -1.0f, 90, 40).getPixelAt (45, 20), 2));
+}

@@ -22,37 +22,38 @@ namespace
         std::array<bool, destinationLimit + 1> routed {};
     };
 
-    DestinationReport readDestinations (CorvaneAudioProcessor& processor)
+    int indexOf (const juce::AudioParameterChoice* choice) { return choice != nullptr ? choice->getIndex() : -1; }
+    float realOf (const juce::RangedAudioParameter* parameter) { return parameter != nullptr ? realValueOf (*parameter) : 0.0f; }
+
+    DestinationReport readDestinations (CorvaneAudioProcessor& processor, const RouteParameters& routes)
     {
-        auto& tree = processor.apvts;
         const auto& monitor = processor.engine.getModulationMonitor();
         DestinationReport report;
 
-        for (int slot = 1; slot <= slotCount; ++slot)
+        for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
         {
-            if (choiceIndexOf (tree, modSourceParameterId (slot)) <= 0)
+            if (indexOf (routes.sources[slot]) <= 0)
                 continue;
-            const auto output = monitor[(size_t) (dsp::modulationMonitorFirstSlotEntry + slot - 1)].load (std::memory_order_relaxed);
-            for (int target = 1; target <= targetsPerSlot; ++target)
+            const auto output = monitor[(size_t) dsp::modulationMonitorFirstSlotEntry + slot].load (std::memory_order_relaxed);
+            for (size_t target = 0; target < (size_t) targetsPerSlot; ++target)
             {
-                const auto d = choiceIndexOf (tree, modDestParameterId (slot, target));
+                const auto d = indexOf (routes.slots.dests[slot][target]);
                 if (d < 1 || d > destinationLimit)
                     continue;
                 report.sum[(size_t) d] += output;
-                report.routed[(size_t) d] = report.routed[(size_t) d]
-                                            || isAudibleDepth (realValueOf (tree, modDepthParameterId (slot, target)));
+                report.routed[(size_t) d] = report.routed[(size_t) d] || isAudibleDepth (realOf (routes.slots.depths[slot][target]));
             }
         }
 
-        for (int macro = 1; macro <= macroCount; ++macro)
+        for (size_t macro = 0; macro < (size_t) macroCount; ++macro)
         {
-            const auto value = processor.getMacroValue (macro - 1);
-            for (int target = 1; target <= targetsPerSlot; ++target)
+            const auto value = processor.getMacroValue ((int) macro);
+            for (size_t target = 0; target < (size_t) targetsPerSlot; ++target)
             {
-                const auto d = choiceIndexOf (tree, macroDestParameterId (macro, target));
+                const auto d = indexOf (routes.macros.dests[macro][target]);
                 if (d < 1 || d > destinationLimit)
                     continue;
-                const auto depth = realValueOf (tree, macroDepthParameterId (macro, target));
+                const auto depth = realOf (routes.macros.depths[macro][target]);
                 if (isAudibleDepth (value))
                     report.sum[(size_t) d] += depth * value;
                 report.routed[(size_t) d] = report.routed[(size_t) d] || isAudibleDepth (depth);
@@ -60,19 +61,39 @@ namespace
         }
         return report;
     }
+
+    template <int Rows>
+    void lookUpTargets (juce::AudioProcessorValueTreeState& tree, RouteParameters::Targets<Rows>& targets,
+                        juce::String (*destId) (int, int), juce::String (*depthId) (int, int))
+    {
+        for (int row = 1; row <= Rows; ++row)
+            for (int target = 1; target <= targetsPerSlot; ++target)
+            {
+                targets.dests[(size_t) (row - 1)][(size_t) (target - 1)] = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter (destId (row, target)));
+                targets.depths[(size_t) (row - 1)][(size_t) (target - 1)] = tree.getParameter (depthId (row, target));
+            }
+    }
 } // namespace
 
-int countActiveRoutes (CorvaneAudioProcessor& processor)
+RouteParameters::RouteParameters (juce::AudioProcessorValueTreeState& tree)
 {
-    auto& tree = processor.apvts;
-    int active = 0;
     for (int slot = 1; slot <= slotCount; ++slot)
+        sources[(size_t) (slot - 1)] = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter (modSourceParameterId (slot)));
+    lookUpTargets (tree, slots, modDestParameterId, modDepthParameterId);
+    lookUpTargets (tree, macros, macroDestParameterId, macroDepthParameterId);
+}
+
+int countActiveRoutes (CorvaneAudioProcessor& processor) { return countActiveRoutes (RouteParameters (processor.apvts)); }
+
+int countActiveRoutes (const RouteParameters& routes)
+{
+    int active = 0;
+    for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
     {
-        if (choiceIndexOf (tree, modSourceParameterId (slot)) <= 0)
+        if (indexOf (routes.sources[slot]) <= 0)
             continue;
-        for (int target = 1; target <= targetsPerSlot; ++target)
-            if (choiceIndexOf (tree, modDestParameterId (slot, target)) >= 1
-                && isAudibleDepth (realValueOf (tree, modDepthParameterId (slot, target))))
+        for (size_t target = 0; target < (size_t) targetsPerSlot; ++target)
+            if (indexOf (routes.slots.dests[slot][target]) >= 1 && isAudibleDepth (realOf (routes.slots.depths[slot][target])))
             {
                 ++active;
                 break;
@@ -84,10 +105,17 @@ int countActiveRoutes (CorvaneAudioProcessor& processor)
 void refreshModulationRings (CorvaneAudioProcessor& processor, ControlRegistry& registry)
 {
     pruneKnobRegistrations (registry);
+    if (! registry.knobs.empty())
+        refreshModulationRings (processor, registry, RouteParameters (processor.apvts));
+}
+
+void refreshModulationRings (CorvaneAudioProcessor& processor, ControlRegistry& registry, const RouteParameters& routes)
+{
+    pruneKnobRegistrations (registry);
     if (registry.knobs.empty())
         return;
 
-    const auto report = readDestinations (processor);
+    const auto report = readDestinations (processor, routes);
 
     ControlRegistry::forEachLive (registry.knobs, [&report] (juce::Component& control, int d)
     {

@@ -2,6 +2,8 @@
 
 #include "processor/CorvaneAudioProcessor.h"
 
+#include <array>
+
 namespace corvane::ui::matrix
 {
 namespace
@@ -24,11 +26,72 @@ namespace
     }
 } // namespace
 
-juce::String modSourceParameterId (int slot) { return "mod" + juce::String (slot) + "Source"; }
-juce::String modDepthParameterId (int slot, int target) { return "mod" + juce::String (slot) + "Target" + juce::String (target) + "Depth"; }
-juce::String modDestParameterId (int slot, int target) { return "mod" + juce::String (slot) + "Target" + juce::String (target) + "Dest"; }
-juce::String macroDestParameterId (int macro, int target) { return "macro" + juce::String (macro) + "Target" + juce::String (target) + "Dest"; }
-juce::String macroDepthParameterId (int macro, int target) { return "macro" + juce::String (macro) + "Target" + juce::String (target) + "Depth"; }
+namespace
+{
+    juce::String targetId (const char* prefix, int row, int target, const char* suffix)
+    {
+        return prefix + juce::String (row) + "Target" + juce::String (target) + suffix;
+    }
+
+    /** The route identifiers, built once: the editor's timers look them up many times a second. */
+    template <int Rows>
+    class TargetIdTable
+    {
+    public:
+        TargetIdTable (const char* prefixToUse, const char* suffixToUse) : prefix (prefixToUse), suffix (suffixToUse)
+        {
+            for (int row = 1; row <= Rows; ++row)
+                for (int target = 1; target <= targetsPerSlot; ++target)
+                    ids[(size_t) (row - 1)][(size_t) (target - 1)] = targetId (prefix, row, target, suffix);
+        }
+
+        juce::String operator() (int row, int target) const
+        {
+            if (row < 1 || row > Rows || target < 1 || target > targetsPerSlot)
+                return targetId (prefix, row, target, suffix);
+            return ids[(size_t) (row - 1)][(size_t) (target - 1)];
+        }
+
+    private:
+        const char* prefix;
+        const char* suffix;
+        std::array<std::array<juce::String, (size_t) targetsPerSlot>, (size_t) Rows> ids;
+    };
+} // namespace
+
+juce::String modSourceParameterId (int slot)
+{
+    static const auto ids = []
+    {
+        std::array<juce::String, (size_t) slotCount> built;
+        for (int s = 1; s <= slotCount; ++s)
+            built[(size_t) (s - 1)] = "mod" + juce::String (s) + "Source";
+        return built;
+    }();
+    if (slot < 1 || slot > slotCount)
+        return "mod" + juce::String (slot) + "Source";
+    return ids[(size_t) (slot - 1)];
+}
+
+namespace
+{
+    struct TargetIdTables
+    {
+        TargetIdTable<slotCount> modDepth { "mod", "Depth" }, modDest { "mod", "Dest" };
+        TargetIdTable<macroCount> macroDest { "macro", "Dest" }, macroDepth { "macro", "Depth" };
+    };
+
+    const TargetIdTables& targetIds()
+    {
+        static const TargetIdTables tables;
+        return tables;
+    }
+} // namespace
+
+juce::String modDepthParameterId (int slot, int target) { return targetIds().modDepth (slot, target); }
+juce::String modDestParameterId (int slot, int target) { return targetIds().modDest (slot, target); }
+juce::String macroDestParameterId (int macro, int target) { return targetIds().macroDest (macro, target); }
+juce::String macroDepthParameterId (int macro, int target) { return targetIds().macroDepth (macro, target); }
 
 int choiceIndexOf (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
 {

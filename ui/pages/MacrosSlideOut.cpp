@@ -1,4 +1,5 @@
 #include "ui/pages/MacrosSlideOut.h"
+#include "ui/HiddenPage.h"
 
 #include "processor/CorvaneAudioProcessor.h"
 #include "ui/ColourTokens.h"
@@ -121,11 +122,22 @@ void MacrosSlideOut::setEditingTargets (bool shouldEdit)
 
 void MacrosSlideOut::timerCallback()
 {
+    if (isOnHiddenPage (*this))
+        return;
     for (auto& card : cards)
         card->refresh();
     // The rows follow the processor only while they can be seen.
     if (editTargets)
         inspector.refresh();
+}
+
+void MacrosSlideOut::visibilityChanged()
+{
+    if (isVisible())
+    {
+        timerCallback();
+        performControls->refresh();
+    }
 }
 
 void MacrosSlideOut::paint (juce::Graphics& g)

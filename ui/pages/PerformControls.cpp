@@ -1,4 +1,5 @@
 #include "ui/pages/PerformControls.h"
+#include "ui/HiddenPage.h"
 
 #include "ui/RowSlicer.h"
 #include "ui/TimeText.h"
@@ -169,7 +170,8 @@ void PerformControls::refresh()
 
 void PerformControls::timerCallback()
 {
-    refresh();
+    if (! isOnHiddenPage (*this))
+        refresh();
 }
 
 void PerformControls::resized()

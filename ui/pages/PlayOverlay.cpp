@@ -1,4 +1,5 @@
 #include "ui/pages/PlayOverlay.h"
+#include "ui/HiddenPage.h"
 
 #include "ui/ColourTokens.h"
 #include "ui/Retheme.h"
@@ -458,6 +459,7 @@ void PlayOverlay::visibilityChanged()
         syncFromProcessor();
         refreshScale();
         refreshPatternRoot();
+        timerCallback();
     }
     else
     {
@@ -467,12 +469,15 @@ void PlayOverlay::visibilityChanged()
 
 void PlayOverlay::timerCallback()
 {
+    holdActive = processor.holdNotes.load();
+    if (isOnHiddenPage (*this))
+        return;
+
     if (const auto step = processor.getCurrentStep(); step != lastPlayheadStep)
     {
         grid.setPlayheadStep (step);
         lastPlayheadStep = step;
     }
-    holdActive = processor.holdNotes.load();
 
     const auto keyRoot = (int) rawValue ("keyRoot", (float) lastKeyRoot), keyScale = (int) rawValue ("keyScale", (float) lastKeyScale);
     if (keyRoot != lastKeyRoot || keyScale != lastKeyScale)

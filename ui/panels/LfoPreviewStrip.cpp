@@ -102,7 +102,7 @@ void LfoPreviewStrip::mouseUp (const juce::MouseEvent&)
 
 void LfoPreviewStrip::paint (juce::Graphics& g)
 {
-    halvet::widgets::paintSurfaceStyle (g, getLocalBounds().toFloat(), halvet::theme::SurfaceRole::surfaceDisplayWell);
+    background.paint (g, getLocalBounds(), halvet::theme::SurfaceRole::surfaceDisplayWell);
     const auto plot = getLocalBounds().toFloat().reduced (8.0f);
     if (plot.getWidth() <= 0.0f)
         return;

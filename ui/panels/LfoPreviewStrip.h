@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/ParameterDrag.h"
+#include "widgets/SurfaceStylePainters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -42,6 +43,7 @@ private:
     juce::RangedAudioParameter *rateParam, *depthParam, *shapeParam, *syncParam, *bpmParam;
     float phase = 0.0f;
     halvet::widgets::ParameterDrag rateDrag, depthDrag;
+    halvet::widgets::CachedSurface background;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoPreviewStrip)
 };

@@ -224,14 +224,22 @@ void OscCard::setFollowing (bool shouldFollow)
 
 OscCard::RouteInfo OscCard::describeRoute (int destination)
 {
-    const auto slot = matrix::findSlotForDestination (processor, destination);
-    if (slot == 0)
-        return {};
-    auto* source = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter ("mod" + juce::String (slot) + "Source"));
-    auto* depth = matrix::depthParameterForDestination (processor, destination);
-    if (source == nullptr || depth == nullptr || source->getIndex() <= 0)
-        return {};
-    return { source->choices[source->getIndex()], depth->convertFrom0to1 (depth->getValue()) };
+    // The first slot with a source that reaches the destination, through its first target there.
+    for (size_t slot = 0; slot < routes.sources.size(); ++slot)
+    {
+        const auto* source = routes.sources[slot];
+        if (source == nullptr || source->getIndex() <= 0)
+            continue;
+        for (size_t target = 0; target < routes.slots.dests[slot].size(); ++target)
+            if (const auto* dest = routes.slots.dests[slot][target]; dest != nullptr && dest->getIndex() == destination)
+            {
+                const auto* depth = routes.slots.depths[slot][target];
+                if (depth == nullptr)
+                    return {};
+                return { source->choices[source->getIndex()], depth->convertFrom0to1 (depth->getValue()) };
+            }
+    }
+    return {};
 }
 
 void OscCard::showChip (bool shouldShow)

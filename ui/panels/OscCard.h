@@ -5,6 +5,7 @@
 #include "ui/panels/DcwVisualiser.h"
 #include "ui/panels/UserEdits.h"
 #include "ui/panels/WaveCell.h"
+#include "ui/matrix/ModulationRings.h"
 #include "widgets/Buttons.h"
 #include "widgets/CardParts.h"
 #include "widgets/ChoiceControls.h"
@@ -67,6 +68,7 @@ private:
 
     CorvaneAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
+    const matrix::RouteParameters routes { parameters }; // the chip polls them 15 times a second
     int oscIndex;
     juce::String prefix;
     std::unique_ptr<DcwVisualiser> dcwVisualiser;

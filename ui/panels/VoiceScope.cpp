@@ -51,13 +51,15 @@ VoiceScope::~VoiceScope() { stopTimer(); }
 
 bool VoiceScope::captureScope()
 {
-    const auto count = juce::jlimit (0, size, processor.readScope (samples.data(), size));
-    const auto peak = peakOf (samples.data(), count);
+    const auto count = juce::jlimit (0, size, processor.readScope (captured.data(), size));
+    const auto peak = peakOf (captured.data(), count);
+    const auto takeCaptured = [this, count] { std::copy (captured.begin(), captured.begin() + count, samples.begin()); };
 
     if (processor.lastNote.load (std::memory_order_relaxed) >= 0 && count > 0 && peak > 0.0001f)
     {
         silentTicks = 0;
         previewActive = false;
+        takeCaptured();
         std::fill (samples.begin() + count, samples.end(), 0.0f);
         return true;
     }
@@ -65,23 +67,41 @@ bool VoiceScope::captureScope()
     ++silentTicks;
     if (showing && silentTicks > 2)
     {
-        synthesisePreview();
+        // A preview whose inputs did not move is already in the samples: it is not synthesised again.
+        const auto unchanged = previewActive && readPreviewInputs() == previewInputs;
+        if (! unchanged)
+            synthesisePreview();
         previewActive = true;
-        return true;
+        return ! unchanged;
+    }
+    if (count > 0)
+    {
+        takeCaptured();
+        previewInputs.fill (-1.0f); // the preview no longer stands in the samples
     }
     return count > 0;
 }
 
-void VoiceScope::synthesisePreview()
+VoiceScope::PreviewInputs VoiceScope::readPreviewInputs() const
 {
     auto& tree = processor.apvts;
     const auto wave1 = waveIndex (tree, "osc1Wave"), wave2 = waveIndex (tree, "osc2Wave");
-    const auto dcw1 = juce::jlimit (0.0f, 1.0f, rawValue (tree, "osc1DcwDepth", 0.0f));
-    const auto dcw2 = juce::jlimit (0.0f, 1.0f, rawValue (tree, "osc2DcwDepth", 0.0f));
     const auto* loudness = dsp::pdWaveGains();
-    const auto gain1 = levelGain (tree, "osc1Level") * loudness[wave1];
-    const auto gain2 = levelGain (tree, "osc2Level") * loudness[wave2];
-    const auto offset = rawValue (tree, "osc2PhaseOffset", 0.0f) / 360.0f;
+    return { (float) wave1,
+             (float) wave2,
+             juce::jlimit (0.0f, 1.0f, rawValue (tree, "osc1DcwDepth", 0.0f)),
+             juce::jlimit (0.0f, 1.0f, rawValue (tree, "osc2DcwDepth", 0.0f)),
+             levelGain (tree, "osc1Level") * loudness[wave1],
+             levelGain (tree, "osc2Level") * loudness[wave2],
+             rawValue (tree, "osc2PhaseOffset", 0.0f) / 360.0f,
+             (float) view };
+}
+
+void VoiceScope::synthesisePreview()
+{
+    previewInputs = readPreviewInputs();
+    const auto [w1, w2, dcw1, dcw2, gain1, gain2, offset, shownView] = previewInputs;
+    const auto wave1 = (int) w1, wave2 = (int) w2;
 
     for (int i = 0; i < size; ++i)
     {
@@ -89,14 +109,23 @@ void VoiceScope::synthesisePreview()
         const auto s1 = dsp::pdWaveSample (wave1, phase - std::floor (phase), dcw1, 16.0f) * gain1;
         const auto phase2 = phase + offset;
         const auto s2 = dsp::pdWaveSample (wave2, phase2 - std::floor (phase2), dcw2, 16.0f) * gain2;
-        samples[(size_t) i] = view == 0 ? s1 : view == 1 ? s2 : (s1 + s2) * 0.5f;
+        samples[(size_t) i] = shownView == 0.0f ? s1 : shownView == 1.0f ? s2 : (s1 + s2) * 0.5f;
     }
     triggerIndex = 0;
 }
 
 bool VoiceScope::tick()
 {
-    captureScope();
+    const auto samplesMoved = captureScope();
+    if (! showing)
+    {
+        // Trace, gain and spectrum only feed the picture: they are worked out again once shown.
+        paintedPreview = false;
+        return false;
+    }
+    // A steady preview already drawn with a settled spectrum: nothing left to compute or draw.
+    if (! samplesMoved && previewActive && paintedPreview && spectrumSettled)
+        return false;
     findTriggerOrFollowPeak (peakOf (samples.data(), size));
     updateSpectrum();
     if (! pictureChanged())
@@ -199,7 +228,7 @@ void VoiceScope::parentHierarchyChanged() { showing = isShowing(); }
 
 void VoiceScope::paint (juce::Graphics& g)
 {
-    halvet::widgets::paintSurfaceStyle (g, getLocalBounds().toFloat(), halvet::theme::SurfaceRole::surfaceDisplayWell);
+    background.paint (g, getLocalBounds(), halvet::theme::SurfaceRole::surfaceDisplayWell);
     const auto inner = innerArea();
     if (inner.isEmpty())
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/SurfaceStylePainters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -47,6 +49,10 @@ public:
 
 private:
     void timerCallback() override { tick(); }
+    /** What the preview is synthesised from: both waves, DCW depths and gains, the phase offset, the view. */
+    using PreviewInputs = std::array<float, 8>;
+    PreviewInputs readPreviewInputs() const;
+
     void findTriggerOrFollowPeak (float peak);
     void updateSpectrum();
     bool pictureChanged();
@@ -55,6 +61,8 @@ private:
     juce::dsp::FFT fft { 10 };
     std::array<float, size> window {};
     std::array<float, size> samples {};
+    std::array<float, size> captured {};
+    PreviewInputs previewInputs {};
     std::array<float, size * 2> fftData {};
     std::array<float, bins> spectrum {};
     int silentTicks = 0;
@@ -68,6 +76,7 @@ private:
     std::array<float, size> paintedSamples {};
     bool paintedPreview = false;
     bool spectrumSettled = false;
+    halvet::widgets::CachedSurface background;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceScope)
 };
