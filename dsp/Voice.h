@@ -3,6 +3,7 @@
 #include "dsp/DcBlocker.h"
 #include "dsp/DriveShaper.h"
 #include "dsp/Lfo.h"
+#include "dsp/MacroValueSource.h"
 #include "dsp/ModFx.h"
 #include "dsp/ModulationMatrix.h"
 #include "dsp/ModulationMonitor.h"
@@ -23,8 +24,6 @@
 #include <limits>
 #include <vector>
 
-class CorvaneAudioProcessor;
-
 namespace corvane::dsp
 {
 /** The monophonic voice. Renders at twice the host rate through two phase-distortion oscillators
@@ -33,7 +32,7 @@ namespace corvane::dsp
 class Voice
 {
 public:
-    Voice (VoiceParameterSource& parameterSource, CorvaneAudioProcessor& owner);
+    Voice (VoiceParameterSource& parameterSource, const MacroValueSource& macroSource);
 
     void prepare (double sampleRate, int maxBlockSize);
     void reset();
@@ -354,7 +353,7 @@ private:
 
     //==============================================================================================
     VoiceParameterSource& source;
-    CorvaneAudioProcessor& processor;
+    const MacroValueSource& macros;
 
     std::array<PdOscillator, 4> oscillators;
     std::array<SubOscillatorChannel, 2> subChannels;

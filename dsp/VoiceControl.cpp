@@ -2,7 +2,6 @@
 
 #include "dsp/CycleTrig.h"
 #include "dsp/SilenceFloors.h"
-#include "processor/CorvaneAudioProcessor.h"
 
 namespace corvane::dsp
 {
@@ -521,7 +520,7 @@ float Voice::driveMakeupGain (float driveDb) noexcept
     return makeupGain (driveDb, [curve] (float db) { return DriveShaper::autoMakeupGain (curve, db); });
 }
 
-float Voice::macroValue (int index) const noexcept { return processor.getMacroValue (index); }
+float Voice::macroValue (int index) const noexcept { return macros.getMacroValue (index); }
 
 float Voice::feedbackLowpassCoefficient (float tone) noexcept
 {

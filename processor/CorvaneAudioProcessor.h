@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/SynthEngine.h"
+#include "processor/ApvtsParameterSource.h"
 #include "processor/HeldNoteStack.h"
 #include "processor/PerformEngine.h"
 #include "processor/ProcessorTypes.h"
@@ -13,6 +14,7 @@
 
 /** The instrument: parameters, note handling, perform engine, state and the synth engine. */
 class CorvaneAudioProcessor final : public juce::AudioProcessor,
+                                    public corvane::dsp::MacroValueSource,
                                     private juce::Timer
 {
 public:
@@ -132,7 +134,7 @@ public:
 
     // Playing: macros
     static std::array<MacroDefinition, numMacros> defaultMacroDefinitions();
-    float getMacroValue (int index) const;
+    float getMacroValue (int index) const override;
     void setMacroValue (int index, float value, int gesture);
     void randomiseMacro (int index, float amount);
     void randomiseAllMacros (float amount);
@@ -149,6 +151,8 @@ public:
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState apvts;
     juce::ChangeBroadcaster macrosChanged, patternChanged;
+    // The engine reads the tree through this source: declared between the two so it outlives the engine.
+    corvane::ApvtsParameterSource engineParameters { apvts };
     corvane::dsp::SynthEngine engine;
 
     std::atomic<int> lastNote { -1 };
