@@ -9,8 +9,6 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
       apvts (*this, &undoManager, "PARAMS", corvane::createParameterLayout()),
       engine (engineParameters, *this)
 {
-    for (auto& entry : midiLearnMap)
-        entry.store (-1, std::memory_order_relaxed);
     cacheParameters();
     engine.attachFxParameters();
     // The oversampler's latency does not depend on the rate: hosts that ask before the first

@@ -2,7 +2,9 @@
 
 #include "dsp/SynthEngine.h"
 #include "processor/ApvtsParameterSource.h"
+#include "processor/EventRing.h"
 #include "processor/HeldNoteStack.h"
+#include "processor/MidiLearnMap.h"
 #include "processor/PerformEngine.h"
 #include "processor/ProcessorTypes.h"
 
@@ -190,13 +192,11 @@ private:
     std::array<juce::RangedAudioParameter*, numMacros> macroValueParameter {};
     int currentProgram = 0;
 
-    static constexpr int learnSlot = 128;
-    std::array<std::atomic<int>, 129> midiLearnMap {};
+    corvane::MidiLearnMap midiLearn;
     std::unique_ptr<std::atomic<float>[]> pendingLearnValue;
     std::unique_ptr<std::atomic<std::uint8_t>[]> pendingLearnFlag;
 
-    std::array<UiEvent, uiRingSize> uiEvents {};
-    std::atomic<std::uint64_t> uiWriteIndex { 0 }, uiReadIndex { 0 };
+    corvane::EventRing<UiEvent, uiRingSize> uiEvents;
 
     /** How a load puts the parameter values in: replacing the tree (and the undo history with it), or
         writing into the tree's own children, which the undo history refers to (an audition, so the
