@@ -1,11 +1,8 @@
-# Source lists of the product. Everything under these folders belongs to the shared code.
+# Source lists of the shared code beside its parts (the engine in dsp/, the widget library in
+# widgets/: see CorvaneParts.cmake).
 file(GLOB_RECURSE CORVANE_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/processor/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/processor/*.h
-    ${CMAKE_CURRENT_SOURCE_DIR}/dsp/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/dsp/*.h
-    ${CMAKE_CURRENT_SOURCE_DIR}/widgets/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/widgets/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/ui/panels/*.cpp

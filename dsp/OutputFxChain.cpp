@@ -120,11 +120,6 @@ void BitCrusher::process (float& left, float& right) noexcept
 }
 
 //==============================================================================
-void OutputFxChain::attachParameters (juce::AudioProcessorValueTreeState& tree)
-{
-    attachParameters (ApvtsVoiceParameterSource (tree));
-}
-
 void OutputFxChain::attachParameters (const VoiceParameterSource& source)
 {
     for (size_t i = 0; i < parameters.size(); ++i)

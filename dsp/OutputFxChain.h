@@ -4,6 +4,8 @@
 #include "dsp/PlateReverb.h"
 #include "dsp/VoiceParameterSource.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -89,7 +91,6 @@ struct OutputFxChain
     /** Effects that hold and receive only silence are skipped; off only to check them against the plain path. */
     bool skipSilentEffects = true;
 
-    void attachParameters (juce::AudioProcessorValueTreeState& tree);
     void attachParameters (const VoiceParameterSource& source);
     void prepare (double sampleRate);
     void reset() noexcept;

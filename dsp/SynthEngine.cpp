@@ -7,12 +7,12 @@ namespace
 constexpr float silenceDb = -120.0f;
 }
 
-SynthEngine::SynthEngine (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor)
-    : params (tree), voice (params, processor)
+SynthEngine::SynthEngine (VoiceParameterSource& parameters, const MacroValueSource& macros)
+    : params (parameters), voice (params, macros)
 {
 }
 
-void SynthEngine::attachFxParameters (juce::AudioProcessorValueTreeState& tree) { fx.attachParameters (tree); }
+void SynthEngine::attachFxParameters() { fx.attachParameters (params); }
 
 void SynthEngine::prepare (double sampleRate, int maxBlockSize)
 {

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "dsp/MacroValueSource.h"
 #include "dsp/OutputFxChain.h"
 #include "dsp/ScopeRing.h"
 #include "dsp/Voice.h"
 #include "dsp/VoiceParameterSource.h"
-
-class CorvaneAudioProcessor;
 
 namespace corvane::dsp
 {
@@ -13,9 +12,10 @@ namespace corvane::dsp
 class SynthEngine
 {
 public:
-    SynthEngine (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor);
+    /** Both sources must outlive the engine. */
+    SynthEngine (VoiceParameterSource& parameters, const MacroValueSource& macros);
 
-    void attachFxParameters (juce::AudioProcessorValueTreeState& tree);
+    void attachFxParameters();
     void prepare (double sampleRate, int maxBlockSize);
     void reset();
     int getLatencySamples() const noexcept;
@@ -43,7 +43,7 @@ public:
 private:
     void updatePeakMeter (const juce::AudioBuffer<float>& out, double sampleRate) noexcept;
 
-    ApvtsVoiceParameterSource params;
+    VoiceParameterSource& params;
     Voice voice;
     OutputFxChain fx;
     ScopeRing scope;

@@ -24,8 +24,8 @@ int roundedAtLeastOne (double v) { return juce::jmax (1, juce::roundToInt (v)); 
 double onePoleCoefficient (double fs, double seconds) { return fs > 0.0 ? 1.0 - std::exp (-1.0 / (fs * seconds)) : 1.0; }
 } // namespace
 
-Voice::Voice (VoiceParameterSource& parameterSource, CorvaneAudioProcessor& owner)
-    : source (parameterSource), processor (owner)
+Voice::Voice (VoiceParameterSource& parameterSource, const MacroValueSource& macroSource)
+    : source (parameterSource), macros (macroSource)
 {
     for (auto& value : monitor)
         value.store (0.0f, std::memory_order_relaxed);

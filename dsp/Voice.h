@@ -4,6 +4,7 @@
 #include "dsp/DriveShaper.h"
 #include "dsp/HalfBandDecimator.h"
 #include "dsp/Lfo.h"
+#include "dsp/MacroValueSource.h"
 #include "dsp/ModFx.h"
 #include "dsp/ModulationMatrix.h"
 #include "dsp/ModulationMonitor.h"
@@ -24,8 +25,6 @@
 #include <limits>
 #include <vector>
 
-class CorvaneAudioProcessor;
-
 namespace corvane::dsp
 {
 /** The monophonic voice. Renders at twice the host rate through two phase-distortion oscillators
@@ -34,7 +33,7 @@ namespace corvane::dsp
 class Voice
 {
 public:
-    Voice (VoiceParameterSource& parameterSource, CorvaneAudioProcessor& owner);
+    Voice (VoiceParameterSource& parameterSource, const MacroValueSource& macroSource);
 
     void prepare (double sampleRate, int maxBlockSize);
     void reset();
@@ -355,7 +354,7 @@ private:
 
     //==============================================================================================
     VoiceParameterSource& source;
-    CorvaneAudioProcessor& processor;
+    const MacroValueSource& macros;
 
     std::array<PdOscillator, 4> oscillators;
     std::array<SubOscillatorChannel, 2> subChannels;

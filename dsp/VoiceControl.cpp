@@ -1,8 +1,8 @@
 #include "dsp/Voice.h"
 
 #include "dsp/CycleTrig.h"
+#include "dsp/ParameterBounds.h"
 #include "dsp/SilenceFloors.h"
-#include "processor/CorvaneAudioProcessor.h"
 
 namespace corvane::dsp
 {
@@ -57,6 +57,7 @@ void Voice::updateParameterTargets() noexcept
     const auto follow = oscillatorsFollow();
     const auto set = [this] (Smoother s, float target) { linear[(size_t) s].setTargetValue (target); };
     const auto setClamped = [&set] (Smoother s, float v, float lo, float hi) { set (s, juce::jlimit (lo, hi, v)); };
+    const auto setWithin = [&setClamped] (Smoother s, float v, const FloatBounds& b) { setClamped (s, v, b.low, b.high); };
 
     const auto osc1Level = raw (P::osc1Level);
     set (sOsc1Level, dbToGain (osc1Level, silentLevelDb));
@@ -70,19 +71,19 @@ void Voice::updateParameterTargets() noexcept
     setClamped (sOsc2Dcw, raw (follow ? P::osc1DcwDepth : P::osc2DcwDepth), 0.0f, 1.0f);
     setClamped (sDrift, raw (P::oscDrift), 0.0f, 1.0f);
     setClamped (sSubDcw, raw (P::subDcwDepth), 0.0f, 1.0f);
-    multiplicative[mCutoff].setTargetValue (juce::jlimit (20.0f, 20000.0f, raw (P::filterCutoff)));
+    multiplicative[mCutoff].setTargetValue (Bounds::filterCutoff.clamp (raw (P::filterCutoff)));
     setClamped (sResonance, raw (P::filterReso), 0.0f, 1.0f);
     set (sFilterEnvAmount, raw (P::filterEnvAmount));
     set (sModWheel, modWheel.load (std::memory_order_relaxed));
     set (sPressure, pressure.load (std::memory_order_relaxed));
     set (sBend, bendSemitones);
-    setClamped (sLfoRate, raw (P::lfo1Rate), 0.05f, 20.0f);
+    setWithin (sLfoRate, raw (P::lfo1Rate), Bounds::lfo1Rate);
     setClamped (sLfoDepth, raw (P::lfo1Depth), 0.0f, 1.0f);
-    setClamped (sLfoPhase, raw (P::lfo1Phase), -180.0f, 180.0f);
+    setWithin (sLfoPhase, raw (P::lfo1Phase), Bounds::lfo1Phase);
     set (sNoiseLevel, dbToGain (raw (P::noiseLevel), silentLevelDb));
     setClamped (sNoiseRouting, raw (P::noiseRouting), 0.0f, 1.0f);
-    setClamped (sOsc1PulseWidth, raw (P::osc1PulseWidth), 0.05f, 0.95f);
-    setClamped (sOsc2PulseWidth, raw (follow ? P::osc1PulseWidth : P::osc2PulseWidth), 0.05f, 0.95f);
+    setWithin (sOsc1PulseWidth, raw (P::osc1PulseWidth), Bounds::osc1PulseWidth);
+    setWithin (sOsc2PulseWidth, raw (follow ? P::osc1PulseWidth : P::osc2PulseWidth), Bounds::osc2PulseWidth);
     const auto osc1Pitch = raw (P::osc1Semitone) + raw (P::osc1Fine) * 0.01f;
     set (sOsc1Pitch, osc1Pitch);
     set (sOsc2Pitch, follow ? osc1Pitch : raw (P::osc2Semitone) + raw (P::osc2Fine) * 0.01f);
@@ -91,15 +92,15 @@ void Voice::updateParameterTargets() noexcept
     set (sFilterEnable, rawSwitch (P::filterEnabled) ? 1.0f : 0.0f);
     setClamped (sSubDriveSend, raw (P::subDriveSend, 1.0f), 0.0f, 1.0f);
     set (sMonoLowEnable, rawSwitch (P::monoLowEnabled, true) ? 1.0f : 0.0f);
-    setClamped (sMonoLowFreq, raw (P::monoLowFreq, 120.0f), 40.0f, 300.0f);
-    setClamped (sReeseBeat, raw (P::reeseBeat), 0.0f, 20.0f);
+    setWithin (sMonoLowFreq, raw (P::monoLowFreq, Bounds::monoLowFreq.defaultValue), Bounds::monoLowFreq);
+    setWithin (sReeseBeat, raw (P::reeseBeat), Bounds::reeseBeat);
     setClamped (sReeseSpread, raw (P::reeseSpread), 0.0f, 1.0f);
     setClamped (sMorph, raw (P::pdMorphAmount), 0.0f, 1.0f);
     setClamped (sPhaseMix, raw (P::phaseMix, 0.5f), 0.0f, 1.0f);
     setClamped (sPhaseStereo, raw (P::phaseStereo), 0.0f, 1.0f);
     setClamped (sPhaseNotch, raw (P::phaseNotch, 1.0f), 0.0f, 1.0f);
     setClamped (sFeedbackAmount, raw (P::feedbackAmount), 0.0f, 1.0f);
-    setClamped (sFeedbackTone, raw (P::feedbackTone, 2500.0f), 80.0f, 12000.0f);
+    setWithin (sFeedbackTone, raw (P::feedbackTone, Bounds::feedbackTone.defaultValue), Bounds::feedbackTone);
 
     const auto envelopeTime = [this] (VoiceEnvelope family, int stage, float fallback)
     {
@@ -112,17 +113,17 @@ void Voice::updateParameterTargets() noexcept
     setClamped (sFilterRelease, envelopeTime (VoiceEnvelope::filter, 3, 0.3f), 0.001f, 8.0f);
 
     setClamped (sMbdMix, raw (P::mbdMix, 1.0f), 0.0f, 1.0f);
-    setClamped (sMbdLow, raw (P::mbdLowAmount), 0.0f, 24.0f);
-    setClamped (sMbdMid, raw (P::mbdMidAmount), 0.0f, 24.0f);
-    setClamped (sMbdHigh, raw (P::mbdHighAmount), 0.0f, 24.0f);
-    multiplicative[mMbdLowCross].setTargetValue (juce::jlimit (60.0f, 600.0f, raw (P::mbdLowCross, 200.0f)));
-    multiplicative[mMbdHighCross].setTargetValue (juce::jlimit (800.0f, 8000.0f, raw (P::mbdHighCross, 2200.0f)));
-    setClamped (sModFxRate, raw (P::modFxRate, 0.6f), 0.05f, 8.0f);
+    setWithin (sMbdLow, raw (P::mbdLowAmount), Bounds::mbdLowAmount);
+    setWithin (sMbdMid, raw (P::mbdMidAmount), Bounds::mbdMidAmount);
+    setWithin (sMbdHigh, raw (P::mbdHighAmount), Bounds::mbdHighAmount);
+    multiplicative[mMbdLowCross].setTargetValue (Bounds::mbdLowCross.clamp (raw (P::mbdLowCross, Bounds::mbdLowCross.defaultValue)));
+    multiplicative[mMbdHighCross].setTargetValue (Bounds::mbdHighCross.clamp (raw (P::mbdHighCross, Bounds::mbdHighCross.defaultValue)));
+    setWithin (sModFxRate, raw (P::modFxRate, Bounds::modFxRate.defaultValue), Bounds::modFxRate);
     setClamped (sModFxDepth, raw (P::modFxDepth, 0.5f), 0.0f, 1.0f);
-    setClamped (sModFxFeedback, raw (P::modFxFeedback), 0.0f, 0.95f);
+    setWithin (sModFxFeedback, raw (P::modFxFeedback), Bounds::modFxFeedback);
     setClamped (sModFxMix, raw (P::modFxMix, 0.5f), 0.0f, 1.0f);
-    setClamped (sTilt, raw (P::postEqTilt), -12.0f, 12.0f);
-    multiplicative[mNotchHz].setTargetValue (juce::jlimit (80.0f, 8000.0f, raw (P::postEqNotchHz, 800.0f)));
+    setWithin (sTilt, raw (P::postEqTilt), Bounds::postEqTilt);
+    multiplicative[mNotchHz].setTargetValue (Bounds::postEqNotchHz.clamp (raw (P::postEqNotchHz, Bounds::postEqNotchHz.defaultValue)));
     setClamped (sNotchDepth, raw (P::postEqNotchDepth), 0.0f, 1.0f);
 }
 
@@ -206,7 +207,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     const auto all = i == 0;
     const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
 
-    // 1-2. Glide, envelopes and performance values
+    // The note glides; envelopes, mod wheel and pressure take their next values.
     const auto previousNote = currentNote;
     currentNote += (targetNote - currentNote) * glideCoefficient;
     advanceNoteGlide();
@@ -217,14 +218,14 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     const auto d1 = envelope (VoiceEnvelope::osc1Dcw).getNextSample();
     const auto d2 = envelope (VoiceEnvelope::osc2Dcw).getNextSample();
 
-    // 3-5. LFO
+    // The LFO: rate and depth with last sample's modulation, then its next value.
     const auto lfoRate = next (sLfoRate);
     steerLfo (juce::jlimit (0.001f, 200.0f, lfoRate + lfoRateDelta), lfoRate, next (sLfoPhase));
     const auto lfoDepthKnob = next (sLfoDepth);
     const auto lfoDepth = clamp01 (lfoDepthKnob + lfoDepthDelta);
     const auto lfoValue = lfo.step (lfoDepth != 0.0f);
 
-    // 6-8. Sources and the matrix. Rows that read only still sources give the chunk's first sample's
+    // The modulation sources and the matrix. Rows that read only still sources give the chunk's first sample's
     // outputs throughout; the last sample still refreshes the source values the monitor shows.
     const auto smoothRandomNow = nextSmoothRandom();
     if (all || plan.matrix || i == lastSampleOfChunk)
@@ -235,7 +236,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
         evaluateMatrix (sources, frame.follow);
     }
 
-    // 9-19. Pitch and timbre
+    // Pitch of every oscillator, then the timbre (DCW, morph, pulse width).
     if (all || plan.pitch || currentNote != previousNote || driftWalking)
         updatePitch (frame);
     else if (plan.osc2Detune)
@@ -246,7 +247,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     if (all || plan.timbre)
         updateTimbre (frame);
 
-    // 20-27. Levels and the shaping stages
+    // Levels, drive, filter, multiband drive, modulation effect and equaliser.
     if (all || plan.levels)
         updateLevels (frame);
     const auto curveMoved = currentDriveCurve() != controlledDriveCurve;
@@ -272,18 +273,18 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
             advanceEqualiserSmoothers();
     }
 
-    // 28. Amp gain
+    // The sample's amp gain: output level, amp envelope and the amp destinations.
     const auto& mod = modulation;
     const auto identity = [] (float v) { return v; };
     const auto outDb = juce::jmin (maxOutputDb, mod.absoluteOr (Dest::output, 0.0f, [] (float v) { return clamp01 (v) * 66.0f - 60.0f; }) + mod.offset (Dest::output));
     const auto outGain = outDb == 0.0f ? 1.0f : dbToGain (outDb, silentLevelDb);
     ampGain[(size_t) i] = outGain * ae * mod.absoluteOr (Dest::amp, 1.0f, identity) * mod.amplitude();
 
-    // 29. LFO deltas for the next sample
+    // What the matrix does to the LFO's rate and depth, applied at the next sample.
     lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return logMap (v, 0.05f, 20.0f) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
     lfoDepthDelta = mod.absoluteOr (Dest::lfo1Depth, 0.0f, [lfoDepthKnob] (float v) { return v - lfoDepthKnob; }) + mod.offset (Dest::lfo1Depth);
 
-    // 30. Noise split
+    // Noise split between before and after the shaping stages.
     if (all || plan.noise)
         updateNoiseLevels (frame);
     frame.preNoiseGain = (1.0f - frame.noiseRouting) * frame.noiseLevel;
@@ -292,14 +293,14 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     postNoiseLeft[(size_t) i] = postNoiseGain != 0.0f ? noise[0].next() * frame.noiseLevel * frame.noiseRouting : 0.0f;
     postNoiseRight[(size_t) i] = postNoiseGain != 0.0f ? noise[1].next() * frame.noiseLevel * frame.noiseRouting : 0.0f;
 
-    // 31. Sub send
+    // The sub's send into the drive.
     if (all || plan.subSend)
     {
         frame.unroutedSubSend = clamp01 (next (sSubDriveSend));
         frame.subSend = subRouting == 1 ? 0.0f : frame.unroutedSubSend;
     }
 
-    // 32. Feedback
+    // Feedback amount and its tone filter.
     if (all || plan.feedback)
     {
         frame.feedbackAmount = clamp01 (smoothedOr (Dest::feedback, sFeedbackAmount, identity) + mod.offset (Dest::feedback)) * 0.35f;
@@ -312,12 +313,12 @@ void Voice::updatePitch (const ControlFrame& frame) noexcept
     const auto& mod = modulation;
     const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
 
-    // 9. Pitch
+    // The played pitch: note, bend, octave and the pitch destination.
     const auto bend = juce::jlimit (-maxBendSemitones, maxBendSemitones, next (sBend) + mod.offset (Dest::pitch));
     pitchBaseHz = 440.0f * noteRatio (currentNote, [] (float note) { return std::exp2 ((note - 69.0f) / 12.0f); })
                   * bendRatio (bend, semitoneRatio);
 
-    // 13-14. Drift and oscillator frequencies
+    // Drift and the oscillators' frequencies.
     const auto driftAmount = smoothedOr (Dest::drift, sDrift, [] (float v) { return v; }) + mod.offset (Dest::drift);
     updateDriftWalk (driftAmount, pitchDriftRatio);
     driftWalking = driftAmount > 0.0f;
@@ -328,7 +329,7 @@ void Voice::updatePitch (const ControlFrame& frame) noexcept
     oscillators[osc1Left].frequencyHz = oscillators[osc1Right].frequencyHz = juce::jmin (highestHz, r1 * pitchBaseHz / pitchDriftRatio);
     updateOsc2Detune (frame);
 
-    // 15. Sub pitch: follows bend and the pitch destination, not drift, semitones or detune
+    // Sub pitch: follows bend and the pitch destination, not drift, semitones or detune
     const auto subPitch = subRatio (frame.subOctaves, [] (float x) { return std::exp2 (x); });
     for (auto& channel : subChannels)
         channel.generator.increment = juce::jmin (highestHz, subPitch * pitchBaseHz) * channel.incrementFactor;
@@ -340,7 +341,7 @@ void Voice::updateOsc2Detune (const ControlFrame& frame) noexcept
     const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
     const auto base = pitchBaseHz;
 
-    // 10-12. Spread, beat and osc2 detune
+    // Stereo spread, beat and osc2 detune.
     const auto spread = clamp01 (next (sReeseSpread) + next (sStereoWidth) + mod.offset (Dest::reeseSpread));
     const auto k = 1.0f - 2.0f * spread;
     const auto beat = juce::jlimit (0.0f, 40.0f, next (sReeseBeat) + mod.offset (Dest::reeseBeat));
@@ -375,7 +376,7 @@ void Voice::updateTimbre (const ControlFrame& frame) noexcept
     const auto& mod = modulation;
     const auto identity = [] (float v) { return v; };
 
-    // 16-19. DCW, morph, sub DCW, pulse width
+    // DCW, morph, sub DCW and pulse width.
     // With lock on, osc2 follows osc1's DCW knob (not its modulation) and osc2's own smoother rests.
     const auto locked = frame.reeseLocked;
     const auto osc1Dcw = clamp01 (smoothedOr (Dest::osc1Dcw, sOsc1Dcw, identity) + mod.offset (Dest::osc1Dcw));
@@ -405,7 +406,6 @@ void Voice::updateTimbre (const ControlFrame& frame) noexcept
 
 void Voice::updateLevels (ControlFrame& frame) noexcept
 {
-    // 20. Levels
     const auto& mod = modulation;
     const auto levelFromAbsolute = [] (float v) { return dbToGain (clamp01 (v) * 96.0f - 90.0f, silentLevelDb); };
     frame.osc1Gain = juce::jmin (maxOscillatorGain, withOffsetDb (smoothedOr (Dest::osc1Level, sOsc1Level, levelFromAbsolute), mod.offset (Dest::osc1Level)));
@@ -416,7 +416,6 @@ void Voice::updateLevels (ControlFrame& frame) noexcept
 
 void Voice::updateDrive (ControlFrame& frame) noexcept
 {
-    // 21. Drive
     const auto& mod = modulation;
     const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
     const auto driveDb = smoothedOr (Dest::drive, sDrive, [] (float v) { return clamp01 (v) * 24.0f; }) * heardNote.driveScale
@@ -430,7 +429,6 @@ void Voice::updateDrive (ControlFrame& frame) noexcept
 
 void Voice::updateFilter (float filterEnvelope) noexcept
 {
-    // 22-24. Filter
     const auto& mod = modulation;
     const auto identity = [] (float v) { return v; };
     controlledFilterEnvelope = filterEnvelope;
@@ -448,7 +446,6 @@ void Voice::updateFilter (float filterEnvelope) noexcept
 
 void Voice::updateMultiband() noexcept
 {
-    // 25. Multiband drive
     const auto& mod = modulation;
     const auto bandDb = [&] (int d, Smoother s)
     { return juce::jlimit (0.0f, 24.0f, smoothedOr (d, s, [] (float v) { return v * 24.0f; }) + mod.offset (d)); };
@@ -462,7 +459,6 @@ void Voice::updateMultiband() noexcept
 
 void Voice::updateModulationEffect() noexcept
 {
-    // 26. Modulation effect
     const auto& mod = modulation;
     const auto fxRate = juce::jlimit (0.05f, 8.0f, smoothedOr (Dest::modFxRate, sModFxRate, [] (float v) { return logMap (v, 0.05f, 8.0f); })
                                                        + mod.offset (Dest::modFxRate));
@@ -492,7 +488,6 @@ void Voice::advanceEqualiserSmoothers() noexcept
 
 void Voice::updateEqualiser() noexcept
 {
-    // 27. Post equaliser
     const auto& mod = modulation;
     auto notchHz = mod.absolutes.isSet (Dest::eqNotchHz) ? logMap (mod.absolutes.get (Dest::eqNotchHz), 80.0f, 8000.0f)
                                                          : multiplicative[mNotchHz].getNextValue();
@@ -521,7 +516,7 @@ float Voice::driveMakeupGain (float driveDb) noexcept
     return makeupGain (driveDb, [curve] (float db) { return DriveShaper::autoMakeupGain (curve, db); });
 }
 
-float Voice::macroValue (int index) const noexcept { return processor.getMacroValue (index); }
+float Voice::macroValue (int index) const noexcept { return macros.getMacroValue (index); }
 
 float Voice::feedbackLowpassCoefficient (float tone) noexcept
 {

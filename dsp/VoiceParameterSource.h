@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
+
+#include <atomic>
 
 namespace corvane::dsp
 {
@@ -16,28 +18,5 @@ public:
     /** A copy of the parameter's range, or the fallback when no parameter has that identifier. */
     virtual juce::NormalisableRange<float> getParameterRange (const juce::String& identifier,
                                                               juce::NormalisableRange<float> fallback) const = 0;
-};
-
-/** The one implementation: reads the processor's parameter tree. */
-class ApvtsVoiceParameterSource final : public VoiceParameterSource
-{
-public:
-    explicit ApvtsVoiceParameterSource (juce::AudioProcessorValueTreeState& tree) : apvts (tree) {}
-
-    std::atomic<float>* getRawParameterValue (const juce::String& identifier) const override
-    {
-        return apvts.getRawParameterValue (identifier);
-    }
-
-    juce::NormalisableRange<float> getParameterRange (const juce::String& identifier,
-                                                      juce::NormalisableRange<float> fallback) const override
-    {
-        if (auto* parameter = apvts.getParameter (identifier))
-            return parameter->getNormalisableRange();
-        return fallback;
-    }
-
-private:
-    juce::AudioProcessorValueTreeState& apvts;
 };
 } // namespace corvane::dsp

@@ -7,12 +7,10 @@
 CorvaneAudioProcessor::CorvaneAudioProcessor()
     : juce::AudioProcessor (createBusesProperties()),
       apvts (*this, &undoManager, "PARAMS", corvane::createParameterLayout()),
-      engine (apvts, *this)
+      engine (engineParameters, *this)
 {
-    for (auto& entry : midiLearnMap)
-        entry.store (-1, std::memory_order_relaxed);
     cacheParameters();
-    engine.attachFxParameters (apvts);
+    engine.attachFxParameters();
     // The oversampler's latency does not depend on the rate: hosts that ask before the first
     // prepare already get the right figure.
     setLatencySamples (engine.getLatencySamples());

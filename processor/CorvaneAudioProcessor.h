@@ -1,7 +1,10 @@
 #pragma once
 
 #include "dsp/SynthEngine.h"
+#include "processor/ApvtsParameterSource.h"
+#include "processor/EventRing.h"
 #include "processor/HeldNoteStack.h"
+#include "processor/MidiLearnMap.h"
 #include "processor/PerformEngine.h"
 #include "processor/ProcessorTypes.h"
 
@@ -13,6 +16,7 @@
 
 /** The instrument: parameters, note handling, perform engine, state and the synth engine. */
 class CorvaneAudioProcessor final : public juce::AudioProcessor,
+                                    public corvane::dsp::MacroValueSource,
                                     private juce::Timer
 {
 public:
@@ -132,7 +136,7 @@ public:
 
     // Playing: macros
     static std::array<MacroDefinition, numMacros> defaultMacroDefinitions();
-    float getMacroValue (int index) const;
+    float getMacroValue (int index) const override;
     void setMacroValue (int index, float value, int gesture);
     void randomiseMacro (int index, float amount);
     void randomiseAllMacros (float amount);
@@ -149,6 +153,8 @@ public:
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState apvts;
     juce::ChangeBroadcaster macrosChanged, patternChanged;
+    // The engine reads the tree through this source: declared between the two so it outlives the engine.
+    corvane::ApvtsParameterSource engineParameters { apvts };
     corvane::dsp::SynthEngine engine;
 
     std::atomic<int> lastNote { -1 };
@@ -186,13 +192,11 @@ private:
     std::array<juce::RangedAudioParameter*, numMacros> macroValueParameter {};
     int currentProgram = 0;
 
-    static constexpr int learnSlot = 128;
-    std::array<std::atomic<int>, 129> midiLearnMap {};
+    corvane::MidiLearnMap midiLearn;
     std::unique_ptr<std::atomic<float>[]> pendingLearnValue;
     std::unique_ptr<std::atomic<std::uint8_t>[]> pendingLearnFlag;
 
-    std::array<UiEvent, uiRingSize> uiEvents {};
-    std::atomic<std::uint64_t> uiWriteIndex { 0 }, uiReadIndex { 0 };
+    corvane::EventRing<UiEvent, uiRingSize> uiEvents;
 
     /** How a load puts the parameter values in: replacing the tree (and the undo history with it), or
         writing into the tree's own children, which the undo history refers to (an audition, so the

@@ -117,17 +117,7 @@ void CorvaneAudioProcessor::handleController (int controller, int value)
     const auto position = juce::jlimit (0.0f, 1.0f, (float) value / 127.0f);
     const auto numParameters = (int) parameters.size();
 
-    // Channel mode messages (120 and up) are no controls the user moved: hosts send Reset All Controllers
-    // on every channel when the transport stops, which must not take an armed learn.
-    constexpr int firstChannelModeMessage = 120;
-
-    // Taking the armed index with a compare-exchange keeps a re-arm from the editor from being lost.
-    auto armed = midiLearnMap[learnSlot].load();
-    if (controller < firstChannelModeMessage && juce::isPositiveAndBelow (armed, numParameters)
-        && midiLearnMap[learnSlot].compare_exchange_strong (armed, -1))
-        midiLearnMap[(size_t) controller].store (armed);
-
-    const auto index = midiLearnMap[(size_t) controller].load();
+    const auto index = midiLearn.learnAndFind (controller, numParameters);
     if (juce::isPositiveAndBelow (index, numParameters) && parameters[(size_t) index] != nullptr
         && rawValues[(size_t) index] != nullptr)
     {
@@ -150,16 +140,16 @@ void CorvaneAudioProcessor::handleController (int controller, int value)
 int CorvaneAudioProcessor::armMidiLearn (const juce::String& parameterId)
 {
     const auto index = indexOfParameter (parameterId);
-    midiLearnMap[learnSlot].store (index);
+    midiLearn.arm (index);
     return index;
 }
 
-void CorvaneAudioProcessor::cancelMidiLearn() { midiLearnMap[learnSlot].store (-1); }
+void CorvaneAudioProcessor::cancelMidiLearn() { midiLearn.cancel(); }
 
 bool CorvaneAudioProcessor::isMidiLearnArmed (const juce::String& parameterId) const
 {
     const auto index = indexOfParameter (parameterId);
-    return index >= 0 && index == midiLearnMap[learnSlot].load();
+    return index >= 0 && index == midiLearn.armedIndex();
 }
 
 void CorvaneAudioProcessor::reportLearnedParameterChanges()

@@ -1,5 +1,6 @@
 #include "processor/ParameterLayout.h"
 
+#include "dsp/ParameterBounds.h"
 #include "processor/ChoiceLists.h"
 #include "processor/ParameterClasses.h"
 
@@ -23,6 +24,14 @@ void addFloat (Parameters& list, const juce::String& identifier, const juce::Str
                float defaultValue)
 {
     list.push_back (makeFloat (id (identifier), name, range, defaultValue));
+}
+
+/** A parameter whose range and default the engine clamps to as well. */
+void addFloat (Parameters& list, const dsp::FloatBounds& bounds, const juce::String& name)
+{
+    const auto range = bounds.scale == dsp::FloatBounds::Scale::geometric ? makeGeometricRange (bounds.low, bounds.high)
+                                                                          : linear (bounds.low, bounds.high);
+    addFloat (list, bounds.id, name, range, bounds.defaultValue);
 }
 
 void addChoice (Parameters& list, const juce::String& identifier, const juce::String& name,
@@ -56,7 +65,7 @@ void addOscillators (Parameters& list)
     addFloat (list, "osc1DcwDepth", "osc 1 dcw", linear (0.0f, 1.0f), 0.0f);
     addEnvelopeParameters (list, "osc1Dcw", "osc 1 dcw", 0.005f, 0.5f, 0.8f, 0.3f);
     addFloat (list, "osc1Level", "osc 1 level", linear (-90.0f, 6.0f), 0.0f);
-    addFloat (list, "osc1PulseWidth", "osc 1 pw", linear (0.05f, 0.95f), 0.5f);
+    addFloat (list, dsp::Bounds::osc1PulseWidth, "osc 1 pw");
     addFloat (list, "osc1Semitone", "osc 1 semitone", linear (-24.0f, 24.0f, 1.0f), 0.0f);
     addFloat (list, "osc1Fine", "osc 1 fine", linear (-50.0f, 50.0f, 1.0f), 0.0f);
     addBool (list, "syncOsc1", "osc 1 sync", false);
@@ -69,7 +78,7 @@ void addOscillators (Parameters& list)
     addFloat (list, "osc2DetuneHz", "osc 2 detune hz", linear (-20.0f, 20.0f), 0.0f);
     addChoice (list, "detuneMode", "detune mode", detuneModeChoices, 0);
     addFloat (list, "osc2PhaseOffset", "osc 2 phase", linear (-180.0f, 180.0f), 0.0f);
-    addFloat (list, "osc2PulseWidth", "osc 2 pw", linear (0.05f, 0.95f), 0.5f);
+    addFloat (list, dsp::Bounds::osc2PulseWidth, "osc 2 pw");
     addFloat (list, "osc2Semitone", "osc 2 semitone", linear (-24.0f, 24.0f, 1.0f), 0.0f);
     addFloat (list, "osc2Fine", "osc 2 fine", linear (-50.0f, 50.0f, 1.0f), 0.0f);
     addBool (list, "syncOsc2", "osc 2 sync", false);
@@ -105,14 +114,14 @@ void addDriveAndFeedback (Parameters& list)
     addChoice (list, "driveMode", "drive mode", driveModeChoices, 0);
     addChoice (list, "drivePosition", "drive position", drivePositionChoices, 0);
     addFloat (list, "feedbackAmount", "feedback", linear (0.0f, 1.0f), 0.0f);
-    addFloat (list, "feedbackTone", "feedback tone", makeGeometricRange (80.0f, 12000.0f), 2500.0f);
+    addFloat (list, dsp::Bounds::feedbackTone, "feedback tone");
     addChoice (list, "feedbackPosition", "feedback position", feedbackPositionChoices, 0);
 }
 
 void addFilterAndEnvelopes (Parameters& list)
 {
     addBool (list, "filterEnabled", "filter enabled", true);
-    addFloat (list, "filterCutoff", "cutoff", makeGeometricRange (20.0f, 20000.0f), 20000.0f);
+    addFloat (list, dsp::Bounds::filterCutoff, "cutoff");
     addFloat (list, "filterReso", "resonance", linear (0.0f, 1.0f), 0.0f);
     addFloat (list, "filterEnvAmount", "env amount", linear (-48.0f, 48.0f), 0.0f);
     addFloat (list, "velToFilterEnv", velocityTo ("filter"), linear (0.0f, 1.0f), 0.0f);
@@ -132,23 +141,23 @@ void addVoiceStereoAndOutput (Parameters& list)
     addChoice (list, "stereoMode", "stereo", stereoModeChoices, 1);
     addFloat (list, "stereoWidth", "stereo width", linear (0.0f, 1.0f), 0.0f);
     addChoice (list, "octave", "octave", octaveChoices, 2);
-    addFloat (list, "reeseBeat", "beat", linear (0.0f, 20.0f), 0.0f);
+    addFloat (list, dsp::Bounds::reeseBeat, "beat");
     addFloat (list, "reeseSpread", "spread", linear (0.0f, 1.0f), 0.0f);
     addBool (list, "reeseLock", "lock", false);
     addFloat (list, "pdMorphAmount", "pd morph", linear (0.0f, 1.0f), 0.0f);
     addBool (list, "monoLowEnabled", "mono low", true);
-    addFloat (list, "monoLowFreq", "mono low freq", makeGeometricRange (40.0f, 300.0f), 120.0f);
+    addFloat (list, dsp::Bounds::monoLowFreq, "mono low freq");
     addFloat (list, "outputGain", "output", linear (-60.0f, 6.0f), -6.0f);
 }
 
 void addLfo (Parameters& list)
 {
-    addFloat (list, "lfo1Rate", "lfo 1 rate", makeGeometricRange (0.05f, 20.0f), 1.0f);
+    addFloat (list, dsp::Bounds::lfo1Rate, "lfo 1 rate");
     addFloat (list, "lfo1Depth", "lfo 1 depth", linear (0.0f, 1.0f), 0.0f);
     addChoice (list, "lfo1Shape", "lfo 1 shape", lfoShapeChoices, 0);
     addChoice (list, "lfo1Sync", "lfo 1 sync", lfoSyncChoices, 0);
     addFloat (list, "lfoSyncBpm", "sync bpm", linear (40.0f, 240.0f), 120.0f);
-    addFloat (list, "lfo1Phase", "lfo 1 phase", linear (-180.0f, 180.0f), 0.0f);
+    addFloat (list, dsp::Bounds::lfo1Phase, "lfo 1 phase");
     addChoice (list, "lfo1Retrig", "lfo 1 retrig", lfoRetrigChoices, 0);
 }
 
@@ -156,11 +165,11 @@ void addMultibandDrive (Parameters& list)
 {
     addBool (list, "mbdEnable", "mb drive on", false);
     addFloat (list, "mbdMix", "mb drive mix", linear (0.0f, 1.0f), 1.0f);
-    addFloat (list, "mbdLowAmount", "mb low", linear (0.0f, 24.0f), 0.0f);
-    addFloat (list, "mbdMidAmount", "mb mid", linear (0.0f, 24.0f), 0.0f);
-    addFloat (list, "mbdHighAmount", "mb high", linear (0.0f, 24.0f), 0.0f);
-    addFloat (list, "mbdLowCross", "mb low xover", makeGeometricRange (60.0f, 600.0f), 200.0f);
-    addFloat (list, "mbdHighCross", "mb high xover", makeGeometricRange (800.0f, 8000.0f), 2200.0f);
+    addFloat (list, dsp::Bounds::mbdLowAmount, "mb low");
+    addFloat (list, dsp::Bounds::mbdMidAmount, "mb mid");
+    addFloat (list, dsp::Bounds::mbdHighAmount, "mb high");
+    addFloat (list, dsp::Bounds::mbdLowCross, "mb low xover");
+    addFloat (list, dsp::Bounds::mbdHighCross, "mb high xover");
     addChoice (list, "mbdLowMode", "mb low mode", bandModeChoices, 0);
     addChoice (list, "mbdMidMode", "mb mid mode", bandModeChoices, 0);
     addChoice (list, "mbdHighMode", "mb high mode", bandModeChoices, 0);
@@ -170,14 +179,14 @@ void addEffects (Parameters& list)
 {
     addBool (list, "modFxEnable", "mod fx on", false);
     addChoice (list, "modFxMode", "mod fx mode", modFxModeChoices, 0);
-    addFloat (list, "modFxRate", "mod fx rate", makeGeometricRange (0.05f, 8.0f), 0.6f);
+    addFloat (list, dsp::Bounds::modFxRate, "mod fx rate");
     addFloat (list, "modFxDepth", "mod fx depth", linear (0.0f, 1.0f), 0.5f);
-    addFloat (list, "modFxFeedback", "mod fx fdbk", linear (0.0f, 0.95f), 0.0f);
+    addFloat (list, dsp::Bounds::modFxFeedback, "mod fx fdbk");
     addFloat (list, "modFxMix", "mod fx mix", linear (0.0f, 1.0f), 0.5f);
 
     addBool (list, "postEqEnable", "post eq on", false);
-    addFloat (list, "postEqTilt", "tilt", linear (-12.0f, 12.0f), 0.0f);
-    addFloat (list, "postEqNotchHz", "notch hz", makeGeometricRange (80.0f, 8000.0f), 800.0f);
+    addFloat (list, dsp::Bounds::postEqTilt, "tilt");
+    addFloat (list, dsp::Bounds::postEqNotchHz, "notch hz");
     addFloat (list, "postEqNotchDepth", "notch depth", linear (0.0f, 1.0f), 0.0f);
 
     addBool (list, "delayEnable", "delay on", false);

@@ -413,7 +413,7 @@ juce::ValueTree CorvaneAudioProcessor::createMidiLearnState() const
     juce::ValueTree learn (ids::midiLearn);
     for (int cc = 0; cc < 128; ++cc)
     {
-        const auto index = midiLearnMap[(size_t) cc].load (std::memory_order_relaxed);
+        const auto index = midiLearn.parameterFor (cc);
         if (index >= 0 && index < (int) parameters.size() && parameters[(size_t) index] != nullptr)
             learn.appendChild (juce::ValueTree (ids::map, { { ids::cc, cc },
                                                             { ids::mappedParam,
@@ -425,8 +425,7 @@ juce::ValueTree CorvaneAudioProcessor::createMidiLearnState() const
 
 void CorvaneAudioProcessor::restoreMidiLearn (const juce::ValueTree& tree)
 {
-    for (int cc = 0; cc < 128; ++cc)
-        midiLearnMap[(size_t) cc].store (-1, std::memory_order_relaxed);
+    midiLearn.clear();
 
     for (const auto& map : tree.getChildWithName (ids::midiLearn))
     {
@@ -435,7 +434,7 @@ void CorvaneAudioProcessor::restoreMidiLearn (const juce::ValueTree& tree)
         const int cc = map.getProperty (ids::cc, -1);
         const auto index = indexOfParameter (map.getProperty (ids::mappedParam, {}).toString());
         if (cc >= 0 && cc < 128 && index >= 0)
-            midiLearnMap[(size_t) cc].store (index, std::memory_order_relaxed);
+            midiLearn.assign (cc, index);
     }
 }
 

@@ -4,22 +4,13 @@
 
 namespace
 {
-constexpr std::uint64_t ringMask = (std::uint64_t) CorvaneAudioProcessor::uiRingSize - 1;
-static_assert ((CorvaneAudioProcessor::uiRingSize & (CorvaneAudioProcessor::uiRingSize - 1)) == 0);
-
 int clampNote (int note) noexcept { return juce::jlimit (0, 127, note); }
 } // namespace
 
 //==================================================================================================
 void CorvaneAudioProcessor::pushUiEvent (UiEvent event)
 {
-    const auto write = uiWriteIndex.load (std::memory_order_relaxed);
-    const auto next = (write + 1) & ringMask;
-    if (next == uiReadIndex.load (std::memory_order_acquire))
-        return; // full: the event is dropped
-
-    uiEvents[(size_t) write] = event;
-    uiWriteIndex.store (next, std::memory_order_release);
+    uiEvents.push (event); // a full ring drops the event
 }
 
 void CorvaneAudioProcessor::pushNoteOn (int note, float velocity)
@@ -57,15 +48,7 @@ void CorvaneAudioProcessor::pushPanic() { pushUiEvent ({ UiEvent::panic, 0, 0.0f
 void CorvaneAudioProcessor::drainUiEvents()
 {
     // Only what was queued before the block started; later events wait for the next block.
-    auto read = uiReadIndex.load (std::memory_order_relaxed);
-    const auto write = uiWriteIndex.load (std::memory_order_acquire);
-
-    while (read != write)
-    {
-        applyUiEvent (uiEvents[(size_t) read]);
-        read = (read + 1) & ringMask;
-        uiReadIndex.store (read, std::memory_order_release);
-    }
+    uiEvents.drain ([this] (const UiEvent& event) { applyUiEvent (event); });
 }
 
 void CorvaneAudioProcessor::applyUiEvent (const UiEvent& event)

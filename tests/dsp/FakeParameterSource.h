@@ -1,7 +1,9 @@
 #pragma once
 
+#include "dsp/MacroValueSource.h"
 #include "dsp/VoiceParameterSource.h"
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -65,5 +67,19 @@ private:
 
     std::map<juce::String, std::unique_ptr<std::atomic<float>>> values;
     std::map<juce::String, juce::NormalisableRange<float>> ranges;
+};
+/** Macro values a test sets, all at rest until then: the voice needs no processor to read them. */
+class FakeMacroValues final : public dsp::MacroValueSource
+{
+public:
+    void set (int index, float value) { values.at ((size_t) index) = value; }
+
+    float getMacroValue (int index) const override
+    {
+        return index >= 0 && index < (int) values.size() ? values[(size_t) index] : 0.0f;
+    }
+
+private:
+    std::array<float, 4> values {};
 };
 } // namespace corvane::test

@@ -76,7 +76,7 @@ TEST (RealTimeSafety, CountingWindowSeesAllocations)
 
 TEST (RealTimeSafety, VoiceRendersNotesGlidesSweepsAndTailWithoutAllocating)
 {
-    CorvaneAudioProcessor processor;
+    corvane::test::FakeMacroValues macros;
     corvane::test::FakeParameterSource params;
     params.set ({ { "osc1Wave", 5.0f }, { "osc2Wave", 7.0f }, { "osc2Level", -3.0f }, { "pdMorphAmount", 0.4f },
                       { "syncOsc2", 1.0f }, { "osc1DcwDepth", 0.9f }, { "osc2DcwDepth", 0.8f }, { "subMode", 1.0f },
@@ -92,7 +92,7 @@ TEST (RealTimeSafety, VoiceRendersNotesGlidesSweepsAndTailWithoutAllocating)
                   { "mod2Target1Depth", 0.6f }, { "mod3Source", 11.0f }, { "matrix3Mode", 3.0f }, { "mod3Target1Dest", 32.0f },
                   { "mod3Target1Depth", 1.0f }, { "macro1Target1Dest", 14.0f }, { "macro1Target1Depth", 0.5f } });
 
-    auto voice = std::make_unique<corvane::dsp::Voice> (params, processor);
+    auto voice = std::make_unique<corvane::dsp::Voice> (params, macros);
     voice->prepare (48000.0, 256);
     voice->reset();
     juce::AudioBuffer<float> out (2, 256);

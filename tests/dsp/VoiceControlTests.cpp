@@ -2,7 +2,6 @@
 
 #include "dsp/ModulationMatrix.h"
 #include "dsp/Voice.h"
-#include "processor/CorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +36,8 @@ std::uint64_t fingerprint (const juce::AudioBuffer<float>& buffer)
     knobs and plays notes, in uneven chunks. */
 juce::AudioBuffer<float> renderScript (FakeParameterSource& params, std::initializer_list<Step> script, int length)
 {
-    CorvaneAudioProcessor processor;
-    Voice voice (params, processor);
+    corvane::test::FakeMacroValues macros;
+    Voice voice (params, macros);
     voice.prepare (48000.0, 256);
     voice.reset();
 

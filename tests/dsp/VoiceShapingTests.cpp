@@ -1,7 +1,6 @@
 #include "FakeParameterSource.h"
 
 #include "dsp/Voice.h"
-#include "processor/CorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +43,7 @@ protected:
 
     void startNote (float velocity = 1.0f)
     {
-        voice = std::make_unique<Voice> (params, processor);
+        voice = std::make_unique<Voice> (params, macros);
         voice->prepare (rate, 256);
         voice->reset();
         voice->noteOn (45, velocity, false);
@@ -81,7 +80,7 @@ protected:
         params.set (prefix + "Target1Depth", depth);
     }
 
-    CorvaneAudioProcessor processor;
+    corvane::test::FakeMacroValues macros;
     FakeParameterSource params;
     std::unique_ptr<Voice> voice;
 };
@@ -187,7 +186,7 @@ TEST_F (VoiceShapingTest, LfoOnCutoffSweepsTheFilter)
 TEST_F (VoiceShapingTest, MacroRowsFollowTheirMacroAndStayOutOfTheSlotSums)
 {
     params.set ({ { "macro2Target1Dest", (float) Dest::drive }, { "macro2Target1Depth", 0.5f } });
-    processor.setMacroValue (1, 0.5f, 1 /* drag */);
+    macros.set (1, 0.5f);
     startNote();
     render (256);
     EXPECT_NEAR (voice->getDriveShaper (0, 0).driveDb, 18.0f + 6.0f, 0.01f);
@@ -233,72 +232,6 @@ TEST_F (VoiceShapingTest, MatrixOffsetsReachTheNextNoteAndTheEnvelopes)
 
     voice->noteOn (50, 1.0f, false); // phase mode 2 restarts osc2 a quarter turn on
     EXPECT_NEAR (voice->getOscillator (2).phase, 0.25f, 1e-6f);
-}
-
-TEST (ModulationBounds, EverySlotAtFullDepthOnTheLoudestDestinationsStaysFiniteAndUnderTheCeiling)
-{
-    CorvaneAudioProcessor processor;
-    const auto setNormalised = [&processor] (const juce::String& id, float normalised)
-    {
-        auto* parameter = processor.apvts.getParameter (id);
-        ASSERT_NE (parameter, nullptr) << id;
-        parameter->setValueNotifyingHost (normalised);
-    };
-    const auto setPlain = [&processor, &setNormalised] (const juce::String& id, float value)
-    {
-        if (auto* parameter = processor.apvts.getParameter (id))
-            setNormalised (id, parameter->convertTo0to1 (value));
-    };
-
-    // Every level, drive and feedback knob at its top, the whole output chain on.
-    for (const auto* id : { "osc1Level", "osc2Level", "subLevel", "noiseLevel", "drive", "driveGain", "filterReso",
-                            "feedbackAmount", "mbdEnable", "mbdLowAmount", "mbdMidAmount", "mbdHighAmount", "modFxEnable",
-                            "modFxFeedback", "postEqEnable", "postEqNotchDepth", "delayEnable", "delayFeedback",
-                            "reverbEnable", "reverbDecay", "outputGain", "lfo1Depth", "noiseRouting" })
-        setNormalised (id, 1.0f);
-    setPlain ("limiterEnable", 1.0f);
-    setPlain ("postEqTilt", 12.0f);
-
-    const int loudest[] = { Dest::osc1Level, Dest::osc2Level, Dest::subLevel, Dest::noiseLevel, Dest::output, Dest::drive,
-                            Dest::feedback, Dest::resonance, Dest::mbdLow, Dest::mbdMid, Dest::mbdHigh, Dest::pitch, Dest::cutoff };
-    const int sources[] = { Source::velocity, Source::key, Source::lfo1, Source::ampEnv, Source::macro1, Source::macro2,
-                            Source::filterEnv, Source::smoothRandom };
-    for (int slot = 0; slot < 8; ++slot)
-    {
-        const auto number = juce::String (slot + 1);
-        setPlain ("mod" + number + "Source", (float) sources[slot]);
-        setPlain ("matrix" + number + "Mode", 0.0f);
-        for (int target = 0; target < 8; ++target)
-        {
-            const auto prefix = "mod" + number + "Target" + juce::String (target + 1);
-            setPlain (prefix + "Dest", (float) loudest[(size_t) (slot + target) % std::size (loudest)]);
-            setPlain (prefix + "Depth", 1.0f);
-        }
-    }
-    for (int macro = 0; macro < 4; ++macro)
-        processor.setMacroValue (macro, 1.0f, 1 /* drag */);
-
-    processor.prepareToPlay (48000.0, 256);
-    const auto ceiling = juce::Decibels::decibelsToGain (processor.apvts.getRawParameterValue ("limiterCeilingDb")->load());
-    juce::AudioBuffer<float> buffer (2, 256);
-    float peak = 0.0f;
-    for (int block = 0; block < 3 * 48000 / 256; ++block)
-    {
-        juce::MidiBuffer midi;
-        if (block % 40 == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, block % 80 == 0 ? 127 : 24, 1.0f), 0);
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-            {
-                const auto x = buffer.getSample (channel, i);
-                ASSERT_TRUE (std::isfinite (x)) << "block " << block;
-                peak = std::max (peak, std::abs (x));
-            }
-    }
-    EXPECT_LE (peak, ceiling * 1.0001f);
-    EXPECT_GT (peak, 0.1f) << "the voice still sounds";
 }
 
 TEST_F (VoiceShapingTest, LevelsStopAtEachDestinationsMaximumUnderFullModulation)

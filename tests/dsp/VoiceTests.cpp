@@ -2,7 +2,6 @@
 
 #include "dsp/NoiseGenerator.h"
 #include "dsp/Voice.h"
-#include "processor/CorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +15,13 @@ namespace
 constexpr double rate = 48000.0;
 constexpr float twoPi = 6.2831855f;
 
-/** A voice over a fake parameter source; the processor is only there for the voice's reference. */
+/** A voice over a fake parameter source and fake macros. */
 class VoiceTest : public ::testing::Test
 {
 protected:
     void prepare (double sampleRate = rate, int blockSize = 256)
     {
-        voice = std::make_unique<Voice> (params, processor);
+        voice = std::make_unique<Voice> (params, macros);
         voice->prepare (sampleRate, blockSize);
         voice->reset();
     }
@@ -43,7 +42,7 @@ protected:
         return out;
     }
 
-    CorvaneAudioProcessor processor;
+    corvane::test::FakeMacroValues macros;
     FakeParameterSource params;
     std::unique_ptr<Voice> voice;
 };

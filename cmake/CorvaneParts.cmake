@@ -1,0 +1,34 @@
+# The engine and the widget library as parts of their own. Each compiles with exactly the flags and
+# definitions of the shared code (so its machine code is the same), but sees only its own folder of
+# the repository: an engine source that includes a processor or editor header does not build.
+# Their objects go into the shared-code library, so the framework stays compiled once and every
+# deliverable links as before.
+
+# An include root holding only the named folders of the repository, as links.
+function(corvane_make_include_root root)
+    file(MAKE_DIRECTORY ${root})
+    foreach(folder IN LISTS ARGN)
+        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    endforeach()
+endfunction()
+
+# part: the target; shared: the shared-code target; folder: the part's own folder.
+function(corvane_add_part part shared folder)
+    file(GLOB part_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    add_library(${part} OBJECT ${part_sources})
+    set(root ${PROJECT_BINARY_DIR}/include-roots/${part})
+    corvane_make_include_root(${root} ${folder})
+    # The shared code's include path without the repository's root, then the part's own root.
+    target_include_directories(${part} PRIVATE
+        "$<FILTER:$<TARGET_PROPERTY:${shared},INCLUDE_DIRECTORIES>,EXCLUDE,^${PROJECT_SOURCE_DIR}/?$>"
+        ${root})
+    target_compile_definitions(${part} PRIVATE $<TARGET_PROPERTY:${shared},COMPILE_DEFINITIONS>)
+    target_compile_options(${part} PRIVATE $<TARGET_PROPERTY:${shared},COMPILE_OPTIONS>)
+    foreach(property POSITION_INDEPENDENT_CODE VISIBILITY_INLINES_HIDDEN CXX_VISIBILITY_PRESET)
+        get_target_property(value ${shared} ${property})
+        if(NOT value STREQUAL "value-NOTFOUND")
+            set_target_properties(${part} PROPERTIES ${property} "${value}")
+        endif()
+    endforeach()
+    target_sources(${shared} PRIVATE $<TARGET_OBJECTS:${part}>)
+endfunction()
