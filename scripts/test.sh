@@ -6,8 +6,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/build.sh
 
-# Every fuzz target (host chunks, preset files, the manifest, theme files, the whole processor) under
-# libFuzzer for 4 s each, 20 s in all (clang build in ./build-fuzz).
+# Every fuzz target (host chunks, preset files, the manifest, theme files, the editor's token themes,
+# settings file and user preset reads, the whole processor) under libFuzzer for 4 s each, 32 s in all
+# (clang build in ./build-fuzz).
 bash scripts/fuzz.sh 4
 
 jobs=$(nproc 2>/dev/null || echo 2)

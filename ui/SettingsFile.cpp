@@ -1,5 +1,7 @@
 #include "ui/SettingsFile.h"
 
+#include "processor/StateIO.h"
+
 #include <cmath>
 #include <map>
 #include <optional>
@@ -29,15 +31,20 @@ juce::PropertiesFile::Options settingsOptions (const juce::String& applicationNa
     return options;
 }
 
+/** How an XML value reads from its element: one line, no declaration. */
+juce::XmlElement::TextFormat xmlValueFormat() { return juce::XmlElement::TextFormat().singleLine().withoutHeader(); }
+
 /** The key-value pairs of a settings file in the framework's XML form; nothing when the file is
     missing, too big, or not such a file. */
 std::optional<juce::StringPairArray> readSettingsXml (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maximumSettingsFileBytes)
+    juce::MemoryBlock bytes;
+    if (! file.existsAsFile() || file.getSize() > maximumSettingsFileBytes || ! file.loadFileAsData (bytes))
         return std::nullopt;
 
-    const auto document = juce::parseXMLIfTagMatches (file.loadFileAsString(), fileTag);
-    if (document == nullptr)
+    // Through the guarded parser: the framework's own hangs or reads past the end on some damaged files.
+    const auto document = presets::parseXmlText (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+    if (document == nullptr || ! document->hasTagName (fileTag))
         return std::nullopt;
 
     juce::StringPairArray values (false);
@@ -48,10 +55,20 @@ std::optional<juce::StringPairArray> readSettingsXml (const juce::File& file)
             continue;
         // XML values (the standalone wrapper's audio set-up) are stored as child elements.
         const auto* child = element->getFirstChildElement();
-        values.set (name, child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+        values.set (name, child != nullptr ? child->toString (xmlValueFormat())
                                            : element->getStringAttribute (valueAttribute));
     }
     return values;
+}
+
+/** The value as an element when it reads back from one unchanged (the wrapper's XML values do);
+    null for any other text, XML-like or not, which stays an attribute and survives a save as it is. */
+std::unique_ptr<juce::XmlElement> xmlValue (const juce::String& value)
+{
+    if (! value.startsWithChar ('<'))
+        return nullptr;
+    auto xml = presets::parseXmlText (value.toRawUTF8(), (int) value.getNumBytesAsUTF8());
+    return xml != nullptr && xml->toString (xmlValueFormat()) == value ? std::move (xml) : nullptr;
 }
 
 bool writeSettingsXml (const juce::File& file, const juce::StringPairArray& values)
@@ -61,7 +78,7 @@ bool writeSettingsXml (const juce::File& file, const juce::StringPairArray& valu
     {
         auto* element = document.createNewChildElement (valueTag);
         element->setAttribute (nameAttribute, values.getAllKeys()[i]);
-        if (auto xml = juce::parseXML (values.getAllValues()[i]))
+        if (auto xml = xmlValue (values.getAllValues()[i]))
             element->addChildElement (xml.release());
         else
             element->setAttribute (valueAttribute, values.getAllValues()[i]);
