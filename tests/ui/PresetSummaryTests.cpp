@@ -201,6 +201,19 @@ TEST (UserPresetScan, OversizedFilesAreListedButNotRead)
     EXPECT_EQ (readUserPresetFile (file).displayName, "huge");
 }
 
+TEST (UserPresetScan, AFileThatGrewSinceTheScanIsNotReadPastTheLimit)
+{
+    browsertest::TempFolder temp;
+    const auto file = temp.write ("grows.xml", browsertest::presetText ({}, "displayName=\"Small\""));
+    const auto scannedSize = file.getSize();
+    ASSERT_NE (readScannedPresetFile (file, scannedSize), nullptr);
+
+    temp.write ("grows.xml", browsertest::presetText ({}, "displayName=\"Huge\"", juce::String::repeatedString ("<x/>", 1100 * 1024)));
+    ASSERT_GT (file.getSize(), maximumPresetFileBytes);
+    EXPECT_EQ (readScannedPresetFile (file, scannedSize), nullptr);
+    EXPECT_EQ (readUserPresetHead (file, scannedSize).root, nullptr);
+}
+
 TEST (UserPresetScan, RescanParsesOnlyChangedFiles)
 {
     browsertest::TempFolder temp;
