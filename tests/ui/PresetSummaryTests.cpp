@@ -252,6 +252,7 @@ TEST (UserPresetScan, TheQuickFirstReadListsWhatAWholeReadWould)
         { "attributes.xml", routedText, "Murk", "DARK|WIDE" },
         { "children.xml", browsertest::presetText (routed, "tags=\"x\"", "<description>low</description><tags>y</tags>").toStdString(), "children", "X|Y" },
         { "bom.xml", "\xef\xbb\xbf" + routedText, "Murk", "DARK|WIDE" },
+        { "capitals.xml", browsertest::presetText (routed, "tags=\"x\"", "<DESCRIPTION>low</DESCRIPTION><Tags>y</Tags>").toStdString(), "capitals", "X|Y" },
         { "blank.xml", " \n", "blank", "UNAVAILABLE" },
         { "not utf8.xml", "<PARAMS displayName=\"\xff\"/>", "not utf8", "UNAVAILABLE" },
         { "deep.xml", "<PARAMS displayName=\"Deep\">" + juce::String::repeatedString ("<a>", 80).toStdString()
