@@ -31,8 +31,26 @@ juce::PropertiesFile::Options settingsOptions (const juce::String& applicationNa
     return options;
 }
 
-/** How an XML value reads from its element: one line, no declaration. */
-juce::XmlElement::TextFormat xmlValueFormat() { return juce::XmlElement::TextFormat().singleLine().withoutHeader(); }
+bool hasElementAfterText (const juce::XmlElement& element)
+{
+    bool afterText = false;
+    for (const auto* child : element.getChildIterator())
+    {
+        if (! child->isTextElement() && (afterText || hasElementAfterText (*child)))
+            return true;
+        afterText = child->isTextElement();
+    }
+    return false;
+}
+
+/** An XML value's text: one line without a declaration, as the framework stores XML values. The
+    framework's one-line writer breaks on an element that follows text inside another (it writes a
+    null line break), so such values keep their line breaks. */
+juce::String xmlValueText (const juce::XmlElement& element)
+{
+    const auto format = juce::XmlElement::TextFormat().withoutHeader();
+    return element.toString (hasElementAfterText (element) ? format : format.singleLine());
+}
 
 /** The key-value pairs of a settings file in the framework's XML form; nothing when the file is
     missing, too big, or not such a file. */
@@ -55,7 +73,7 @@ std::optional<juce::StringPairArray> readSettingsXml (const juce::File& file)
             continue;
         // XML values (the standalone wrapper's audio set-up) are stored as child elements.
         const auto* child = element->getFirstChildElement();
-        values.set (name, child != nullptr ? child->toString (xmlValueFormat())
+        values.set (name, child != nullptr ? xmlValueText (*child)
                                            : element->getStringAttribute (valueAttribute));
     }
     return values;
@@ -68,7 +86,9 @@ std::unique_ptr<juce::XmlElement> xmlValue (const juce::String& value)
     if (! value.startsWithChar ('<'))
         return nullptr;
     auto xml = presets::parseXmlText (value.toRawUTF8(), (int) value.getNumBytesAsUTF8());
-    return xml != nullptr && xml->toString (xmlValueFormat()) == value ? std::move (xml) : nullptr;
+    // Text then an element inside stays an attribute too: the framework's own settings reader
+    // crashes on such an element.
+    return xml != nullptr && ! hasElementAfterText (*xml) && xmlValueText (*xml) == value ? std::move (xml) : nullptr;
 }
 
 bool writeSettingsXml (const juce::File& file, const juce::StringPairArray& values)

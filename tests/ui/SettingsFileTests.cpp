@@ -181,6 +181,8 @@ TEST_F (SettingsFileTest, BadFilesOpenAtDefaultsAndAreRepairedByTheNextSave)
         // The framework's parser never returns from these, or reads past the end of the text.
         { "parser trap", text (validHead + unrelated + "  <VALUE name=\"x\">a<?p?>b</VALUE>\n</PROPERTIES>\n"), false },
         { "cut reference", text (validHead + unrelated + "  <VALUE name=\"x\" val=\"&#x4"), false },
+        // The framework's one-line writer crashes on an element after text; the value is kept.
+        { "mixed xml value", text (validHead + unrelated + "  <VALUE name=\"x\"><a>text<b><c/></b></a></VALUE>\n</PROPERTIES>\n"), true },
         { "wrong types", text (validHead + unrelated + "  <VALUE name=\"displayScale\" val=\"big\"/>\n"
                                    "  <VALUE name=\"showTooltips\" val=\"maybe\"/>\n  <VALUE name=\"activePage\" val=\"two\"/>\n"
                                    "</PROPERTIES>\n"), true },
@@ -212,7 +214,7 @@ TEST_F (SettingsFileTest, BadFilesOpenAtDefaultsAndAreRepairedByTheNextSave)
 
 TEST_F (SettingsFileTest, TextThatLooksLikeXmlSurvivesASaveUnchanged)
 {
-    const juce::String texts[] = { "<0", "<b>bold</b> and more", "<a  b='1'/>", "<a>x<?p?>y</a>", "<empty/>" };
+    const juce::String texts[] = { "<0", "<b>bold</b> and more", "<a  b='1'/>", "<a>x<?p?>y</a>", "<empty/>", "<a>x<b><c/></b></a>" };
     {
         auto settings = openEditorSettings();
         for (int i = 0; i < (int) std::size (texts); ++i)
