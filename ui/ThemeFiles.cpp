@@ -38,7 +38,6 @@ std::vector<std::pair<juce::String, std::vector<std::pair<juce::String, juce::Co
     }
     return sections;
 }
-
 } // namespace
 
 juce::String applyThemeText (const juce::String& text)
