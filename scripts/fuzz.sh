@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang into ./build-fuzz and fuzzes the readers of untrusted input
-# (host chunks, preset files, the preset manifest, theme files) and the whole processor:
+# (host chunks, preset files, the preset manifest, theme files, the editor's token themes, settings
+# file and user preset reads) and the whole processor:
 #   scripts/fuzz.sh [seconds] [target]
-# Each target runs for the seconds given (4 unless given), one after another; the target is one of
-# state_chunk, preset_xml, manifest, theme_json, processor (all when left out). CORVANE_FUZZ_WORKERS
+# Each target runs for the seconds given (3 unless given), one after another; the target is one of
+# state_chunk, preset_xml, manifest, theme_json, theme_tokens, settings_file, preset_head, processor
+# (all when left out). CORVANE_FUZZ_WORKERS
 # sets the parallel workers per target (1 unless set), CORVANE_FUZZ_BUILD_DIR the build folder
 # (build-fuzz unless set). The corpus grows in BUILD/tests/fuzz/TARGET/corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${1:-4}"
+seconds="${1:-3}"
 target="${2:-}"
 workers="${CORVANE_FUZZ_WORKERS:-1}"
 build="${CORVANE_FUZZ_BUILD_DIR:-build-fuzz}"

@@ -6,9 +6,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/build.sh
 
-# Every fuzz target (host chunks, preset files, the manifest, theme files, the whole processor) under
-# libFuzzer for 4 s each, 20 s in all (clang build in ./build-fuzz).
-bash scripts/fuzz.sh 4
+# Every fuzz target (host chunks, preset files, the manifest, theme files, the editor's token themes,
+# settings file and user preset reads, the whole processor) under libFuzzer for 3 s each, about 30 s
+# in all with start-up (clang build in ./build-fuzz).
+bash scripts/fuzz.sh 3
 
 jobs=$(nproc 2>/dev/null || echo 2)
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \

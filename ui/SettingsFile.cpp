@@ -1,5 +1,7 @@
 #include "ui/SettingsFile.h"
 
+#include "processor/StateIO.h"
+
 #include <cmath>
 #include <map>
 #include <optional>
@@ -29,15 +31,38 @@ juce::PropertiesFile::Options settingsOptions (const juce::String& applicationNa
     return options;
 }
 
+bool hasElementAfterText (const juce::XmlElement& element)
+{
+    bool afterText = false;
+    for (const auto* child : element.getChildIterator())
+    {
+        if (! child->isTextElement() && (afterText || hasElementAfterText (*child)))
+            return true;
+        afterText = child->isTextElement();
+    }
+    return false;
+}
+
+/** An XML value's text: one line without a declaration, as the framework stores XML values. The
+    framework's one-line writer breaks on an element that follows text inside another (it writes a
+    null line break), so such values keep their line breaks. */
+juce::String xmlValueText (const juce::XmlElement& element)
+{
+    const auto format = juce::XmlElement::TextFormat().withoutHeader();
+    return element.toString (hasElementAfterText (element) ? format : format.singleLine());
+}
+
 /** The key-value pairs of a settings file in the framework's XML form; nothing when the file is
     missing, too big, or not such a file. */
 std::optional<juce::StringPairArray> readSettingsXml (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maximumSettingsFileBytes)
+    juce::MemoryBlock bytes;
+    if (! file.existsAsFile() || file.getSize() > maximumSettingsFileBytes || ! file.loadFileAsData (bytes))
         return std::nullopt;
 
-    const auto document = juce::parseXMLIfTagMatches (file.loadFileAsString(), fileTag);
-    if (document == nullptr)
+    // Through the guarded parser: the framework's own hangs or reads past the end on some damaged files.
+    const auto document = presets::parseXmlText (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+    if (document == nullptr || ! document->hasTagName (fileTag))
         return std::nullopt;
 
     juce::StringPairArray values (false);
@@ -48,10 +73,22 @@ std::optional<juce::StringPairArray> readSettingsXml (const juce::File& file)
             continue;
         // XML values (the standalone wrapper's audio set-up) are stored as child elements.
         const auto* child = element->getFirstChildElement();
-        values.set (name, child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+        values.set (name, child != nullptr ? xmlValueText (*child)
                                            : element->getStringAttribute (valueAttribute));
     }
     return values;
+}
+
+/** The value as an element when it reads back from one unchanged (the wrapper's XML values do);
+    null for any other text, XML-like or not, which stays an attribute and survives a save as it is. */
+std::unique_ptr<juce::XmlElement> xmlValue (const juce::String& value)
+{
+    if (! value.startsWithChar ('<'))
+        return nullptr;
+    auto xml = presets::parseXmlText (value.toRawUTF8(), (int) value.getNumBytesAsUTF8());
+    // Text then an element inside stays an attribute too: the framework's own settings reader
+    // crashes on such an element.
+    return xml != nullptr && ! hasElementAfterText (*xml) && xmlValueText (*xml) == value ? std::move (xml) : nullptr;
 }
 
 bool writeSettingsXml (const juce::File& file, const juce::StringPairArray& values)
@@ -61,7 +98,7 @@ bool writeSettingsXml (const juce::File& file, const juce::StringPairArray& valu
     {
         auto* element = document.createNewChildElement (valueTag);
         element->setAttribute (nameAttribute, values.getAllKeys()[i]);
-        if (auto xml = juce::parseXML (values.getAllValues()[i]))
+        if (auto xml = xmlValue (values.getAllValues()[i]))
             element->addChildElement (xml.release());
         else
             element->setAttribute (valueAttribute, values.getAllValues()[i]);

@@ -38,12 +38,11 @@ std::vector<std::pair<juce::String, std::vector<std::pair<juce::String, juce::Co
     }
     return sections;
 }
+} // namespace
 
-/** Applies a token theme, or a library theme, from its text. The failure message when it is neither. */
-juce::String applyThemeText (const juce::String& text, bool& isLibraryTheme)
+juce::String applyThemeText (const juce::String& text)
 {
-    isLibraryTheme = isHalvetThemeText (text);
-    if (isLibraryTheme)
+    if (isHalvetThemeText (text))
     {
         juce::String error;
         const auto result = readHalvetThemeJson (text, &error);
@@ -65,7 +64,6 @@ juce::String applyThemeText (const juce::String& text, bool& isLibraryTheme)
     pushTokensToHalvetTheme();
     return {};
 }
-} // namespace
 
 bool isJsonObjectProperty (const juce::var& json, const juce::String& name)
 {
@@ -167,9 +165,8 @@ std::optional<halvet::theme::ParseResult> readHalvetThemeJson (const juce::Strin
 
 void importThemeJson (Editor& editor, const juce::String& text)
 {
-    bool isLibraryTheme = false;
     // Both readers change nothing when they refuse, so a failure leaves the current theme in place.
-    if (const auto failure = applyThemeText (text, isLibraryTheme); failure.isNotEmpty())
+    if (const auto failure = applyThemeText (text); failure.isNotEmpty())
         return showWarningBox (importFailedTitle, failure);
     editor.saveTheme ("custom", text);
     // The tokens are the process's: every open editor takes the new colours, as with a built-in theme.
@@ -189,7 +186,6 @@ void importThemeFile (Editor& editor, const juce::File& file)
 
 bool applyStoredThemeText (const juce::String& text)
 {
-    bool isLibraryTheme = false;
-    return text.isNotEmpty() && applyThemeText (text, isLibraryTheme).isEmpty();
+    return text.isNotEmpty() && applyThemeText (text).isEmpty();
 }
 } // namespace corvane::ui

@@ -25,6 +25,9 @@ void writeTokenSection (juce::DynamicObject& root, const juce::String& section,
 bool isHalvetThemeText (const juce::String& text);
 std::optional<halvet::theme::ParseResult> readHalvetThemeJson (const juce::String& text, juce::String* error);
 
+/** Applies a token theme or a library theme from its text, as an import does, without telling the
+    user: the reason it was refused (nothing changed then), empty when applied. */
+juce::String applyThemeText (const juce::String& text);
 /** Imports a theme text into the editor: applied, stored as "custom" and re-themed, or refused in
     one warning box with nothing changed. */
 void importThemeJson (Editor& editor, const juce::String& text);

@@ -40,6 +40,45 @@ inline CorvaneAudioProcessor& instrument()
     return *processor;
 }
 
+/** A file for the targets whose reader takes a path: in memory where the system offers it, in a folder
+    of its own per run (workers run side by side), removed when the run ends. */
+inline juce::File scratchFile (const juce::String& name)
+{
+    // Never destroyed, so that the removal at exit still finds it.
+    static const juce::File* folder = []
+    {
+        const juce::File shm ("/dev/shm");
+        const auto base = shm.isDirectory() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory);
+        auto* made = new juce::File (base.getChildFile ("corvane-fuzz-" + juce::Uuid().toString()));
+        made->createDirectory();
+        std::atexit ([] { folder->deleteRecursively(); });
+        return made;
+    }();
+    return folder->getChildFile (name);
+}
+
+/** What a target does first: skips inputs too big to be worth reading, else starts the framework. */
+inline bool startInput (std::size_t size)
+{
+    if (size > maxInputBytes)
+        return false;
+    startFramework();
+    return true;
+}
+
+/** startInput for the readers that take a path, with the input written to `file`. */
+inline bool startInputAsFile (const juce::File& file, const std::uint8_t* data, std::size_t size)
+{
+    if (! startInput (size))
+        return false;
+    if (! file.replaceWithData (data, size))
+    {
+        std::fprintf (stderr, "the input could not be written to %s\n", file.getFullPathName().toRawUTF8());
+        std::abort();
+    }
+    return true;
+}
+
 /** The first byte of a chunk target's input: the rest is a whole chunk, or the text of one. */
 enum Form : std::uint8_t { wholeChunk = 0, chunkText = 1 };
 

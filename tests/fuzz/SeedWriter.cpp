@@ -3,9 +3,17 @@
 // chunks/: saved states of several factory programs and of an edited instrument, each behind the
 //          byte that marks a whole chunk;
 // themes/: the built-in theme as a full version 3 template and as version 2, a partial light
-//          theme, a legacy flat theme and that legacy theme as its migration exports it.
+//          theme, a legacy flat theme and that legacy theme as its migration exports it;
+// theme-tokens/: the editor's exported token theme for each built-in theme, a partial token theme
+//          and one with translucent colours;
+// settings/: the settings file as the editor writes it and one with the standalone wrapper's keys;
+// user-presets/: factory programs saved as user presets, as the editor saves them and with a
+//          description and tags in both forms the browser lists.
 
 #include "FuzzSupport.h"
+#include "ui/BuiltInThemes.h"
+#include "ui/SettingsFile.h"
+#include "ui/ThemeFiles.h"
 #include "widgets/ThemeJson.h"
 
 #include <iostream>
@@ -84,6 +92,87 @@ void writeThemes (const juce::File& folder)
     folder.getChildFile ("migrated_v2.json").replaceWithText (migrateV1ToV2 (legacy, nullptr));
 }
 
+void writeTokenThemes (const juce::File& folder)
+{
+    for (const auto& theme : corvane::ui::builtInThemes)
+    {
+        theme.apply();
+        folder.getChildFile (juce::String (theme.id) + ".json").replaceWithText (corvane::ui::exportThemeJson());
+    }
+    corvane::ui::darkTheme().apply();
+    folder.getChildFile ("partial.json").replaceWithText (
+        R"({"name":"Half","bg":{"ground":"#101418","panel":"1c2026"},"accent":{"primary":"#ff5a1f"}})");
+    folder.getChildFile ("alpha.json").replaceWithText (
+        R"({"name":"Glass","bg":{"surface":"#cc20242a"},"control":{"valueBg":"80ff7a1a","valueMark":"#00ffffff"}})");
+}
+
+void writeSettings (const juce::File& folder)
+{
+    namespace keys = corvane::ui::settings_keys;
+    const auto write = [&folder] (const char* name, const std::function<void (juce::PropertiesFile&)>& fill)
+    {
+        const auto file = folder.getChildFile (name);
+        file.deleteFile();
+        auto settings = corvane::ui::openSharedSettingsFile (file);
+        fill (*settings);
+        settings->saveIfNeeded();
+    };
+    write ("editor.settings", [] (juce::PropertiesFile& settings)
+    {
+        settings.setValue (keys::displayScale, 1.25);
+        settings.setValue (keys::showTooltips, false);
+        settings.setValue (keys::themeName, "custom");
+        settings.setValue (keys::themeJson, R"({"name":"Half","bg":{"ground":"#101418"}})");
+        settings.setValue (keys::activePage, 2);
+        settings.setValue (corvane::ui::favouriteKey ("acid_seq_303"), true);
+        settings.setValue (corvane::ui::favouriteKey ("user:/home/me/Corvane/User/Low & Slow.xml"), true);
+    });
+    write ("standalone.settings", [] (juce::PropertiesFile& settings)
+    {
+        juce::XmlElement audio ("DEVICESETUP");
+        audio.setAttribute ("deviceType", "ALSA");
+        audio.setAttribute ("audioOutputDeviceName", "default");
+        audio.setAttribute ("audioDeviceRate", 48000.0);
+        audio.setAttribute ("audioDeviceBufferSize", 256);
+        settings.setValue ("audioSetup", &audio);
+        settings.setValue ("shouldMuteInput", true);
+        juce::MemoryBlock state;
+        fuzz::instrument().getStateInformation (state);
+        settings.setValue ("filterState", state.toBase64Encoding());
+        settings.setValue (keys::displayScale, 1.0);
+    });
+}
+
+void writeUserPresets (const juce::File& folder)
+{
+    auto& processor = fuzz::instrument();
+    const struct { int program; const char* name; bool described; bool tagElements; } saves[] = {
+        { 3, "Low & Slow", false, false }, { 40, "Night Bus <Reese>", true, false }, { 90, "Ember Pluck", true, true }
+    };
+    for (const auto& save : saves)
+    {
+        processor.setCurrentProgram (save.program);
+        auto xml = processor.createPresetXml();
+        xml->setAttribute ("displayName", save.name);
+        if (save.described)
+        {
+            xml->createNewChildElement ("description")->addTextElement ("Rolling sub, a touch of drive; made for 174.");
+            if (save.tagElements)
+            {
+                auto* tags = xml->createNewChildElement ("tags");
+                for (const auto* tag : { "Bass", "Pluck", "Dark" })
+                    tags->createNewChildElement ("tag")->setAttribute ("name", tag);
+            }
+            else
+            {
+                xml->setAttribute ("tags", "Bass, Reese; Dark");
+            }
+        }
+        folder.getChildFile (juce::String (save.name).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") + ".xml")
+            .replaceWithText (xml->toString());
+    }
+}
+
 void writeChunks (const juce::File& folder)
 {
     auto& processor = fuzz::instrument();
@@ -111,8 +200,11 @@ int main (int argc, char* argv[])
 
     fuzz::startFramework();
     const auto root = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    for (const auto* name : { "chunks", "themes" })
+    for (const auto* name : { "chunks", "themes", "theme-tokens", "settings", "user-presets" })
         root.getChildFile (name).createDirectory();
+    writeTokenThemes (root.getChildFile ("theme-tokens"));
+    writeSettings (root.getChildFile ("settings"));
+    writeUserPresets (root.getChildFile ("user-presets"));
     writeChunks (root.getChildFile ("chunks"));
     writeThemes (root.getChildFile ("themes"));
     return 0;

@@ -33,10 +33,8 @@ void requireUsableTheme (const Theme& theme)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (size > fuzz::maxInputBytes)
+    if (! fuzz::startInput (size))
         return 0;
-
-    fuzz::startFramework();
     juce::String error;
     const auto text = themeTextFromBytes (data, size, &error);
     if (text.isEmpty())

@@ -34,7 +34,7 @@ for ((k = 1; k <= workers; ++k)); do
     log="$logs/$name-$k.log"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-    edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    edges=$(grep -ao 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
     echo "$name worker $k: ${runs:-?} inputs, ${rate:-?}/s, ${edges:-?} edges"
 done
 exit "$status"

@@ -201,6 +201,19 @@ TEST (UserPresetScan, OversizedFilesAreListedButNotRead)
     EXPECT_EQ (readUserPresetFile (file).displayName, "huge");
 }
 
+TEST (UserPresetScan, AFileThatGrewSinceTheScanIsNotReadPastTheLimit)
+{
+    browsertest::TempFolder temp;
+    const auto file = temp.write ("grows.xml", browsertest::presetText ({}, "displayName=\"Small\""));
+    const auto scannedSize = file.getSize();
+    ASSERT_NE (readScannedPresetFile (file, scannedSize), nullptr);
+
+    temp.write ("grows.xml", browsertest::presetText ({}, "displayName=\"Huge\"", juce::String::repeatedString ("<x/>", 1100 * 1024)));
+    ASSERT_GT (file.getSize(), maximumPresetFileBytes);
+    EXPECT_EQ (readScannedPresetFile (file, scannedSize), nullptr);
+    EXPECT_EQ (readUserPresetHead (file, scannedSize).root, nullptr);
+}
+
 TEST (UserPresetScan, RescanParsesOnlyChangedFiles)
 {
     browsertest::TempFolder temp;
@@ -239,6 +252,7 @@ TEST (UserPresetScan, TheQuickFirstReadListsWhatAWholeReadWould)
         { "attributes.xml", routedText, "Murk", "DARK|WIDE" },
         { "children.xml", browsertest::presetText (routed, "tags=\"x\"", "<description>low</description><tags>y</tags>").toStdString(), "children", "X|Y" },
         { "bom.xml", "\xef\xbb\xbf" + routedText, "Murk", "DARK|WIDE" },
+        { "capitals.xml", browsertest::presetText (routed, "tags=\"x\"", "<DESCRIPTION>low</DESCRIPTION><Tags>y</Tags>").toStdString(), "capitals", "X|Y" },
         { "blank.xml", " \n", "blank", "UNAVAILABLE" },
         { "not utf8.xml", "<PARAMS displayName=\"\xff\"/>", "not utf8", "UNAVAILABLE" },
         { "deep.xml", "<PARAMS displayName=\"Deep\">" + juce::String::repeatedString ("<a>", 80).toStdString()

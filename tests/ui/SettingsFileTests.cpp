@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using namespace corvane::ui;
 
 namespace
@@ -176,6 +178,11 @@ TEST_F (SettingsFileTest, BadFilesOpenAtDefaultsAndAreRepairedByTheNextSave)
         { "other root", text ("<?xml version=\"1.0\"?><SETTINGS><VALUE name=\"displayScale\" val=\"1.5\"/></SETTINGS>"), false },
         { "binary junk", binary, false },
         { "huge", text (huge), false },
+        // The framework's parser never returns from these, or reads past the end of the text.
+        { "parser trap", text (validHead + unrelated + "  <VALUE name=\"x\">a<?p?>b</VALUE>\n</PROPERTIES>\n"), false },
+        { "cut reference", text (validHead + unrelated + "  <VALUE name=\"x\" val=\"&#x4"), false },
+        // The framework's one-line writer crashes on an element after text; the value is kept.
+        { "mixed xml value", text (validHead + unrelated + "  <VALUE name=\"x\"><a>text<b><c/></b></a></VALUE>\n</PROPERTIES>\n"), true },
         { "wrong types", text (validHead + unrelated + "  <VALUE name=\"displayScale\" val=\"big\"/>\n"
                                    "  <VALUE name=\"showTooltips\" val=\"maybe\"/>\n  <VALUE name=\"activePage\" val=\"two\"/>\n"
                                    "</PROPERTIES>\n"), true },
@@ -203,6 +210,20 @@ TEST_F (SettingsFileTest, BadFilesOpenAtDefaultsAndAreRepairedByTheNextSave)
         EXPECT_EQ (repaired["displayScale"], "1.25");
         EXPECT_EQ (repaired.containsKey ("fav_init_sub.xml"), c.keepsUnrelatedKey);
     }
+}
+
+TEST_F (SettingsFileTest, TextThatLooksLikeXmlSurvivesASaveUnchanged)
+{
+    const juce::String texts[] = { "<0", "<b>bold</b> and more", "<a  b='1'/>", "<a>x<?p?>y</a>", "<empty/>", "<a>x<b><c/></b></a>" };
+    {
+        auto settings = openEditorSettings();
+        for (int i = 0; i < (int) std::size (texts); ++i)
+            settings->setValue ("text" + juce::String (i), texts[i]);
+        EXPECT_TRUE (settings->saveIfNeeded());
+    }
+    auto reopened = openEditorSettings();
+    for (int i = 0; i < (int) std::size (texts); ++i)
+        EXPECT_EQ (reopened->getValue ("text" + juce::String (i)), texts[i]);
 }
 
 TEST_F (SettingsFileTest, EditorAndBrowserKeepEachOthersKeys)

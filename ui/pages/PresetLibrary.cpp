@@ -3,6 +3,7 @@
 #include "processor/StateIO.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string_view>
 
@@ -44,10 +45,12 @@ namespace
 
     // The children the list shows. A file that names none of them (what the editor saves) lists from its
     // root's start tag alone, which is what makes a first scan of many files quick.
+    // Element names are matched ignoring case when children are looked up, so here too.
     bool mayHoldListedChildren (std::string_view text)
     {
-        for (const auto* tag : { "<description", "<tags", "<preview" })
-            if (text.find (tag) != std::string_view::npos)
+        const auto sameIgnoringCase = [] (char c, char lowerCase) { return std::tolower ((unsigned char) c) == lowerCase; };
+        for (const std::string_view tag : { "<description", "<tags", "<preview" })
+            if (std::search (text.begin(), text.end(), tag.begin(), tag.end(), sameIgnoringCase) != text.end())
                 return true;
         return false;
     }

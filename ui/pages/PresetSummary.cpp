@@ -175,7 +175,12 @@ std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
 
 bool loadScannedPresetBytes (const juce::File& file, juce::int64 size, juce::MemoryBlock& bytes)
 {
-    return size <= maximumPresetFileBytes && file.loadFileAsData (bytes);
+    if (size > maximumPresetFileBytes)
+        return false;
+    // The file may have grown since the scan: never read more than a preset can be.
+    juce::FileInputStream stream (file);
+    bytes.reset();
+    return stream.openedOk() && stream.readIntoMemoryBlock (bytes, maximumPresetFileBytes + 1) <= (size_t) maximumPresetFileBytes;
 }
 
 std::unique_ptr<juce::XmlElement> readScannedPresetFile (const juce::File& file, juce::int64 size)

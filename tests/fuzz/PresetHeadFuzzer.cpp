@@ -1,0 +1,49 @@
+// The browser's readers of a user preset file: the quick first-scan read of the root's start tag and
+// the full read the summary uses. Where both accept a file they list the same name, tags and
+// description; the summary of anything the full read accepts is usable; a file over the preset
+// size limit is never read.
+
+#include "FuzzSupport.h"
+#include "ui/pages/PresetLibrary.h"
+
+namespace
+{
+using namespace corvane::ui::views;
+
+const juce::File& presetFile()
+{
+    static const juce::File file = fuzz::scratchFile ("Fuzzed Preset.xml");
+    return file;
+}
+
+void requireUsableSummary (const PresetSummary& summary)
+{
+    fuzz::require (summary.routes.size() <= PresetSummary::maxRoutes, "at most the routes the card shows");
+    for (const auto& macro : summary.macros)
+        fuzz::require (fuzz::isFiniteIn (macro.value, 0.0f, 1.0f) && macro.name.isNotEmpty(), "macro values finite, 0 to 1, named");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const auto& file = presetFile();
+    if (! fuzz::startInputAsFile (file, data, size))
+        return 0;
+
+    auto head = readUserPresetHead (file, (juce::int64) size);
+    // A head read as a whole document is the full read of the same bytes; read the file again only
+    // when the head is the quick one, so that the run's time goes to the inputs that can disagree.
+    const auto full = head.isWholeDocument ? std::move (head.root) : readPresetFile (file);
+    const auto listed = userEntryFromXml (file, head.root.get(), true);
+    const auto read = userEntryFromXml (file, full.get(), true);
+    if (! head.isWholeDocument && head.root != nullptr && full != nullptr)
+    {
+        fuzz::require (listed.displayName == read.displayName, "quick and full reads agree on the name");
+        fuzz::require (listed.tags == read.tags, "quick and full reads agree on the tags");
+        fuzz::require (listed.description == read.description, "quick and full reads agree on the description");
+    }
+    requireUsableSummary (summarisePreset (read, full.get()));
+
+    fuzz::require (readUserPresetHead (file, maximumPresetFileBytes + 1).root == nullptr, "an oversized file is never read");
+    return 0;
+}
