@@ -4,6 +4,8 @@
 #include "ui/FontRoles.h"
 #include "widgets/SurfaceStylePainters.h"
 
+#include <limits>
+
 namespace corvane::ui::widgets
 {
 namespace
@@ -189,10 +191,28 @@ void FilterResponseStrip::paint (juce::Graphics& g)
     const auto handle = cutoffHandlePosition();
     const auto handleBox = juce::Rectangle<float> (handleSize, handleSize).withCentre (handle);
     const struct { float hertz; const char* text; } labels[] = { { 20, "20" }, { 100, "100" }, { 1000, "1k" }, { 10000, "10k" }, { 20000, "20k" } };
+    // On a narrow plot the decades crowd together at the top end: an inner label whose text would run
+    // into its left neighbour or into the last label is left out rather than drawn over it.
+    const auto labelFont = fontForRole (FontRole::label);
+    const auto textSpan = [&] (size_t i)
+    {
+        const auto x = (float) (int) frequencyToX (labels[i].hertz);
+        const auto width = labelFont.getStringWidthFloat (juce::String (labels[i].text).toUpperCase());
+        const auto first = i == 0, last = i == std::size (labels) - 1;
+        const auto left = first ? x : last ? x - width : x - width / 2.0f;
+        return juce::Range<float> (left, left + width);
+    };
+    constexpr float labelGap = 3.0f;
+    const auto lastSpan = textSpan (std::size (labels) - 1);
+    auto drawnRight = -std::numeric_limits<float>::max();
     for (size_t i = 0; i < std::size (labels); ++i)
     {
-        const auto x = (int) frequencyToX (labels[i].hertz);
         const auto first = i == 0, last = i == std::size (labels) - 1;
+        const auto span = textSpan (i);
+        if (! first && ! last && (span.getStart() < drawnRight + labelGap || span.getEnd() + labelGap > lastSpan.getStart()))
+            continue;
+        drawnRight = span.getEnd();
+        const auto x = (int) frequencyToX (labels[i].hertz);
         juce::Rectangle<float> box ((float) (first ? x : last ? x - 32 : x - 16), bottom, 32.0f, 12.0f);
         if (params[cutoff] != nullptr && box.intersects (handleBox))
             box.translate (0.0f, -12.0f);
