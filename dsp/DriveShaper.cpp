@@ -173,6 +173,58 @@ float DriveShaper::process (float x) noexcept
     return y;
 }
 
+void DriveShaper::process (float* x, int n) noexcept
+{
+    if (n < 1)
+        return;
+    if (fadeRemaining > 0 || (mode != DriveMode::soft && gain > passThroughGain))
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = process (x[i]);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        x[i] = finiteOrZero (x[i]);
+    if (gain > passThroughGain)
+    {
+        processSoftRun (x, n);
+        return;
+    }
+    lastInput = lastOutput = x[n - 1];
+}
+
+void DriveShaper::processSoftRun (float* x, int n) noexcept
+{
+    // As soft() sample by sample, with the running values held in registers over the run: each
+    // sample's previous driven input is the last one's.
+    const auto g = (double) gain;
+    const auto inverse = inverseGain;
+    auto last = lastInput;
+    auto p = g * last;
+    auto memo = softTail;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto input = x[i];
+        const auto u = g * input;
+        if (std::abs (u - p) < 0.001)
+        {
+            x[i] = saturate ((float) u) * inverse;
+        }
+        else
+        {
+            const auto tailOfP = memo.recall (p, logCoshTail);
+            const auto tailOfU = memo.remember (u, logCoshTail (u));
+            const auto difference = (std::abs (u) - std::abs (p)) + (tailOfU - tailOfP);
+            x[i] = (float) (difference / (g * (u - p)));
+        }
+        last = input;
+        p = u;
+    }
+    softTail = memo;
+    lastInput = last;
+    lastOutput = x[n - 1];
+}
+
 // Kept out of line so the steady path above stays small.
 float DriveShaper::processFading (float x) noexcept
 {

@@ -44,6 +44,8 @@ struct DriveShaper
 
     float shape (int curve, float x) const noexcept;
     float process (float x) noexcept;
+    /** A block in place, as process on every sample. */
+    void process (float* x, int n) noexcept;
 
     /** Level make-up for a drive amount: +m dB per dB of drive, m depending on the curve. */
     static float autoMakeupGain (int curve, float driveDb) noexcept;
@@ -75,6 +77,7 @@ private:
     float fold (float x) const noexcept;
     void setWeightsToMode() noexcept;
     [[gnu::noinline]] float processFading (float x) noexcept;
+    void processSoftRun (float* x, int n) noexcept;
 
     mutable TermMemo softTail, foldCosine;
     float inverseGain = 1.0f;

@@ -21,6 +21,16 @@ inline float section (float x, float b0, float b1, float b2, float a1, float a2,
     return y;
 }
 
+// One section over a run, its state held in registers meanwhile; in may be out.
+void runSection (const float* in, float* out, int n, float b0, float b1, float b2, float a1, float a2,
+                 BandSplitter::State& state) noexcept
+{
+    auto s = state;
+    for (int i = 0; i < n; ++i)
+        out[i] = section (in[i], b0, b1, b2, a1, a2, s);
+    state = s;
+}
+
 void applyCrossover (BandSplitter& splitter, float requestedHz) noexcept
 {
     const auto f = std::clamp (requestedHz, 20.0f, (float) (0.45 * splitter.sampleRate));
@@ -69,6 +79,21 @@ void BandSplitter::splitThroughAllpass (float x, float& low, float& high) noexce
 }
 
 float BandSplitter::allpass (float x) noexcept { return allpass (x, allpassState); }
+
+void BandSplitter::splitThroughAllpass (const float* x, float* low, float* high, int n) noexcept
+{
+    // Section by section: each keeps its own state, so the order across sections does not matter.
+    runSection (x, low, n, lowB0, lowB1, lowB2, a1, a2, lowStates[0]);
+    runSection (low, low, n, lowB0, lowB1, lowB2, a1, a2, lowStates[1]);
+    runSection (x, high, n, a2, a1, 1.0f, a1, a2, sumState);
+    for (int i = 0; i < n; ++i)
+        high[i] -= low[i];
+}
+
+void BandSplitter::allpass (float* x, int n) noexcept
+{
+    runSection (x, x, n, a2, a1, 1.0f, a1, a2, allpassState);
+}
 
 float BandSplitter::allpass (float x, State& state) const noexcept
 {
@@ -186,5 +211,48 @@ float MultibandDrive::process (float x) noexcept
         return 0.0f;
     }
     return out;
+}
+
+void MultibandDrive::process (float* samples, int n) noexcept
+{
+    if (! enabled || mix <= 0.0f)
+        return;
+    for (int done = 0; done < n; done += runLength)
+        processRun (samples + done, std::min (runLength, n - done));
+}
+
+void MultibandDrive::processRun (float* x, int n) noexcept
+{
+    // Stage by stage over the run. A sample that comes out broken resets the block part way through
+    // the run: then the run is done again sample by sample from where it started.
+    const auto start = *this;
+    using Run = std::array<float, runLength>;
+    Run low, rest, mid, high, dry;
+    lowSplit.splitThroughAllpass (x, low.data(), rest.data(), n);
+    highSplit.splitThroughAllpass (rest.data(), mid.data(), high.data(), n);
+    highSplit.allpass (low.data(), n);
+    for (size_t i = 0; i < (size_t) n; ++i)
+        dry[i] = low[i] + mid[i] + high[i];
+
+    bands[0].process (low.data(), n);
+    bands[1].process (mid.data(), n);
+    bands[2].process (high.data(), n);
+    auto& out = rest; // free again
+    auto finite = true;
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        const auto y = low[i] + mid[i] + high[i];
+        out[i] = dry[i] + (y - dry[i]) * mix;
+        finite = finite && std::isfinite (out[i]);
+    }
+    if (finite)
+    {
+        std::copy_n (out.begin(), n, x);
+        return;
+    }
+
+    *this = start;
+    for (int i = 0; i < n; ++i)
+        x[i] = process (x[i]);
 }
 } // namespace corvane::dsp

@@ -44,6 +44,10 @@ struct BandSplitter
     float allpass (float x) noexcept;
     /** The same all-pass on a state of the caller's. */
     float allpass (float x, State& state) const noexcept;
+    /** splitThroughAllpass over a run: low and high may not alias x. */
+    void splitThroughAllpass (const float* x, float* low, float* high, int n) noexcept;
+    /** The all-pass over a run, in place. */
+    void allpass (float* x, int n) noexcept;
 };
 
 /**
@@ -74,7 +78,15 @@ struct MultibandDrive
     void setBandModes (int low, int mid, int high, int followedCurve) noexcept;
 
     float process (float x) noexcept;
+    /** A block in place, as process on every sample. */
+    void process (float* samples, int n) noexcept;
 
     static int resolveBandMode (int bandMode, int followedCurve) noexcept;
+
+    /** The block form works in runs of up to this many samples. */
+    static constexpr int runLength = 64;
+
+private:
+    void processRun (float* x, int n) noexcept;
 };
 } // namespace corvane::dsp

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+#include <vector>
+
 using namespace corvane;
 using dsp::DriveMode::diode;
 using dsp::DriveMode::fold;
@@ -306,6 +310,62 @@ TEST (MultibandDrive, AllpassSplitIsAsAccurateAsTheTextbookSplit)
                 fastError = std::max (fastError, (float) std::abs (fastHigh - exactHigh));
             }
             EXPECT_LT (fastError, 1.5f * textbookError) << sampleRate << " " << hz;
+        }
+    }
+}
+
+TEST (MultibandDrive, BlockFormMatchesTheSampleFormBitForBit)
+{
+    // Blocks of uneven length, with settings that take every path of the block form: the steady soft
+    // curve, undriven bands, the other curves, a curve fade that starts between blocks, a partial mix
+    // and a broken sample that resets the block part way through a run. The states must end alike
+    // too: the two copies go on sample by sample afterwards and still agree.
+    namespace M = dsp::BandDriveMode;
+    struct Case { const char* name; float low, mid, high, mix; int lowMode, midMode, highMode; bool fade; int brokenAt; };
+    const Case cases[] = {
+        { "soft", 12.0f, 9.0f, 6.0f, 1.0f, M::soft, M::soft, M::soft, false, -1 },
+        { "undriven bands", 0.0f, 18.0f, 0.0f, 0.6f, M::soft, M::soft, M::soft, false, -1 },
+        { "all curves", 20.0f, 8.0f, 14.0f, 1.0f, M::diode, M::fold, M::soft, false, -1 },
+        { "curve fade", 10.0f, 10.0f, 10.0f, 0.8f, M::soft, M::soft, M::soft, true, -1 },
+        { "broken sample", 24.0f, 3.0f, 12.0f, 1.0f, M::soft, M::fold, M::soft, false, 450 },
+    };
+    for (const auto& c : cases)
+    {
+        auto perSample = makeMultiband (180.0f, 2500.0f);
+        perSample.setMix (c.mix);
+        perSample.setBandAmounts (c.low, c.mid, c.high);
+        perSample.setBandModes (c.lowMode, c.midMode, c.highMode, soft);
+        for (auto& band : perSample.bands)
+            band.snapToMode (band.mode);
+        auto block = perSample;
+
+        // Slow in places, for the soft curve's branch at a near-constant input.
+        juce::Random random (5);
+        std::vector<float> signal (1500);
+        for (size_t n = 0; n < signal.size(); ++n)
+            signal[n] = 0.9f * (float) std::sin (0.013 * (double) n) + (n > 700 ? 0.3f * (random.nextFloat() - 0.5f) : 0.0f);
+        if (c.brokenAt >= 0)
+            signal[(size_t) c.brokenAt] = std::numeric_limits<float>::infinity();
+
+        auto blockOut = signal;
+        size_t done = 0;
+        for (int length : { 1, 63, 64, 65, 200, 3, 300, 804 })
+        {
+            if (c.fade && done == 396)
+                for (auto* drive : { &perSample, &block })
+                    drive->setBandModes (M::fold, M::diode, M::soft, soft);
+            block.process (blockOut.data() + done, length);
+            for (size_t n = done; n < done + (size_t) length; ++n)
+            {
+                const auto expected = perSample.process (signal[n]);
+                ASSERT_EQ (std::memcmp (&expected, &blockOut[n], sizeof (float)), 0) << c.name << " at " << n;
+            }
+            done += (size_t) length;
+        }
+        for (int n = 0; n < 200; ++n)
+        {
+            const auto x = 0.5f * (float) std::sin (0.2 * n);
+            ASSERT_EQ (perSample.process (x), block.process (x)) << c.name << " after, at " << n;
         }
     }
 }
