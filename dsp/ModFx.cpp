@@ -193,8 +193,14 @@ int ModFx::processPhaserRun (float* x, int n) noexcept
     using Run = std::array<float, phaserRunLength>;
     Run lfo, centre;
     std::array<Run, 4> corners;
+    const auto phaseStep = twoPi * rateHz / (float) sampleRate;
     for (size_t i = 0; i < (size_t) n; ++i)
-        lfo[i] = nextLfo();
+    {
+        lfo[i] = std::sin (lfoPhase + lfoPhaseOffset);
+        lfoPhase += phaseStep;
+        if (lfoPhase >= twoPi)
+            lfoPhase -= twoPi;
+    }
     for (size_t i = 0; i < (size_t) n; ++i)
         centre[i] = phaserCentre (lfo[i]);
     for (size_t k = 0; k < corners.size(); ++k)
@@ -204,13 +210,50 @@ int ModFx::processPhaserRun (float* x, int n) noexcept
             corners[k][i] = cornerCoefficient (ratio, centre[i]);
     }
 
+    // The stages and the tail follower run in registers: as runPhaserStages, enter and leave would.
+    std::array<float, 4> x1, y1;
+    for (size_t k = 0; k < stages.size(); ++k)
+    {
+        x1[k] = stages[k].x1;
+        y1[k] = stages[k].y1;
+    }
+    auto last = phaserLastOutput;
+    auto tail = tailLevel;
+    const auto loop = feedback, wetMix = mix;
     for (size_t i = 0; i < (size_t) n; ++i)
     {
-        const auto in = enter (x[i]);
-        const auto wet = runPhaserStages (in, { corners[0][i], corners[1][i], corners[2][i], corners[3][i] });
-        if (! leave (in, wet, x[i]))
-            return (int) i + 1; // reset: the next run starts the LFO again
+        const auto dry = finiteOrZero (x[i]);
+        tail = std::max (tail * tailDecayPerSample, std::abs (dry));
+        auto in = loop * last + dry;
+        for (size_t k = 0; k < 4; ++k)
+        {
+            const auto c = corners[k][i];
+            const auto y = x1[k] - c * in + c * y1[k];
+            x1[k] = in;
+            y1[k] = y;
+            in = y;
+        }
+        last = in;
+        const auto out = ((in + dry) - dry) * wetMix + dry;
+        if (! std::isfinite (out))
+        {
+            reset();
+            for (size_t k = 0; k < stages.size(); ++k)
+                stages[k].coefficient = corners[k][i];
+            x[i] = 0.0f;
+            return (int) i + 1; // the next run starts the LFO again
+        }
+        tail = std::max (tail, std::abs (out));
+        x[i] = out;
     }
+    for (size_t k = 0; k < stages.size(); ++k)
+    {
+        stages[k].coefficient = corners[k][(size_t) n - 1];
+        stages[k].x1 = x1[k];
+        stages[k].y1 = y1[k];
+    }
+    phaserLastOutput = last;
+    tailLevel = tail;
     return n;
 }
 } // namespace corvane::dsp
