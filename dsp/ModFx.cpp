@@ -109,7 +109,16 @@ float ModFx::process (float x) noexcept
 
 void ModFx::process (float* x, int n) noexcept
 {
-    if (! enabled || mix <= 0.0f || mode != ModFxMode::phaser)
+    if (! enabled || mix <= 0.0f)
+    {
+        // Only the tail moves, until it has decayed to nothing.
+        auto tail = tailLevel;
+        for (int i = 0; i < n && tail > 0.0f; ++i)
+            tail *= tailDecayPerSample;
+        tailLevel = tail;
+        return;
+    }
+    if (mode != ModFxMode::phaser)
     {
         for (int i = 0; i < n; ++i)
             x[i] = process (x[i]);

@@ -423,6 +423,17 @@ void OutputFxChain::limit (float* left, float* right, int numSamples) noexcept
     {
         if (limiterGain == 1.0f)
             return;
+        if (limiterGain + (1.0f - limiterGain) * releaseCoefficient == limiterGain)
+        {
+            // The release has come as near 1 as a float step allows and holds there: a plain gain.
+            const auto gain = limiterGain;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                left[i] *= gain;
+                right[i] *= gain;
+            }
+            return;
+        }
         for (int i = 0; i < numSamples; ++i)
         {
             limiterGain += (1.0f - limiterGain) * releaseCoefficient;

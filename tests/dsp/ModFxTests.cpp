@@ -82,6 +82,13 @@ TEST (ModFx, BypassedOrDryPassesTheInputAndTheTailDecays)
         EXPECT_EQ (fx.process (0.3f), 0.3f);
         EXPECT_EQ (fx.process (-0.6f), -0.6f);
         EXPECT_FLOAT_EQ (fx.tailLevel, enabled ? tail * 0.995f * 0.995f : 0.0f); // switching off resets
+
+        // A block passes untouched, its tail decaying as sample by sample.
+        std::array<float, 3> block { 0.1f, -0.2f, 0.4f };
+        const auto before = fx.tailLevel;
+        fx.process (block.data(), (int) block.size());
+        EXPECT_EQ (block, (std::array<float, 3> { 0.1f, -0.2f, 0.4f }));
+        EXPECT_EQ (fx.tailLevel, before * 0.995f * 0.995f * 0.995f);
     }
 }
 

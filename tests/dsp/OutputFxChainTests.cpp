@@ -276,6 +276,30 @@ TEST (OutputFxChain, LimiterCatchesAtOnceAndReleases)
     }
 }
 
+TEST (OutputFxChain, LimiterReleaseEndsBitForBitAsTheSampleBySamplePath)
+{
+    // The release creeps towards 1 until a float step no longer moves it, just below 1: from there the
+    // block path holds the gain, and must go on giving what the per-sample limiter gives.
+    std::array<ChainFixture, 2> f;
+    f[1].chain.skipSilentEffects = false;
+    std::vector<float> signal (60000);
+    for (size_t n = 0; n < signal.size(); ++n)
+        signal[n] = n % 20000 == 0 ? 2.0f : 0.3f * (float) std::sin (0.01 * (double) n);
+    std::array<juce::AudioBuffer<float>, 2> out;
+    for (size_t i = 0; i < f.size(); ++i)
+    {
+        f[i].parameters.set ("limiterCeilingDb", -0.3f);
+        f[i].parameters.set ("limiterReleaseMs", 5.0f);
+        f[i].start();
+        out[i] = f[i].run (signal, signal);
+    }
+    const auto gain = f[0].chain.limiterGain;
+    EXPECT_LT (gain, 1.0f);
+    EXPECT_EQ (gain + (1.0f - gain) * f[0].chain.releaseCoefficient, gain);
+    for (int n = 0; n < (int) signal.size(); ++n)
+        ASSERT_EQ (out[0].getSample (1, n), out[1].getSample (1, n)) << n;
+}
+
 TEST (OutputFxChain, LimiterSettingsFallBackAndClamp)
 {
     struct Case { float ceilingRaw, releaseRaw, ceilingDb, releaseMs; };
