@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -230,24 +231,48 @@ void ModulationMatrix::bindParameters (const VoiceParameterSource& source)
     }
     for (int k = 0; k < numMacroRows; ++k)
         bindTargets (macroParameters[(size_t) k], "macro" + juce::String (k + 1));
+    rawValuesKnown = false;
 }
 
-ModSlot ModulationMatrix::readRow (const RowParameters& parameters) noexcept
+ModSlot ModulationMatrix::rowFromRawValues (const float* raw) noexcept
 {
     ModSlot row;
-    row.source = (int) readRaw (parameters.source);
-    row.mode = (int) readRaw (parameters.mode);
-    row.curve = (int) readRaw (parameters.curve);
+    row.source = (int) raw[0];
+    row.mode = (int) raw[1];
+    row.curve = (int) raw[2];
     for (size_t j = 0; j < row.targets.size(); ++j)
     {
-        row.targets[j].destination = (int) readRaw (parameters.destinations[j]);
-        row.targets[j].depth = boundedDepth (readRaw (parameters.depths[j]));
+        row.targets[j].destination = (int) raw[3 + 2 * j];
+        row.targets[j].depth = boundedDepth (raw[4 + 2 * j]);
     }
     return row;
 }
 
+void ModulationMatrix::readRawValues (const RowParameters& parameters, float* raw) noexcept
+{
+    raw[0] = readRaw (parameters.source);
+    raw[1] = readRaw (parameters.mode);
+    raw[2] = readRaw (parameters.curve);
+    for (size_t j = 0; j < 8; ++j)
+    {
+        raw[3 + 2 * j] = readRaw (parameters.destinations[j]);
+        raw[4 + 2 * j] = readRaw (parameters.depths[j]);
+    }
+}
+
 void ModulationMatrix::updateSlots() noexcept
 {
+    // The rows are a plain function of the raw values: the same bits give the same rows.
+    RawRowValues raw;
+    for (size_t i = 0; i < (size_t) numSlots; ++i)
+        readRawValues (slotParameters[i], raw.data() + i * rawValuesPerRow);
+    for (size_t k = 0; k < (size_t) numMacroRows; ++k)
+        readRawValues (macroParameters[k], raw.data() + (numSlots + k) * rawValuesPerRow);
+    if (rawValuesKnown && std::memcmp (raw.data(), lastRawValues.data(), sizeof (raw)) == 0)
+        return;
+    lastRawValues = raw;
+    rawValuesKnown = true;
+
     // Rows as they were keep their prepared form and lists: the next sample rebuilds their outputs.
     auto changed = false;
     const auto update = [&changed] (ModSlot& row, PreparedRow& prepared, const ModSlot& read)
@@ -259,10 +284,10 @@ void ModulationMatrix::updateSlots() noexcept
         changed = true;
     };
     for (size_t i = 0; i < (size_t) numSlots; ++i)
-        update (slots[i], preparedSlots[i], readRow (slotParameters[i]));
+        update (slots[i], preparedSlots[i], rowFromRawValues (raw.data() + i * rawValuesPerRow));
     for (size_t k = 0; k < (size_t) numMacroRows; ++k)
     {
-        auto row = readRow (macroParameters[k]);
+        auto row = rowFromRawValues (raw.data() + (numSlots + k) * rawValuesPerRow);
         row.source = ModSource::macro1 + (int) k; // a macro row's source is its macro
         row.mode = MatrixMode::up;
         row.curve = MatrixCurve::linear;
@@ -278,6 +303,7 @@ void ModulationMatrix::setSlot (int index, const ModSlot& slot) noexcept
         return;
     slots[(size_t) index] = slot;
     preparedSlots[(size_t) index] = prepareRow (slot);
+    rawValuesKnown = false; // the next update reads the parameters over this row
     collectWrittenOutputs();
 }
 
@@ -287,6 +313,7 @@ void ModulationMatrix::setMacroRow (int index, const ModSlot& row) noexcept
         return;
     macroRows[(size_t) index] = row;
     preparedMacroRows[(size_t) index] = prepareRow (row);
+    rawValuesKnown = false; // the next update reads the parameters over this row
     collectWrittenOutputs();
 }
 

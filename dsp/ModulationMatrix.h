@@ -235,7 +235,8 @@ private:
         std::array<int, ModSource::count> stillSources {};
     };
 
-    static ModSlot readRow (const RowParameters& parameters) noexcept;
+    /** A row from its raw values, as readRawValues lays them out. */
+    static ModSlot rowFromRawValues (const float* raw) noexcept;
     static PreparedRow prepareRow (const ModSlot& row) noexcept;
     float shapedValue (const ValueShape& shape) const noexcept;
     void evaluateRow (const PreparedRow& row, float* slotSum) noexcept;
@@ -273,6 +274,12 @@ private:
     std::array<PreparedRow, numMacroRows> preparedMacroRows {};
     std::array<RowParameters, numSlots> slotParameters {};
     std::array<RowParameters, numMacroRows> macroParameters {};
+    // The raw values the rows were last read from, bit for bit: while none moves, the rows stand.
+    static constexpr size_t rawValuesPerRow = 3 + 2 * 8;
+    using RawRowValues = std::array<float, (size_t) numRows * rawValuesPerRow>;
+    RawRowValues lastRawValues {};
+    bool rawValuesKnown = false;
+    static void readRawValues (const RowParameters& parameters, float* raw) noexcept;
     SourceValues sourceValues {}; // as given, but for off at 0: each read holds a value to its range
     ModulationOffsets currentOffsets;
     ModulationAbsolutes currentAbsolutes;

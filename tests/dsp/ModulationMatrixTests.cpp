@@ -368,6 +368,11 @@ TEST (ModulationMatrix, RowsFollowTheirParametersFromChunkToChunk)
         matrix.evaluate (sources, false);
         EXPECT_FLOAT_EQ (matrix.offsets().get (Dst::cutoff), step.cutoff) << (step.parameterId != nullptr ? step.parameterId : "-");
     }
+
+    // A row set directly gives way to its parameters at the next chunk, though none of them moved.
+    matrix.setSlot (0, slot (Src::lfo1, Mode::up, 0, { { Dst::cutoff, 1.0f } }));
+    matrix.updateSlots();
+    EXPECT_EQ (matrix.getSlot (0).source, Src::off);
 }
 
 // A row that reaches nothing need not be evaluated every sample, whatever its source.
