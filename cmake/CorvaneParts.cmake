@@ -1,8 +1,8 @@
-# The engine and the widget library as parts of their own. Each compiles with exactly the flags and
-# definitions of the shared code (so its machine code is the same), but sees only its own folder of
-# the repository: an engine source that includes a processor or editor header does not build.
-# Their objects go into the shared-code library, so the framework stays compiled once and every
-# deliverable links as before.
+# The engine, the widget library, the processor and the editor as parts of their own. Each compiles
+# with exactly the flags and definitions of the shared code (so its machine code is the same), but
+# sees only its own folder of the repository and the folders of the parts it links: a processor
+# source that includes an editor header does not build. Their objects go into the shared-code
+# library, so the framework stays compiled once and every deliverable links as before.
 
 # An include root holding only the named folders of the repository, as links.
 function(corvane_make_include_root root)
@@ -12,9 +12,10 @@ function(corvane_make_include_root root)
     endforeach()
 endfunction()
 
-# part: the target; shared: the shared-code target; folder: the part's own folder.
+# part: the target; shared: the shared-code target; folder: the part's own folder (with its
+# subfolders). A part that links another sees that part's folder too.
 function(corvane_add_part part shared folder)
-    file(GLOB part_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    file(GLOB_RECURSE part_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
     add_library(${part} OBJECT ${part_sources})
     set(root ${PROJECT_BINARY_DIR}/include-roots/${part})
     corvane_make_include_root(${root} ${folder})
@@ -22,6 +23,7 @@ function(corvane_add_part part shared folder)
     target_include_directories(${part} PRIVATE
         "$<FILTER:$<TARGET_PROPERTY:${shared},INCLUDE_DIRECTORIES>,EXCLUDE,^${PROJECT_SOURCE_DIR}/?$>"
         ${root})
+    target_include_directories(${part} INTERFACE ${root})
     target_compile_definitions(${part} PRIVATE $<TARGET_PROPERTY:${shared},COMPILE_DEFINITIONS>)
     target_compile_options(${part} PRIVATE $<TARGET_PROPERTY:${shared},COMPILE_OPTIONS>)
     foreach(property POSITION_INDEPENDENT_CODE VISIBILITY_INLINES_HIDDEN CXX_VISIBILITY_PRESET)

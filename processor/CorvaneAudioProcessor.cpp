@@ -1,8 +1,8 @@
 #include "processor/CorvaneAudioProcessor.h"
 
+#include "processor/EditorFactory.h"
 #include "processor/ParameterLayout.h"
 #include "processor/StateIO.h"
-#include "ui/Editor.h"
 
 CorvaneAudioProcessor::CorvaneAudioProcessor()
     : juce::AudioProcessor (createBusesProperties()),
@@ -118,7 +118,7 @@ bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
     return main == juce::AudioChannelSet::stereo() || main == juce::AudioChannelSet::mono();
 }
 
-juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor() { return new corvane::ui::Editor (*this); }
+juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor() { return corvane::createProcessorEditor (*this); }
 
 //==================================================================================================
 void CorvaneAudioProcessor::timerCallback() { reportLearnedParameterChanges(); }
