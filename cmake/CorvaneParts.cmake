@@ -12,6 +12,21 @@ function(corvane_make_include_root root)
     endforeach()
 endfunction()
 
+# Compiles target exactly as the shared-code target compiles (include path without the repository's
+# root, definitions, options, code generation), so that its machine code is the same.
+function(corvane_compile_like_shared_code target shared)
+    target_include_directories(${target} PRIVATE
+        "$<FILTER:$<TARGET_PROPERTY:${shared},INCLUDE_DIRECTORIES>,EXCLUDE,^${PROJECT_SOURCE_DIR}/?$>")
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${shared},COMPILE_DEFINITIONS>)
+    target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:${shared},COMPILE_OPTIONS>)
+    foreach(property POSITION_INDEPENDENT_CODE VISIBILITY_INLINES_HIDDEN CXX_VISIBILITY_PRESET)
+        get_target_property(value ${shared} ${property})
+        if(NOT value STREQUAL "value-NOTFOUND")
+            set_target_properties(${target} PROPERTIES ${property} "${value}")
+        endif()
+    endforeach()
+endfunction()
+
 # part: the target; shared: the shared-code target; folder: the part's own folder (with its
 # subfolders). A part that links another sees that part's folder too.
 function(corvane_add_part part shared folder)
@@ -19,18 +34,14 @@ function(corvane_add_part part shared folder)
     add_library(${part} OBJECT ${part_sources})
     set(root ${PROJECT_BINARY_DIR}/include-roots/${part})
     corvane_make_include_root(${root} ${folder})
-    # The shared code's include path without the repository's root, then the part's own root.
-    target_include_directories(${part} PRIVATE
-        "$<FILTER:$<TARGET_PROPERTY:${shared},INCLUDE_DIRECTORIES>,EXCLUDE,^${PROJECT_SOURCE_DIR}/?$>"
-        ${root})
-    target_include_directories(${part} INTERFACE ${root})
-    target_compile_definitions(${part} PRIVATE $<TARGET_PROPERTY:${shared},COMPILE_DEFINITIONS>)
-    target_compile_options(${part} PRIVATE $<TARGET_PROPERTY:${shared},COMPILE_OPTIONS>)
-    foreach(property POSITION_INDEPENDENT_CODE VISIBILITY_INLINES_HIDDEN CXX_VISIBILITY_PRESET)
-        get_target_property(value ${shared} ${property})
-        if(NOT value STREQUAL "value-NOTFOUND")
-            set_target_properties(${part} PROPERTIES ${property} "${value}")
-        endif()
-    endforeach()
+    corvane_compile_like_shared_code(${part} ${shared})
+    target_include_directories(${part} PRIVATE ${root} INTERFACE ${root})
     target_sources(${shared} PRIVATE $<TARGET_OBJECTS:${part}>)
+endfunction()
+
+# The framework's objects for the named modules, as the shared-code target compiled them: a program
+# that links these and a part uses no more of the framework, and compiles none of it again.
+function(corvane_framework_objects out shared)
+    list(JOIN ARGN "|" modules)
+    set(${out} "$<FILTER:$<TARGET_OBJECTS:${shared}>,INCLUDE,/(${modules})/[^/]*\\.cpp\\.o(bj)?$>" PARENT_SCOPE)
 endfunction()
