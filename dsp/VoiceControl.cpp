@@ -66,40 +66,40 @@ void Voice::updateParameterTargets() noexcept
     set (sDrive, raw (P::drive));
     set (sOsc2Detune, raw (P::osc2Detune));
     set (sOsc2DetuneHz, raw (P::osc2DetuneHz));
-    setClamped (sStereoWidth, raw (P::stereoWidth), 0.0f, 1.0f);
-    setClamped (sOsc1Dcw, raw (P::osc1DcwDepth), 0.0f, 1.0f);
-    setClamped (sOsc2Dcw, raw (follow ? P::osc1DcwDepth : P::osc2DcwDepth), 0.0f, 1.0f);
-    setClamped (sDrift, raw (P::oscDrift), 0.0f, 1.0f);
-    setClamped (sSubDcw, raw (P::subDcwDepth), 0.0f, 1.0f);
+    setWithin (sStereoWidth, raw (P::stereoWidth), Bounds::stereoWidth);
+    setWithin (sOsc1Dcw, raw (P::osc1DcwDepth), Bounds::osc1DcwDepth);
+    setWithin (sOsc2Dcw, raw (follow ? P::osc1DcwDepth : P::osc2DcwDepth), Bounds::osc2DcwDepth);
+    setWithin (sDrift, raw (P::oscDrift), Bounds::oscDrift);
+    setWithin (sSubDcw, raw (P::subDcwDepth), Bounds::subDcwDepth);
     multiplicative[mCutoff].setTargetValue (Bounds::filterCutoff.clamp (raw (P::filterCutoff)));
-    setClamped (sResonance, raw (P::filterReso), 0.0f, 1.0f);
+    setWithin (sResonance, raw (P::filterReso), Bounds::filterReso);
     set (sFilterEnvAmount, raw (P::filterEnvAmount));
     set (sModWheel, modWheel.load (std::memory_order_relaxed));
     set (sPressure, pressure.load (std::memory_order_relaxed));
     set (sBend, bendSemitones);
     setWithin (sLfoRate, raw (P::lfo1Rate), Bounds::lfo1Rate);
-    setClamped (sLfoDepth, raw (P::lfo1Depth), 0.0f, 1.0f);
+    setWithin (sLfoDepth, raw (P::lfo1Depth), Bounds::lfo1Depth);
     setWithin (sLfoPhase, raw (P::lfo1Phase), Bounds::lfo1Phase);
     set (sNoiseLevel, dbToGain (raw (P::noiseLevel), silentLevelDb));
-    setClamped (sNoiseRouting, raw (P::noiseRouting), 0.0f, 1.0f);
+    setWithin (sNoiseRouting, raw (P::noiseRouting), Bounds::noiseRouting);
     setWithin (sOsc1PulseWidth, raw (P::osc1PulseWidth), Bounds::osc1PulseWidth);
     setWithin (sOsc2PulseWidth, raw (follow ? P::osc1PulseWidth : P::osc2PulseWidth), Bounds::osc2PulseWidth);
     const auto osc1Pitch = raw (P::osc1Semitone) + raw (P::osc1Fine) * 0.01f;
     set (sOsc1Pitch, osc1Pitch);
     set (sOsc2Pitch, follow ? osc1Pitch : raw (P::osc2Semitone) + raw (P::osc2Fine) * 0.01f);
     set (sDriveGain, dbToGain (raw (P::driveGain), silentLevelDb));
-    setClamped (sDriveMix, raw (P::driveMix), 0.0f, 1.0f);
+    setWithin (sDriveMix, raw (P::driveMix), Bounds::driveMix);
     set (sFilterEnable, rawSwitch (P::filterEnabled) ? 1.0f : 0.0f);
-    setClamped (sSubDriveSend, raw (P::subDriveSend, 1.0f), 0.0f, 1.0f);
+    setWithin (sSubDriveSend, raw (P::subDriveSend, Bounds::subDriveSend.defaultValue), Bounds::subDriveSend);
     set (sMonoLowEnable, rawSwitch (P::monoLowEnabled, true) ? 1.0f : 0.0f);
     setWithin (sMonoLowFreq, raw (P::monoLowFreq, Bounds::monoLowFreq.defaultValue), Bounds::monoLowFreq);
     setWithin (sReeseBeat, raw (P::reeseBeat), Bounds::reeseBeat);
-    setClamped (sReeseSpread, raw (P::reeseSpread), 0.0f, 1.0f);
-    setClamped (sMorph, raw (P::pdMorphAmount), 0.0f, 1.0f);
-    setClamped (sPhaseMix, raw (P::phaseMix, 0.5f), 0.0f, 1.0f);
-    setClamped (sPhaseStereo, raw (P::phaseStereo), 0.0f, 1.0f);
-    setClamped (sPhaseNotch, raw (P::phaseNotch, 1.0f), 0.0f, 1.0f);
-    setClamped (sFeedbackAmount, raw (P::feedbackAmount), 0.0f, 1.0f);
+    setWithin (sReeseSpread, raw (P::reeseSpread), Bounds::reeseSpread);
+    setWithin (sMorph, raw (P::pdMorphAmount), Bounds::pdMorphAmount);
+    setWithin (sPhaseMix, raw (P::phaseMix, Bounds::phaseMix.defaultValue), Bounds::phaseMix);
+    setWithin (sPhaseStereo, raw (P::phaseStereo), Bounds::phaseStereo);
+    setWithin (sPhaseNotch, raw (P::phaseNotch, Bounds::phaseNotch.defaultValue), Bounds::phaseNotch);
+    setWithin (sFeedbackAmount, raw (P::feedbackAmount), Bounds::feedbackAmount);
     setWithin (sFeedbackTone, raw (P::feedbackTone, Bounds::feedbackTone.defaultValue), Bounds::feedbackTone);
 
     const auto envelopeTime = [this] (VoiceEnvelope family, int stage, float fallback)
@@ -107,24 +107,24 @@ void Voice::updateParameterTargets() noexcept
         const auto* value = envelopeValues[(size_t) family][(size_t) stage];
         return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
     };
-    setClamped (sFilterAttack, envelopeTime (VoiceEnvelope::filter, 0, 0.005f), 0.001f, 8.0f);
-    setClamped (sFilterDecay, envelopeTime (VoiceEnvelope::filter, 1, 0.5f), 0.001f, 8.0f);
-    setClamped (sFilterSustain, envelopeTime (VoiceEnvelope::filter, 2, 0.6f), 0.0f, 1.0f);
-    setClamped (sFilterRelease, envelopeTime (VoiceEnvelope::filter, 3, 0.3f), 0.001f, 8.0f);
+    setWithin (sFilterAttack, envelopeTime (VoiceEnvelope::filter, 0, Bounds::filterEnvelope.attack.defaultValue), Bounds::filterEnvelope.attack);
+    setWithin (sFilterDecay, envelopeTime (VoiceEnvelope::filter, 1, Bounds::filterEnvelope.decay.defaultValue), Bounds::filterEnvelope.decay);
+    setWithin (sFilterSustain, envelopeTime (VoiceEnvelope::filter, 2, Bounds::filterEnvelope.sustain.defaultValue), Bounds::filterEnvelope.sustain);
+    setWithin (sFilterRelease, envelopeTime (VoiceEnvelope::filter, 3, Bounds::filterEnvelope.release.defaultValue), Bounds::filterEnvelope.release);
 
-    setClamped (sMbdMix, raw (P::mbdMix, 1.0f), 0.0f, 1.0f);
+    setWithin (sMbdMix, raw (P::mbdMix, Bounds::mbdMix.defaultValue), Bounds::mbdMix);
     setWithin (sMbdLow, raw (P::mbdLowAmount), Bounds::mbdLowAmount);
     setWithin (sMbdMid, raw (P::mbdMidAmount), Bounds::mbdMidAmount);
     setWithin (sMbdHigh, raw (P::mbdHighAmount), Bounds::mbdHighAmount);
     multiplicative[mMbdLowCross].setTargetValue (Bounds::mbdLowCross.clamp (raw (P::mbdLowCross, Bounds::mbdLowCross.defaultValue)));
     multiplicative[mMbdHighCross].setTargetValue (Bounds::mbdHighCross.clamp (raw (P::mbdHighCross, Bounds::mbdHighCross.defaultValue)));
     setWithin (sModFxRate, raw (P::modFxRate, Bounds::modFxRate.defaultValue), Bounds::modFxRate);
-    setClamped (sModFxDepth, raw (P::modFxDepth, 0.5f), 0.0f, 1.0f);
+    setWithin (sModFxDepth, raw (P::modFxDepth, Bounds::modFxDepth.defaultValue), Bounds::modFxDepth);
     setWithin (sModFxFeedback, raw (P::modFxFeedback), Bounds::modFxFeedback);
-    setClamped (sModFxMix, raw (P::modFxMix, 0.5f), 0.0f, 1.0f);
+    setWithin (sModFxMix, raw (P::modFxMix, Bounds::modFxMix.defaultValue), Bounds::modFxMix);
     setWithin (sTilt, raw (P::postEqTilt), Bounds::postEqTilt);
     multiplicative[mNotchHz].setTargetValue (Bounds::postEqNotchHz.clamp (raw (P::postEqNotchHz, Bounds::postEqNotchHz.defaultValue)));
-    setClamped (sNotchDepth, raw (P::postEqNotchDepth), 0.0f, 1.0f);
+    setWithin (sNotchDepth, raw (P::postEqNotchDepth), Bounds::postEqNotchDepth);
 }
 
 //==================================================================================================
@@ -437,7 +437,7 @@ void Voice::updateFilter (float filterEnvelope) noexcept
     const auto envAmount = smoothedOr (Dest::filterEnv, sFilterEnvAmount, [] (float v) { return clamp01 (v) * 96.0f - 48.0f; });
     const auto envelopeScale = envAmount * heardNote.filterEnvScale + mod.offset (Dest::filterEnv);
     filterEnvelopeScaled = envelopeScale != 0.0f;
-    const auto cutoff = juce::jlimit (20.0f, 20000.0f, cutoffBase * cutoffRatio (envelopeScale * filterEnvelope + mod.offset (Dest::cutoff), semitoneRatio));
+    const auto cutoff = Bounds::filterCutoff.clamp (cutoffBase * cutoffRatio (envelopeScale * filterEnvelope + mod.offset (Dest::cutoff), semitoneRatio));
     const auto resonance = clamp01 (smoothedOr (Dest::resonance, sResonance, identity) + mod.offset (Dest::resonance));
     const auto phaseMix = clamp01 (smoothedOr (Dest::phaseMix, sPhaseMix, identity) + mod.offset (Dest::phaseMix));
     const auto phaseNotch = clamp01 (smoothedOr (Dest::phaseNotch, sPhaseNotch, identity) + mod.offset (Dest::phaseNotch));
