@@ -180,7 +180,8 @@ private:
         and the host is told, so that it offers to save the project. Message thread. */
     void markEditedBesideParameters();
 
-    PerformEngine perform;
+    corvane::StepPattern pattern;
+    PerformEngine perform { pattern };
     std::array<std::atomic<float>*, 12> performValues {};
     corvane::HeldNoteStack heldNotes;
 

@@ -45,27 +45,27 @@ void CorvaneAudioProcessor::updatePerformParameters()
 }
 
 //==================================================================================================
-int CorvaneAudioProcessor::getStepCount() const { return perform.getStepCount(); }
+int CorvaneAudioProcessor::getStepCount() const { return pattern.getStepCount(); }
 
 void CorvaneAudioProcessor::setStepCount (int count)
 {
-    perform.setStepCount (count);
+    pattern.setStepCount (count);
     markEditedBesideParameters();
 }
 
-int CorvaneAudioProcessor::getStepNote (int index) const { return perform.getStep (index).note; }
-int CorvaneAudioProcessor::getStepFlags (int index) const { return perform.getStep (index).flags; }
-float CorvaneAudioProcessor::getStepVelocity (int index) const { return perform.getStep (index).velocity; }
+int CorvaneAudioProcessor::getStepNote (int index) const { return pattern.getStep (index).note; }
+int CorvaneAudioProcessor::getStepFlags (int index) const { return pattern.getStep (index).flags; }
+float CorvaneAudioProcessor::getStepVelocity (int index) const { return pattern.getStep (index).velocity; }
 
 void CorvaneAudioProcessor::setStep (int index, int note, bool tie, bool accent, float velocity)
 {
-    perform.setStep (index, { note, (accent ? 2 : 0) + (tie ? 1 : 0), velocity });
+    pattern.setStep (index, { note, (accent ? 2 : 0) + (tie ? 1 : 0), velocity });
     markEditedBesideParameters();
 }
 
 void CorvaneAudioProcessor::clearPattern()
 {
-    perform.clearPattern();
+    pattern.clear();
     markEditedBesideParameters();
 }
 

@@ -531,54 +531,6 @@ void CorvaneAudioProcessor::restoreMacroValuesFromParameters()
 }
 
 //==================================================================================================
-void CorvaneAudioProcessor::writePatternToState (juce::ValueTree& tree) const
-{
-    corvane::presets::removeAllChildrenOfType (tree, ids::pattern);
+void CorvaneAudioProcessor::writePatternToState (juce::ValueTree& tree) const { pattern.writeToState (tree); }
 
-    juce::ValueTree pattern (ids::pattern, { { ids::stepCount, perform.getStepCount() } });
-    for (int i = 0; i < PerformEngine::maxSteps; ++i)
-    {
-        const auto step = perform.getStep (i);
-        if (step.note < 0)
-            continue;
-        pattern.appendChild (juce::ValueTree (ids::step, { { ids::index, i },
-                                                           { ids::note, step.note },
-                                                           { ids::tie, (step.flags & 1) != 0 },
-                                                           { ids::accent, (step.flags & 2) != 0 },
-                                                           { ids::vel, (double) step.velocity } }),
-                             nullptr);
-    }
-    tree.appendChild (pattern, nullptr);
-}
-
-void CorvaneAudioProcessor::readPatternFromState (const juce::ValueTree& tree)
-{
-    constexpr PatternStep emptyStep {};
-    std::array<PatternStep, PerformEngine::maxSteps> steps;
-    steps.fill (emptyStep);
-    int stepCount = 16;
-
-    if (const auto pattern = tree.getChildWithName (ids::pattern); pattern.isValid())
-    {
-        stepCount = juce::jlimit (1, PerformEngine::maxSteps, (int) pattern.getProperty (ids::stepCount, 16));
-
-        for (const auto& step : pattern)
-        {
-            if (! step.hasType (ids::step))
-                continue;
-            const int index = step.getProperty (ids::index, -1);
-            const int note = step.getProperty (ids::note, -1);
-            if (index < 0 || index >= PerformEngine::maxSteps || note < 0)
-                continue;
-
-            const auto flags = ((bool) step.getProperty (ids::accent, false) ? 2 : 0)
-                               + ((bool) step.getProperty (ids::tie, false) ? 1 : 0);
-            const auto velocity = corvane::presets::finiteOr (step[ids::vel], emptyStep.velocity);
-            steps[(size_t) index] = { juce::jmin (note, 127), flags, juce::jlimit (0.0f, 1.0f, velocity) };
-        }
-    }
-
-    for (int i = 0; i < PerformEngine::maxSteps; ++i)
-        perform.setStep (i, steps[(size_t) i]);
-    perform.setStepCount (stepCount);
-}
+void CorvaneAudioProcessor::readPatternFromState (const juce::ValueTree& tree) { pattern.readFromState (tree); }
