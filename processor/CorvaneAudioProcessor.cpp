@@ -30,10 +30,6 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
         if (parameter != nullptr)
             apvts.addParameterListener (parameter->getParameterID(), &dirtyTracker);
 
-    {
-        const juce::ScopedLock lock (macroLock);
-        macroDefinitions = defaultMacroDefinitions();
-    }
     loadInitPreset();
 
     startTimerHz (30);
@@ -66,12 +62,7 @@ void CorvaneAudioProcessor::cacheParameters()
     }
 
     lfoSyncBpmValue = apvts.getRawParameterValue ("lfoSyncBpm");
-    for (int k = 0; k < numMacros; ++k)
-    {
-        const auto id = "macro" + juce::String (k + 1) + "Value";
-        macroValueRaw[(size_t) k] = apvts.getRawParameterValue (id);
-        macroValueParameter[(size_t) k] = apvts.getParameter (id);
-    }
+    macroBank.bind (apvts);
 }
 
 int CorvaneAudioProcessor::indexOfParameter (const juce::String& identifier) const
