@@ -13,10 +13,25 @@ function(corvane_make_include_root root)
 endfunction()
 
 # Compiles target exactly as the shared-code target compiles (include path without the repository's
-# root, definitions, options, code generation), so that its machine code is the same.
+# root, definitions, options, code generation), so that its machine code is the same. With MODULES,
+# the framework's folder leaves the include path for a root holding only the named modules: a header
+# of any other module (the GUI's, say) does not build.
 function(corvane_compile_like_shared_code target shared)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "MODULES")
+    set(excluded "^${PROJECT_SOURCE_DIR}/?$")
+    if(arg_MODULES)
+        set(excluded "${excluded}|^${JUCE_MODULES_DIR}(/|$)")
+    endif()
     target_include_directories(${target} PRIVATE
-        "$<FILTER:$<TARGET_PROPERTY:${shared},INCLUDE_DIRECTORIES>,EXCLUDE,^${PROJECT_SOURCE_DIR}/?$>")
+        "$<FILTER:$<TARGET_PROPERTY:${shared},INCLUDE_DIRECTORIES>,EXCLUDE,${excluded}>")
+    if(arg_MODULES)
+        set(modules_root ${PROJECT_BINARY_DIR}/include-roots/${target}-framework)
+        file(MAKE_DIRECTORY ${modules_root})
+        foreach(module IN LISTS arg_MODULES)
+            file(CREATE_LINK ${JUCE_MODULES_DIR}/${module} ${modules_root}/${module} SYMBOLIC)
+        endforeach()
+        target_include_directories(${target} PRIVATE ${modules_root})
+    endif()
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${shared},COMPILE_DEFINITIONS>)
     target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:${shared},COMPILE_OPTIONS>)
     foreach(property POSITION_INDEPENDENT_CODE VISIBILITY_INLINES_HIDDEN CXX_VISIBILITY_PRESET)
@@ -28,13 +43,14 @@ function(corvane_compile_like_shared_code target shared)
 endfunction()
 
 # part: the target; shared: the shared-code target; folder: the part's own folder (with its
-# subfolders). A part that links another sees that part's folder too.
+# subfolders); MODULES: the framework modules it may see (all when none are named). A part that
+# links another sees that part's folder too.
 function(corvane_add_part part shared folder)
     file(GLOB_RECURSE part_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
     add_library(${part} OBJECT ${part_sources})
     set(root ${PROJECT_BINARY_DIR}/include-roots/${part})
     corvane_make_include_root(${root} ${folder})
-    corvane_compile_like_shared_code(${part} ${shared})
+    corvane_compile_like_shared_code(${part} ${shared} ${ARGN})
     target_include_directories(${part} PRIVATE ${root} INTERFACE ${root})
     target_sources(${shared} PRIVATE $<TARGET_OBJECTS:${part}>)
 endfunction()
