@@ -24,7 +24,7 @@ float smallExp2 (float x) noexcept
     return 1.0f + y * (1.0f + y * (0.5f + y * (1.0f / 6.0f + y * (1.0f / 24.0f + y * (1.0f / 120.0f)))));
 }
 
-float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
+float clamp01 (float v) noexcept { return Bounds::unit.clamp (v); }
 
 /** Maps 0..1 logarithmically onto low..high. */
 float logMap (float v, float low, float high) noexcept
@@ -281,7 +281,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     ampGain[(size_t) i] = outGain * ae * mod.absoluteOr (Dest::amp, 1.0f, identity) * mod.amplitude();
 
     // What the matrix does to the LFO's rate and depth, applied at the next sample.
-    lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return logMap (v, 0.05f, 20.0f) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
+    lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return logMap (v, Bounds::lfo1Rate.low, Bounds::lfo1Rate.high) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
     lfoDepthDelta = mod.absoluteOr (Dest::lfo1Depth, 0.0f, [lfoDepthKnob] (float v) { return v - lfoDepthKnob; }) + mod.offset (Dest::lfo1Depth);
 
     // Noise split between before and after the shaping stages.
@@ -387,10 +387,10 @@ void Voice::updateTimbre (const ControlFrame& frame) noexcept
     const auto subDcw = clamp01 (smoothedOr (Dest::subDcw, sSubDcw, identity) + mod.offset (Dest::subDcw));
 
     const auto pwMap = [] (float v) { return clamp01 (v) * 0.9f + 0.05f; };
-    const auto osc1Pw = juce::jlimit (0.05f, 0.95f, smoothedOr (Dest::osc1Pw, sOsc1PulseWidth, pwMap) + mod.offset (Dest::osc1Pw));
+    const auto osc1Pw = Bounds::osc1PulseWidth.clamp (smoothedOr (Dest::osc1Pw, sOsc1PulseWidth, pwMap) + mod.offset (Dest::osc1Pw));
     const auto osc2PwBase = mod.absolutes.isSet (Dest::osc2Pw) ? pwMap (mod.absolutes.get (Dest::osc2Pw))
                                                                 : (locked ? osc1Pw : linear[sOsc2PulseWidth].getNextValue());
-    const auto osc2Pw = juce::jlimit (0.05f, 0.95f, osc2PwBase + mod.offset (Dest::osc2Pw));
+    const auto osc2Pw = Bounds::osc2PulseWidth.clamp (osc2PwBase + mod.offset (Dest::osc2Pw));
 
     for (int osc = 0; osc < 4; ++osc)
     {
@@ -453,17 +453,18 @@ void Voice::updateMultiband() noexcept
     const auto mbdMid = bandDb (Dest::mbdMid, sMbdMid);
     const auto mbdHigh = bandDb (Dest::mbdHigh, sMbdHigh);
     pushMultibandSettings (mbdLow, mbdMid, mbdHigh, clamp01 (linear[sMbdMix].getNextValue()),
-                           juce::jlimit (60.0f, 600.0f, multiplicative[mMbdLowCross].getNextValue()),
-                           juce::jlimit (800.0f, 8000.0f, multiplicative[mMbdHighCross].getNextValue()));
+                           Bounds::mbdLowCross.clamp (multiplicative[mMbdLowCross].getNextValue()),
+                           Bounds::mbdHighCross.clamp (multiplicative[mMbdHighCross].getNextValue()));
 }
 
 void Voice::updateModulationEffect() noexcept
 {
     const auto& mod = modulation;
-    const auto fxRate = juce::jlimit (0.05f, 8.0f, smoothedOr (Dest::modFxRate, sModFxRate, [] (float v) { return logMap (v, 0.05f, 8.0f); })
-                                                       + mod.offset (Dest::modFxRate));
+    const auto fxRate = Bounds::modFxRate.clamp (
+        smoothedOr (Dest::modFxRate, sModFxRate, [] (float v) { return logMap (v, Bounds::modFxRate.low, Bounds::modFxRate.high); })
+        + mod.offset (Dest::modFxRate));
     const auto fxDepth = clamp01 (smoothedOr (Dest::modFxDepth, sModFxDepth, [] (float v) { return v; }) + mod.offset (Dest::modFxDepth));
-    pushModulationEffectSettings (fxRate, fxDepth, juce::jlimit (0.0f, 0.95f, linear[sModFxFeedback].getNextValue()),
+    pushModulationEffectSettings (fxRate, fxDepth, Bounds::modFxFeedback.clamp (linear[sModFxFeedback].getNextValue()),
                                   clamp01 (linear[sModFxMix].getNextValue()));
 }
 
@@ -489,11 +490,11 @@ void Voice::advanceEqualiserSmoothers() noexcept
 void Voice::updateEqualiser() noexcept
 {
     const auto& mod = modulation;
-    auto notchHz = mod.absolutes.isSet (Dest::eqNotchHz) ? logMap (mod.absolutes.get (Dest::eqNotchHz), 80.0f, 8000.0f)
+    auto notchHz = mod.absolutes.isSet (Dest::eqNotchHz) ? logMap (mod.absolutes.get (Dest::eqNotchHz), Bounds::postEqNotchHz.low, Bounds::postEqNotchHz.high)
                                                          : multiplicative[mNotchHz].getNextValue();
     if (mod.offset (Dest::eqNotchHz) != 0.0f)
         notchHz *= std::exp2 (mod.offset (Dest::eqNotchHz) / 12.0f);
-    pushPostEqSettings (juce::jlimit (-12.0f, 12.0f, linear[sTilt].getNextValue()), juce::jlimit (50.0f, 12000.0f, notchHz),
+    pushPostEqSettings (Bounds::postEqTilt.clamp (linear[sTilt].getNextValue()), juce::jlimit (50.0f, 12000.0f, notchHz),
                         clamp01 (linear[sNotchDepth].getNextValue()));
 }
 
