@@ -3,6 +3,7 @@
 #include "dsp/PdWave.h"
 
 #include "dsp/LfoSyncDivisions.h"
+#include "dsp/ParameterBounds.h"
 
 namespace corvane::dsp
 {
@@ -52,7 +53,7 @@ void Voice::bindLfoParameters()
 {
     lfoShapeValue = source.getRawParameterValue ("lfo1Shape");
     lfoSyncValue = source.getRawParameterValue ("lfo1Sync");
-    lfoRateRange = source.getParameterRange ("lfo1Rate", juce::NormalisableRange<float> (0.05f, 20.0f));
+    lfoRateRange = source.getParameterRange (Bounds::lfo1Rate.id, juce::NormalisableRange<float> (Bounds::lfo1Rate.low, Bounds::lfo1Rate.high));
 }
 
 std::vector<juce::SmoothedValue<float>*> Voice::collectSmoothers()

@@ -24,7 +24,7 @@ float smallExp2 (float x) noexcept
     return 1.0f + y * (1.0f + y * (0.5f + y * (1.0f / 6.0f + y * (1.0f / 24.0f + y * (1.0f / 120.0f)))));
 }
 
-float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
+float clamp01 (float v) noexcept { return Bounds::unit.clamp (v); }
 
 /** Maps 0..1 logarithmically onto low..high. */
 float logMap (float v, float low, float high) noexcept
@@ -66,40 +66,40 @@ void Voice::updateParameterTargets() noexcept
     set (sDrive, raw (P::drive));
     set (sOsc2Detune, raw (P::osc2Detune));
     set (sOsc2DetuneHz, raw (P::osc2DetuneHz));
-    setClamped (sStereoWidth, raw (P::stereoWidth), 0.0f, 1.0f);
-    setClamped (sOsc1Dcw, raw (P::osc1DcwDepth), 0.0f, 1.0f);
-    setClamped (sOsc2Dcw, raw (follow ? P::osc1DcwDepth : P::osc2DcwDepth), 0.0f, 1.0f);
-    setClamped (sDrift, raw (P::oscDrift), 0.0f, 1.0f);
-    setClamped (sSubDcw, raw (P::subDcwDepth), 0.0f, 1.0f);
+    setWithin (sStereoWidth, raw (P::stereoWidth), Bounds::stereoWidth);
+    setWithin (sOsc1Dcw, raw (P::osc1DcwDepth), Bounds::osc1DcwDepth);
+    setWithin (sOsc2Dcw, raw (follow ? P::osc1DcwDepth : P::osc2DcwDepth), Bounds::osc2DcwDepth);
+    setWithin (sDrift, raw (P::oscDrift), Bounds::oscDrift);
+    setWithin (sSubDcw, raw (P::subDcwDepth), Bounds::subDcwDepth);
     multiplicative[mCutoff].setTargetValue (Bounds::filterCutoff.clamp (raw (P::filterCutoff)));
-    setClamped (sResonance, raw (P::filterReso), 0.0f, 1.0f);
+    setWithin (sResonance, raw (P::filterReso), Bounds::filterReso);
     set (sFilterEnvAmount, raw (P::filterEnvAmount));
     set (sModWheel, modWheel.load (std::memory_order_relaxed));
     set (sPressure, pressure.load (std::memory_order_relaxed));
     set (sBend, bendSemitones);
     setWithin (sLfoRate, raw (P::lfo1Rate), Bounds::lfo1Rate);
-    setClamped (sLfoDepth, raw (P::lfo1Depth), 0.0f, 1.0f);
+    setWithin (sLfoDepth, raw (P::lfo1Depth), Bounds::lfo1Depth);
     setWithin (sLfoPhase, raw (P::lfo1Phase), Bounds::lfo1Phase);
     set (sNoiseLevel, dbToGain (raw (P::noiseLevel), silentLevelDb));
-    setClamped (sNoiseRouting, raw (P::noiseRouting), 0.0f, 1.0f);
+    setWithin (sNoiseRouting, raw (P::noiseRouting), Bounds::noiseRouting);
     setWithin (sOsc1PulseWidth, raw (P::osc1PulseWidth), Bounds::osc1PulseWidth);
     setWithin (sOsc2PulseWidth, raw (follow ? P::osc1PulseWidth : P::osc2PulseWidth), Bounds::osc2PulseWidth);
     const auto osc1Pitch = raw (P::osc1Semitone) + raw (P::osc1Fine) * 0.01f;
     set (sOsc1Pitch, osc1Pitch);
     set (sOsc2Pitch, follow ? osc1Pitch : raw (P::osc2Semitone) + raw (P::osc2Fine) * 0.01f);
     set (sDriveGain, dbToGain (raw (P::driveGain), silentLevelDb));
-    setClamped (sDriveMix, raw (P::driveMix), 0.0f, 1.0f);
+    setWithin (sDriveMix, raw (P::driveMix), Bounds::driveMix);
     set (sFilterEnable, rawSwitch (P::filterEnabled) ? 1.0f : 0.0f);
-    setClamped (sSubDriveSend, raw (P::subDriveSend, 1.0f), 0.0f, 1.0f);
+    setWithin (sSubDriveSend, raw (P::subDriveSend, Bounds::subDriveSend.defaultValue), Bounds::subDriveSend);
     set (sMonoLowEnable, rawSwitch (P::monoLowEnabled, true) ? 1.0f : 0.0f);
     setWithin (sMonoLowFreq, raw (P::monoLowFreq, Bounds::monoLowFreq.defaultValue), Bounds::monoLowFreq);
     setWithin (sReeseBeat, raw (P::reeseBeat), Bounds::reeseBeat);
-    setClamped (sReeseSpread, raw (P::reeseSpread), 0.0f, 1.0f);
-    setClamped (sMorph, raw (P::pdMorphAmount), 0.0f, 1.0f);
-    setClamped (sPhaseMix, raw (P::phaseMix, 0.5f), 0.0f, 1.0f);
-    setClamped (sPhaseStereo, raw (P::phaseStereo), 0.0f, 1.0f);
-    setClamped (sPhaseNotch, raw (P::phaseNotch, 1.0f), 0.0f, 1.0f);
-    setClamped (sFeedbackAmount, raw (P::feedbackAmount), 0.0f, 1.0f);
+    setWithin (sReeseSpread, raw (P::reeseSpread), Bounds::reeseSpread);
+    setWithin (sMorph, raw (P::pdMorphAmount), Bounds::pdMorphAmount);
+    setWithin (sPhaseMix, raw (P::phaseMix, Bounds::phaseMix.defaultValue), Bounds::phaseMix);
+    setWithin (sPhaseStereo, raw (P::phaseStereo), Bounds::phaseStereo);
+    setWithin (sPhaseNotch, raw (P::phaseNotch, Bounds::phaseNotch.defaultValue), Bounds::phaseNotch);
+    setWithin (sFeedbackAmount, raw (P::feedbackAmount), Bounds::feedbackAmount);
     setWithin (sFeedbackTone, raw (P::feedbackTone, Bounds::feedbackTone.defaultValue), Bounds::feedbackTone);
 
     const auto envelopeTime = [this] (VoiceEnvelope family, int stage, float fallback)
@@ -107,24 +107,24 @@ void Voice::updateParameterTargets() noexcept
         const auto* value = envelopeValues[(size_t) family][(size_t) stage];
         return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
     };
-    setClamped (sFilterAttack, envelopeTime (VoiceEnvelope::filter, 0, 0.005f), 0.001f, 8.0f);
-    setClamped (sFilterDecay, envelopeTime (VoiceEnvelope::filter, 1, 0.5f), 0.001f, 8.0f);
-    setClamped (sFilterSustain, envelopeTime (VoiceEnvelope::filter, 2, 0.6f), 0.0f, 1.0f);
-    setClamped (sFilterRelease, envelopeTime (VoiceEnvelope::filter, 3, 0.3f), 0.001f, 8.0f);
+    setWithin (sFilterAttack, envelopeTime (VoiceEnvelope::filter, 0, Bounds::filterEnvelope.attack.defaultValue), Bounds::filterEnvelope.attack);
+    setWithin (sFilterDecay, envelopeTime (VoiceEnvelope::filter, 1, Bounds::filterEnvelope.decay.defaultValue), Bounds::filterEnvelope.decay);
+    setWithin (sFilterSustain, envelopeTime (VoiceEnvelope::filter, 2, Bounds::filterEnvelope.sustain.defaultValue), Bounds::filterEnvelope.sustain);
+    setWithin (sFilterRelease, envelopeTime (VoiceEnvelope::filter, 3, Bounds::filterEnvelope.release.defaultValue), Bounds::filterEnvelope.release);
 
-    setClamped (sMbdMix, raw (P::mbdMix, 1.0f), 0.0f, 1.0f);
+    setWithin (sMbdMix, raw (P::mbdMix, Bounds::mbdMix.defaultValue), Bounds::mbdMix);
     setWithin (sMbdLow, raw (P::mbdLowAmount), Bounds::mbdLowAmount);
     setWithin (sMbdMid, raw (P::mbdMidAmount), Bounds::mbdMidAmount);
     setWithin (sMbdHigh, raw (P::mbdHighAmount), Bounds::mbdHighAmount);
     multiplicative[mMbdLowCross].setTargetValue (Bounds::mbdLowCross.clamp (raw (P::mbdLowCross, Bounds::mbdLowCross.defaultValue)));
     multiplicative[mMbdHighCross].setTargetValue (Bounds::mbdHighCross.clamp (raw (P::mbdHighCross, Bounds::mbdHighCross.defaultValue)));
     setWithin (sModFxRate, raw (P::modFxRate, Bounds::modFxRate.defaultValue), Bounds::modFxRate);
-    setClamped (sModFxDepth, raw (P::modFxDepth, 0.5f), 0.0f, 1.0f);
+    setWithin (sModFxDepth, raw (P::modFxDepth, Bounds::modFxDepth.defaultValue), Bounds::modFxDepth);
     setWithin (sModFxFeedback, raw (P::modFxFeedback), Bounds::modFxFeedback);
-    setClamped (sModFxMix, raw (P::modFxMix, 0.5f), 0.0f, 1.0f);
+    setWithin (sModFxMix, raw (P::modFxMix, Bounds::modFxMix.defaultValue), Bounds::modFxMix);
     setWithin (sTilt, raw (P::postEqTilt), Bounds::postEqTilt);
     multiplicative[mNotchHz].setTargetValue (Bounds::postEqNotchHz.clamp (raw (P::postEqNotchHz, Bounds::postEqNotchHz.defaultValue)));
-    setClamped (sNotchDepth, raw (P::postEqNotchDepth), 0.0f, 1.0f);
+    setWithin (sNotchDepth, raw (P::postEqNotchDepth), Bounds::postEqNotchDepth);
 }
 
 //==================================================================================================
@@ -281,7 +281,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     ampGain[(size_t) i] = outGain * ae * mod.absoluteOr (Dest::amp, 1.0f, identity) * mod.amplitude();
 
     // What the matrix does to the LFO's rate and depth, applied at the next sample.
-    lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return logMap (v, 0.05f, 20.0f) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
+    lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return logMap (v, Bounds::lfo1Rate.low, Bounds::lfo1Rate.high) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
     lfoDepthDelta = mod.absoluteOr (Dest::lfo1Depth, 0.0f, [lfoDepthKnob] (float v) { return v - lfoDepthKnob; }) + mod.offset (Dest::lfo1Depth);
 
     // Noise split between before and after the shaping stages.
@@ -387,10 +387,10 @@ void Voice::updateTimbre (const ControlFrame& frame) noexcept
     const auto subDcw = clamp01 (smoothedOr (Dest::subDcw, sSubDcw, identity) + mod.offset (Dest::subDcw));
 
     const auto pwMap = [] (float v) { return clamp01 (v) * 0.9f + 0.05f; };
-    const auto osc1Pw = juce::jlimit (0.05f, 0.95f, smoothedOr (Dest::osc1Pw, sOsc1PulseWidth, pwMap) + mod.offset (Dest::osc1Pw));
+    const auto osc1Pw = Bounds::osc1PulseWidth.clamp (smoothedOr (Dest::osc1Pw, sOsc1PulseWidth, pwMap) + mod.offset (Dest::osc1Pw));
     const auto osc2PwBase = mod.absolutes.isSet (Dest::osc2Pw) ? pwMap (mod.absolutes.get (Dest::osc2Pw))
                                                                 : (locked ? osc1Pw : linear[sOsc2PulseWidth].getNextValue());
-    const auto osc2Pw = juce::jlimit (0.05f, 0.95f, osc2PwBase + mod.offset (Dest::osc2Pw));
+    const auto osc2Pw = Bounds::osc2PulseWidth.clamp (osc2PwBase + mod.offset (Dest::osc2Pw));
 
     for (int osc = 0; osc < 4; ++osc)
     {
@@ -437,7 +437,7 @@ void Voice::updateFilter (float filterEnvelope) noexcept
     const auto envAmount = smoothedOr (Dest::filterEnv, sFilterEnvAmount, [] (float v) { return clamp01 (v) * 96.0f - 48.0f; });
     const auto envelopeScale = envAmount * heardNote.filterEnvScale + mod.offset (Dest::filterEnv);
     filterEnvelopeScaled = envelopeScale != 0.0f;
-    const auto cutoff = juce::jlimit (20.0f, 20000.0f, cutoffBase * cutoffRatio (envelopeScale * filterEnvelope + mod.offset (Dest::cutoff), semitoneRatio));
+    const auto cutoff = Bounds::filterCutoff.clamp (cutoffBase * cutoffRatio (envelopeScale * filterEnvelope + mod.offset (Dest::cutoff), semitoneRatio));
     const auto resonance = clamp01 (smoothedOr (Dest::resonance, sResonance, identity) + mod.offset (Dest::resonance));
     const auto phaseMix = clamp01 (smoothedOr (Dest::phaseMix, sPhaseMix, identity) + mod.offset (Dest::phaseMix));
     const auto phaseNotch = clamp01 (smoothedOr (Dest::phaseNotch, sPhaseNotch, identity) + mod.offset (Dest::phaseNotch));
@@ -453,17 +453,18 @@ void Voice::updateMultiband() noexcept
     const auto mbdMid = bandDb (Dest::mbdMid, sMbdMid);
     const auto mbdHigh = bandDb (Dest::mbdHigh, sMbdHigh);
     pushMultibandSettings (mbdLow, mbdMid, mbdHigh, clamp01 (linear[sMbdMix].getNextValue()),
-                           juce::jlimit (60.0f, 600.0f, multiplicative[mMbdLowCross].getNextValue()),
-                           juce::jlimit (800.0f, 8000.0f, multiplicative[mMbdHighCross].getNextValue()));
+                           Bounds::mbdLowCross.clamp (multiplicative[mMbdLowCross].getNextValue()),
+                           Bounds::mbdHighCross.clamp (multiplicative[mMbdHighCross].getNextValue()));
 }
 
 void Voice::updateModulationEffect() noexcept
 {
     const auto& mod = modulation;
-    const auto fxRate = juce::jlimit (0.05f, 8.0f, smoothedOr (Dest::modFxRate, sModFxRate, [] (float v) { return logMap (v, 0.05f, 8.0f); })
-                                                       + mod.offset (Dest::modFxRate));
+    const auto fxRate = Bounds::modFxRate.clamp (
+        smoothedOr (Dest::modFxRate, sModFxRate, [] (float v) { return logMap (v, Bounds::modFxRate.low, Bounds::modFxRate.high); })
+        + mod.offset (Dest::modFxRate));
     const auto fxDepth = clamp01 (smoothedOr (Dest::modFxDepth, sModFxDepth, [] (float v) { return v; }) + mod.offset (Dest::modFxDepth));
-    pushModulationEffectSettings (fxRate, fxDepth, juce::jlimit (0.0f, 0.95f, linear[sModFxFeedback].getNextValue()),
+    pushModulationEffectSettings (fxRate, fxDepth, Bounds::modFxFeedback.clamp (linear[sModFxFeedback].getNextValue()),
                                   clamp01 (linear[sModFxMix].getNextValue()));
 }
 
@@ -489,11 +490,11 @@ void Voice::advanceEqualiserSmoothers() noexcept
 void Voice::updateEqualiser() noexcept
 {
     const auto& mod = modulation;
-    auto notchHz = mod.absolutes.isSet (Dest::eqNotchHz) ? logMap (mod.absolutes.get (Dest::eqNotchHz), 80.0f, 8000.0f)
+    auto notchHz = mod.absolutes.isSet (Dest::eqNotchHz) ? logMap (mod.absolutes.get (Dest::eqNotchHz), Bounds::postEqNotchHz.low, Bounds::postEqNotchHz.high)
                                                          : multiplicative[mNotchHz].getNextValue();
     if (mod.offset (Dest::eqNotchHz) != 0.0f)
         notchHz *= std::exp2 (mod.offset (Dest::eqNotchHz) / 12.0f);
-    pushPostEqSettings (juce::jlimit (-12.0f, 12.0f, linear[sTilt].getNextValue()), juce::jlimit (50.0f, 12000.0f, notchHz),
+    pushPostEqSettings (Bounds::postEqTilt.clamp (linear[sTilt].getNextValue()), juce::jlimit (50.0f, 12000.0f, notchHz),
                         clamp01 (linear[sNotchDepth].getNextValue()));
 }
 

@@ -1,4 +1,5 @@
 #include "dsp/DspUtilities.h"
+#include "dsp/ParameterBounds.h"
 #include "dsp/Voice.h"
 
 namespace corvane::dsp
@@ -358,10 +359,10 @@ void Voice::postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail
         for (int i = 0; i < n; ++i)
         {
             // No control step runs in a tail: the effect settings follow their smoothers alone, a sample at a time.
-            pushModulationEffectSettings (juce::jlimit (0.05f, 8.0f, next (sModFxRate)), juce::jlimit (0.0f, 1.0f, next (sModFxDepth)),
-                                          juce::jlimit (0.0f, 0.95f, next (sModFxFeedback)), juce::jlimit (0.0f, 1.0f, next (sModFxMix)));
-            pushPostEqSettings (juce::jlimit (-12.0f, 12.0f, next (sTilt)), juce::jlimit (50.0f, 12000.0f, multiplicative[mNotchHz].getNextValue()),
-                                juce::jlimit (0.0f, 1.0f, next (sNotchDepth)));
+            pushModulationEffectSettings (Bounds::modFxRate.clamp (next (sModFxRate)), Bounds::modFxDepth.clamp (next (sModFxDepth)),
+                                          Bounds::modFxFeedback.clamp (next (sModFxFeedback)), Bounds::modFxMix.clamp (next (sModFxMix)));
+            pushPostEqSettings (Bounds::postEqTilt.clamp (next (sTilt)), juce::jlimit (50.0f, 12000.0f, multiplicative[mNotchHz].getNextValue()),
+                                Bounds::postEqNotchDepth.clamp (next (sNotchDepth)));
             runStages (i, 1);
         }
 

@@ -1,8 +1,8 @@
 #include "processor/CorvaneAudioProcessor.h"
 
+#include "processor/EditorFactory.h"
 #include "processor/ParameterLayout.h"
 #include "processor/StateIO.h"
-#include "ui/Editor.h"
 
 CorvaneAudioProcessor::CorvaneAudioProcessor()
     : juce::AudioProcessor (createBusesProperties()),
@@ -30,10 +30,6 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
         if (parameter != nullptr)
             apvts.addParameterListener (parameter->getParameterID(), &dirtyTracker);
 
-    {
-        const juce::ScopedLock lock (macroLock);
-        macroDefinitions = defaultMacroDefinitions();
-    }
     loadInitPreset();
 
     startTimerHz (30);
@@ -66,12 +62,7 @@ void CorvaneAudioProcessor::cacheParameters()
     }
 
     lfoSyncBpmValue = apvts.getRawParameterValue ("lfoSyncBpm");
-    for (int k = 0; k < numMacros; ++k)
-    {
-        const auto id = "macro" + juce::String (k + 1) + "Value";
-        macroValueRaw[(size_t) k] = apvts.getRawParameterValue (id);
-        macroValueParameter[(size_t) k] = apvts.getParameter (id);
-    }
+    macroBank.bind (apvts);
 }
 
 int CorvaneAudioProcessor::indexOfParameter (const juce::String& identifier) const
@@ -118,7 +109,7 @@ bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
     return main == juce::AudioChannelSet::stereo() || main == juce::AudioChannelSet::mono();
 }
 
-juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor() { return new corvane::ui::Editor (*this); }
+juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor() { return corvane::createProcessorEditor (*this); }
 
 //==================================================================================================
 void CorvaneAudioProcessor::timerCallback() { reportLearnedParameterChanges(); }

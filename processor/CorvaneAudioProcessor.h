@@ -4,6 +4,7 @@
 #include "processor/ApvtsParameterSource.h"
 #include "processor/EventRing.h"
 #include "processor/HeldNoteStack.h"
+#include "processor/MacroBank.h"
 #include "processor/MidiLearnMap.h"
 #include "processor/PerformEngine.h"
 #include "processor/ProcessorTypes.h"
@@ -28,7 +29,7 @@ public:
     using PerformEngine = corvane::PerformEngine;
 
     static constexpr int uiRingSize = 256;
-    static constexpr int numMacros = 4;
+    static constexpr int numMacros = corvane::MacroBank::numMacros;
 
     CorvaneAudioProcessor();
     ~CorvaneAudioProcessor() override;
@@ -180,7 +181,8 @@ private:
         and the host is told, so that it offers to save the project. Message thread. */
     void markEditedBesideParameters();
 
-    PerformEngine perform;
+    corvane::StepPattern pattern;
+    PerformEngine perform { pattern };
     std::array<std::atomic<float>*, 12> performValues {};
     corvane::HeldNoteStack heldNotes;
 
@@ -188,8 +190,6 @@ private:
     std::vector<std::atomic<float>*> rawValues;
     std::atomic<float>* lfoSyncBpmValue = nullptr;
     std::atomic<float> publishedTempo { 120.0f };
-    std::array<std::atomic<float>*, numMacros> macroValueRaw {};
-    std::array<juce::RangedAudioParameter*, numMacros> macroValueParameter {};
     int currentProgram = 0;
 
     corvane::MidiLearnMap midiLearn;
@@ -218,10 +218,7 @@ private:
     juce::String presetName, presetSource;
     int canvasDisclosure = 0;
 
-    juce::CriticalSection macroLock;
-    std::array<MacroDefinition, numMacros> macroDefinitions {};
-    std::array<std::atomic<float>, numMacros> macroDisplayValues {};
-    std::array<std::atomic<bool>, numMacros> macroForceRefresh {};
+    corvane::MacroBank macroBank;
     std::atomic<bool> suppressDirtyTracking { false };
     std::atomic<bool> resetRequested { false };
     std::atomic<bool> soundResetRequested { false };
@@ -234,8 +231,6 @@ private:
     juce::ValueTree createUiState() const;
     void restoreMidiLearn (const juce::ValueTree& tree);
     void restoreUiState (const juce::ValueTree& tree);
-    void restoreMacroValuesFromParameters();
-    void resetMacroValuesInTree (juce::ValueTree& tree) const;
     void replaceParameterState (const juce::ValueTree& tree, LoadMode mode);
 
     //==============================================================================================
@@ -255,7 +250,6 @@ private:
     void stopPerforming();
     /** Forgets the held keys and the sequencer's run state; the voice is left to the caller. */
     void clearNoteState();
-    void refreshMacroDisplayValues();
     void updateTempoAndTransport();
     void updatePerformParameters();
     void handOverVoiceToPattern();

@@ -16,22 +16,23 @@ using Range = juce::NormalisableRange<float>;
 
 juce::ParameterID id (const juce::String& text, int versionHint = 1) { return { text, versionHint }; }
 
-Range linear (float start, float end, float step = 0.0f) { return makeRange (start, end, step, 1.0f); }
-
-Range envelopeTime() { return makeGeometricRange (0.001f, 8.0f); }
-
-void addFloat (Parameters& list, const juce::String& identifier, const juce::String& name, Range range,
-               float defaultValue)
+Range rangeOf (const dsp::FloatBounds& bounds)
 {
-    list.push_back (makeFloat (id (identifier), name, range, defaultValue));
+    return bounds.scale == dsp::FloatBounds::Scale::geometric ? makeGeometricRange (bounds.low, bounds.high)
+                                                              : makeRange (bounds.low, bounds.high, bounds.step, 1.0f);
+}
+
+/** A member of a family that shares one range of the table. */
+void addFloat (Parameters& list, const juce::ParameterID& identifier, const juce::String& name,
+               const dsp::FloatBounds& family, float defaultValue)
+{
+    list.push_back (makeFloat (identifier, name, rangeOf (family), defaultValue));
 }
 
 /** A parameter whose range and default the engine clamps to as well. */
 void addFloat (Parameters& list, const dsp::FloatBounds& bounds, const juce::String& name)
 {
-    const auto range = bounds.scale == dsp::FloatBounds::Scale::geometric ? makeGeometricRange (bounds.low, bounds.high)
-                                                                          : linear (bounds.low, bounds.high);
-    addFloat (list, bounds.id, name, range, bounds.defaultValue);
+    addFloat (list, id (bounds.id), name, bounds, bounds.defaultValue);
 }
 
 void addChoice (Parameters& list, const juce::String& identifier, const juce::String& name,
@@ -45,13 +46,23 @@ void addBool (Parameters& list, const juce::String& identifier, const juce::Stri
     list.push_back (makeBool (id (identifier), name, defaultValue));
 }
 
-void addEnvelopeParameters (Parameters& list, const juce::String& idPrefix, const juce::String& namePrefix,
-                            float attack, float decay, float sustain, float release)
+void addEnvelopeParameters (Parameters& list, const dsp::EnvelopeBounds& envelope, const juce::String& namePrefix)
 {
-    addFloat (list, idPrefix + "Attack", namePrefix + " attack", envelopeTime(), attack);
-    addFloat (list, idPrefix + "Decay", namePrefix + " decay", envelopeTime(), decay);
-    addFloat (list, idPrefix + "Sustain", namePrefix + " sustain", linear (0.0f, 1.0f), sustain);
-    addFloat (list, idPrefix + "Release", namePrefix + " release", envelopeTime(), release);
+    addFloat (list, envelope.attack, namePrefix + " attack");
+    addFloat (list, envelope.decay, namePrefix + " decay");
+    addFloat (list, envelope.sustain, namePrefix + " sustain");
+    addFloat (list, envelope.release, namePrefix + " release");
+}
+
+/** What both oscillators have first: the wave, the dcw's depth and envelope, the level. */
+void addOscillatorHead (Parameters& list, int number, const dsp::FloatBounds& dcwDepth,
+                        const dsp::EnvelopeBounds& dcwEnvelope, const dsp::FloatBounds& level)
+{
+    const auto name = "osc " + juce::String (number);
+    addChoice (list, "osc" + juce::String (number) + "Wave", name + " wave", waveformChoices, 0);
+    addFloat (list, dcwDepth, name + " dcw");
+    addEnvelopeParameters (list, dcwEnvelope, name + " dcw");
+    addFloat (list, level, name + " level");
 }
 
 juce::String velocityTo (const char* target)
@@ -61,30 +72,24 @@ juce::String velocityTo (const char* target)
 
 void addOscillators (Parameters& list)
 {
-    addChoice (list, "osc1Wave", "osc 1 wave", waveformChoices, 0);
-    addFloat (list, "osc1DcwDepth", "osc 1 dcw", linear (0.0f, 1.0f), 0.0f);
-    addEnvelopeParameters (list, "osc1Dcw", "osc 1 dcw", 0.005f, 0.5f, 0.8f, 0.3f);
-    addFloat (list, "osc1Level", "osc 1 level", linear (-90.0f, 6.0f), 0.0f);
+    addOscillatorHead (list, 1, dsp::Bounds::osc1DcwDepth, dsp::Bounds::osc1DcwEnvelope, dsp::Bounds::osc1Level);
     addFloat (list, dsp::Bounds::osc1PulseWidth, "osc 1 pw");
-    addFloat (list, "osc1Semitone", "osc 1 semitone", linear (-24.0f, 24.0f, 1.0f), 0.0f);
-    addFloat (list, "osc1Fine", "osc 1 fine", linear (-50.0f, 50.0f, 1.0f), 0.0f);
+    addFloat (list, dsp::Bounds::osc1Semitone, "osc 1 semitone");
+    addFloat (list, dsp::Bounds::osc1Fine, "osc 1 fine");
     addBool (list, "syncOsc1", "osc 1 sync", false);
 
-    addChoice (list, "osc2Wave", "osc 2 wave", waveformChoices, 0);
-    addFloat (list, "osc2DcwDepth", "osc 2 dcw", linear (0.0f, 1.0f), 0.0f);
-    addEnvelopeParameters (list, "osc2Dcw", "osc 2 dcw", 0.005f, 0.5f, 0.8f, 0.3f);
-    addFloat (list, "osc2Level", "osc 2 level", linear (-90.0f, 6.0f), -90.0f);
-    addFloat (list, "osc2Detune", "osc 2 detune", linear (-100.0f, 100.0f), 0.0f);
-    addFloat (list, "osc2DetuneHz", "osc 2 detune hz", linear (-20.0f, 20.0f), 0.0f);
+    addOscillatorHead (list, 2, dsp::Bounds::osc2DcwDepth, dsp::Bounds::osc2DcwEnvelope, dsp::Bounds::osc2Level);
+    addFloat (list, dsp::Bounds::osc2Detune, "osc 2 detune");
+    addFloat (list, dsp::Bounds::osc2DetuneHz, "osc 2 detune hz");
     addChoice (list, "detuneMode", "detune mode", detuneModeChoices, 0);
-    addFloat (list, "osc2PhaseOffset", "osc 2 phase", linear (-180.0f, 180.0f), 0.0f);
+    addFloat (list, dsp::Bounds::osc2PhaseOffset, "osc 2 phase");
     addFloat (list, dsp::Bounds::osc2PulseWidth, "osc 2 pw");
-    addFloat (list, "osc2Semitone", "osc 2 semitone", linear (-24.0f, 24.0f, 1.0f), 0.0f);
-    addFloat (list, "osc2Fine", "osc 2 fine", linear (-50.0f, 50.0f, 1.0f), 0.0f);
+    addFloat (list, dsp::Bounds::osc2Semitone, "osc 2 semitone");
+    addFloat (list, dsp::Bounds::osc2Fine, "osc 2 fine");
     addBool (list, "syncOsc2", "osc 2 sync", false);
 
     addChoice (list, "oscRelation", "osc relation", oscRelationChoices, 0);
-    addFloat (list, "oscDrift", "drift", linear (0.0f, 1.0f), 0.0f);
+    addFloat (list, dsp::Bounds::oscDrift, "drift");
 }
 
 void addSubAndNoise (Parameters& list)
@@ -92,28 +97,28 @@ void addSubAndNoise (Parameters& list)
     addChoice (list, "subMode", "sub mode", subModeChoices, 0);
     addChoice (list, "subWave", "sub wave", waveformChoices, 0);
     addChoice (list, "subOctave", "sub octave", subOctaveChoices, 1);
-    addFloat (list, "subSemitone", "sub semitone", linear (-12.0f, 12.0f, 1.0f), 0.0f);
-    addFloat (list, "subFine", "sub fine", linear (-50.0f, 50.0f, 1.0f), 0.0f);
-    addFloat (list, "subDcwDepth", "sub dcw", linear (0.0f, 1.0f), 0.0f);
-    addFloat (list, "subLevel", "sub", linear (-120.0f, 0.0f), -90.0f);
-    addFloat (list, "subDriveSend", "sub drive send", linear (0.0f, 1.0f), 1.0f);
+    addFloat (list, dsp::Bounds::subSemitone, "sub semitone");
+    addFloat (list, dsp::Bounds::subFine, "sub fine");
+    addFloat (list, dsp::Bounds::subDcwDepth, "sub dcw");
+    addFloat (list, dsp::Bounds::subLevel, "sub");
+    addFloat (list, dsp::Bounds::subDriveSend, "sub drive send");
     addChoice (list, "subRouting", "sub routing", subRoutingChoices, 0);
-    addFloat (list, "noiseLevel", "noise level", linear (-90.0f, 0.0f), -90.0f);
+    addFloat (list, dsp::Bounds::noiseLevel, "noise level");
     addChoice (list, "noiseColour", "noise colour", noiseColourChoices, 0);
-    addFloat (list, "noiseRouting", "noise routing", linear (0.0f, 1.0f), 0.0f);
+    addFloat (list, dsp::Bounds::noiseRouting, "noise routing");
 }
 
 void addDriveAndFeedback (Parameters& list)
 {
     addChoice (list, "mode", "mode", mixModeChoices, 0);
-    addFloat (list, "driveMix", "drive mix", linear (0.0f, 1.0f), 1.0f);
-    addFloat (list, "drive", "drive", linear (0.0f, 24.0f), 0.0f);
-    addFloat (list, "velToDrive", velocityTo ("drive"), linear (0.0f, 1.0f), 0.0f);
-    addFloat (list, "driveGain", "drive makeup", linear (-12.0f, 24.0f), 0.0f);
+    addFloat (list, dsp::Bounds::driveMix, "drive mix");
+    addFloat (list, dsp::Bounds::drive, "drive");
+    addFloat (list, dsp::Bounds::velToDrive, velocityTo ("drive"));
+    addFloat (list, dsp::Bounds::driveGain, "drive makeup");
     addBool (list, "driveAutoMakeup", "auto makeup", false);
     addChoice (list, "driveMode", "drive mode", driveModeChoices, 0);
     addChoice (list, "drivePosition", "drive position", drivePositionChoices, 0);
-    addFloat (list, "feedbackAmount", "feedback", linear (0.0f, 1.0f), 0.0f);
+    addFloat (list, dsp::Bounds::feedbackAmount, "feedback");
     addFloat (list, dsp::Bounds::feedbackTone, "feedback tone");
     addChoice (list, "feedbackPosition", "feedback position", feedbackPositionChoices, 0);
 }
@@ -122,41 +127,41 @@ void addFilterAndEnvelopes (Parameters& list)
 {
     addBool (list, "filterEnabled", "filter enabled", true);
     addFloat (list, dsp::Bounds::filterCutoff, "cutoff");
-    addFloat (list, "filterReso", "resonance", linear (0.0f, 1.0f), 0.0f);
-    addFloat (list, "filterEnvAmount", "env amount", linear (-48.0f, 48.0f), 0.0f);
-    addFloat (list, "velToFilterEnv", velocityTo ("filter"), linear (0.0f, 1.0f), 0.0f);
+    addFloat (list, dsp::Bounds::filterReso, "resonance");
+    addFloat (list, dsp::Bounds::filterEnvAmount, "env amount");
+    addFloat (list, dsp::Bounds::velToFilterEnv, velocityTo ("filter"));
     addChoice (list, "filterModel", "filter model", filterModelChoices, 0);
-    addFloat (list, "phaseMix", "phase mix", linear (0.0f, 1.0f), 0.5f);
-    addFloat (list, "phaseStereo", "phase stereo", linear (0.0f, 1.0f), 0.0f);
-    addFloat (list, "phaseNotch", "phase notch", linear (0.0f, 1.0f), 1.0f);
-    addEnvelopeParameters (list, "filter", "filter", 0.005f, 0.5f, 0.6f, 0.3f);
-    addEnvelopeParameters (list, "amp", "amp", 0.005f, 0.1f, 1.0f, 0.2f);
+    addFloat (list, dsp::Bounds::phaseMix, "phase mix");
+    addFloat (list, dsp::Bounds::phaseStereo, "phase stereo");
+    addFloat (list, dsp::Bounds::phaseNotch, "phase notch");
+    addEnvelopeParameters (list, dsp::Bounds::filterEnvelope, "filter");
+    addEnvelopeParameters (list, dsp::Bounds::ampEnvelope, "amp");
 }
 
 void addVoiceStereoAndOutput (Parameters& list)
 {
-    addFloat (list, "glideTime", "glide", makeGeometricRange (0.0f, 2.0f), 0.0f);
+    addFloat (list, dsp::Bounds::glideTime, "glide");
     addBool (list, "legato", "legato", false);
     addChoice (list, "phaseMode", "phase", phaseModeChoices, 2);
     addChoice (list, "stereoMode", "stereo", stereoModeChoices, 1);
-    addFloat (list, "stereoWidth", "stereo width", linear (0.0f, 1.0f), 0.0f);
+    addFloat (list, dsp::Bounds::stereoWidth, "stereo width");
     addChoice (list, "octave", "octave", octaveChoices, 2);
     addFloat (list, dsp::Bounds::reeseBeat, "beat");
-    addFloat (list, "reeseSpread", "spread", linear (0.0f, 1.0f), 0.0f);
+    addFloat (list, dsp::Bounds::reeseSpread, "spread");
     addBool (list, "reeseLock", "lock", false);
-    addFloat (list, "pdMorphAmount", "pd morph", linear (0.0f, 1.0f), 0.0f);
+    addFloat (list, dsp::Bounds::pdMorphAmount, "pd morph");
     addBool (list, "monoLowEnabled", "mono low", true);
     addFloat (list, dsp::Bounds::monoLowFreq, "mono low freq");
-    addFloat (list, "outputGain", "output", linear (-60.0f, 6.0f), -6.0f);
+    addFloat (list, dsp::Bounds::outputGain, "output");
 }
 
 void addLfo (Parameters& list)
 {
     addFloat (list, dsp::Bounds::lfo1Rate, "lfo 1 rate");
-    addFloat (list, "lfo1Depth", "lfo 1 depth", linear (0.0f, 1.0f), 0.0f);
+    addFloat (list, dsp::Bounds::lfo1Depth, "lfo 1 depth");
     addChoice (list, "lfo1Shape", "lfo 1 shape", lfoShapeChoices, 0);
     addChoice (list, "lfo1Sync", "lfo 1 sync", lfoSyncChoices, 0);
-    addFloat (list, "lfoSyncBpm", "sync bpm", linear (40.0f, 240.0f), 120.0f);
+    addFloat (list, dsp::Bounds::lfoSyncBpm, "sync bpm");
     addFloat (list, dsp::Bounds::lfo1Phase, "lfo 1 phase");
     addChoice (list, "lfo1Retrig", "lfo 1 retrig", lfoRetrigChoices, 0);
 }
@@ -164,7 +169,7 @@ void addLfo (Parameters& list)
 void addMultibandDrive (Parameters& list)
 {
     addBool (list, "mbdEnable", "mb drive on", false);
-    addFloat (list, "mbdMix", "mb drive mix", linear (0.0f, 1.0f), 1.0f);
+    addFloat (list, dsp::Bounds::mbdMix, "mb drive mix");
     addFloat (list, dsp::Bounds::mbdLowAmount, "mb low");
     addFloat (list, dsp::Bounds::mbdMidAmount, "mb mid");
     addFloat (list, dsp::Bounds::mbdHighAmount, "mb high");
@@ -180,35 +185,35 @@ void addEffects (Parameters& list)
     addBool (list, "modFxEnable", "mod fx on", false);
     addChoice (list, "modFxMode", "mod fx mode", modFxModeChoices, 0);
     addFloat (list, dsp::Bounds::modFxRate, "mod fx rate");
-    addFloat (list, "modFxDepth", "mod fx depth", linear (0.0f, 1.0f), 0.5f);
+    addFloat (list, dsp::Bounds::modFxDepth, "mod fx depth");
     addFloat (list, dsp::Bounds::modFxFeedback, "mod fx fdbk");
-    addFloat (list, "modFxMix", "mod fx mix", linear (0.0f, 1.0f), 0.5f);
+    addFloat (list, dsp::Bounds::modFxMix, "mod fx mix");
 
     addBool (list, "postEqEnable", "post eq on", false);
     addFloat (list, dsp::Bounds::postEqTilt, "tilt");
     addFloat (list, dsp::Bounds::postEqNotchHz, "notch hz");
-    addFloat (list, "postEqNotchDepth", "notch depth", linear (0.0f, 1.0f), 0.0f);
+    addFloat (list, dsp::Bounds::postEqNotchDepth, "notch depth");
 
     addBool (list, "delayEnable", "delay on", false);
     addChoice (list, "delayPingPong", "delay mode", delayModeChoices, 0);
-    addFloat (list, "delayTimeMs", "delay time", makeGeometricRange (1.0f, 1500.0f), 250.0f);
-    addFloat (list, "delayFeedback", "delay fdbk", linear (0.0f, 0.95f), 0.4f);
-    addFloat (list, "delayTone", "delay tone", makeGeometricRange (200.0f, 20000.0f), 6000.0f);
-    addFloat (list, "delayMix", "delay mix", linear (0.0f, 1.0f), 0.3f);
+    addFloat (list, dsp::Bounds::delayTimeMs, "delay time");
+    addFloat (list, dsp::Bounds::delayFeedback, "delay fdbk");
+    addFloat (list, dsp::Bounds::delayTone, "delay tone");
+    addFloat (list, dsp::Bounds::delayMix, "delay mix");
 
     addBool (list, "reverbEnable", "reverb on", false);
-    addFloat (list, "reverbPredelayMs", "reverb predelay", linear (0.0f, 200.0f), 10.0f);
-    addFloat (list, "reverbBandwidth", "reverb bandwidth", linear (0.0f, 1.0f), 0.7f);
-    addFloat (list, "reverbDecay", "reverb decay", linear (0.0f, 0.95f), 0.6f);
-    addFloat (list, "reverbDamping", "reverb damping", linear (0.0f, 1.0f), 0.4f);
-    addFloat (list, "reverbMix", "reverb mix", linear (0.0f, 1.0f), 0.25f);
+    addFloat (list, dsp::Bounds::reverbPredelayMs, "reverb predelay");
+    addFloat (list, dsp::Bounds::reverbBandwidth, "reverb bandwidth");
+    addFloat (list, dsp::Bounds::reverbDecay, "reverb decay");
+    addFloat (list, dsp::Bounds::reverbDamping, "reverb damping");
+    addFloat (list, dsp::Bounds::reverbMix, "reverb mix");
 
     addBool (list, "crushEnable", "crush on", false);
-    addFloat (list, "crushBits", "crush bits", linear (4.0f, 16.0f), 12.0f);
-    addFloat (list, "crushRateHz", "crush rate", makeGeometricRange (100.0f, 96000.0f), 22050.0f);
-    addFloat (list, "crushJitter", "crush jitter", linear (0.0f, 1.0f), 0.0f);
+    addFloat (list, dsp::Bounds::crushBits, "crush bits");
+    addFloat (list, dsp::Bounds::crushRateHz, "crush rate");
+    addFloat (list, dsp::Bounds::crushJitter, "crush jitter");
     addChoice (list, "crushDither", "crush dither", ditherChoices, 0);
-    addFloat (list, "crushMix", "crush mix", linear (0.0f, 1.0f), 0.5f);
+    addFloat (list, dsp::Bounds::crushMix, "crush mix");
 }
 
 void addPerform (Parameters& list)
@@ -218,13 +223,13 @@ void addPerform (Parameters& list)
     addChoice (list, "performMode", "perform mode", performModeChoices, 0);
     addChoice (list, "holdReleaseMode", "hold release", holdReleaseModeChoices, 0);
     addBool (list, "seqRetrigger", "seq retrigger", false);
-    addFloat (list, "patternRoot", "pattern root", linear (0.0f, 127.0f, 1.0f), 60.0f);
+    addFloat (list, dsp::Bounds::patternRoot, "pattern root");
     addChoice (list, "patternSyncDiv", "pattern division", syncDivisionChoices, 4);
     addChoice (list, "arpMode", "arp mode", arpModeChoices, 0);
     addChoice (list, "arpRate", "arp rate", syncDivisionChoices, 4);
-    addFloat (list, "arpOctaves", "arp octaves", linear (1.0f, 4.0f, 1.0f), 1.0f);
-    addFloat (list, "arpGate", "arp gate", linear (0.05f, 1.0f), 0.5f);
-    addFloat (list, "arpSwing", "arp swing", linear (0.0f, 0.75f), 0.0f);
+    addFloat (list, dsp::Bounds::arpOctaves, "arp octaves");
+    addFloat (list, dsp::Bounds::arpGate, "arp gate");
+    addFloat (list, dsp::Bounds::arpSwing, "arp swing");
 }
 
 void addMacroValues (Parameters& list)
@@ -232,8 +237,8 @@ void addMacroValues (Parameters& list)
     for (int k = 1; k <= 4; ++k)
     {
         const auto number = juce::String (k);
-        list.push_back (makeFloat (id ("macro" + number + "Value", 2), "macro " + number + " value",
-                                   linear (0.0f, 1.0f), 0.0f));
+        addFloat (list, id ("macro" + number + "Value", 2), "macro " + number + " value", dsp::Bounds::macroValue,
+                  dsp::Bounds::macroValue.defaultValue);
     }
 }
 
@@ -253,8 +258,8 @@ void addMatrixSlots (Parameters& list)
             const auto target = juce::String (j);
             addChoice (list, "mod" + slot + "Target" + target + "Dest", "mod " + slot + " target " + target + " dst",
                        modDestinationChoices, firstRoute ? 3 : 0);
-            addFloat (list, "mod" + slot + "Target" + target + "Depth",
-                      "mod " + slot + " target " + target + " depth", linear (-1.0f, 1.0f), firstRoute ? 0.5f : 0.0f);
+            addFloat (list, id ("mod" + slot + "Target" + target + "Depth"), "mod " + slot + " target " + target + " depth",
+                      dsp::Bounds::routeDepth, firstRoute ? 0.5f : dsp::Bounds::routeDepth.defaultValue);
         }
     }
 }
@@ -292,7 +297,7 @@ void addMacroTargets (Parameters& list)
             const auto idStem = "macro" + macro + "Target" + target;
             const auto nameStem = "macro " + macro + " target " + target;
             addChoice (list, idStem + "Dest", nameStem + " dst", modDestinationChoices, fallback.destination);
-            addFloat (list, idStem + "Depth", nameStem + " depth", linear (-1.0f, 1.0f), fallback.depth);
+            addFloat (list, id (idStem + "Depth"), nameStem + " depth", dsp::Bounds::routeDepth, fallback.depth);
         }
     }
 }
@@ -300,8 +305,8 @@ void addMacroTargets (Parameters& list)
 void addLimiter (Parameters& list)
 {
     addBool (list, "limiterEnable", "limiter on", true);
-    addFloat (list, "limiterCeilingDb", "limiter ceiling", linear (-12.0f, 0.0f), -0.3f);
-    addFloat (list, "limiterReleaseMs", "limiter release", linear (10.0f, 500.0f), 80.0f);
+    addFloat (list, dsp::Bounds::limiterCeilingDb, "limiter ceiling");
+    addFloat (list, dsp::Bounds::limiterReleaseMs, "limiter release");
 }
 } // namespace
 

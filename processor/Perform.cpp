@@ -1,5 +1,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 
+#include "dsp/ParameterBounds.h"
+
 namespace
 {
 constexpr const char* performValueIds[] = { "keyRoot",      "keyScale",    "performMode",    "holdReleaseMode",
@@ -32,40 +34,46 @@ void CorvaneAudioProcessor::updatePerformParameters()
     settings.performMode = whole (performModeValue, 0);
     settings.holdReleaseMode = whole (holdReleaseModeValue, 0);
     settings.seqRetrigger = value (seqRetriggerValue, 0.0f) > 0.5f;
-    settings.patternRoot = juce::jlimit (0, 127, whole (patternRootValue, 60));
+    // Stepped values: to a whole number first, then into the range.
+    const auto wholeWithin = [&whole] (PerformValueIndex index, const corvane::dsp::FloatBounds& b)
+    { return juce::jlimit ((int) b.low, (int) b.high, whole (index, (int) b.defaultValue)); };
+    const auto within = [&value] (PerformValueIndex index, const corvane::dsp::FloatBounds& b)
+    { return b.clamp (value (index, b.defaultValue)); };
+
+    settings.patternRoot = wholeWithin (patternRootValue, corvane::dsp::Bounds::patternRoot);
     settings.patternSyncDiv = juce::jlimit (0, 6, whole (patternSyncDivValue, 4));
     settings.arpRate = juce::jlimit (0, 6, whole (arpRateValue, 4));
     settings.arpMode = whole (arpModeValue, 0);
-    settings.arpOctaves = juce::jlimit (1, 4, whole (arpOctavesValue, 1));
-    settings.arpGate = juce::jlimit (0.05f, 1.0f, value (arpGateValue, 0.5f));
-    settings.arpSwing = juce::jlimit (0.0f, 0.75f, value (arpSwingValue, 0.0f));
+    settings.arpOctaves = wholeWithin (arpOctavesValue, corvane::dsp::Bounds::arpOctaves);
+    settings.arpGate = within (arpGateValue, corvane::dsp::Bounds::arpGate);
+    settings.arpSwing = within (arpSwingValue, corvane::dsp::Bounds::arpSwing);
     settings.keyRoot = (whole (keyRootValue, 0) % 12 + 12) % 12;
     settings.scaleMask = PerformEngine::scaleMaskForIndex (whole (keyScaleValue, 0));
     perform.setSettings (settings);
 }
 
 //==================================================================================================
-int CorvaneAudioProcessor::getStepCount() const { return perform.getStepCount(); }
+int CorvaneAudioProcessor::getStepCount() const { return pattern.getStepCount(); }
 
 void CorvaneAudioProcessor::setStepCount (int count)
 {
-    perform.setStepCount (count);
+    pattern.setStepCount (count);
     markEditedBesideParameters();
 }
 
-int CorvaneAudioProcessor::getStepNote (int index) const { return perform.getStep (index).note; }
-int CorvaneAudioProcessor::getStepFlags (int index) const { return perform.getStep (index).flags; }
-float CorvaneAudioProcessor::getStepVelocity (int index) const { return perform.getStep (index).velocity; }
+int CorvaneAudioProcessor::getStepNote (int index) const { return pattern.getStep (index).note; }
+int CorvaneAudioProcessor::getStepFlags (int index) const { return pattern.getStep (index).flags; }
+float CorvaneAudioProcessor::getStepVelocity (int index) const { return pattern.getStep (index).velocity; }
 
 void CorvaneAudioProcessor::setStep (int index, int note, bool tie, bool accent, float velocity)
 {
-    perform.setStep (index, { note, (accent ? 2 : 0) + (tie ? 1 : 0), velocity });
+    pattern.setStep (index, { note, (accent ? 2 : 0) + (tie ? 1 : 0), velocity });
     markEditedBesideParameters();
 }
 
 void CorvaneAudioProcessor::clearPattern()
 {
-    perform.clearPattern();
+    pattern.clear();
     markEditedBesideParameters();
 }
 

@@ -34,7 +34,7 @@ void sortByPitch (std::array<HeldNote, capacity>& keys, int count) noexcept
 }
 } // namespace
 
-PerformEngine::PerformEngine() = default;
+PerformEngine::PerformEngine (const StepPattern& patternToPlay) : pattern (patternToPlay) {}
 
 //==================================================================================================
 void PerformEngine::EventWriter::noteOn (int offset, int note, float velocity) noexcept
@@ -81,39 +81,6 @@ int PerformEngine::snapToScale (int note, int mask, int root) noexcept
     }
 
     return juce::jlimit (0, 127, note);
-}
-
-//==================================================================================================
-void PerformEngine::setStepCount (int count) noexcept
-{
-    stepCount.store (juce::jlimit (1, maxSteps, count), std::memory_order_relaxed);
-}
-
-PatternStep PerformEngine::getStep (int index) const noexcept
-{
-    if (! juce::isPositiveAndBelow (index, maxSteps))
-        return {};
-
-    const auto& shared = steps[(size_t) index];
-    return { shared.note.load (std::memory_order_relaxed), shared.flags.load (std::memory_order_relaxed),
-             shared.velocity.load (std::memory_order_relaxed) };
-}
-
-void PerformEngine::setStep (int index, PatternStep newStep) noexcept
-{
-    if (! juce::isPositiveAndBelow (index, maxSteps))
-        return;
-
-    auto& shared = steps[(size_t) index];
-    shared.note.store (newStep.note, std::memory_order_relaxed);
-    shared.flags.store (newStep.flags, std::memory_order_relaxed);
-    shared.velocity.store (juce::jlimit (0.0f, 1.0f, newStep.velocity), std::memory_order_relaxed);
-}
-
-void PerformEngine::clearPattern() noexcept
-{
-    for (int i = 0; i < maxSteps; ++i)
-        setStep (i, {});
 }
 
 //==================================================================================================
@@ -216,7 +183,7 @@ void PerformEngine::alignToHostStart (int mode) noexcept
         return;
 
     const auto wholeSteps = std::floor (position);
-    const auto length = (double) juce::jmax (getStepCount(), 1);
+    const auto length = (double) juce::jmax (pattern.getStepCount(), 1);
 
     // The step index is taken modulo the pattern length in floating point, so no huge position overflows an int.
     step = (int) std::fmod (wholeSteps, length);
@@ -277,7 +244,7 @@ void PerformEngine::runSequencerMode (int numSamples, const HeldNote* held, int 
         }
         else if (settings.holdReleaseMode == releaseFinishLoop && finishCountdown == 0)
         {
-            finishCountdown = getStepCount();
+            finishCountdown = pattern.getStepCount();
         }
     }
 
@@ -304,7 +271,7 @@ void PerformEngine::runSequencer (int numSamples, int transpose, float keyVeloci
     if (! (stepLength >= 1.0))
         return;
 
-    const auto length = juce::jmax (getStepCount(), 1);
+    const auto length = juce::jmax (pattern.getStepCount(), 1);
     auto remaining = numSamples;
     auto offset = 0;
 
@@ -330,7 +297,7 @@ void PerformEngine::runSequencer (int numSamples, int transpose, float keyVeloci
             }
         }
 
-        const auto patternStep = getStep (step);
+        const auto patternStep = pattern.getStep (step);
         if (patternStep.note < 0)
         {
             releaseSoundingNote (offset, out);

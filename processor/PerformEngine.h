@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/ProcessorTypes.h"
+#include "processor/StepPattern.h"
 
 #include <array>
 #include <atomic>
@@ -11,12 +12,12 @@ namespace corvane
 
     Once per block the audio thread hands it the settings, the transport and the held keys as they
     stood at the start of the block; it answers with that block's notes, time-stamped within the block.
-    It never talks to the voice itself. The editor edits the pattern and reads the playing step and
-    note through the thread-safe accessors. */
+    It never talks to the voice itself. It plays a step pattern that its owner keeps and the editor
+    edits; the editor reads the playing step and note through the thread-safe accessors. */
 class PerformEngine
 {
 public:
-    static constexpr int maxSteps = 128;
+    static constexpr int maxSteps = StepPattern::maxSteps;
     static constexpr int maxEventsPerBlock = 64;
     static constexpr int maxArpKeys = 16;
     static constexpr int chromaticMask = 4095;
@@ -52,7 +53,7 @@ public:
         int scaleMask = chromaticMask;
     };
 
-    PerformEngine();
+    explicit PerformEngine (const StepPattern& patternToPlay);
 
     //==============================================================================================
     // Audio thread
@@ -68,13 +69,7 @@ public:
     int process (int numSamples, const HeldNote* held, int heldCount, EventBlock& events) noexcept;
 
     //==============================================================================================
-    // Any thread: the pattern and the published play position
-    int getStepCount() const noexcept { return stepCount.load (std::memory_order_relaxed); }
-    void setStepCount (int count) noexcept;
-    PatternStep getStep (int index) const noexcept;
-    void setStep (int index, PatternStep newStep) noexcept;
-    void clearPattern() noexcept;
-
+    // Any thread: the published play position
     bool isPhrasePlaying() const noexcept { return phrasePlaying.load (std::memory_order_relaxed); }
     void setPhrasePlaying (bool shouldPlay) noexcept { phrasePlaying.store (shouldPlay, std::memory_order_relaxed); }
     int getCurrentStep() const noexcept { return currentStep.load (std::memory_order_relaxed); }
@@ -96,14 +91,6 @@ private:
         void noteOff (int offset, int note) noexcept;
     };
 
-    /** One pattern step, stored so that the editor and the audio thread can share it without a lock. */
-    struct SharedStep
-    {
-        std::atomic<int> note { -1 };
-        std::atomic<int> flags { 0 };
-        std::atomic<float> velocity { 0.72f };
-    };
-
     double stepLengthSamples (int divisionIndex) const noexcept;
     void alignToHostStart (int mode) noexcept;
     bool advanceToNextStep (int& remaining, int& offset) noexcept;
@@ -121,8 +108,7 @@ private:
     void endGateIfDue (double limit, EventWriter& out) noexcept;
     void releaseSoundingNote (int offset, EventWriter& out) noexcept;
 
-    std::array<SharedStep, maxSteps> steps;
-    std::atomic<int> stepCount { 16 };
+    const StepPattern& pattern;
     std::atomic<bool> phrasePlaying { false };
     std::atomic<int> currentStep { -1 }, shownNote { -1 };
 

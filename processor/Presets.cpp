@@ -162,32 +162,18 @@ bool CorvaneAudioProcessor::loadPresetElement (const juce::XmlElement& xml, Load
     sanitiseState (tree);
     // A preset sounds the same whatever was loaded before it: what it leaves out starts at its default.
     corvane::presets::addMissingParametersAtDefaults (tree, parameters);
-    resetMacroValuesInTree (tree);
+    // A preset starts with its macros at 0.
+    macroBank.resetValuesInTree (tree);
     replaceParameterState (tree, mode);
     presetDirty.store (false);
 
     readMacrosFromState (tree);
-    for (size_t k = 0; k < (size_t) numMacros; ++k)
-    {
-        macroDisplayValues[k].store (0.0f, std::memory_order_relaxed);
-        macroForceRefresh[k] = false;
-    }
+    macroBank.clearValues();
     macrosChanged.sendChangeMessage();
 
     readPatternFromState (tree);
     patternChanged.sendChangeMessage();
     return true;
-}
-
-// A preset starts with its macros at 0. Writing that into the tree before it replaces the state lets the
-// parameters, the tree and the host all take the same value, so a save right after the load stores it too.
-void CorvaneAudioProcessor::resetMacroValuesInTree (juce::ValueTree& tree) const
-{
-    for (const auto* parameter : macroValueParameter)
-        if (parameter != nullptr)
-            for (auto child : tree)
-                if (child[ids::id].toString() == parameter->getParameterID())
-                    child.setProperty (ids::value, parameter->convertFrom0to1 (0.0f), nullptr);
 }
 
 std::unique_ptr<juce::XmlElement> CorvaneAudioProcessor::createPresetXml()

@@ -9,7 +9,6 @@ namespace
 {
 constexpr float fallbackTempo = 120.0f;
 constexpr float minimumSyncTempo = 40.0f, maximumSyncTempo = 240.0f;
-constexpr float macroChangeThreshold = 0.000001f;
 
 // Checked after the conversion to float, so a tiny positive tempo that rounds to zero counts as none too.
 bool isUsableHostTempo (float bpm) noexcept { return std::isfinite (bpm) && bpm > 0.0f; }
@@ -50,7 +49,7 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         stopSounding();
 
     drainUiEvents();
-    refreshMacroDisplayValues();
+    macroBank.refreshValues();
     updateTempoAndTransport();
     updatePerformParameters();
     handOverVoiceToPattern();
@@ -63,30 +62,6 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     engine.processOutput (buffer, getSampleRate());
     updateCpuLoad (startTicks, numSamples);
-}
-
-void CorvaneAudioProcessor::refreshMacroDisplayValues()
-{
-    for (size_t k = 0; k < (size_t) numMacros; ++k)
-    {
-        // The raw value goes first: a learned controller writes it before the parameter object hears of it.
-        auto* parameter = macroValueParameter[k];
-        auto* raw = macroValueRaw[k];
-        float source = 0.0f;
-        if (parameter != nullptr && raw != nullptr)
-            source = parameter->convertTo0to1 (raw->load (std::memory_order_relaxed));
-        else if (parameter != nullptr)
-            source = parameter->getValue();
-        else if (raw != nullptr)
-            source = raw->load (std::memory_order_relaxed);
-        else
-            continue;
-
-        const auto value = juce::jlimit (0.0f, 1.0f, source);
-        const auto forced = macroForceRefresh[k].exchange (false);
-        if (forced || std::abs (value - macroDisplayValues[k].load (std::memory_order_relaxed)) > macroChangeThreshold)
-            macroDisplayValues[k].store (value, std::memory_order_relaxed);
-    }
 }
 
 void CorvaneAudioProcessor::updateTempoAndTransport()

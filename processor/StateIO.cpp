@@ -355,7 +355,7 @@ void CorvaneAudioProcessor::restoreState (const juce::XmlElement& xml, LoadMode 
     restoreUiState (tree);
 
     readMacrosFromState (tree);
-    restoreMacroValuesFromParameters();
+    macroBank.restoreValuesFromParameters();
     macrosChanged.sendChangeMessage();
 
     readPatternFromState (tree);
@@ -471,114 +471,11 @@ void CorvaneAudioProcessor::restoreUiState (const juce::ValueTree& tree)
 }
 
 //==================================================================================================
-void CorvaneAudioProcessor::writeMacrosToState (juce::ValueTree& tree) const
-{
-    corvane::presets::removeAllChildrenOfType (tree, ids::macros);
+void CorvaneAudioProcessor::writeMacrosToState (juce::ValueTree& tree) const { macroBank.writeToState (tree); }
 
-    juce::ValueTree macros (ids::macros);
-    {
-        const juce::ScopedLock lock (macroLock);
-        for (int k = 0; k < numMacros; ++k)
-        {
-            const auto& definition = macroDefinitions[(size_t) k];
-            macros.appendChild (juce::ValueTree (ids::macro, { { ids::index, k },
-                                                               { ids::name, definition.name },
-                                                               { ids::dest, definition.destinationId },
-                                                               { ids::depth, (double) definition.depth } }),
-                                nullptr);
-        }
-    }
-    tree.appendChild (macros, nullptr);
-}
-
-void CorvaneAudioProcessor::readMacrosFromState (const juce::ValueTree& tree)
-{
-    auto definitions = defaultMacroDefinitions();
-
-    for (const auto& macro : tree.getChildWithName (ids::macros))
-    {
-        if (! macro.hasType (ids::macro))
-            continue;
-        const int index = macro.getProperty (ids::index, -1);
-        if (index < 0 || index >= numMacros)
-            continue;
-
-        auto& definition = definitions[(size_t) index];
-        definition.name = macro.getProperty (ids::name, definition.name).toString();
-        definition.destinationId = macro.getProperty (ids::dest, definition.destinationId).toString();
-        definition.depth = juce::jlimit (-1.0f, 1.0f, corvane::presets::finiteOr (macro[ids::depth], definition.depth));
-    }
-
-    const juce::ScopedLock lock (macroLock);
-    for (size_t k = 0; k < definitions.size(); ++k)
-        macroDefinitions[k] = std::move (definitions[k]);
-}
-
-void CorvaneAudioProcessor::restoreMacroValuesFromParameters()
-{
-    for (size_t k = 0; k < (size_t) numMacros; ++k)
-    {
-        auto value = 0.0f;
-        if (macroValueParameter[k] != nullptr)
-            value = macroValueParameter[k]->getValue();
-        else if (macroValueRaw[k] != nullptr)
-            value = macroValueRaw[k]->load();
-
-        value = juce::jlimit (0.0f, 1.0f, corvane::presets::finiteOr (value, 0.0f));
-        macroDisplayValues[k].store (value, std::memory_order_relaxed);
-        macroForceRefresh[k] = value > 0.0f;
-    }
-}
+void CorvaneAudioProcessor::readMacrosFromState (const juce::ValueTree& tree) { macroBank.readFromState (tree); }
 
 //==================================================================================================
-void CorvaneAudioProcessor::writePatternToState (juce::ValueTree& tree) const
-{
-    corvane::presets::removeAllChildrenOfType (tree, ids::pattern);
+void CorvaneAudioProcessor::writePatternToState (juce::ValueTree& tree) const { pattern.writeToState (tree); }
 
-    juce::ValueTree pattern (ids::pattern, { { ids::stepCount, perform.getStepCount() } });
-    for (int i = 0; i < PerformEngine::maxSteps; ++i)
-    {
-        const auto step = perform.getStep (i);
-        if (step.note < 0)
-            continue;
-        pattern.appendChild (juce::ValueTree (ids::step, { { ids::index, i },
-                                                           { ids::note, step.note },
-                                                           { ids::tie, (step.flags & 1) != 0 },
-                                                           { ids::accent, (step.flags & 2) != 0 },
-                                                           { ids::vel, (double) step.velocity } }),
-                             nullptr);
-    }
-    tree.appendChild (pattern, nullptr);
-}
-
-void CorvaneAudioProcessor::readPatternFromState (const juce::ValueTree& tree)
-{
-    constexpr PatternStep emptyStep {};
-    std::array<PatternStep, PerformEngine::maxSteps> steps;
-    steps.fill (emptyStep);
-    int stepCount = 16;
-
-    if (const auto pattern = tree.getChildWithName (ids::pattern); pattern.isValid())
-    {
-        stepCount = juce::jlimit (1, PerformEngine::maxSteps, (int) pattern.getProperty (ids::stepCount, 16));
-
-        for (const auto& step : pattern)
-        {
-            if (! step.hasType (ids::step))
-                continue;
-            const int index = step.getProperty (ids::index, -1);
-            const int note = step.getProperty (ids::note, -1);
-            if (index < 0 || index >= PerformEngine::maxSteps || note < 0)
-                continue;
-
-            const auto flags = ((bool) step.getProperty (ids::accent, false) ? 2 : 0)
-                               + ((bool) step.getProperty (ids::tie, false) ? 1 : 0);
-            const auto velocity = corvane::presets::finiteOr (step[ids::vel], emptyStep.velocity);
-            steps[(size_t) index] = { juce::jmin (note, 127), flags, juce::jlimit (0.0f, 1.0f, velocity) };
-        }
-    }
-
-    for (int i = 0; i < PerformEngine::maxSteps; ++i)
-        perform.setStep (i, steps[(size_t) i]);
-    perform.setStepCount (stepCount);
-}
+void CorvaneAudioProcessor::readPatternFromState (const juce::ValueTree& tree) { pattern.readFromState (tree); }

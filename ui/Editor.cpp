@@ -1,6 +1,7 @@
 #include "ui/Editor.h"
 
 #include "processor/CorvaneAudioProcessor.h"
+#include "processor/EditorFactory.h"
 #include "processor/Presets.h"
 #include "ui/BuiltInThemes.h"
 #include "ui/ColourTokens.h"
@@ -569,3 +570,8 @@ void Editor::paintOverChildren (juce::Graphics& g)
     g.drawRect (workspaceArea, 2);
 }
 } // namespace corvane::ui
+
+juce::AudioProcessorEditor* corvane::createProcessorEditor (CorvaneAudioProcessor& processor)
+{
+    return new ui::Editor (processor);
+}

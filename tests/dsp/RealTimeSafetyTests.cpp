@@ -1,66 +1,14 @@
 #include "FakeParameterSource.h"
-#include "tests/support/SanitizedHeap.h"
+#include "MallocCounter.h"
 
 #include "dsp/Voice.h"
-#include "processor/CorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 
-// Every heap allocation of this test program passes through these replacements. They count only on
-// the thread that opened a counting window, so framework threads cannot spoil the figure.
-extern "C" void* __libc_malloc (size_t);
-extern "C" void* __libc_calloc (size_t, size_t);
-extern "C" void* __libc_realloc (void*, size_t);
-extern "C" void* __libc_memalign (size_t, size_t);
-
-namespace
-{
-thread_local bool countingHere = false;
-std::atomic<long> allocationsCounted { 0 };
-
-void noteAllocation() noexcept
-{
-    if (countingHere)
-        allocationsCounted.fetch_add (1, std::memory_order_relaxed);
-}
-
-/** Counts allocations made on this thread while it lives. */
-struct AllocationWindow
-{
-    AllocationWindow() { allocationsCounted = 0; countingHere = true; }
-    ~AllocationWindow() { countingHere = false; }
-    long count() const { return allocationsCounted.load(); }
-
-    /** The test's own bookkeeping (string look-ups) runs uncounted. */
-    struct Pause
-    {
-        Pause() { countingHere = false; }
-        ~Pause() { countingHere = true; }
-    };
-};
-} // namespace
-
-#if CORVANE_SANITIZED_HEAP
-static const bool allocationHookInstalled = corvane::test::installSanitizerAllocationHook<noteAllocation>();
-#else
-extern "C"
-{
-void* malloc (size_t size) { noteAllocation(); return __libc_malloc (size); }
-void* calloc (size_t n, size_t size) { noteAllocation(); return __libc_calloc (n, size); }
-void* realloc (void* p, size_t size) { noteAllocation(); return __libc_realloc (p, size); }
-void* aligned_alloc (size_t alignment, size_t size) { noteAllocation(); return __libc_memalign (alignment, size); }
-int posix_memalign (void** out, size_t alignment, size_t size)
-{
-    noteAllocation();
-    *out = __libc_memalign (alignment, size);
-    return *out != nullptr ? 0 : ENOMEM;
-}
-}
-#endif
+using AllocationWindow = testsupport::MallocWindow;
 
 TEST (RealTimeSafety, CountingWindowSeesAllocations)
 {
@@ -128,28 +76,5 @@ TEST (RealTimeSafety, VoiceRendersNotesGlidesSweepsAndTailWithoutAllocating)
         voice->render (out, 0, 256);
     }
     voice->reset();
-    EXPECT_EQ (window.count(), 0);
-}
-
-TEST (RealTimeSafety, ProcessorBlocksDoNotAllocate)
-{
-    CorvaneAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 256);
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer noteOn, noteOff, none;
-    noteOn.addEvent (juce::MidiMessage::noteOn (1, 40, 0.9f), 10);
-    noteOn.addEvent (juce::MidiMessage::pitchWheel (1, 12000), 40);
-    noteOff.addEvent (juce::MidiMessage::noteOff (1, 40), 100);
-
-    AllocationWindow window;
-    for (int block = 0; block < 200; ++block)
-    {
-        processor.engine.setTempoBpm (120.0f);
-        if (block % 50 == 0)
-            processor.engine.noteOn (40 + block / 50, 1.0f, false);
-        auto& midi = block % 50 == 0 ? noteOn : (block % 50 == 30 ? noteOff : none);
-        processor.processBlock (buffer, midi);
-    }
-    processor.engine.reset();
     EXPECT_EQ (window.count(), 0);
 }

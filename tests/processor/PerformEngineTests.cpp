@@ -47,7 +47,8 @@ std::vector<long long> noteOnTimes (const std::vector<Event>& events)
 /** Drives the engine block by block, the way the processor does, and logs events at absolute times. */
 struct PerformRig
 {
-    PerformEngine engine;
+    corvane::StepPattern pattern;
+    PerformEngine engine { pattern };
     PerformEngine::Settings settings;
     std::vector<HeldNote> keys;
     std::vector<Event> events;
@@ -95,8 +96,8 @@ struct PerformRig
     {
         int i = 0;
         for (const auto& step : steps)
-            engine.setStep (i++, step);
-        engine.setStepCount (i);
+            pattern.setStep (i++, step);
+        pattern.setStepCount (i);
     }
 };
 
@@ -246,7 +247,7 @@ TEST (Sequencer, ReleaseModes)
         rig.settings.patternRoot = 60;
         rig.blockSize = sixteenth; // one step per block
         for (int i = 0; i < 16; ++i)
-            rig.engine.setStep (i, { 60 + i });
+            rig.pattern.setStep (i, { 60 + i });
         rig.press (60);
         rig.run (sixteenth * 6); // steps 0..5 played
 
@@ -277,7 +278,7 @@ TEST (Sequencer, KeyDuringFinishCountdownDoesNotCancelItButRetriggerRestarts)
         rig.settings.patternRoot = 60;
         rig.blockSize = sixteenth;
         for (int i = 0; i < 16; ++i)
-            rig.engine.setStep (i, { 60 + i });
+            rig.pattern.setStep (i, { 60 + i });
         rig.press (60);
         rig.run (sixteenth * 6);
         rig.release (60);
@@ -306,7 +307,7 @@ TEST (Sequencer, HostStartAlignsTheStep)
     rig.settings.patternSyncDiv = 0;
     rig.engine.setPhrasePlaying (true);
     for (int i = 0; i < 16; ++i)
-        rig.engine.setStep (i, { 60 + i });
+        rig.pattern.setStep (i, { 60 + i });
     rig.settings.patternRoot = 60;
     rig.block (256); // running, before the host starts
 
@@ -540,23 +541,23 @@ TEST (PerformEngine, ResetStartsThePatternFromTheTop)
     EXPECT_EQ (rig.events.back().note, 0);
 }
 
-TEST (PerformEngine, PatternEditsAreClampedAndOutOfRangeReadsGiveDefaults)
+TEST (StepPattern, EditsAreClampedAndOutOfRangeReadsGiveDefaults)
 {
-    PerformEngine engine;
-    engine.setStep (3, { 70, 3, 1.4f });
-    engine.setStep (128, { 50, 0, 0.5f });
-    engine.setStepCount (0);
+    corvane::StepPattern pattern;
+    pattern.setStep (3, { 70, 3, 1.4f });
+    pattern.setStep (128, { 50, 0, 0.5f });
+    pattern.setStepCount (0);
 
-    EXPECT_EQ (engine.getStep (3).note, 70);
-    EXPECT_EQ (engine.getStep (3).flags, 3);
-    EXPECT_FLOAT_EQ (engine.getStep (3).velocity, 1.0f);
-    EXPECT_EQ (engine.getStep (128).note, -1);
-    EXPECT_FLOAT_EQ (engine.getStep (-1).velocity, 0.72f);
-    EXPECT_EQ (engine.getStepCount(), 1);
-    engine.setStepCount (500);
-    EXPECT_EQ (engine.getStepCount(), 128);
+    EXPECT_EQ (pattern.getStep (3).note, 70);
+    EXPECT_EQ (pattern.getStep (3).flags, 3);
+    EXPECT_FLOAT_EQ (pattern.getStep (3).velocity, 1.0f);
+    EXPECT_EQ (pattern.getStep (128).note, -1);
+    EXPECT_FLOAT_EQ (pattern.getStep (-1).velocity, 0.72f);
+    EXPECT_EQ (pattern.getStepCount(), 1);
+    pattern.setStepCount (500);
+    EXPECT_EQ (pattern.getStepCount(), 128);
 
-    engine.clearPattern();
-    EXPECT_EQ (engine.getStep (3).note, -1);
-    EXPECT_EQ (engine.getStepCount(), 128);
+    pattern.clear();
+    EXPECT_EQ (pattern.getStep (3).note, -1);
+    EXPECT_EQ (pattern.getStepCount(), 128);
 }
