@@ -17,7 +17,6 @@ constexpr float settingTolerance = 0.000001f;
 constexpr double maxDelaySeconds = 1.5;
 constexpr double maxPredelaySeconds = 0.2;
 constexpr float silentOutputDb = -90.0f;
-constexpr float highestOutputDb = 6.0f;
 
 float releaseCoefficientFor (float releaseMs, double sampleRate) noexcept
 {
@@ -48,9 +47,9 @@ bool approximatelyEqual (float a, float b) noexcept
         || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
 }
 
-void storeIfChanged (float& target, float value, float low, float high) noexcept
+bool storeIfChanged (float& target, float value, const FloatBounds& bounds) noexcept
 {
-    setIfChanged (target, value, low, high, settingTolerance);
+    return setIfChanged (target, value, bounds.low, bounds.high, settingTolerance);
 }
 } // namespace
 
@@ -80,7 +79,7 @@ float BitCrusher::nextUniform() noexcept
 
 void BitCrusher::setBits (float newBits) noexcept
 {
-    if (setIfChanged (bits, newBits, 4.0f, 16.0f, settingTolerance))
+    if (storeIfChanged (bits, newBits, Bounds::crushBits))
         levels = std::pow (2.0f, bits - 1.0f);
 }
 
@@ -223,16 +222,16 @@ void OutputFxChain::updateDelayParameters() noexcept
     pingPong = raw (delayPingPongParameter, 0.0f) > 0.5f;
 
     const auto longest = std::min (maxDelaySeconds, ((double) delayLeft.size() - 2.0) / sampleRate);
-    const auto seconds = std::clamp ((double) raw (delayTimeMsParameter, 250.0f) * 0.001, 0.001, std::max (0.001, longest));
+    const auto seconds = std::clamp ((double) read (delayTimeMsParameter, Bounds::delayTimeMs) * 0.001, Bounds::delayTimeMs.low * 0.001, std::max (Bounds::delayTimeMs.low * 0.001, longest));
     const auto samples = (float) (seconds * sampleRate);
     for (auto* target : { &delayTargetLeft, &delayTargetRight })
         if (std::abs (samples - *target) >= settingTolerance)
             *target = samples;
 
-    storeIfChanged (delayFeedback, raw (delayFeedbackParameter, 0.4f), 0.0f, 0.95f);
-    if (setIfChanged (delayToneHz, raw (delayToneParameter, 6000.0f), 200.0f, 20000.0f, 0.001f))
+    storeIfChanged (delayFeedback, read (delayFeedbackParameter, Bounds::delayFeedback), Bounds::delayFeedback);
+    if (setIfChanged (delayToneHz, read (delayToneParameter, Bounds::delayTone), Bounds::delayTone.low, Bounds::delayTone.high, 0.001f))
         updateDelayCoefficients();
-    storeIfChanged (delayMix, raw (delayMixParameter, 0.3f), 0.0f, 1.0f);
+    storeIfChanged (delayMix, read (delayMixParameter, Bounds::delayMix), Bounds::delayMix);
 }
 
 void OutputFxChain::updateReverbParameters() noexcept
@@ -240,16 +239,16 @@ void OutputFxChain::updateReverbParameters() noexcept
     reverb.enabled = raw (reverbEnableParameter, 0.0f) > 0.5f;
 
     const auto longest = std::min (maxPredelaySeconds, ((double) reverb.predelayCapacity() - 2.0) / reverb.sampleRate);
-    const auto seconds = std::clamp ((double) raw (reverbPredelayMsParameter, 10.0f) * 0.001, 0.0, std::max (0.0, longest));
+    const auto seconds = std::clamp ((double) read (reverbPredelayMsParameter, Bounds::reverbPredelayMs) * 0.001, Bounds::reverbPredelayMs.low * 0.001, std::max (Bounds::reverbPredelayMs.low * 0.001, longest));
     reverb.predelaySamples = (int) (seconds * reverb.sampleRate);
 
-    if (setIfChanged (reverb.bandwidth, raw (reverbBandwidthParameter, 0.7f), 0.0f, 1.0f, settingTolerance))
+    if (storeIfChanged (reverb.bandwidth, read (reverbBandwidthParameter, Bounds::reverbBandwidth), Bounds::reverbBandwidth))
         reverb.updateBandwidthCoefficient();
-    if (setIfChanged (reverb.decay, raw (reverbDecayParameter, 0.6f), 0.0f, 0.95f, settingTolerance))
+    if (storeIfChanged (reverb.decay, read (reverbDecayParameter, Bounds::reverbDecay), Bounds::reverbDecay))
         reverb.updateTankCoefficients();
-    if (setIfChanged (reverb.damping, raw (reverbDampingParameter, 0.4f), 0.0f, 1.0f, settingTolerance))
+    if (storeIfChanged (reverb.damping, read (reverbDampingParameter, Bounds::reverbDamping), Bounds::reverbDamping))
         reverb.updateDampingCoefficient();
-    storeIfChanged (reverb.mix, raw (reverbMixParameter, 0.25f), 0.0f, 1.0f);
+    storeIfChanged (reverb.mix, read (reverbMixParameter, Bounds::reverbMix), Bounds::reverbMix);
 }
 
 void OutputFxChain::updateCrusherParameters() noexcept
@@ -258,23 +257,21 @@ void OutputFxChain::updateCrusherParameters() noexcept
     if (enabled != crusher.enabled)
         crusher.restart();
     crusher.enabled = enabled;
-    crusher.setBits (raw (crushBitsParameter, 12.0f));
-    storeIfChanged (crusher.rateHz, raw (crushRateHzParameter, 22050.0f), 100.0f, 96000.0f);
-    storeIfChanged (crusher.jitter, raw (crushJitterParameter, 0.0f), 0.0f, 1.0f);
+    crusher.setBits (read (crushBitsParameter, Bounds::crushBits));
+    storeIfChanged (crusher.rateHz, read (crushRateHzParameter, Bounds::crushRateHz), Bounds::crushRateHz);
+    storeIfChanged (crusher.jitter, read (crushJitterParameter, Bounds::crushJitter), Bounds::crushJitter);
     crusher.dither = raw (crushDitherParameter, 0.0f) > 0.5f;
-    storeIfChanged (crusher.mix, raw (crushMixParameter, 0.5f), 0.0f, 1.0f);
+    storeIfChanged (crusher.mix, read (crushMixParameter, Bounds::crushMix), Bounds::crushMix);
 }
 
 void OutputFxChain::updateLimiterParameters() noexcept
 {
     limiterEnabled = raw (limiterEnableParameter, 1.0f) > 0.5f;
 
-    auto ceiling = raw (limiterCeilingDbParameter, -0.3f);
-    if (setIfChanged (ceilingDb, std::isfinite (ceiling) ? ceiling : -0.3f, -12.0f, 0.0f, settingTolerance))
+    if (storeIfChanged (ceilingDb, read (limiterCeilingDbParameter, Bounds::limiterCeilingDb), Bounds::limiterCeilingDb))
         ceilingGain = std::pow (10.0f, ceilingDb / 20.0f);
 
-    auto release = raw (limiterReleaseMsParameter, 80.0f);
-    if (setIfChanged (releaseMs, std::isfinite (release) ? release : 80.0f, 10.0f, 500.0f, settingTolerance))
+    if (storeIfChanged (releaseMs, read (limiterReleaseMsParameter, Bounds::limiterReleaseMs), Bounds::limiterReleaseMs))
         releaseCoefficient = releaseCoefficientFor (releaseMs, limiterSampleRate);
 }
 
@@ -406,11 +403,11 @@ int OutputFxChain::processDelayRun (float* left, float* right, int available) no
 
 float OutputFxChain::outputGain() noexcept
 {
-    const auto db = raw (outputGainParameter, -6.0f);
+    const auto db = read (outputGainParameter, Bounds::outputGain);
     if (db != lastOutputGainDb)
     {
         lastOutputGainDb = db;
-        const auto bounded = std::isfinite (db) ? std::min (db, highestOutputDb) : -6.0f;
+        const auto bounded = std::isfinite (db) ? std::min (db, Bounds::outputGain.high) : Bounds::outputGain.defaultValue;
         lastOutputGain = bounded > silentOutputDb ? std::pow (10.0f, bounded * 0.05f) : 0.0f;
     }
     return lastOutputGain;

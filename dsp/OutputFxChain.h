@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DspUtilities.h"
+#include "dsp/ParameterBounds.h"
 #include "dsp/PlateReverb.h"
 #include "dsp/VoiceParameterSource.h"
 
@@ -105,6 +106,8 @@ struct OutputFxChain
 private:
     static constexpr int chunkSize = 128;
     float raw (Parameter p, float fallback) const noexcept;
+    /** The parameter's value, or its default when it is missing or broken. */
+    float read (Parameter p, const FloatBounds& bounds) const noexcept { return raw (p, bounds.defaultValue); }
     void updateDelayParameters() noexcept;
     void updateReverbParameters() noexcept;
     void updateCrusherParameters() noexcept;

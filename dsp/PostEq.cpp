@@ -1,5 +1,7 @@
 #include "dsp/PostEq.h"
 
+#include "dsp/ParameterBounds.h"
+
 #include <algorithm>
 
 namespace corvane::dsp
@@ -95,7 +97,7 @@ void PostEq::setEnabled (bool shouldBeEnabled) noexcept
 
 void PostEq::setTilt (float db) noexcept
 {
-    if (setIfChanged (tiltDb, db, -12.0f, 12.0f, 0.001f))
+    if (setIfChanged (tiltDb, db, Bounds::postEqTilt.low, Bounds::postEqTilt.high, 0.001f))
         updateTilt();
 }
 
@@ -107,7 +109,7 @@ void PostEq::setNotchFrequency (float hz) noexcept
 
 void PostEq::setNotchDepth (float depth) noexcept
 {
-    if (setIfChanged (notchDepth, depth, 0.0f, 1.0f, 0.001f))
+    if (setIfChanged (notchDepth, depth, Bounds::postEqNotchDepth.low, Bounds::postEqNotchDepth.high, 0.001f))
         updateNotch();
 }
 } // namespace corvane::dsp
