@@ -103,6 +103,7 @@ void PerformEngine::resetRunState() noexcept
     swingOffbeat = false;
     finishCountdown = 0;
     lastTopKey = -1;
+    random.setSeed (randomSeed);
     lastHeldCount = 0;
     currentStep.store (-1, std::memory_order_relaxed);
     shownNote.store (-1, std::memory_order_relaxed);

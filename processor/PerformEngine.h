@@ -130,6 +130,8 @@ private:
     int finishCountdown = 0;
     int lastTopKey = -1, lastHeldCount = 0;
 
-    juce::Random random;
+    // Seeded afresh with every restart of the run, so an offline bounce of a random arpeggio repeats.
+    juce::Random random { randomSeed };
+    static constexpr juce::int64 randomSeed = 0x0A4B3C2D;
 };
 } // namespace corvane

@@ -65,6 +65,7 @@ std::vector<Patch> soundingPatches()
         { "crusher", { { "crushEnable", 1.0f }, { "crushJitter", 0.5f } } },
         { "multiband, noise and sync", { { "mbdEnable", 1.0f }, { "mbdMix", 1.0f }, { "noiseLevel", -12.0f }, { "syncOsc1", 1.0f } } },
         { "drift, random LFO, per-note restart", { { "oscDrift", 1.0f }, { "lfo1Shape", 3.0f }, { "lfo1Depth", 1.0f }, { "phaseMode", 2.0f } } },
+        { "random arpeggio over four octaves", { { "performMode", 2.0f }, { "arpMode", 3.0f }, { "arpOctaves", 4.0f } } },
     };
 }
 } // namespace
