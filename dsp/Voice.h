@@ -283,9 +283,24 @@ private:
     EnvelopeQuartet envelopeQuartet (int family) const noexcept;
     void applyEnvelope (int family, const EnvelopeQuartet& quartet) noexcept;
 
+    /** One oversampled sample of the sources: the oscillator mix with pre-shaping noise per side, and
+        the sub before its level. */
+    struct SourceSample
+    {
+        float left, right, sub;
+    };
+
     // Rendering
     void renderChunk (juce::AudioBuffer<float>& out, int start, int n);
+    [[gnu::always_inline]] inline SourceSample nextSources (const ControlFrame& frame) noexcept;
     [[gnu::always_inline]] inline void oversampledStep (const ControlFrame& frame, float* left, float* right) noexcept;
+    /** Whether the shaping stages take no new settings after the chunk's first control step and nothing
+        is fed back or faded: then they can run a stage at a time over the chunk. */
+    bool shapingHoldsForChunk (const ControlFrame& frame) const noexcept;
+    /** The chunk from its first control step on, a stage at a time: control steps and sources first,
+        then each shaping stage over the whole oversampled chunk. */
+    void renderStagewise (ControlFrame& frame, float* left, float* right, int n) noexcept;
+    void shapeSide (int side, const ControlFrame& frame, float* x, int m) noexcept;
     void postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail) noexcept;
     float subRoutingWeights (const ControlFrame& frame, float& send) noexcept;
     float feedbackPositionWeight() noexcept;
@@ -462,6 +477,8 @@ private:
 
     juce::AudioBuffer<float> workBuffer;
     std::vector<float> ampGain, postNoiseLeft, postNoiseRight;
+    // The stage-wise path's oversampled sub (sent into the shaping, and added after it) and a scratch buffer
+    std::vector<float> subSendSamples, cleanSubSamples, shapingScratch;
 
     static constexpr juce::int64 driftSeed = 0x5A0D1234;
     static constexpr juce::int64 noteRandomSeed = 0x051A7E11;

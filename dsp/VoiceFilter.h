@@ -92,6 +92,9 @@ struct VoiceFilter
     void snapToModel (int m) noexcept;
 
     float process (float x) noexcept;
+    /** n samples in place, each exactly as process would give it; a steady cascade model keeps its
+        state in registers for the block. */
+    void process (float* x, int n) noexcept;
     float processModel (int modelIndex, float x) noexcept;
 
 private:
@@ -101,6 +104,8 @@ private:
         last heard, which may be a different note, patch or level altogether. */
     void settleIncoming (int incoming, int outgoing) noexcept;
     bool phaseSounds() const noexcept;
+    template <typename Step>
+    void runSteady (FilterCascade& cascade, float* x, int n, Step&& step) noexcept;
     void refreshPhaseIfStale() noexcept;
     bool phaseCoefficientsStale = false;
     float piOverSampleRate = 3.14159265f / 44100.0f; // the rate's terms, worked out once in prepare

@@ -95,11 +95,20 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
             shapingMirrored = rightShapingMatchesLeft();
         plan = planControlStep();
         lastSampleOfChunk = n - 1;
-        for (int i = 0; i < n; ++i)
+        controlStep (0, frame);
+        if (shapingHoldsForChunk (frame))
         {
-            controlStep (i, frame);
-            oversampledStep (frame, left + 2 * i, right + 2 * i);
-            oversampledStep (frame, left + 2 * i + 1, right + 2 * i + 1);
+            renderStagewise (frame, left, right, n);
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                if (i > 0)
+                    controlStep (i, frame);
+                oversampledStep (frame, left + 2 * i, right + 2 * i);
+                oversampledStep (frame, left + 2 * i + 1, right + 2 * i + 1);
+            }
         }
 
         keepMatrixOutputs();
@@ -181,7 +190,7 @@ void Voice::finishDrivePositionFade() noexcept
     drivePositionFade.count = 0;
 }
 
-void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* outRight) noexcept
+Voice::SourceSample Voice::nextSources (const ControlFrame& frame) noexcept
 {
     // Oscillators: skip wave evaluation where the mix multiplies it by 0.
     const auto osc1Audible = frame.osc1Gain != 0.0f && (! frame.ringMode || frame.osc2Gain != 0.0f);
@@ -193,16 +202,21 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
 
     // Both sub channels always share their settings and restarts: the right one is computed once.
     const auto subHeard = frame.subGain != 0.0f;
-    const auto subL = subHeard ? subChannels[0].next() : (subChannels[0].skip(), 0.0f);
-    const auto subR = subL;
+    const auto sub = subHeard ? subChannels[0].next() : (subChannels[0].skip(), 0.0f);
     const auto noiseHeard = frame.preNoiseGain != 0.0f;
     const auto nL = noiseHeard ? noise[0].next() : 0.0f;
     const auto nR = noiseHeard ? noise[1].next() : 0.0f;
 
     const auto oscLeft = frame.ringMode ? (frame.osc1Gain * o1L) * (frame.osc2Gain * o2L) : frame.osc2Gain * o2L + frame.osc1Gain * o1L;
     const auto oscRight = frame.ringMode ? (frame.osc1Gain * o1R) * (frame.osc2Gain * o2R) : frame.osc1Gain * o1R + frame.osc2Gain * o2R;
-    const auto inLeft = frame.preNoiseGain * nL + oscLeft;
-    const auto inRight = frame.preNoiseGain * nR + oscRight;
+    return { frame.preNoiseGain * nL + oscLeft, frame.preNoiseGain * nR + oscRight, sub };
+}
+
+void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* outRight) noexcept
+{
+    const auto sources = nextSources (frame);
+    const auto inLeft = sources.left, inRight = sources.right;
+    const auto subL = sources.sub, subR = sources.sub;
 
     // The sub is mono and the feedback paths agree while mirrored: equal inputs give equal outputs.
     const auto mono = shapingMirrored && inLeft == inRight;
@@ -266,6 +280,113 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
     const auto drivenL = multibandDrive (0, shapedL);
     *outLeft = drivenL + cleanL;
     *outRight = (mono ? drivenL : multibandDrive (1, shapedR)) + cleanR;
+}
+
+//==================================================================================================
+bool Voice::shapingHoldsForChunk (const ControlFrame& frame) const noexcept
+{
+    // The later control steps must not push drive, filter or multiband settings (the drive curve only
+    // moves when a pending change comes due), and with no feedback no stage hears a later one.
+    const auto settingsHold = ! plan.drive && ! plan.filter && ! plan.multiband && ! plan.feedback && ! filterEnvelopeScaled
+                              && ! drives[0][0].pendingChange;
+    const auto nothingFades = drivePositionFade.count == 0 && subRoutingFade.count == 0 && feedbackPositionFade.count == 0;
+    return settingsHold && nothingFades && frame.feedbackAmount == 0.0f;
+}
+
+void Voice::renderStagewise (ControlFrame& frame, float* left, float* right, int n) noexcept
+{
+    auto* subSend = subSendSamples.data();
+    auto* cleanSub = cleanSubSamples.data();
+    auto allMono = true;
+    for (int i = 0; i < n; ++i)
+    {
+        if (i > 0)
+            controlStep (i, frame);
+        for (auto k = 2 * i; k < 2 * i + 2; ++k)
+        {
+            const auto sources = nextSources (frame);
+            left[k] = sources.left;
+            right[k] = sources.right;
+            allMono = allMono && sources.left == sources.right;
+            // The sub's routing holds for the chunk: only its level moves.
+            subSend[k] = frame.subSend * frame.subGain * sources.sub;
+            cleanSub[k] = frame.subGain * sources.sub * (1.0f - frame.subSend);
+        }
+    }
+
+    // Equal inputs into equal states give equal outputs: a mono chunk shapes one side. Sides that part
+    // anywhere in the chunk part from its start, which leaves every sample as it would have been.
+    if (shapingMirrored && ! allMono)
+        splitShaping();
+    const auto m = 2 * n;
+    shapeSide (0, frame, left, m);
+    if (shapingMirrored)
+    {
+        std::copy (left, left + m, right);
+        feedbackLowpassRight = feedbackLowpassLeft;
+        feedbackRight = feedbackLeft;
+    }
+    else
+    {
+        shapeSide (1, frame, right, m);
+    }
+}
+
+void Voice::shapeSide (int side, const ControlFrame& frame, float* x, int m) noexcept
+{
+    const auto* subSend = subSendSamples.data();
+    const auto* cleanSub = cleanSubSamples.data();
+    auto* dry = shapingScratch.data();
+
+    dcBlockers[(size_t) side].process (x, m);
+    // With no feedback, the fed-back terms are zeros: the sub's send is all that joins the signal.
+    for (int k = 0; k < m; ++k)
+        x[k] += subSend[k];
+
+    const auto driveStage = [&]
+    {
+        auto& shaper = drives[0][(size_t) side];
+        const auto gain = frame.driveOutGain, mix = frame.driveMix;
+        for (int k = 0; k < m; ++k)
+        {
+            const auto y = x[k];
+            x[k] = y + (shaper.process (y) * gain - y) * mix;
+        }
+    };
+    const auto filterStage = [&]
+    {
+        std::copy (x, x + m, dry);
+        filters[0][(size_t) side].process (x, m);
+        const auto mix = frame.filterMix;
+        for (int k = 0; k < m; ++k)
+            x[k] = dry[k] + (x[k] - dry[k]) * mix;
+    };
+    if (drivePosition == 1) // post filter: filter, then drive
+    {
+        filterStage();
+        driveStage();
+    }
+    else
+    {
+        driveStage();
+        filterStage();
+    }
+
+    // The feedback path's low-pass keeps running, so feedback that comes back starts where it would have.
+    auto& lowpass = side == 0 ? feedbackLowpassLeft : feedbackLowpassRight;
+    auto state = lowpass;
+    const auto c = frame.feedbackCoefficient;
+    for (int k = 0; k < m; ++k)
+        state += (x[k] - state) * c;
+    lowpass = state;
+    (side == 0 ? feedbackLeft : feedbackRight) = state;
+
+    auto& bands = multiband[(size_t) side];
+    if (bands.enabled && bands.mix > 0.0f)
+        for (int k = 0; k < m; ++k)
+            x[k] = bands.process (x[k]);
+    for (int k = 0; k < m; ++k)
+        x[k] += cleanSub[k];
 }
 
 //==================================================================================================
