@@ -41,6 +41,14 @@ struct PdOscillator
     /** One output sample. When audible is false the wave is not evaluated (the caller multiplies the
         output by 0) but phase, envelope, sync and fades advance exactly as they would. */
     float tick (bool audible = true) noexcept;
+    /** n ticks into out, for a channel whose settings hold over them and that is not synced. */
+    void render (float* out, int n, bool audible) noexcept
+    {
+        auto channel = *this; // a local copy, so the state need not go back to memory every sample
+        for (int i = 0; i < n; ++i)
+            out[i] = channel.tick (audible);
+        *this = channel;
+    }
 
     /** True when this channel's running state equals other's: given the same settings and inputs from
         here on, the two produce the same samples. The DCW envelope is not compared: the voice drives every

@@ -276,9 +276,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // The sample's amp gain: output level, amp envelope and the amp destinations.
     const auto& mod = modulation;
     const auto identity = [] (float v) { return v; };
-    const auto outDb = juce::jmin (maxOutputDb, mod.absoluteOr (Dest::output, 0.0f, [] (float v) { return clamp01 (v) * 66.0f - 60.0f; }) + mod.offset (Dest::output));
-    const auto outGain = outDb == 0.0f ? 1.0f : dbToGain (outDb, silentLevelDb);
-    ampGain[(size_t) i] = outGain * ae * mod.absoluteOr (Dest::amp, 1.0f, identity) * mod.amplitude();
+    ampGain[(size_t) i] = ampFactors().gain (ae);
 
     // What the matrix does to the LFO's rate and depth, applied at the next sample.
     lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return logMap (v, 0.05f, 20.0f) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
@@ -305,6 +303,70 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     {
         frame.feedbackAmount = clamp01 (smoothedOr (Dest::feedback, sFeedbackAmount, identity) + mod.offset (Dest::feedback)) * 0.35f;
         frame.feedbackCoefficient = feedbackLowpassCoefficient (next (sFeedbackTone));
+    }
+}
+
+Voice::AmpFactors Voice::ampFactors() const noexcept
+{
+    const auto& mod = modulation;
+    const auto outDb = juce::jmin (maxOutputDb, mod.absoluteOr (Dest::output, 0.0f, [] (float v) { return clamp01 (v) * 66.0f - 60.0f; }) + mod.offset (Dest::output));
+    return { outDb == 0.0f ? 1.0f : dbToGain (outDb, silentLevelDb), mod.absoluteOr (Dest::amp, 1.0f, [] (float v) { return v; }), mod.amplitude() };
+}
+
+bool Voice::controlRestsForChunk (const ControlFrame& frame) const noexcept
+{
+    // Noise heard both before and after the shaping draws from one generator in an order the resting
+    // steps would not keep.
+    const auto noiseSplit = frame.preNoiseGain != 0.0f && frame.noiseLevel * frame.noiseRouting != 0.0f;
+    const auto& p = plan;
+    const auto groupsRest = ! (p.matrix || p.pitch || p.osc2Detune || p.timbre || p.levels || p.drive || p.filter || p.multiband
+                               || p.modulationEffect || p.equaliser || p.noise || p.subSend || p.feedback);
+    auto smoothersRest = true;
+    for (auto s : { sModWheel, sPressure, sLfoRate, sLfoPhase, sLfoDepth })
+        smoothersRest = smoothersRest && ! linear[(size_t) s].isSmoothing();
+    auto unsynced = true;
+    for (const auto& oscillator : oscillators)
+        unsynced = unsynced && ! oscillator.syncEnabled;
+    return groupsRest && smoothersRest && unsynced && ! noiseSplit && noteGlide.count == 0 && currentNote == targetNote && ! driftWalking
+           && ! filterEnvelopeScaled;
+}
+
+void Voice::restingControlSteps (ControlFrame& frame, int from, int to) noexcept
+{
+    if (from >= to)
+        return;
+    // What controlStep would do with nothing but the envelopes, the LFO's phase and the random walks
+    // moving: the matrix outputs, and so every setting they reach, hold. Each source runs on by itself.
+    const auto amp = ampFactors();
+    auto& ampEnv = ampEnvelope();
+    for (auto i = from; i < to; ++i)
+        ampGain[(size_t) i] = amp.gain (ampEnv.getNextSample());
+    for (auto family : { VoiceEnvelope::filter, VoiceEnvelope::osc1Dcw, VoiceEnvelope::osc2Dcw })
+    {
+        auto& env = envelope (family);
+        for (auto i = from; i < to; ++i)
+            env.getNextSample();
+    }
+
+    // The LFO's steering only differs from the last step's by the modulation the first step left.
+    const auto lfoRate = linear[sLfoRate].getNextValue();
+    steerLfo (juce::jlimit (0.001f, 200.0f, lfoRate + lfoRateDelta), lfoRate, linear[sLfoPhase].getNextValue());
+    for (auto i = from; i < to; ++i)
+        lfo.step (false);
+
+    for (auto i = from; i < to; ++i)
+        nextSmoothRandom();
+    for (auto i = from; i < to; ++i)
+    {
+        beatPhase += beatIncrement;
+        beatPhase -= std::floor (beatPhase);
+    }
+
+    const auto postNoiseGain = frame.noiseLevel * frame.noiseRouting;
+    for (auto i = from; i < to; ++i)
+    {
+        postNoiseLeft[(size_t) i] = postNoiseGain != 0.0f ? noise[0].next() * frame.noiseLevel * frame.noiseRouting : 0.0f;
+        postNoiseRight[(size_t) i] = postNoiseGain != 0.0f ? noise[1].next() * frame.noiseLevel * frame.noiseRouting : 0.0f;
     }
 }
 

@@ -298,7 +298,15 @@ void Voice::renderStagewise (ControlFrame& frame, float* left, float* right, int
     auto* subSend = subSendSamples.data();
     auto* cleanSub = cleanSubSamples.data();
     auto allMono = true;
-    for (int i = 0; i < n; ++i)
+    const auto resting = controlRestsForChunk (frame);
+    if (resting)
+    {
+        restingControlSteps (frame, 1, n - 1);
+        if (n > 1)
+            controlStep (n - 1, frame);
+        allMono = renderRestingSources (frame, left, right, 2 * n);
+    }
+    for (int i = 0; i < n && ! resting; ++i)
     {
         if (i > 0)
             controlStep (i, frame);
@@ -330,6 +338,74 @@ void Voice::renderStagewise (ControlFrame& frame, float* left, float* right, int
     {
         shapeSide (1, frame, right, m);
     }
+}
+
+bool Voice::renderRestingSources (const ControlFrame& frame, float* left, float* right, int m) noexcept
+{
+    // Oscillators: skip wave evaluation where the mix multiplies it by 0.
+    const auto osc1Audible = frame.osc1Gain != 0.0f && (! frame.ringMode || frame.osc2Gain != 0.0f);
+    const auto osc2Audible = frame.osc2Gain != 0.0f && (! frame.ringMode || frame.osc1Gain != 0.0f);
+    std::array<float*, 4> channels {};
+    for (int osc = 0; osc < 4; ++osc)
+    {
+        const auto mirrored = (osc == osc1Right && osc1Mirrored) || (osc == osc2Right && osc2Mirrored);
+        if (mirrored)
+        {
+            channels[(size_t) osc] = channels[(size_t) osc - 1];
+            mirrorRight (osc, 0.0f); // the left channel's last wrap, as the per-sample copy leaves it
+            continue;
+        }
+        channels[(size_t) osc] = sourceBuffer (osc);
+        oscillators[(size_t) osc].render (channels[(size_t) osc], m, osc < osc2Left ? osc1Audible : osc2Audible);
+    }
+
+    auto* sub = subSendSamples.data();
+    auto& subChannel = subChannels[0];
+    if (frame.subGain != 0.0f)
+        for (int k = 0; k < m; ++k)
+            sub[k] = subChannel.next();
+    else
+        for (int k = 0; k < m; ++k)
+        {
+            subChannel.skip();
+            sub[k] = 0.0f;
+        }
+
+    auto* noiseLeft = sourceBuffer (4);
+    auto* noiseRight = sourceBuffer (5);
+    const auto noiseHeard = frame.preNoiseGain != 0.0f;
+    for (int k = 0; k < m; ++k)
+        noiseLeft[k] = noiseHeard ? noise[0].next() : 0.0f;
+    for (int k = 0; k < m; ++k)
+        noiseRight[k] = noiseHeard ? noise[1].next() : 0.0f;
+
+    const auto g1 = frame.osc1Gain, g2 = frame.osc2Gain, noiseGain = frame.preNoiseGain;
+    const auto *o1L = channels[osc1Left], *o1R = channels[osc1Right], *o2L = channels[osc2Left], *o2R = channels[osc2Right];
+    if (frame.ringMode)
+        for (int k = 0; k < m; ++k)
+        {
+            left[k] = noiseGain * noiseLeft[k] + (g1 * o1L[k]) * (g2 * o2L[k]);
+            right[k] = noiseGain * noiseRight[k] + (g1 * o1R[k]) * (g2 * o2R[k]);
+        }
+    else
+        for (int k = 0; k < m; ++k)
+        {
+            left[k] = noiseGain * noiseLeft[k] + (g2 * o2L[k] + g1 * o1L[k]);
+            right[k] = noiseGain * noiseRight[k] + (g1 * o1R[k] + g2 * o2R[k]);
+        }
+
+    auto allMono = true;
+    for (int k = 0; k < m; ++k)
+        allMono = allMono && left[k] == right[k];
+
+    // The sub's routing holds for the chunk: only its level moves.
+    auto* cleanSub = cleanSubSamples.data();
+    for (int k = 0; k < m; ++k)
+    {
+        cleanSub[k] = frame.subGain * sub[k] * (1.0f - frame.subSend);
+        sub[k] = frame.subSend * frame.subGain * sub[k];
+    }
+    return allMono;
 }
 
 void Voice::shapeSide (int side, const ControlFrame& frame, float* x, int m) noexcept
