@@ -70,10 +70,9 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
     for (int macro = 0; macro < (int) frame.macros.size(); ++macro)
         frame.macros[(size_t) macro] = macroValue (macro);
 
-    workBuffer.clear (0, n);
-
     if (tail)
     {
+        workBuffer.clear (0, n);
         std::fill_n (ampGain.begin(), n, 0.0f);
         std::fill_n (postNoiseLeft.begin(), n, 0.0f);
         std::fill_n (postNoiseRight.begin(), n, 0.0f);
@@ -84,8 +83,8 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
         auto block = baseBlock.getSubBlock (0, (size_t) n);
         // The voice writes the oversampled signal itself: the up-sampler only lends its buffer, so it
         // is handed no channels to filter (its input would be silence anyway).
+        // Every sample of it is written below, and every sample of the work buffer by the down-sampler.
         auto oversampled = oversampler.processSamplesUp (block.getSubsetChannelBlock (0, 0));
-        oversampled.clear();
         auto* left = oversampled.getChannelPointer (0);
         auto* right = oversampled.getChannelPointer (1);
 
