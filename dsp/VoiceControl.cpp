@@ -351,12 +351,12 @@ void Voice::restingControlSteps (ControlFrame& frame, int from, int to) noexcept
     // The LFO's steering only differs from the last step's by the modulation the first step left.
     const auto lfoRate = linear[sLfoRate].getNextValue();
     steerLfo (juce::jlimit (0.001f, 200.0f, lfoRate + lfoRateDelta), lfoRate, linear[sLfoPhase].getNextValue());
-    for (auto i = from; i < to; ++i)
-        lfo.step (false);
+    lfo.advance (to - from);
 
     for (auto i = from; i < to; ++i)
         nextSmoothRandom();
-    for (auto i = from; i < to; ++i)
+    // Without a beat the phase stops where its first wrap leaves it.
+    for (auto i = from; i < (beatIncrement == 0.0f ? from + 1 : to); ++i)
     {
         beatPhase += beatIncrement;
         beatPhase -= std::floor (beatPhase);

@@ -339,6 +339,25 @@ void Voice::renderStagewise (ControlFrame& frame, float* left, float* right, int
     }
 }
 
+namespace
+{
+/** One side's oversampled mix, as the per-sample step forms it (the sides add the oscillators in a
+    different order, which the sum does not notice but a copy of it keeps). */
+void mixSources (float* __restrict out, const float* __restrict noise, const float* __restrict osc1, const float* __restrict osc2,
+                 float g1, float g2, float noiseGain, bool ringMode, bool osc1First, int m) noexcept
+{
+    if (ringMode)
+        for (int k = 0; k < m; ++k)
+            out[k] = noiseGain * noise[k] + (g1 * osc1[k]) * (g2 * osc2[k]);
+    else if (osc1First)
+        for (int k = 0; k < m; ++k)
+            out[k] = noiseGain * noise[k] + (g1 * osc1[k] + g2 * osc2[k]);
+    else
+        for (int k = 0; k < m; ++k)
+            out[k] = noiseGain * noise[k] + (g2 * osc2[k] + g1 * osc1[k]);
+}
+} // namespace
+
 bool Voice::renderRestingSources (const ControlFrame& frame, float* left, float* right, int m) noexcept
 {
     // Oscillators: skip wave evaluation where the mix multiplies it by 0.
@@ -372,30 +391,27 @@ bool Voice::renderRestingSources (const ControlFrame& frame, float* left, float*
 
     auto* noiseLeft = sourceBuffer (4);
     auto* noiseRight = sourceBuffer (5);
-    const auto noiseHeard = frame.preNoiseGain != 0.0f;
-    for (int k = 0; k < m; ++k)
-        noiseLeft[k] = noiseHeard ? noise[0].next() : 0.0f;
-    for (int k = 0; k < m; ++k)
-        noiseRight[k] = noiseHeard ? noise[1].next() : 0.0f;
+    if (frame.preNoiseGain != 0.0f)
+    {
+        for (int k = 0; k < m; ++k)
+            noiseLeft[k] = noise[0].next();
+        for (int k = 0; k < m; ++k)
+            noiseRight[k] = noise[1].next();
+    }
+    else
+    {
+        std::fill (noiseLeft, noiseLeft + m, 0.0f);
+        std::fill (noiseRight, noiseRight + m, 0.0f);
+    }
 
     const auto g1 = frame.osc1Gain, g2 = frame.osc2Gain, noiseGain = frame.preNoiseGain;
-    const auto *o1L = channels[osc1Left], *o1R = channels[osc1Right], *o2L = channels[osc2Left], *o2R = channels[osc2Right];
-    if (frame.ringMode)
-        for (int k = 0; k < m; ++k)
-        {
-            left[k] = noiseGain * noiseLeft[k] + (g1 * o1L[k]) * (g2 * o2L[k]);
-            right[k] = noiseGain * noiseRight[k] + (g1 * o1R[k]) * (g2 * o2R[k]);
-        }
-    else
-        for (int k = 0; k < m; ++k)
-        {
-            left[k] = noiseGain * noiseLeft[k] + (g2 * o2L[k] + g1 * o1L[k]);
-            right[k] = noiseGain * noiseRight[k] + (g1 * o1R[k] + g2 * o2R[k]);
-        }
+    mixSources (left, noiseLeft, channels[osc1Left], channels[osc2Left], g1, g2, noiseGain, frame.ringMode, false, m);
+    mixSources (right, noiseRight, channels[osc1Right], channels[osc2Right], g1, g2, noiseGain, frame.ringMode, true, m);
 
-    auto allMono = true;
+    auto differences = 0;
     for (int k = 0; k < m; ++k)
-        allMono = allMono && left[k] == right[k];
+        differences += left[k] == right[k] ? 0 : 1;
+    const auto allMono = differences == 0;
 
     // The sub's routing holds for the chunk: only its level moves.
     auto* cleanSub = cleanSubSamples.data();
@@ -561,14 +577,18 @@ void Voice::postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail
             runStages (i, 1);
         }
 
+    // Smoothers at rest give their target every sample: then the coefficient is worked out once.
+    const auto monoLowRests = ! linear[sMonoLowEnable].isSmoothing() && ! linear[sMonoLowFreq].isSmoothing();
+    const auto restingEnable = linear[sMonoLowEnable].getTargetValue();
+    const auto restingCoefficient = monoLowRests ? monoLowCoefficient (linear[sMonoLowFreq].getTargetValue()) : 0.0f;
     for (int i = 0; i < n; ++i)
     {
         const auto l = voiceLeft[i];
         const auto r = voiceRight[i];
 
         // Mono-low: the side signal loses everything below the mono-low frequency.
-        const auto e = next (sMonoLowEnable);
-        const auto c = monoLowCoefficient (next (sMonoLowFreq));
+        const auto e = monoLowRests ? restingEnable : next (sMonoLowEnable);
+        const auto c = monoLowRests ? restingCoefficient : monoLowCoefficient (next (sMonoLowFreq));
         const auto side = (l - r) * 0.5f;
         const auto highPassed = c * (monoLowOutputLast + side - monoLowSideLast);
         monoLowSideLast = side;
