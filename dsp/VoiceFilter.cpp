@@ -246,11 +246,8 @@ void VoiceFilter::snapToModel (int m) noexcept
     refreshPhaseIfStale();
 }
 
-float VoiceFilter::process (float x) noexcept
+float VoiceFilter::processFading (float x) noexcept
 {
-    if (fadeRemaining <= 0)
-        return processModel (model, x);
-
     const auto angle = (1.0f - (float) fadeRemaining / (float) fadeLength) * pi * 0.5f;
     const auto incoming = processModel (model, x);
     const auto outgoing = processModel (previousModel, x);
