@@ -69,11 +69,11 @@ private:
         the arithmetic processChannel does. */
     void processBoth (const float* left, const float* right, float* outLeft, float* outRight, int n) noexcept
     {
-        std::array<__m128, maxStages> v {}, alpha {};
+        __m128 v[maxStages], alpha[maxStages];
         for (int s = 0; s < numStages; ++s)
         {
-            v[(size_t) s] = _mm_setr_ps (channels[0].state[(size_t) s], channels[1].state[(size_t) s], 0.0f, 0.0f);
-            alpha[(size_t) s] = _mm_set1_ps (coefficients[(size_t) s]);
+            v[s] = _mm_setr_ps (channels[0].state[(size_t) s], channels[1].state[(size_t) s], 0.0f, 0.0f);
+            alpha[s] = _mm_set1_ps (coefficients[(size_t) s]);
         }
         auto delay = _mm_setr_ps (channels[0].delay, channels[1].delay, 0.0f, 0.0f);
         const auto half = _mm_set1_ps (0.5f);
@@ -81,8 +81,8 @@ private:
         {
             for (int s = from; s < to; ++s)
             {
-                const auto output = _mm_add_ps (_mm_mul_ps (alpha[(size_t) s], input), v[(size_t) s]);
-                v[(size_t) s] = _mm_sub_ps (input, _mm_mul_ps (alpha[(size_t) s], output));
+                const auto output = _mm_add_ps (_mm_mul_ps (alpha[s], input), v[s]);
+                v[s] = _mm_sub_ps (input, _mm_mul_ps (alpha[s], output));
                 input = output;
             }
             return input;
@@ -100,7 +100,7 @@ private:
         alignas (16) float lanes[4];
         for (int s = 0; s < numStages; ++s)
         {
-            _mm_store_ps (lanes, v[(size_t) s]);
+            _mm_store_ps (lanes, v[s]);
             channels[0].state[(size_t) s] = lanes[0];
             channels[1].state[(size_t) s] = lanes[1];
         }

@@ -40,7 +40,7 @@ struct PdOscillator
 
     /** One output sample. When audible is false the wave is not evaluated (the caller multiplies the
         output by 0) but phase, envelope, sync and fades advance exactly as they would. */
-    float tick (bool audible = true) noexcept;
+    [[gnu::always_inline]] inline float tick (bool audible = true) noexcept;
     /** n ticks into out, for a channel whose settings hold over them and that is not synced. */
     void render (float* out, int n, bool audible) noexcept
     {

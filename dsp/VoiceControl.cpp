@@ -422,8 +422,13 @@ void Voice::updateOsc2Detune (const ControlFrame& frame) noexcept
     {
         const auto cents = mod.absoluteOr (Dest::osc2Detune, detuneCents, [] (float v) { return clamp01 (v) * 200.0f - 100.0f; });
         const auto o = (cents + mod.offset (Dest::osc2Detune)) / 1200.0f;
-        osc2LeftHz = base * osc2LeftDetuneRatio (o, [] (float x) { return std::exp2 (x); }) + beat;
-        osc2RightHz = base * osc2RightDetuneRatio (k * o, [] (float x) { return std::exp2 (x); }) + k * beat;
+        const auto exp2 = [] (float x) { return std::exp2 (x); };
+        const auto leftRatio = osc2LeftDetuneRatio (o, exp2);
+        // Without spread both sides detune alike: one power of two serves both.
+        const auto rightOctaves = k * o;
+        const auto rightRatio = rightOctaves == o ? leftRatio : osc2RightDetuneRatio (rightOctaves, exp2);
+        osc2LeftHz = base * leftRatio + beat;
+        osc2RightHz = base * rightRatio + k * beat;
     }
     beatIncrement = std::abs (osc2LeftHz - osc2RightHz) * inverseSampleRate;
 
