@@ -38,8 +38,12 @@ public:
             std::memcpy (outRight, outLeft, sizeof (float) * (size_t) n);
             return;
         }
+       #if JUCE_USE_SSE_INTRINSICS
+        processBoth (left, right, outLeft, outRight, n);
+       #else
         processChannel (channels[0], left, outLeft, n);
         processChannel (channels[1], right, outRight, n);
+       #endif
     }
 
 private:
@@ -59,6 +63,55 @@ private:
         if (numStages < maxStages)
             coefficients[(size_t) numStages++] = c;
     }
+
+   #if JUCE_USE_SSE_INTRINSICS
+    /** Both channels at once, left in the first lane and right in the second: each lane does exactly
+        the arithmetic processChannel does. */
+    void processBoth (const float* left, const float* right, float* outLeft, float* outRight, int n) noexcept
+    {
+        __m128 v[maxStages], alpha[maxStages];
+        for (int s = 0; s < numStages; ++s)
+        {
+            v[s] = _mm_setr_ps (channels[0].state[(size_t) s], channels[1].state[(size_t) s], 0.0f, 0.0f);
+            alpha[s] = _mm_set1_ps (coefficients[(size_t) s]);
+        }
+        auto delay = _mm_setr_ps (channels[0].delay, channels[1].delay, 0.0f, 0.0f);
+        const auto half = _mm_set1_ps (0.5f);
+        const auto runStages = [&] (__m128 input, int from, int to)
+        {
+            for (int s = from; s < to; ++s)
+            {
+                const auto output = _mm_add_ps (_mm_mul_ps (alpha[s], input), v[s]);
+                v[s] = _mm_sub_ps (input, _mm_mul_ps (alpha[s], output));
+                input = output;
+            }
+            return input;
+        };
+        for (int i = 0; i < n; ++i)
+        {
+            const auto directOut = runStages (_mm_setr_ps (left[2 * i], right[2 * i], 0.0f, 0.0f), 0, directStages);
+            alignas (16) float both[4];
+            _mm_store_ps (both, _mm_mul_ps (_mm_add_ps (delay, directOut), half));
+            outLeft[i] = both[0];
+            outRight[i] = both[1];
+            delay = runStages (_mm_setr_ps (left[2 * i + 1], right[2 * i + 1], 0.0f, 0.0f), directStages, numStages);
+        }
+
+        alignas (16) float lanes[4];
+        for (int s = 0; s < numStages; ++s)
+        {
+            _mm_store_ps (lanes, v[s]);
+            channels[0].state[(size_t) s] = lanes[0];
+            channels[1].state[(size_t) s] = lanes[1];
+        }
+        _mm_store_ps (lanes, delay);
+        channels[0].delay = lanes[0];
+        channels[1].delay = lanes[1];
+        for (auto& channel : channels)
+            for (int s = 0; s < numStages; ++s)
+                juce::dsp::util::snapToZero (channel.state[(size_t) s]);
+    }
+   #endif
 
     void processChannel (Channel& channel, const float* in, float* out, int n) const noexcept
     {

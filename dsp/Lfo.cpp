@@ -53,13 +53,21 @@ float Lfo::step (bool wantValue) noexcept
         default:            break;
     }
 
-    phase += increment;
-    if (phase >= 1.0f)
-    {
-        phase -= std::floor (phase);
-        if (shape == sampleAndHold)
-            heldValue = nextHeldValue();
-    }
+    advance (1);
     return value;
+}
+
+void Lfo::advance (int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        phase += increment;
+        if (phase >= 1.0f)
+        {
+            phase -= std::floor (phase);
+            if (shape == sampleAndHold)
+                heldValue = nextHeldValue();
+        }
+    }
 }
 } // namespace corvane::dsp

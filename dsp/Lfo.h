@@ -25,6 +25,8 @@ struct Lfo
     /** The value at the current phase (-1..1), then one base-rate sample of advance. When the caller
         has no use for the value (depth 0) it is not computed; the phase and held values run on. */
     float step (bool wantValue = true) noexcept;
+    /** n steps whose values nobody reads. */
+    void advance (int n) noexcept;
 
     float nextHeldValue() noexcept { return 2.0f * random.nextFloat() - 1.0f; }
 

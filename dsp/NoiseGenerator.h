@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <juce_dsp/juce_dsp.h>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +41,8 @@ struct NoiseGenerator
     int colour = white;
     /** Paul Kellet's refined pink filter: six leaky integrators, summed with the input's direct and
         one-sample-late parts. */
-    std::array<float, 6> pinkPoles {};
+    static constexpr size_t numPinkPoles = 6;
+    alignas (16) std::array<float, 8> pinkPoles {}; // six poles; the last two lanes only pad a vector
     float pinkLate = 0.0f;
     float brownState = 0.0f;
     float brownCoefficient = 0.0f;
@@ -56,13 +58,25 @@ private:
 
     float pinkFrom (float w) noexcept
     {
-        static constexpr std::array<float, 6> feedback { 0.99886f, 0.99332f, 0.969f, 0.8665f, 0.55f, -0.7616f };
-        static constexpr std::array<float, 6> inputWeight { 0.0555179f, 0.0750759f, 0.153852f, 0.3104856f, 0.5329522f, -0.016898f };
-        for (size_t i = 0; i < pinkPoles.size(); ++i)
+        // Padded to two vectors of four; the spare lanes stay 0.
+        alignas (16) static constexpr std::array<float, 8> feedback { 0.99886f, 0.99332f, 0.969f, 0.8665f, 0.55f, -0.7616f, 0.0f, 0.0f };
+        alignas (16) static constexpr std::array<float, 8> inputWeight { 0.0555179f, 0.0750759f, 0.153852f, 0.3104856f, 0.5329522f, -0.016898f, 0.0f, 0.0f };
+       #if JUCE_USE_SSE_INTRINSICS
+        // The poles update independently: each lane does what the scalar loop would.
+        const auto input = _mm_set1_ps (w);
+        for (size_t half = 0; half < 8; half += 4)
+        {
+            auto* poles = pinkPoles.data() + half;
+            _mm_store_ps (poles, _mm_add_ps (_mm_mul_ps (_mm_load_ps (feedback.data() + half), _mm_load_ps (poles)),
+                                             _mm_mul_ps (_mm_load_ps (inputWeight.data() + half), input)));
+        }
+       #else
+        for (size_t i = 0; i < numPinkPoles; ++i)
             pinkPoles[i] = feedback[i] * pinkPoles[i] + inputWeight[i] * w;
+       #endif
 
         auto sum = pinkPoles[0];
-        for (size_t i = 1; i < pinkPoles.size(); ++i)
+        for (size_t i = 1; i < numPinkPoles; ++i)
             sum += pinkPoles[i];
         const auto result = (sum + pinkLate + 0.5362f * w) * 0.11f;
         pinkLate = 0.115926f * w;

@@ -8,7 +8,6 @@ namespace corvane::dsp
 namespace
 {
 constexpr int pwmWave = (int) Waveform::pwm;
-constexpr float engineResonance = 16.0f;
 constexpr float restartFadeSeconds = 0.005f;
 
 float wrapUnit (float v) noexcept { return v - std::floor (v); }
@@ -115,7 +114,7 @@ float PdOscillator::shapeOf (const PdOscillator& osc, int, float atPhase, float 
     {
         // Both waves of a morph read the same warped phase, and the same resonance where they agree.
         const auto warped = warpToWidth (atPhase, width);
-        const auto a = pdWaveValue<waveShape> (pdWaveTerms<waveShape> (dcw, engineResonance), warped) * gain;
+        const auto a = pdWaveValue<waveShape> (osc.termsOf<waveShape> (dcw), warped) * gain;
         if constexpr (! morphs)
         {
             return a;
@@ -216,6 +215,40 @@ void PdOscillator::wrapPhase (float previous) noexcept
     else
         wrapFraction = 0.0f;
     phase = wrapUnit (phase);
+}
+
+void PdOscillator::skip (float* out, int n) noexcept
+{
+    if (n < 1)
+        return;
+    increment = frequencyHz * inverseSampleRate;
+    auto envelope = 0.0f;
+    auto p = phase, previous = phase;
+    for (int i = 0; i < n; ++i)
+    {
+        envelope = dcwEnvelope.getNextSample();
+        if (fadeRemaining > 0)
+            skipFadeStep();
+        previous = p;
+        p += increment;
+        if (p >= 1.0f || p < 0.0f)
+            p = wrapUnit (p);
+    }
+    out[0] = heldOutput;
+    std::fill (out + 1, out + n, 0.0f);
+    heldOutput = 0.0f;
+    heldSkipped = true;
+    skippedPhase = previous;
+
+    // The last tick's DCW, wrap and wrap fraction.
+    const auto dt = std::abs (increment);
+    lastDcw = std::min (std::clamp (1.0f - 60.0f * dt, 0.0f, 1.0f), std::clamp (envelope * dcwDepth, 0.0f, 1.0f));
+    phase = previous + increment;
+    wrapped = phase >= 1.0f || phase < 0.0f;
+    if (wrapped)
+        wrapPhase (previous);
+    else
+        wrapFraction = 0.0f;
 }
 
 bool PdOscillator::runsInStepWith (const PdOscillator& other) const noexcept

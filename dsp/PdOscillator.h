@@ -40,7 +40,20 @@ struct PdOscillator
 
     /** One output sample. When audible is false the wave is not evaluated (the caller multiplies the
         output by 0) but phase, envelope, sync and fades advance exactly as they would. */
-    float tick (bool audible = true) noexcept;
+    [[gnu::always_inline]] inline float tick (bool audible = true) noexcept;
+    /** n ticks into out, for a channel whose settings hold over them and that is not synced. */
+    void render (float* out, int n, bool audible) noexcept
+    {
+        if (! audible)
+            return skip (out, n);
+        auto channel = *this; // a local copy, so the state need not go back to memory every sample
+        for (int i = 0; i < n; ++i)
+            out[i] = channel.tick (true);
+        *this = channel;
+    }
+    /** n ticks of a channel nobody hears (tick (false)), under the same conditions as render: the
+        per-sample values only the last tick leaves behind are worked out once. */
+    void skip (float* out, int n) noexcept;
 
     /** True when this channel's running state equals other's: given the same settings and inputs from
         here on, the two produce the same samples. The DCW envelope is not compared: the voice drives every
@@ -49,6 +62,9 @@ struct PdOscillator
 
     float shape (float atPhase, float dcw, const WaveSettings& settings, int blepMode) const noexcept;
     float waveValue (int waveIndex, float atPhase, float dcw, float width, float gain, int blepMode) const noexcept;
+
+    /** The top frequency ratio of the resonant waves. */
+    static constexpr float engineResonance = 16.0f;
 
     double sampleRate = 44100.0;
     float inverseSampleRate = 1.0f / 44100.0f;
@@ -92,6 +108,24 @@ private:
     static float shapeOf (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
     static float shapeOfUnknownWave (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
     float pulseValue (float atPhase, float width, float gain, int blepMode) const noexcept;
+    /** A wave's terms at a DCW. The bent and held waves divide to get theirs: those are kept for the DCW
+        they were last asked for, which holds for long stretches. */
+    template <Waveform waveShape>
+    PdWaveTerms termsOf (float dcw) const noexcept
+    {
+        if constexpr (detail::isResonant (waveShape))
+            return pdWaveTerms<waveShape> (dcw, engineResonance);
+        if (! (dcw == keptTermsDcw && (int) waveShape == keptTermsWave))
+        {
+            keptTerms = pdWaveTerms<waveShape> (dcw, engineResonance);
+            keptTermsDcw = dcw;
+            keptTermsWave = (int) waveShape;
+        }
+        return keptTerms;
+    }
+    mutable PdWaveTerms keptTerms;
+    mutable float keptTermsDcw = -1.0f;
+    mutable int keptTermsWave = -1;
     /** The current wave with band-limited pulse edges. */
     float shapeNow (float atPhase, float dcw) const noexcept
     {

@@ -143,6 +143,9 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
     ampGain.assign ((size_t) blockSize, 0.0f);
     postNoiseLeft.assign ((size_t) blockSize, 0.0f);
     postNoiseRight.assign ((size_t) blockSize, 0.0f);
+    for (auto* oversampledBuffer : { &subSendSamples, &cleanSubSamples, &shapingScratch })
+        oversampledBuffer->assign (2 * (size_t) blockSize, 0.0f);
+    sourceSamples.assign (numSourceBuffers * 2 * (size_t) blockSize, 0.0f);
     fadeInLength = roundedAtLeastOne (newSampleRate * fadeInSeconds);
     fadeInCount = 0;
     if (workBuffer.getNumSamples() != blockSize || workBuffer.getNumChannels() != 2)

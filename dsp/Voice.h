@@ -242,6 +242,18 @@ private:
     // Control step
     void updateParameterTargets() noexcept;
     void controlStep (int sampleIndex, ControlFrame& frame) noexcept;
+    /** The amp gain's factors besides the amp envelope: output level, amp destination, amplitude. */
+    struct AmpFactors
+    {
+        float output = 1.0f, destination = 1.0f, amplitude = 1.0f;
+        float gain (float ampEnvelopeValue) const noexcept { return output * ampEnvelopeValue * destination * amplitude; }
+    };
+    AmpFactors ampFactors() const noexcept;
+    /** Whether, after the chunk's first control step, only the envelopes, the LFO's phase and the random
+        walks move: no setting changes until the chunk's last sample. */
+    bool controlRestsForChunk (const ControlFrame& frame) const noexcept;
+    /** The control steps of samples from..to-1 of a chunk that rests, each source run over them in turn. */
+    void restingControlSteps (ControlFrame& frame, int from, int to) noexcept;
     ControlPlan planControlStep() const noexcept;
     /** Whether a smoother of the group is moving, or a changing matrix source reaches one of its destinations. */
     bool groupMoves (std::initializer_list<Smoother> smoothers, std::initializer_list<MultiplicativeSmoother> multiplicativeSmoothers,
@@ -283,9 +295,28 @@ private:
     EnvelopeQuartet envelopeQuartet (int family) const noexcept;
     void applyEnvelope (int family, const EnvelopeQuartet& quartet) noexcept;
 
+    /** One oversampled sample of the sources: the oscillator mix with pre-shaping noise per side, and
+        the sub before its level. */
+    struct SourceSample
+    {
+        float left, right, sub;
+    };
+
     // Rendering
     void renderChunk (juce::AudioBuffer<float>& out, int start, int n);
+    [[gnu::always_inline]] inline SourceSample nextSources (const ControlFrame& frame) noexcept;
     [[gnu::always_inline]] inline void oversampledStep (const ControlFrame& frame, float* left, float* right) noexcept;
+    /** Whether the shaping stages take no new settings after the chunk's first control step and nothing
+        is fed back or faded: then they can run a stage at a time over the chunk. */
+    bool shapingHoldsForChunk (const ControlFrame& frame) const noexcept;
+    /** The chunk from its first control step on, a stage at a time: control steps and sources first,
+        then each shaping stage over the whole oversampled chunk. */
+    void renderStagewise (ControlFrame& frame, float* left, float* right, int n) noexcept;
+    void shapeSide (int side, const ControlFrame& frame, float* x, int m) noexcept;
+    /** The oversampled sources of a chunk whose control rests: each oscillator, the sub and the noise
+        over the whole chunk, then the mix. Returns whether both sides came out equal throughout. */
+    bool renderRestingSources (const ControlFrame& frame, float* left, float* right, int m) noexcept;
+    float* sourceBuffer (int index) noexcept { return sourceSamples.data() + (size_t) index * (size_t) (2 * workBuffer.getNumSamples()); }
     void postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail) noexcept;
     float subRoutingWeights (const ControlFrame& frame, float& send) noexcept;
     float feedbackPositionWeight() noexcept;
@@ -462,6 +493,11 @@ private:
 
     juce::AudioBuffer<float> workBuffer;
     std::vector<float> ampGain, postNoiseLeft, postNoiseRight;
+    // The stage-wise path's oversampled sub (sent into the shaping, and added after it) and a scratch buffer
+    std::vector<float> subSendSamples, cleanSubSamples, shapingScratch;
+    // Oversampled oscillator channels and noise sides of a chunk whose control rests
+    static constexpr int numSourceBuffers = 6;
+    std::vector<float> sourceSamples;
 
     static constexpr juce::int64 driftSeed = 0x5A0D1234;
     static constexpr juce::int64 noteRandomSeed = 0x051A7E11;

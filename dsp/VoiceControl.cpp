@@ -276,9 +276,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // The sample's amp gain: output level, amp envelope and the amp destinations.
     const auto& mod = modulation;
     const auto identity = [] (float v) { return v; };
-    const auto outDb = juce::jmin (maxOutputDb, mod.absoluteOr (Dest::output, 0.0f, [] (float v) { return clamp01 (v) * 66.0f - 60.0f; }) + mod.offset (Dest::output));
-    const auto outGain = outDb == 0.0f ? 1.0f : dbToGain (outDb, silentLevelDb);
-    ampGain[(size_t) i] = outGain * ae * mod.absoluteOr (Dest::amp, 1.0f, identity) * mod.amplitude();
+    ampGain[(size_t) i] = ampFactors().gain (ae);
 
     // What the matrix does to the LFO's rate and depth, applied at the next sample.
     lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return logMap (v, Bounds::lfo1Rate.low, Bounds::lfo1Rate.high) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
@@ -305,6 +303,70 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     {
         frame.feedbackAmount = clamp01 (smoothedOr (Dest::feedback, sFeedbackAmount, identity) + mod.offset (Dest::feedback)) * 0.35f;
         frame.feedbackCoefficient = feedbackLowpassCoefficient (next (sFeedbackTone));
+    }
+}
+
+Voice::AmpFactors Voice::ampFactors() const noexcept
+{
+    const auto& mod = modulation;
+    const auto outDb = juce::jmin (maxOutputDb, mod.absoluteOr (Dest::output, 0.0f, [] (float v) { return clamp01 (v) * 66.0f - 60.0f; }) + mod.offset (Dest::output));
+    return { outDb == 0.0f ? 1.0f : dbToGain (outDb, silentLevelDb), mod.absoluteOr (Dest::amp, 1.0f, [] (float v) { return v; }), mod.amplitude() };
+}
+
+bool Voice::controlRestsForChunk (const ControlFrame& frame) const noexcept
+{
+    // Noise heard both before and after the shaping draws from one generator in an order the resting
+    // steps would not keep.
+    const auto noiseSplit = frame.preNoiseGain != 0.0f && frame.noiseLevel * frame.noiseRouting != 0.0f;
+    const auto& p = plan;
+    const auto groupsRest = ! (p.matrix || p.pitch || p.osc2Detune || p.timbre || p.levels || p.drive || p.filter || p.multiband
+                               || p.modulationEffect || p.equaliser || p.noise || p.subSend || p.feedback);
+    auto smoothersRest = true;
+    for (auto s : { sModWheel, sPressure, sLfoRate, sLfoPhase, sLfoDepth })
+        smoothersRest = smoothersRest && ! linear[(size_t) s].isSmoothing();
+    auto unsynced = true;
+    for (const auto& oscillator : oscillators)
+        unsynced = unsynced && ! oscillator.syncEnabled;
+    return groupsRest && smoothersRest && unsynced && ! noiseSplit && noteGlide.count == 0 && currentNote == targetNote && ! driftWalking
+           && ! filterEnvelopeScaled;
+}
+
+void Voice::restingControlSteps (ControlFrame& frame, int from, int to) noexcept
+{
+    if (from >= to)
+        return;
+    // What controlStep would do with nothing but the envelopes, the LFO's phase and the random walks
+    // moving: the matrix outputs, and so every setting they reach, hold. Each source runs on by itself.
+    const auto amp = ampFactors();
+    auto& ampEnv = ampEnvelope();
+    for (auto i = from; i < to; ++i)
+        ampGain[(size_t) i] = amp.gain (ampEnv.getNextSample());
+    for (auto family : { VoiceEnvelope::filter, VoiceEnvelope::osc1Dcw, VoiceEnvelope::osc2Dcw })
+    {
+        auto& env = envelope (family);
+        for (auto i = from; i < to; ++i)
+            env.getNextSample();
+    }
+
+    // The LFO's steering only differs from the last step's by the modulation the first step left.
+    const auto lfoRate = linear[sLfoRate].getNextValue();
+    steerLfo (juce::jlimit (0.001f, 200.0f, lfoRate + lfoRateDelta), lfoRate, linear[sLfoPhase].getNextValue());
+    lfo.advance (to - from);
+
+    for (auto i = from; i < to; ++i)
+        nextSmoothRandom();
+    // Without a beat the phase stops where its first wrap leaves it.
+    for (auto i = from; i < (beatIncrement == 0.0f ? from + 1 : to); ++i)
+    {
+        beatPhase += beatIncrement;
+        beatPhase -= std::floor (beatPhase);
+    }
+
+    const auto postNoiseGain = frame.noiseLevel * frame.noiseRouting;
+    for (auto i = from; i < to; ++i)
+    {
+        postNoiseLeft[(size_t) i] = postNoiseGain != 0.0f ? noise[0].next() * frame.noiseLevel * frame.noiseRouting : 0.0f;
+        postNoiseRight[(size_t) i] = postNoiseGain != 0.0f ? noise[1].next() * frame.noiseLevel * frame.noiseRouting : 0.0f;
     }
 }
 
@@ -360,8 +422,13 @@ void Voice::updateOsc2Detune (const ControlFrame& frame) noexcept
     {
         const auto cents = mod.absoluteOr (Dest::osc2Detune, detuneCents, [] (float v) { return clamp01 (v) * 200.0f - 100.0f; });
         const auto o = (cents + mod.offset (Dest::osc2Detune)) / 1200.0f;
-        osc2LeftHz = base * osc2LeftDetuneRatio (o, [] (float x) { return std::exp2 (x); }) + beat;
-        osc2RightHz = base * osc2RightDetuneRatio (k * o, [] (float x) { return std::exp2 (x); }) + k * beat;
+        const auto exp2 = [] (float x) { return std::exp2 (x); };
+        const auto leftRatio = osc2LeftDetuneRatio (o, exp2);
+        // Without spread both sides detune alike: one power of two serves both.
+        const auto rightOctaves = k * o;
+        const auto rightRatio = rightOctaves == o ? leftRatio : osc2RightDetuneRatio (rightOctaves, exp2);
+        osc2LeftHz = base * leftRatio + beat;
+        osc2RightHz = base * rightRatio + k * beat;
     }
     beatIncrement = std::abs (osc2LeftHz - osc2RightHz) * inverseSampleRate;
 

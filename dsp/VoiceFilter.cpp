@@ -32,6 +32,14 @@ inline float stage (float u, float& s, float G) noexcept
     return y;
 }
 
+// Without resonance the feedback term is zero: its saturation is not worth computing.
+inline float ladderStep (FilterCascade& c, float x) noexcept
+{
+    return c.run (c.k == 0.0f ? x : (1.0f + c.k * 0.5f) * x - c.k * saturate (c.feedbackEstimate()));
+}
+
+inline float stateStep (FilterCascade& c, float x) noexcept { return 0.85f * c.run (c.k == 0.0f ? x : x - c.k * saturate (c.s4)); }
+
 // The diode's negative side saturates earlier.
 inline float diodeSaturation (float s) noexcept
 {
@@ -238,11 +246,8 @@ void VoiceFilter::snapToModel (int m) noexcept
     refreshPhaseIfStale();
 }
 
-float VoiceFilter::process (float x) noexcept
+float VoiceFilter::processFading (float x) noexcept
 {
-    if (fadeRemaining <= 0)
-        return processModel (model, x);
-
     const auto angle = (1.0f - (float) fadeRemaining / (float) fadeLength) * pi * 0.5f;
     const auto incoming = processModel (model, x);
     const auto outgoing = processModel (previousModel, x);
@@ -258,6 +263,46 @@ float VoiceFilter::process (float x) noexcept
         refreshPhaseIfStale();
     }
     return outgoing * std::cos (angle) + incoming * std::sin (angle);
+}
+
+template <typename Step>
+void VoiceFilter::runSteady (FilterCascade& cascade, float* x, int n, Step&& step) noexcept
+{
+    auto local = cascade;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto y = step (local, x[i]);
+        if (! std::isfinite (y))
+        {
+            // As processModel: every model starts again from silence, and the rest of the block goes
+            // through it a sample at a time.
+            cascade = local;
+            clear();
+            x[i] = 0.0f;
+            for (int j = i + 1; j < n; ++j)
+                x[j] = process (x[j]);
+            return;
+        }
+        x[i] = y;
+    }
+    cascade = local;
+}
+
+void VoiceFilter::process (float* x, int n) noexcept
+{
+    if (fadeRemaining > 0 || model == FilterModel::phase || model == FilterModel::diode)
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = process (x[i]);
+        return;
+    }
+    if (model == FilterModel::ladder)
+        runSteady (ladder, x, n, ladderStep);
+    else if (model == FilterModel::state)
+        runSteady (state, x, n, stateStep);
+    else
+        for (int i = 0; i < n; ++i)
+            x[i] = processModel (model, x[i]);
 }
 
 FilterCascade* VoiceFilter::cascadeOf (int modelIndex) noexcept
@@ -300,12 +345,8 @@ float VoiceFilter::processModel (int modelIndex, float x) noexcept
     switch (modelIndex)
     {
         case FilterModel::ladder:
-        {
-            // Without resonance the feedback term is zero: its saturation is not worth computing.
-            const auto u = ladder.k == 0.0f ? x : (1.0f + ladder.k * 0.5f) * x - ladder.k * saturate (ladder.feedbackEstimate());
-            y = ladder.run (u);
+            y = ladderStep (ladder, x);
             break;
-        }
         case FilterModel::diode:
         {
             const auto u = diode.k == 0.0f ? x : x - diode.k * diodeSaturation (diode.feedbackEstimate());
@@ -315,7 +356,7 @@ float VoiceFilter::processModel (int modelIndex, float x) noexcept
             break;
         }
         case FilterModel::state:
-            y = 0.85f * state.run (state.k == 0.0f ? x : x - state.k * saturate (state.s4));
+            y = stateStep (state, x);
             break;
         case FilterModel::phase:
             y = phase.process (x);

@@ -91,7 +91,10 @@ struct VoiceFilter
     /** Cancels any fade and pending request: the requested model sounds at once. */
     void snapToModel (int m) noexcept;
 
-    float process (float x) noexcept;
+    float process (float x) noexcept { return fadeRemaining <= 0 ? processModel (model, x) : processFading (x); }
+    /** n samples in place, each exactly as process would give it; a steady cascade model keeps its
+        state in registers for the block. */
+    void process (float* x, int n) noexcept;
     float processModel (int modelIndex, float x) noexcept;
 
 private:
@@ -100,7 +103,11 @@ private:
     /** Starts the incoming model from the sound the outgoing one holds, not from what it held when it was
         last heard, which may be a different note, patch or level altogether. */
     void settleIncoming (int incoming, int outgoing) noexcept;
+    /** One sample of the crossfade between the outgoing and the incoming model. */
+    float processFading (float x) noexcept;
     bool phaseSounds() const noexcept;
+    template <typename Step>
+    void runSteady (FilterCascade& cascade, float* x, int n, Step&& step) noexcept;
     void refreshPhaseIfStale() noexcept;
     bool phaseCoefficientsStale = false;
     float piOverSampleRate = 3.14159265f / 44100.0f; // the rate's terms, worked out once in prepare

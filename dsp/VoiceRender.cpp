@@ -71,10 +71,9 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
     for (int macro = 0; macro < (int) frame.macros.size(); ++macro)
         frame.macros[(size_t) macro] = macroValue (macro);
 
-    workBuffer.clear (0, n);
-
     if (tail)
     {
+        workBuffer.clear (0, n);
         std::fill_n (ampGain.begin(), n, 0.0f);
         std::fill_n (postNoiseLeft.begin(), n, 0.0f);
         std::fill_n (postNoiseRight.begin(), n, 0.0f);
@@ -85,8 +84,8 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
         auto block = baseBlock.getSubBlock (0, (size_t) n);
         // The voice writes the oversampled signal itself: the up-sampler only lends its buffer, so it
         // is handed no channels to filter (its input would be silence anyway).
+        // Every sample of it is written below, and every sample of the work buffer by the down-sampler.
         auto oversampled = oversampler.processSamplesUp (block.getSubsetChannelBlock (0, 0));
-        oversampled.clear();
         auto* left = oversampled.getChannelPointer (0);
         auto* right = oversampled.getChannelPointer (1);
 
@@ -96,11 +95,20 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
             shapingMirrored = rightShapingMatchesLeft();
         plan = planControlStep();
         lastSampleOfChunk = n - 1;
-        for (int i = 0; i < n; ++i)
+        controlStep (0, frame);
+        if (shapingHoldsForChunk (frame))
         {
-            controlStep (i, frame);
-            oversampledStep (frame, left + 2 * i, right + 2 * i);
-            oversampledStep (frame, left + 2 * i + 1, right + 2 * i + 1);
+            renderStagewise (frame, left, right, n);
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                if (i > 0)
+                    controlStep (i, frame);
+                oversampledStep (frame, left + 2 * i, right + 2 * i);
+                oversampledStep (frame, left + 2 * i + 1, right + 2 * i + 1);
+            }
         }
 
         keepMatrixOutputs();
@@ -182,7 +190,7 @@ void Voice::finishDrivePositionFade() noexcept
     drivePositionFade.count = 0;
 }
 
-void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* outRight) noexcept
+Voice::SourceSample Voice::nextSources (const ControlFrame& frame) noexcept
 {
     // Oscillators: skip wave evaluation where the mix multiplies it by 0.
     const auto osc1Audible = frame.osc1Gain != 0.0f && (! frame.ringMode || frame.osc2Gain != 0.0f);
@@ -194,16 +202,21 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
 
     // Both sub channels always share their settings and restarts: the right one is computed once.
     const auto subHeard = frame.subGain != 0.0f;
-    const auto subL = subHeard ? subChannels[0].next() : (subChannels[0].skip(), 0.0f);
-    const auto subR = subL;
+    const auto sub = subHeard ? subChannels[0].next() : (subChannels[0].skip(), 0.0f);
     const auto noiseHeard = frame.preNoiseGain != 0.0f;
     const auto nL = noiseHeard ? noise[0].next() : 0.0f;
     const auto nR = noiseHeard ? noise[1].next() : 0.0f;
 
     const auto oscLeft = frame.ringMode ? (frame.osc1Gain * o1L) * (frame.osc2Gain * o2L) : frame.osc2Gain * o2L + frame.osc1Gain * o1L;
     const auto oscRight = frame.ringMode ? (frame.osc1Gain * o1R) * (frame.osc2Gain * o2R) : frame.osc1Gain * o1R + frame.osc2Gain * o2R;
-    const auto inLeft = frame.preNoiseGain * nL + oscLeft;
-    const auto inRight = frame.preNoiseGain * nR + oscRight;
+    return { frame.preNoiseGain * nL + oscLeft, frame.preNoiseGain * nR + oscRight, sub };
+}
+
+void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* outRight) noexcept
+{
+    const auto sources = nextSources (frame);
+    const auto inLeft = sources.left, inRight = sources.right;
+    const auto subL = sources.sub, subR = sources.sub;
 
     // The sub is mono and the feedback paths agree while mirrored: equal inputs give equal outputs.
     const auto mono = shapingMirrored && inLeft == inRight;
@@ -267,6 +280,205 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
     const auto drivenL = multibandDrive (0, shapedL);
     *outLeft = drivenL + cleanL;
     *outRight = (mono ? drivenL : multibandDrive (1, shapedR)) + cleanR;
+}
+
+//==================================================================================================
+bool Voice::shapingHoldsForChunk (const ControlFrame& frame) const noexcept
+{
+    // The later control steps must not push drive, filter or multiband settings (the drive curve only
+    // moves when a pending change comes due), and with no feedback no stage hears a later one.
+    const auto settingsHold = ! plan.drive && ! plan.filter && ! plan.multiband && ! plan.feedback && ! filterEnvelopeScaled
+                              && ! drives[0][0].pendingChange;
+    const auto nothingFades = drivePositionFade.count == 0 && subRoutingFade.count == 0 && feedbackPositionFade.count == 0;
+    return settingsHold && nothingFades && frame.feedbackAmount == 0.0f;
+}
+
+void Voice::renderStagewise (ControlFrame& frame, float* left, float* right, int n) noexcept
+{
+    auto* subSend = subSendSamples.data();
+    auto* cleanSub = cleanSubSamples.data();
+    auto allMono = true;
+    const auto resting = controlRestsForChunk (frame);
+    if (resting)
+    {
+        restingControlSteps (frame, 1, n - 1);
+        if (n > 1)
+            controlStep (n - 1, frame);
+        allMono = renderRestingSources (frame, left, right, 2 * n);
+    }
+    for (int i = 0; i < n && ! resting; ++i)
+    {
+        if (i > 0)
+            controlStep (i, frame);
+        for (auto k = 2 * i; k < 2 * i + 2; ++k)
+        {
+            const auto sources = nextSources (frame);
+            left[k] = sources.left;
+            right[k] = sources.right;
+            allMono = allMono && sources.left == sources.right;
+            // The sub's routing holds for the chunk: only its level moves.
+            subSend[k] = frame.subSend * frame.subGain * sources.sub;
+            cleanSub[k] = frame.subGain * sources.sub * (1.0f - frame.subSend);
+        }
+    }
+
+    // Equal inputs into equal states give equal outputs: a mono chunk shapes one side. Sides that part
+    // anywhere in the chunk part from its start, which leaves every sample as it would have been.
+    if (shapingMirrored && ! allMono)
+        splitShaping();
+    const auto m = 2 * n;
+    shapeSide (0, frame, left, m);
+    if (shapingMirrored)
+    {
+        std::copy (left, left + m, right);
+        feedbackLowpassRight = feedbackLowpassLeft;
+        feedbackRight = feedbackLeft;
+    }
+    else
+    {
+        shapeSide (1, frame, right, m);
+    }
+}
+
+namespace
+{
+/** One side's oversampled mix, as the per-sample step forms it (the sides add the oscillators in a
+    different order, which the sum does not notice but a copy of it keeps). */
+void mixSources (float* __restrict out, const float* __restrict noise, const float* __restrict osc1, const float* __restrict osc2,
+                 float g1, float g2, float noiseGain, bool ringMode, bool osc1First, int m) noexcept
+{
+    if (ringMode)
+        for (int k = 0; k < m; ++k)
+            out[k] = noiseGain * noise[k] + (g1 * osc1[k]) * (g2 * osc2[k]);
+    else if (osc1First)
+        for (int k = 0; k < m; ++k)
+            out[k] = noiseGain * noise[k] + (g1 * osc1[k] + g2 * osc2[k]);
+    else
+        for (int k = 0; k < m; ++k)
+            out[k] = noiseGain * noise[k] + (g2 * osc2[k] + g1 * osc1[k]);
+}
+} // namespace
+
+bool Voice::renderRestingSources (const ControlFrame& frame, float* left, float* right, int m) noexcept
+{
+    // Oscillators: skip wave evaluation where the mix multiplies it by 0.
+    const auto osc1Audible = frame.osc1Gain != 0.0f && (! frame.ringMode || frame.osc2Gain != 0.0f);
+    const auto osc2Audible = frame.osc2Gain != 0.0f && (! frame.ringMode || frame.osc1Gain != 0.0f);
+    std::array<float*, 4> channels {};
+    for (int osc = 0; osc < 4; ++osc)
+    {
+        const auto mirrored = (osc == osc1Right && osc1Mirrored) || (osc == osc2Right && osc2Mirrored);
+        if (mirrored)
+        {
+            channels[(size_t) osc] = channels[(size_t) osc - 1];
+            mirrorRight (osc, 0.0f); // the left channel's last wrap, as the per-sample copy leaves it
+            continue;
+        }
+        channels[(size_t) osc] = sourceBuffer (osc);
+        oscillators[(size_t) osc].render (channels[(size_t) osc], m, osc < osc2Left ? osc1Audible : osc2Audible);
+    }
+
+    auto* sub = subSendSamples.data();
+    auto& subChannel = subChannels[0];
+    if (frame.subGain != 0.0f)
+        for (int k = 0; k < m; ++k)
+            sub[k] = subChannel.next();
+    else
+        for (int k = 0; k < m; ++k)
+        {
+            subChannel.skip();
+            sub[k] = 0.0f;
+        }
+
+    auto* noiseLeft = sourceBuffer (4);
+    auto* noiseRight = sourceBuffer (5);
+    if (frame.preNoiseGain != 0.0f)
+    {
+        for (int k = 0; k < m; ++k)
+            noiseLeft[k] = noise[0].next();
+        for (int k = 0; k < m; ++k)
+            noiseRight[k] = noise[1].next();
+    }
+    else
+    {
+        std::fill (noiseLeft, noiseLeft + m, 0.0f);
+        std::fill (noiseRight, noiseRight + m, 0.0f);
+    }
+
+    const auto g1 = frame.osc1Gain, g2 = frame.osc2Gain, noiseGain = frame.preNoiseGain;
+    mixSources (left, noiseLeft, channels[osc1Left], channels[osc2Left], g1, g2, noiseGain, frame.ringMode, false, m);
+    mixSources (right, noiseRight, channels[osc1Right], channels[osc2Right], g1, g2, noiseGain, frame.ringMode, true, m);
+
+    auto differences = 0;
+    for (int k = 0; k < m; ++k)
+        differences += left[k] == right[k] ? 0 : 1;
+    const auto allMono = differences == 0;
+
+    // The sub's routing holds for the chunk: only its level moves.
+    auto* cleanSub = cleanSubSamples.data();
+    for (int k = 0; k < m; ++k)
+    {
+        cleanSub[k] = frame.subGain * sub[k] * (1.0f - frame.subSend);
+        sub[k] = frame.subSend * frame.subGain * sub[k];
+    }
+    return allMono;
+}
+
+void Voice::shapeSide (int side, const ControlFrame& frame, float* x, int m) noexcept
+{
+    const auto* subSend = subSendSamples.data();
+    const auto* cleanSub = cleanSubSamples.data();
+    auto* dry = shapingScratch.data();
+
+    dcBlockers[(size_t) side].process (x, m);
+    // With no feedback, the fed-back terms are zeros: the sub's send is all that joins the signal.
+    for (int k = 0; k < m; ++k)
+        x[k] += subSend[k];
+
+    const auto driveStage = [&]
+    {
+        auto& shaper = drives[0][(size_t) side];
+        const auto gain = frame.driveOutGain, mix = frame.driveMix;
+        for (int k = 0; k < m; ++k)
+        {
+            const auto y = x[k];
+            x[k] = y + (shaper.process (y) * gain - y) * mix;
+        }
+    };
+    const auto filterStage = [&]
+    {
+        std::copy (x, x + m, dry);
+        filters[0][(size_t) side].process (x, m);
+        const auto mix = frame.filterMix;
+        for (int k = 0; k < m; ++k)
+            x[k] = dry[k] + (x[k] - dry[k]) * mix;
+    };
+    if (drivePosition == 1) // post filter: filter, then drive
+    {
+        filterStage();
+        driveStage();
+    }
+    else
+    {
+        driveStage();
+        filterStage();
+    }
+
+    // The feedback path's low-pass keeps running, so feedback that comes back starts where it would have.
+    auto& lowpass = side == 0 ? feedbackLowpassLeft : feedbackLowpassRight;
+    auto state = lowpass;
+    const auto c = frame.feedbackCoefficient;
+    for (int k = 0; k < m; ++k)
+        state += (x[k] - state) * c;
+    lowpass = state;
+    (side == 0 ? feedbackLeft : feedbackRight) = state;
+
+    auto& bands = multiband[(size_t) side];
+    if (bands.enabled && bands.mix > 0.0f)
+        for (int k = 0; k < m; ++k)
+            x[k] = bands.process (x[k]);
+    for (int k = 0; k < m; ++k)
+        x[k] += cleanSub[k];
 }
 
 //==================================================================================================
@@ -366,14 +578,18 @@ void Voice::postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail
             runStages (i, 1);
         }
 
+    // Smoothers at rest give their target every sample: then the coefficient is worked out once.
+    const auto monoLowRests = ! linear[sMonoLowEnable].isSmoothing() && ! linear[sMonoLowFreq].isSmoothing();
+    const auto restingEnable = linear[sMonoLowEnable].getTargetValue();
+    const auto restingCoefficient = monoLowRests ? monoLowCoefficient (linear[sMonoLowFreq].getTargetValue()) : 0.0f;
     for (int i = 0; i < n; ++i)
     {
         const auto l = voiceLeft[i];
         const auto r = voiceRight[i];
 
         // Mono-low: the side signal loses everything below the mono-low frequency.
-        const auto e = next (sMonoLowEnable);
-        const auto c = monoLowCoefficient (next (sMonoLowFreq));
+        const auto e = monoLowRests ? restingEnable : next (sMonoLowEnable);
+        const auto c = monoLowRests ? restingCoefficient : monoLowCoefficient (next (sMonoLowFreq));
         const auto side = (l - r) * 0.5f;
         const auto highPassed = c * (monoLowOutputLast + side - monoLowSideLast);
         monoLowSideLast = side;

@@ -112,3 +112,39 @@ TEST (VoiceControl, BusyPatchesRenderExactlyAsRecorded)
         EXPECT_EQ (rendered, c.expected) << c.name << ": 0x" << std::hex << rendered;
     }
 }
+
+// A chunk whose settings hold runs its sources and shaping stages one at a time over the whole chunk;
+// an LFO at depth 0 routed to the feedback amount changes nothing heard but keeps every chunk on the
+// sample-by-sample path. Both must play the same samples, bit for bit.
+TEST (VoiceControl, HeldSettingsRenderAsSampleBySample)
+{
+    struct Case { const char* name; std::initializer_list<std::pair<const char*, float>> settings; };
+    const Case cases[] = {
+        { "saw with sub and noise before the shaping", { { "osc1DcwDepth", 0.6f }, { "subLevel", -12.0f }, { "noiseLevel", -30.0f } } },
+        { "drive after a resonant filter, multiband drive",
+          { { "drivePosition", 1.0f }, { "drive", 12.0f }, { "filterCutoff", 800.0f }, { "filterReso", 0.5f }, { "mbdEnable", 1.0f },
+            { "mbdLowAmount", 6.0f }, { "subLevel", -6.0f }, { "subDriveSend", 0.5f } } },
+        { "detuned osc2 through the phase model", { { "osc2Level", -6.0f }, { "osc2Detune", 12.0f }, { "filterModel", 3.0f }, { "osc2Wave", 5.0f } } },
+        { "ring mode into the state filter, noise after the shaping",
+          { { "mode", 1.0f }, { "osc2Level", -3.0f }, { "filterModel", 2.0f }, { "filterReso", 0.3f }, { "noiseLevel", -20.0f }, { "noiseRouting", 1.0f } } },
+        { "noise on both sides of the shaping", { { "noiseLevel", -24.0f }, { "noiseRouting", 0.5f }, { "drive", 6.0f } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::array<std::uint64_t, 2> prints {};
+        for (auto forcedPerSample : { false, true })
+        {
+            FakeParameterSource params;
+            params.set ({ { "filterEnvAmount", 0.0f }, { "lfo1Depth", 0.0f }, { "oscDrift", 0.0f }, { "glideTime", 0.0f } });
+            for (int slot = 1; slot <= 8; ++slot)
+                route (params, slot, 0, Dest::off, 0.0f);
+            for (const auto& [id, value] : c.settings)
+                params.set (id, value);
+            if (forcedPerSample)
+                route (params, 8, 5, Dest::feedback, 0.5f, 2); // both ways: the still LFO reads 0
+            prints[(size_t) forcedPerSample] = fingerprint (renderScript (params, { { 0, nullptr, 40 }, { 15000, nullptr, 47 } }, 30000));
+        }
+        EXPECT_EQ (prints[0], prints[1]) << c.name;
+    }
+}
