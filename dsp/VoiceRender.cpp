@@ -475,8 +475,7 @@ void Voice::shapeSide (int side, const ControlFrame& frame, float* x, int m) noe
 
     auto& bands = multiband[(size_t) side];
     if (bands.enabled && bands.mix > 0.0f)
-        for (int k = 0; k < m; ++k)
-            x[k] = bands.process (x[k]);
+        bands.process (x, m);
     for (int k = 0; k < m; ++k)
         x[k] += cleanSub[k];
 }
