@@ -30,6 +30,21 @@ struct FixedPlayHead final : juce::AudioPlayHead
     }
 };
 
+/** A processor rig, with a host play head reporting bpm when hasPlayHead (none otherwise). */
+struct RigUnderHost
+{
+    RigUnderHost (bool hasPlayHead, juce::Optional<double> bpm)
+    {
+        playHead.bpm = bpm;
+        if (hasPlayHead)
+            rig.processor.setPlayHead (&playHead);
+    }
+    ~RigUnderHost() { rig.processor.setPlayHead (nullptr); }
+
+    FixedPlayHead playHead;
+    ProcessorRig rig;
+};
+
 /** Samples until the first step of a one-note phrase sounds, measured in 100-sample blocks. */
 int samplesUntilFirstStep (ProcessorRig& rig)
 {
@@ -397,14 +412,8 @@ TEST (RuntimeTempo, HostTempoOrFallback)
 
     for (const auto& c : cases)
     {
-        ProcessorRig rig;
-        FixedPlayHead playHead;
-        playHead.bpm = c.hostBpm;
-        if (c.hasPlayHead)
-            rig.processor.setPlayHead (&playHead);
-
-        EXPECT_EQ (samplesUntilFirstStep (rig), c.expectedSamples) << c.what;
-        rig.processor.setPlayHead (nullptr);
+        RigUnderHost host (c.hasPlayHead, c.hostBpm);
+        EXPECT_EQ (samplesUntilFirstStep (host.rig), c.expectedSamples) << c.what;
     }
 }
 
@@ -518,14 +527,9 @@ TEST (RuntimeTempo, TheTempoABlockRanAtIsPublished)
                            { "host tempo of zero", true, 0.0, 150.0f, 150.0f } };
     for (const auto& c : cases)
     {
-        ProcessorRig rig;
-        FixedPlayHead playHead;
-        playHead.bpm = c.hostBpm;
-        if (c.hasPlayHead)
-            rig.processor.setPlayHead (&playHead);
-        rig.set ("lfoSyncBpm", c.syncBpm);
-        rig.block();
-        EXPECT_FLOAT_EQ (rig.processor.getPublishedTempo(), c.expected) << c.what;
-        rig.processor.setPlayHead (nullptr);
+        RigUnderHost host (c.hasPlayHead, c.hostBpm);
+        host.rig.set ("lfoSyncBpm", c.syncBpm);
+        host.rig.block();
+        EXPECT_FLOAT_EQ (host.rig.processor.getPublishedTempo(), c.expected) << c.what;
     }
 }
