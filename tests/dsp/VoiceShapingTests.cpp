@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 using corvane::dsp::Voice;
@@ -296,5 +298,83 @@ TEST_F (VoiceShapingTest, SidesThatPartGoOnFromTheSharedState)
         params.set (c.parting, c.value);
         EXPECT_LT (largestSideDifference (64), c.firstDifference) << c.name;
         EXPECT_GT (largestSideDifference (9600), 1e-4f) << c.name << ": the sides did part";
+    }
+}
+
+// The shaping and effect stages are tuned for speed (work deferred to block passes, both sides in one
+// pass); these renders were recorded before that work, so any drift in what they play shows here. Each
+// keeps the voice on the sample-by-sample path (an LFO moves the feedback amount) while knobs turn,
+// notes retrigger and the sides part, in uneven chunks.
+TEST_F (VoiceShapingTest, BusyShapingRendersExactlyAsRecorded)
+{
+    struct Step { int at; const char* id; float value; };
+    struct Case { const char* name; std::vector<std::pair<const char*, float>> settings; std::vector<Step> script; std::uint64_t expected; };
+    const Case cases[] = {
+        { "multiband drive under moving band amounts, mix, crossover and band curve",
+          { { "mbdEnable", 1.0f }, { "mbdLowAmount", 12.0f }, { "mbdMidAmount", 9.0f }, { "mbdHighAmount", 6.0f },
+            { "driveAutoMakeup", 1.0f }, { "subLevel", -9.0f }, { "noiseLevel", -90.0f } },
+          { { 9000, "mbdMix", 0.6f }, { 15000, "mbdLowCross", 400.0f }, { 21000, "mbdMidMode", 2.0f }, { 26000, nullptr, 52 },
+            { 30000, "noiseLevel", -40.0f }, { 38000, "mbdEnable", 0.0f }, { 42000, "mbdEnable", 1.0f } },
+          0xa95e15687407a0d0ull },
+        { "drive position and filter model flips, phase stereo, effects and equaliser moving",
+          { { "mbdEnable", 1.0f }, { "mbdLowAmount", 6.0f }, { "mbdHighAmount", 10.0f }, { "modFxEnable", 1.0f },
+            { "modFxMode", 2.0f }, { "modFxFeedback", 0.6f }, { "postEqEnable", 1.0f }, { "postEqTilt", 3.0f },
+            { "postEqNotchDepth", 0.5f } },
+          { { 8000, "drivePosition", 1.0f }, { 14000, "filterModel", 3.0f }, { 20000, "phaseStereo", 0.4f },
+            { 27000, "modFxMode", 0.0f }, { 33000, "drivePosition", 0.0f }, { 36000, "filterModel", 1.0f },
+            { 40000, "modFxMode", 1.0f } },
+          0x5e231bbef6c6075dull },
+    };
+
+    for (const auto& c : cases)
+    {
+        params.set ({ { "osc1DcwDepth", 0.6f }, { "osc2Level", -6.0f }, { "osc2Detune", 12.0f }, { "filterReso", 0.6f },
+                      { "filterEnvAmount", 24.0f }, { "lfo1Rate", 3.0f }, { "lfo1Depth", 1.0f } });
+        for (const auto& [id, value] : c.settings)
+            params.set (id, value);
+        route (1, Source::lfo1, Dest::feedback, 0.3f, 2);
+        route (2, Source::lfo1, Dest::mbdLow, 0.2f, 2);
+        route (3, Source::ampEnv, Dest::mbdMid, 0.3f);
+        route (4, Source::lfo1, Dest::eqNotchHz, 0.3f, 2);
+        route (5, Source::filterEnv, Dest::modFxDepth, 0.3f);
+        startNote (0.8f);
+
+        const auto length = 48000;
+        juce::AudioBuffer<float> out (2, length);
+        out.clear();
+        auto next = c.script.begin();
+        for (int done = 0; done < length;)
+        {
+            for (; next != c.script.end() && next->at <= done; ++next)
+            {
+                if (next->id == nullptr)
+                    voice->noteOn ((int) next->value, 0.8f, false);
+                else
+                    params.set (next->id, next->value);
+            }
+            const auto until = next != c.script.end() ? std::min (length, next->at) : length;
+            const auto chunk = std::min (until - done, 173);
+            voice->render (out, done, chunk);
+            done += chunk;
+        }
+
+        EXPECT_GT (out.getMagnitude (0, 0, length), 0.05f) << c.name;
+        EXPECT_GT (out.getMagnitude (1, length - 4000, 4000), 0.05f) << c.name;
+        auto sidesDiffer = false;
+        for (int i = length - 4000; i < length; ++i)
+            sidesDiffer = sidesDiffer || out.getSample (0, i) != out.getSample (1, i);
+        EXPECT_TRUE (sidesDiffer) << c.name << ": the sides part";
+
+        // FNV-1a over the bit patterns of both channels.
+        std::uint64_t hash = 1469598103934665603ull;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+            {
+                std::uint32_t bits;
+                const auto sample = out.getSample (ch, i);
+                std::memcpy (&bits, &sample, sizeof bits);
+                hash = (hash ^ bits) * 1099511628211ull;
+            }
+        EXPECT_EQ (hash, c.expected) << c.name << ": 0x" << std::hex << hash;
     }
 }
