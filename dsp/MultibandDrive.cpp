@@ -148,6 +148,15 @@ void MultibandDrive::setHighCrossover (float hz) noexcept
     applyCrossover (highSplit, highCrossHz);
 }
 
+bool MultibandDrive::bandAmountsMoveDrive (float lowDb, float midDb, float highDb) const noexcept
+{
+    if (lowDb == lowAmountDb && midDb == midAmountDb && highDb == highAmountDb)
+        return false;
+    const auto moves = [] (float stored, float requested, const DriveShaper& band)
+    { return setIfChanged (stored, requested, 0.0f, 24.0f, settingTolerance) && band.driveMovesTo (stored); };
+    return moves (lowAmountDb, lowDb, bands[0]) || moves (midAmountDb, midDb, bands[1]) || moves (highAmountDb, highDb, bands[2]);
+}
+
 void MultibandDrive::setBandAmounts (float lowDb, float midDb, float highDb) noexcept
 {
     // Pushed every sample: three plain comparisons when nothing moved.
@@ -217,6 +226,13 @@ void MultibandDrive::process (float* samples, int n) noexcept
 {
     if (! enabled || mix <= 0.0f)
         return;
+    if (n < shortestRun)
+    {
+        // Too short to pay for the block form's set-up.
+        for (int i = 0; i < n; ++i)
+            samples[i] = process (samples[i]);
+        return;
+    }
     for (int done = 0; done < n; done += runLength)
         processRun (samples + done, std::min (runLength, n - done));
 }

@@ -74,6 +74,8 @@ struct MultibandDrive
     void setLowCrossover (float hz) noexcept;
     void setHighCrossover (float hz) noexcept;
     void setBandAmounts (float lowDb, float midDb, float highDb) noexcept;
+    /** Whether setBandAmounts with these amounts would move a band's drive (and so what it plays). */
+    bool bandAmountsMoveDrive (float lowDb, float midDb, float highDb) const noexcept;
     /** Band curve choices (BandDriveMode); "follow" and unknown values take followedCurve. */
     void setBandModes (int low, int mid, int high, int followedCurve) noexcept;
 
@@ -85,6 +87,8 @@ struct MultibandDrive
 
     /** The block form works in runs of up to this many samples. */
     static constexpr int runLength = 64;
+    /** Blocks shorter than this go sample by sample. */
+    static constexpr int shortestRun = 8;
 
 private:
     void processRun (float* x, int n) noexcept;

@@ -346,6 +346,10 @@ private:
     void pushDriveSettings (float driveDb) noexcept;
     void pushFilterSettings (float cutoff, float resonance, float phaseMix, float phaseNotch, float phaseStereo) noexcept;
     void pushMultibandSettings (float lowDb, float midDb, float highDb, float mix, float lowCross, float highCross) noexcept;
+    /** The per-sample path leaves the multiband drive and the clean sub to a block pass: nothing after them
+        feeds back. Pending samples run before any multiband setting moves, and at the chunk's end. */
+    void deferMultiband (float* left, float* right) noexcept;
+    void runDeferredMultiband() noexcept;
     void pushModulationEffectSettings (float rate, float depth, float feedback, float mix) noexcept;
     void pushPostEqSettings (float tilt, float notchHz, float notchDepth) noexcept;
     void requestDriveCurve (int curve) noexcept;
@@ -472,6 +476,10 @@ private:
     // While both sides' shaping blocks hold the same state and meet the same input, the right side's
     // output is the left side's: mono patches run one chain.
     bool shapingMirrored = true;
+    // The chunk's oversampled sides and the samples in them that still await the multiband drive
+    float* deferredLeft = nullptr;
+    float* deferredRight = nullptr;
+    int deferredFrom = 0, deferredTo = 0;
 
     // Matrix outputs that outlive a sample, and the monitor
     float lfoRateDelta = 0, lfoDepthDelta = 0, osc2PhaseOffsetDegrees = 0;

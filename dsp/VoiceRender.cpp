@@ -95,6 +95,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
             shapingMirrored = rightShapingMatchesLeft();
         plan = planControlStep();
         lastSampleOfChunk = n - 1;
+        deferMultiband (left, right);
         controlStep (0, frame);
         if (shapingHoldsForChunk (frame))
         {
@@ -109,6 +110,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
                 oversampledStep (frame, left + 2 * i, right + 2 * i);
                 oversampledStep (frame, left + 2 * i + 1, right + 2 * i + 1);
             }
+            runDeferredMultiband();
         }
 
         keepMatrixOutputs();
@@ -229,7 +231,6 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
     float send;
     const auto post = subRoutingWeights (frame, send);
     const auto cleanL = frame.subGain * subL * post;
-    const auto cleanR = frame.subGain * subR * post;
 
     const auto q = feedbackPositionWeight();
     const auto preL = frame.feedbackAmount * feedbackLeft * (1.0f - q) + send * frame.subGain * subL + left;
@@ -277,9 +278,41 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
         feedbackRight = bounded ? kneeLimit (feedbackLowpassRight, feedbackKnee, feedbackCeiling) : feedbackLowpassRight;
     }
 
-    const auto drivenL = multibandDrive (0, shapedL);
-    *outLeft = drivenL + cleanL;
-    *outRight = (mono ? drivenL : multibandDrive (1, shapedR)) + cleanR;
+    // The multiband drive and the clean sub come in runDeferredMultiband; the sides' clean subs are equal
+    // (the sub is mono).
+    const auto k = outLeft - deferredLeft;
+    *outLeft = shapedL;
+    *outRight = mono ? shapedL : shapedR;
+    cleanSubSamples[(size_t) k] = cleanL;
+    deferredTo = (int) k + 1;
+}
+
+void Voice::deferMultiband (float* left, float* right) noexcept
+{
+    deferredLeft = left;
+    deferredRight = right;
+    deferredFrom = deferredTo = 0;
+}
+
+void Voice::runDeferredMultiband() noexcept
+{
+    const auto from = deferredFrom, n = deferredTo - deferredFrom;
+    if (n <= 0)
+        return;
+    deferredFrom = deferredTo;
+    const auto* clean = cleanSubSamples.data() + from;
+    for (size_t side = 0; side < shapingSidesRunning(); ++side)
+    {
+        auto* x = (side == 0 ? deferredLeft : deferredRight) + from;
+        auto& bands = multiband[side];
+        if (bands.enabled && bands.mix > 0.0f)
+            bands.process (x, n);
+        for (int k = 0; k < n; ++k)
+            x[k] += clean[k];
+    }
+    // Mirrored sides were shaped once: the right plays the left.
+    if (shapingMirrored)
+        std::copy (deferredLeft + from, deferredLeft + from + n, deferredRight + from);
 }
 
 //==================================================================================================

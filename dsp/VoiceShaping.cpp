@@ -151,6 +151,9 @@ void Voice::pushMultibandSettings (float lowDb, float midDb, float highDb, float
     const auto others = pushedMultibandSettings.changed ({ on ? 1.0f : 0.0f, mix, lowCross, highCross, (float) switches.lowBandMode,
                                                            (float) switches.midBandMode, (float) switches.highBandMode,
                                                            (float) currentDriveCurve() });
+    // Samples still waiting for the multiband drive take it with the settings they were made under.
+    if (others || (on && multiband[0].bandAmountsMoveDrive (lowDb, midDb, highDb)))
+        runDeferredMultiband();
     for (size_t side = 0; side < shapingSidesRunning(); ++side)
     {
         auto& drive = multiband[side];
@@ -252,6 +255,7 @@ bool Voice::rightShapingMatchesLeft() const noexcept
 
 void Voice::splitShaping() noexcept
 {
+    runDeferredMultiband(); // the right side takes up the left's multiband state as it stands here
     for (size_t pair = 0; pair < drives.size(); ++pair)
     {
         drives[pair][1] = drives[pair][0];
