@@ -58,28 +58,35 @@ struct PostEq
     void setNotchFrequency (float hz) noexcept;
     void setNotchDepth (float depth) noexcept;
 
+    bool tilts() const noexcept { return std::abs (tiltDb) > 0.01f; }
+    bool notches() const noexcept { return notchDepth > 0.001f; }
+
     float process (float x) noexcept
     {
         if (! enabled)
             return x;
-        if (std::abs (tiltDb) > 0.01f)
+        if (tilts())
             x = highShelf.process (lowShelf.process (x));
-        if (notchDepth > 0.001f)
+        if (notches())
             x = notch.process (x);
         return x;
     }
+
+    /** A left and a right block in place, each as process on every sample: where both sides run the
+        same sections they go through them together, left and right in two vector lanes. */
+    static void processStereo (PostEq& left, PostEq& right, float* leftSamples, float* rightSamples, int n) noexcept;
 
     /** A block in place, section by section, as process on every sample. */
     void process (float* x, int n) noexcept
     {
         if (! enabled)
             return;
-        if (std::abs (tiltDb) > 0.01f)
+        if (tilts())
         {
             lowShelf.process (x, n);
             highShelf.process (x, n);
         }
-        if (notchDepth > 0.001f)
+        if (notches())
             notch.process (x, n);
     }
 };

@@ -592,8 +592,7 @@ void Voice::postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail
     {
         modulationEffect (0, voiceLeft + from, length);
         modulationEffect (1, voiceRight + from, length);
-        postEqualiser (0, voiceLeft + from, length);
-        postEqualiser (1, voiceRight + from, length);
+        PostEq::processStereo (postEqualisers[0], postEqualisers[1], voiceLeft + from, voiceRight + from, length);
         blockDcBaseRate (0, voiceLeft + from, length);
         blockDcBaseRate (1, voiceRight + from, length);
     };

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 using namespace corvane;
 
 namespace
@@ -93,6 +97,41 @@ TEST (PostEq, RecoversFromANonFiniteSample)
     poisoned.process (std::numeric_limits<float>::quiet_NaN());
     const auto measure = [] (dsp::PostEq& eq) { return test::sineGainDb ([&eq] (float x) { return eq.process (x); }, rate, 800.0); };
     EXPECT_NEAR (measure (poisoned), measure (fresh), 0.01);
+}
+
+TEST (PostEq, StereoPassPlaysEachSideAsItsOwnPass)
+{
+    // Both sides together (in vector lanes where they run the same sections) must give each side's
+    // samples and states bit for bit, through a broken sample and across runs of any length.
+    struct Case { const char* name; float leftTilt, leftDepth, rightTilt, rightDepth; int brokenAt; };
+    const Case cases[] = { { "tilt and notch", 6.0f, 0.7f, -4.0f, 0.3f, -1 },
+                           { "tilt only, a broken sample", 3.0f, 0.0f, 5.0f, 0.0f, 150 },
+                           { "notch only", 0.0f, 1.0f, 0.0f, 0.5f, -1 },
+                           { "different sections", 3.0f, 0.0f, 3.0f, 0.5f, 40 } };
+    for (const auto& c : cases)
+    {
+        auto left = makeEq (c.leftTilt, 700.0f, c.leftDepth), right = makeEq (c.rightTilt, 1300.0f, c.rightDepth);
+        auto leftAlone = left, rightAlone = right;
+        std::vector<float> l (300), r (300);
+        for (size_t i = 0; i < l.size(); ++i)
+        {
+            l[i] = std::sin (0.05f * (float) i) + 0.3f * std::sin (0.71f * (float) i);
+            r[i] = std::cos (0.031f * (float) i);
+        }
+        if (c.brokenAt >= 0)
+            r[(size_t) c.brokenAt] = std::numeric_limits<float>::infinity();
+        auto lAlone = l, rAlone = r;
+        for (int done = 0, length = 1; done < 300; done += length, length = std::min (2 * length + 1, 300 - done - length))
+        {
+            dsp::PostEq::processStereo (left, right, l.data() + done, r.data() + done, length);
+            leftAlone.process (lAlone.data() + done, length);
+            rightAlone.process (rAlone.data() + done, length);
+        }
+        EXPECT_EQ (l, lAlone) << c.name;
+        EXPECT_EQ (r, rAlone) << c.name;
+        for (auto [a, b] : { std::pair (&left.notch, &leftAlone.notch), std::pair (&right.highShelf, &rightAlone.highShelf) })
+            EXPECT_TRUE (a->x1 == b->x1 && a->x2 == b->x2 && a->y1 == b->y1 && a->y2 == b->y2) << c.name;
+    }
 }
 
 //==============================================================================
