@@ -1,5 +1,7 @@
 #include "dsp/ModFx.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -265,4 +267,148 @@ int ModFx::processPhaserRun (float* x, int n) noexcept
     tailLevel = tail;
     return n;
 }
+} // namespace corvane::dsp
+
+namespace corvane::dsp
+{
+bool ModFx::runsPhaserAlike (const ModFx& other) const noexcept
+{
+    const auto runsPhaser = [] (const ModFx& fx) { return fx.enabled && fx.mix > 0.0f && fx.mode == ModFxMode::phaser; };
+    return runsPhaser (*this) && runsPhaser (other) && depth == other.depth && feedback == other.feedback && mix == other.mix
+           && piOverSampleRate == other.piOverSampleRate && highestCorner == other.highestCorner;
+}
+
+void ModFx::processStereo (ModFx& left, ModFx& right, float* leftSamples, float* rightSamples, int n) noexcept
+{
+   #if JUCE_USE_SSE_INTRINSICS
+    if (left.runsPhaserAlike (right))
+    {
+        for (int done = 0; done < n; done += phaserRunLength)
+            processPhaserRunsInLanes (left, right, leftSamples + done, rightSamples + done, std::min (n - done, phaserRunLength));
+        return;
+    }
+   #endif
+    left.process (leftSamples, n);
+    right.process (rightSamples, n);
+}
+
+#if JUCE_USE_SSE_INTRINSICS
+void ModFx::processPhaserRunsInLanes (ModFx& left, ModFx& right, float* l, float* r, int n) noexcept
+{
+    // processPhaserRun for both sides at once: each side's LFO and corners as it works them out, laid
+    // side by side (sample i of side s at 2 i + s), then the stages, the mix and the tail follower with
+    // the left in the first vector lane and the right in the second, lane for lane the same arithmetic.
+    using Pairs = std::array<float, 2 * phaserRunLength>;
+    const std::array<ModFx*, 2> sides { &left, &right };
+    struct Held
+    {
+        float lfoPhase, last, tail;
+        std::array<AllpassStage, 4> stages;
+    };
+    const std::array<Held, 2> held { { { left.lfoPhase, left.phaserLastOutput, left.tailLevel, left.stages },
+                                       { right.lfoPhase, right.phaserLastOutput, right.tailLevel, right.stages } } };
+    std::array<float, phaserRunLength> dryLeft, dryRight;
+    std::copy_n (l, n, dryLeft.data());
+    std::copy_n (r, n, dryRight.data());
+
+    Pairs lfo, centre;
+    std::array<Pairs, 4> corners;
+    for (size_t s = 0; s < 2; ++s)
+    {
+        auto& fx = *sides[s];
+        const auto phaseStep = twoPi * fx.rateHz / (float) fx.sampleRate;
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            lfo[2 * i + s] = std::sin (fx.lfoPhase + fx.lfoPhaseOffset);
+            fx.lfoPhase += phaseStep;
+            if (fx.lfoPhase >= twoPi)
+                fx.lfoPhase -= twoPi;
+        }
+    }
+    const auto m = (size_t) (2 * n);
+    for (size_t j = 0; j < m; ++j)
+        centre[j] = left.phaserCentre (lfo[j]);
+    for (size_t k = 0; k < corners.size(); ++k)
+    {
+        const auto ratio = cornerRatios[k];
+        for (size_t j = 0; j < m; ++j)
+            corners[k][j] = left.cornerCoefficient (ratio, centre[j]);
+    }
+
+    const auto pair = [] (float a, float b) { return _mm_setr_ps (a, b, 0.0f, 0.0f); };
+    __m128 x1[4], y1[4];
+    for (size_t k = 0; k < 4; ++k)
+    {
+        x1[k] = pair (left.stages[k].x1, right.stages[k].x1);
+        y1[k] = pair (left.stages[k].y1, right.stages[k].y1);
+    }
+    auto last = pair (left.phaserLastOutput, right.phaserLastOutput);
+    auto tail = pair (left.tailLevel, right.tailLevel);
+    const auto loop = _mm_set1_ps (left.feedback), wetMix = _mm_set1_ps (left.mix), decay = _mm_set1_ps (tailDecayPerSample);
+    const auto zero = _mm_setzero_ps();
+    const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    auto broken = zero;
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        auto dry = _mm_unpacklo_ps (_mm_load_ss (l + i), _mm_load_ss (r + i));
+        dry = _mm_and_ps (dry, _mm_cmpeq_ps (_mm_sub_ps (dry, dry), zero)); // finiteOrZero
+        tail = _mm_max_ps (_mm_and_ps (dry, magnitude), _mm_mul_ps (tail, decay)); // std::max (tail * decay, |dry|)
+        auto in = _mm_add_ps (_mm_mul_ps (loop, last), dry);
+        for (size_t k = 0; k < 4; ++k)
+        {
+            const auto c = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (corners[k].data() + 2 * i)));
+            const auto y = _mm_add_ps (_mm_sub_ps (x1[k], _mm_mul_ps (c, in)), _mm_mul_ps (c, y1[k]));
+            x1[k] = in;
+            y1[k] = y;
+            in = y;
+        }
+        last = in;
+        const auto out = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_add_ps (in, dry), dry), wetMix), dry);
+        const auto excess = _mm_sub_ps (out, out);
+        broken = _mm_or_ps (broken, _mm_cmpunord_ps (excess, excess));
+        tail = _mm_max_ps (_mm_and_ps (out, magnitude), tail); // std::max (tail, |out|)
+        _mm_store_ss (l + i, out);
+        _mm_store_ss (r + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
+    if ((_mm_movemask_ps (broken) & 3) != 0)
+    {
+        // A side broke: both go again from the run's start, one at a time, which resets where it broke.
+        std::copy_n (dryLeft.data(), n, l);
+        std::copy_n (dryRight.data(), n, r);
+        std::array<float*, 2> samples { l, r };
+        for (size_t s = 0; s < 2; ++s)
+        {
+            auto& fx = *sides[s];
+            fx.lfoPhase = held[s].lfoPhase;
+            fx.phaserLastOutput = held[s].last;
+            fx.tailLevel = held[s].tail;
+            fx.stages = held[s].stages;
+            for (int done = 0; done < n;)
+                done += fx.processPhaserRun (samples[s] + done, n - done);
+        }
+        return;
+    }
+
+    alignas (16) float lanes[4];
+    const auto keep = [&lanes, &sides] (__m128 v, float ModFx::*member)
+    {
+        _mm_store_ps (lanes, v);
+        sides[0]->*member = lanes[0];
+        sides[1]->*member = lanes[1];
+    };
+    keep (last, &ModFx::phaserLastOutput);
+    keep (tail, &ModFx::tailLevel);
+    for (size_t k = 0; k < 4; ++k)
+        for (size_t s = 0; s < 2; ++s)
+        {
+            auto& stage = sides[s]->stages[k];
+            stage.coefficient = corners[k][(size_t) (2 * (n - 1)) + s];
+            _mm_store_ps (lanes, x1[k]);
+            stage.x1 = lanes[s];
+            _mm_store_ps (lanes, y1[k]);
+            stage.y1 = lanes[s];
+        }
+}
+#endif
 } // namespace corvane::dsp

@@ -88,6 +88,9 @@ struct ModFx
     float process (float x) noexcept;
     /** A block in place, as process on every sample. */
     void process (float* x, int n) noexcept;
+    /** A left and a right block in place, each as process on every sample: two phasers with the same
+        settings run their stages together, left and right in two vector lanes. */
+    static void processStereo (ModFx& left, ModFx& right, float* leftSamples, float* rightSamples, int n) noexcept;
     float processPhaser (float x, float lfo) noexcept;
 
     static constexpr float settingTolerance = 0.000001f;
@@ -104,5 +107,7 @@ private:
     float cornerCoefficient (float ratio, float centre) const noexcept;
     float runPhaserStages (float x, const std::array<float, 4>& coefficients) noexcept;
     int processPhaserRun (float* x, int n) noexcept;
+    bool runsPhaserAlike (const ModFx& other) const noexcept;
+    static void processPhaserRunsInLanes (ModFx& left, ModFx& right, float* l, float* r, int n) noexcept;
 };
 } // namespace corvane::dsp

@@ -378,7 +378,6 @@ private:
         auto& drive = multiband[(size_t) side];
         return drive.enabled && drive.mix > 0.0f ? drive.process (x) : x; // no call while the block is off
     }
-    void modulationEffect (int side, float* x, int n) noexcept { modulationEffects[(size_t) side].process (x, n); }
     float modulationEffectTail (int side) const noexcept { return modulationEffects[(size_t) side].tailLevel; }
     bool modulationEffectRings() const noexcept { return modulationEffectTail (0) > 1e-5f || modulationEffectTail (1) > 1e-5f; }
 

@@ -590,8 +590,7 @@ void Voice::postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail
     // into an earlier one, and their settings hold for the chunk.
     const auto runStages = [this, voiceLeft, voiceRight] (int from, int length)
     {
-        modulationEffect (0, voiceLeft + from, length);
-        modulationEffect (1, voiceRight + from, length);
+        ModFx::processStereo (modulationEffects[0], modulationEffects[1], voiceLeft + from, voiceRight + from, length);
         PostEq::processStereo (postEqualisers[0], postEqualisers[1], voiceLeft + from, voiceRight + from, length);
         blockDcBaseRate (0, voiceLeft + from, length);
         blockDcBaseRate (1, voiceRight + from, length);

@@ -209,3 +209,45 @@ TEST (ModFx, BlocksMatchSampleBySample)
         EXPECT_EQ (blocks.lfoPhase, single.lfoPhase);
     }
 }
+
+TEST (ModFx, StereoPassPlaysEachSideAsItsOwnPass)
+{
+    // Two phasers go through their stages together (in vector lanes); each side must come out bit for
+    // bit as its own pass, through a broken sample on one side, and other modes as before.
+    for (const auto mode : { dsp::ModFxMode::phaser, dsp::ModFxMode::chorus })
+    {
+        auto left = makeEffect (mode, 48000.0);
+        left.setRate (2.0f);
+        left.setDepth (0.9f);
+        left.setFeedback (0.7f);
+        left.setMix (0.6f);
+        auto right = left;
+        right.lfoPhaseOffset = 0.5f * dsp::pi;
+        auto leftAlone = left, rightAlone = right;
+        std::vector<float> l (3000), r (3000);
+        for (size_t n = 0; n < l.size(); ++n)
+        {
+            l[n] = std::sin (0.002f * (float) (n * n % 100000));
+            r[n] = n == 1234 ? 3.0e38f : (n == 1700 ? std::numeric_limits<float>::infinity() : std::cos (0.013f * (float) n));
+        }
+        auto lAlone = l, rAlone = r;
+        for (size_t done = 0, length = 1; done < l.size(); done += length, length = length * 3 % 197 + 1)
+        {
+            length = std::min (length, l.size() - done);
+            dsp::ModFx::processStereo (left, right, l.data() + done, r.data() + done, (int) length);
+            leftAlone.process (lAlone.data() + done, (int) length);
+            rightAlone.process (rAlone.data() + done, (int) length);
+        }
+        EXPECT_EQ (l, lAlone) << mode;
+        EXPECT_EQ (r, rAlone) << mode;
+        for (auto [a, b] : { std::pair (&left, &leftAlone), std::pair (&right, &rightAlone) })
+        {
+            EXPECT_EQ (a->tailLevel, b->tailLevel) << mode;
+            EXPECT_EQ (a->lfoPhase, b->lfoPhase) << mode;
+            EXPECT_EQ (a->phaserLastOutput, b->phaserLastOutput) << mode;
+            for (size_t k = 0; k < a->stages.size(); ++k)
+                EXPECT_TRUE (a->stages[k].x1 == b->stages[k].x1 && a->stages[k].y1 == b->stages[k].y1
+                             && a->stages[k].coefficient == b->stages[k].coefficient) << mode << " stage " << k;
+        }
+    }
+}
