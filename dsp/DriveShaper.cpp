@@ -65,23 +65,9 @@ void DriveShaper::reset() noexcept
     setWeightsToMode();
 }
 
-namespace
-{
-bool takeDriveDb (float& stored, float db) noexcept
-{
-    return setIfChanged (stored, std::isfinite (db) ? db : 0.0f, 0.0f, maxDriveDb, 0.001f);
-}
-} // namespace
-
-bool DriveShaper::driveMovesTo (float db) const noexcept
-{
-    auto trial = driveDb;
-    return takeDriveDb (trial, db);
-}
-
 void DriveShaper::setDriveDb (float db) noexcept
 {
-    if (takeDriveDb (driveDb, db))
+    if (setIfChanged (driveDb, std::isfinite (db) ? db : 0.0f, 0.0f, maxDriveDb, 0.001f))
     {
         gain = std::pow (10.0f, driveDb / 20.0f);
         inverseGain = 1.0f / gain;

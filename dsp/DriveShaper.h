@@ -36,8 +36,6 @@ struct DriveShaper
     void reset() noexcept;
 
     void setDriveDb (float db) noexcept;
-    /** Whether setDriveDb (db) would move the drive, and so the gain. */
-    bool driveMovesTo (float db) const noexcept;
 
     /** Fades to curve m; a request during a fade waits for it to end (the latest one wins). */
     void requestMode (int m) noexcept;

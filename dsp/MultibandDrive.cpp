@@ -148,28 +148,21 @@ void MultibandDrive::setHighCrossover (float hz) noexcept
     applyCrossover (highSplit, highCrossHz);
 }
 
-bool MultibandDrive::bandAmountsMoveDrive (float lowDb, float midDb, float highDb) const noexcept
-{
-    if (lowDb == lowAmountDb && midDb == midAmountDb && highDb == highAmountDb)
-        return false;
-    const auto moves = [] (float stored, float requested, const DriveShaper& band)
-    { return setIfChanged (stored, requested, 0.0f, 24.0f, settingTolerance) && band.driveMovesTo (stored); };
-    return moves (lowAmountDb, lowDb, bands[0]) || moves (midAmountDb, midDb, bands[1]) || moves (highAmountDb, highDb, bands[2]);
-}
-
 void MultibandDrive::setBandAmounts (float lowDb, float midDb, float highDb) noexcept
 {
     // Pushed every sample: three plain comparisons when nothing moved.
     if (lowDb == lowAmountDb && midDb == midAmountDb && highDb == highAmountDb)
         return;
-    const auto apply = [] (float& stored, float requested, DriveShaper& band)
-    {
-        if (setIfChanged (stored, requested, 0.0f, 24.0f, settingTolerance))
-            band.setDriveDb (stored);
-    };
-    apply (lowAmountDb, lowDb, bands[0]);
-    apply (midAmountDb, midDb, bands[1]);
-    apply (highAmountDb, highDb, bands[2]);
+    const BandAmounts amounts { 0, lowDb, midDb, highDb };
+    for (size_t band = 0; band < bands.size(); ++band)
+        setBandAmount (band, amounts);
+}
+
+void MultibandDrive::setBandAmount (size_t band, const BandAmounts& amounts) noexcept
+{
+    auto& stored = band == 0 ? lowAmountDb : (band == 1 ? midAmountDb : highAmountDb);
+    if (setIfChanged (stored, band == 0 ? amounts.lowDb : (band == 1 ? amounts.midDb : amounts.highDb), 0.0f, 24.0f, settingTolerance))
+        bands[band].setDriveDb (stored);
 }
 
 int MultibandDrive::resolveBandMode (int bandMode, int followedCurve) noexcept
@@ -222,25 +215,60 @@ float MultibandDrive::process (float x) noexcept
     return out;
 }
 
-void MultibandDrive::process (float* samples, int n) noexcept
+void MultibandDrive::process (float* samples, int n, const BandAmounts* changes, int numChanges) noexcept
 {
     if (! enabled || mix <= 0.0f)
+    {
+        // The samples pass untouched; the bands still take their amounts.
+        for (int j = 0; j < numChanges; ++j)
+            setBandAmounts (changes[j].lowDb, changes[j].midDb, changes[j].highDb);
         return;
+    }
     if (n < shortestRun)
     {
         // Too short to pay for the block form's set-up.
-        for (int i = 0; i < n; ++i)
-            samples[i] = process (samples[i]);
+        processSampleBySample (samples, n, changes, numChanges);
         return;
     }
+    auto next = 0;
     for (int done = 0; done < n; done += runLength)
-        processRun (samples + done, std::min (runLength, n - done));
+    {
+        const auto length = std::min (runLength, n - done);
+        auto end = next;
+        while (end < numChanges && changes[end].from < done + length)
+            ++end;
+        // The run's changes, counted from its start.
+        std::array<BandAmounts, runLength> runChanges;
+        for (int j = next; j < end; ++j)
+        {
+            runChanges[(size_t) (j - next)] = changes[j];
+            runChanges[(size_t) (j - next)].from -= done;
+        }
+        processRun (samples + done, length, runChanges.data(), end - next);
+        next = end;
+    }
+    for (; next < numChanges; ++next) // any that name the sample after the block
+        setBandAmounts (changes[next].lowDb, changes[next].midDb, changes[next].highDb);
 }
 
-void MultibandDrive::processRun (float* x, int n) noexcept
+void MultibandDrive::processSampleBySample (float* x, int n, const BandAmounts* changes, int numChanges) noexcept
 {
-    // Stage by stage over the run. A sample that comes out broken resets the block part way through
-    // the run: then the run is done again sample by sample from where it started.
+    auto next = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        for (; next < numChanges && changes[next].from <= i; ++next)
+            setBandAmounts (changes[next].lowDb, changes[next].midDb, changes[next].highDb);
+        x[i] = process (x[i]);
+    }
+    for (; next < numChanges; ++next)
+        setBandAmounts (changes[next].lowDb, changes[next].midDb, changes[next].highDb);
+}
+
+void MultibandDrive::processRun (float* x, int n, const BandAmounts* changes, int numChanges) noexcept
+{
+    // Stage by stage over the run; each band takes its amount changes where they fall, which is all
+    // that the other stages would notice of them. A sample that comes out broken resets the block part
+    // way through the run: then the run is done again sample by sample from where it started.
     const auto start = *this;
     using Run = std::array<float, runLength>;
     Run low, rest, mid, high, dry;
@@ -250,9 +278,19 @@ void MultibandDrive::processRun (float* x, int n) noexcept
     for (size_t i = 0; i < (size_t) n; ++i)
         dry[i] = low[i] + mid[i] + high[i];
 
-    bands[0].process (low.data(), n);
-    bands[1].process (mid.data(), n);
-    bands[2].process (high.data(), n);
+    const std::array<float*, 3> bandSamples { low.data(), mid.data(), high.data() };
+    for (size_t band = 0; band < bands.size(); ++band)
+    {
+        auto done = 0;
+        for (int j = 0; j < numChanges; ++j)
+        {
+            const auto until = std::min (changes[j].from, n);
+            bands[band].process (bandSamples[band] + done, until - done);
+            done = until;
+            setBandAmount (band, changes[j]);
+        }
+        bands[band].process (bandSamples[band] + done, n - done);
+    }
     auto& out = rest; // free again
     auto finite = true;
     for (size_t i = 0; i < (size_t) n; ++i)
@@ -268,7 +306,6 @@ void MultibandDrive::processRun (float* x, int n) noexcept
     }
 
     *this = start;
-    for (int i = 0; i < n; ++i)
-        x[i] = process (x[i]);
+    processSampleBySample (x, n, changes, numChanges);
 }
 } // namespace corvane::dsp

@@ -74,14 +74,22 @@ struct MultibandDrive
     void setLowCrossover (float hz) noexcept;
     void setHighCrossover (float hz) noexcept;
     void setBandAmounts (float lowDb, float midDb, float highDb) noexcept;
-    /** Whether setBandAmounts with these amounts would move a band's drive (and so what it plays). */
-    bool bandAmountsMoveDrive (float lowDb, float midDb, float highDb) const noexcept;
     /** Band curve choices (BandDriveMode); "follow" and unknown values take followedCurve. */
     void setBandModes (int low, int mid, int high, int followedCurve) noexcept;
 
+    /** Band amounts that take effect from a sample of a block on. */
+    struct BandAmounts
+    {
+        int from = 0;
+        float lowDb = 0.0f, midDb = 0.0f, highDb = 0.0f;
+    };
+
     float process (float x) noexcept;
     /** A block in place, as process on every sample. */
-    void process (float* samples, int n) noexcept;
+    void process (float* samples, int n) noexcept { process (samples, n, nullptr, 0); }
+    /** A block in place, as process on every sample with setBandAmounts called with each of changes
+        (in order, from ascending) before the sample it names. */
+    void process (float* samples, int n, const BandAmounts* changes, int numChanges) noexcept;
 
     static int resolveBandMode (int bandMode, int followedCurve) noexcept;
 
@@ -91,6 +99,10 @@ struct MultibandDrive
     static constexpr int shortestRun = 8;
 
 private:
-    void processRun (float* x, int n) noexcept;
+    void processRun (float* x, int n, const BandAmounts* changes, int numChanges) noexcept;
+    /** As process on every sample, taking the changes as it goes. */
+    void processSampleBySample (float* x, int n, const BandAmounts* changes, int numChanges) noexcept;
+    /** setBandAmounts for one band (0 low, 1 mid, 2 high). */
+    void setBandAmount (size_t band, const BandAmounts& amounts) noexcept;
 };
 } // namespace corvane::dsp

@@ -347,7 +347,8 @@ private:
     void pushFilterSettings (float cutoff, float resonance, float phaseMix, float phaseNotch, float phaseStereo) noexcept;
     void pushMultibandSettings (float lowDb, float midDb, float highDb, float mix, float lowCross, float highCross) noexcept;
     /** The per-sample path leaves the multiband drive and the clean sub to a block pass: nothing after them
-        feeds back. Pending samples run before any multiband setting moves, and at the chunk's end. */
+        feeds back. Pending samples run before any multiband setting but the band amounts moves, and at
+        the chunk's end; the amounts they pass on the way are kept for the pass. */
     void deferMultiband (float* left, float* right) noexcept;
     void runDeferredMultiband() noexcept;
     void pushModulationEffectSettings (float rate, float depth, float feedback, float mix) noexcept;
@@ -478,6 +479,9 @@ private:
     float* deferredLeft = nullptr;
     float* deferredRight = nullptr;
     int deferredFrom = 0, deferredTo = 0;
+    // Band amounts pushed while samples awaited the multiband drive, counted from the first of them
+    std::array<MultibandDrive::BandAmounts, 128> deferredAmounts {};
+    int deferredAmountCount = 0;
 
     // Matrix outputs that outlive a sample, and the monitor
     float lfoRateDelta = 0, lfoDepthDelta = 0, osc2PhaseOffsetDegrees = 0;

@@ -292,6 +292,7 @@ void Voice::deferMultiband (float* left, float* right) noexcept
     deferredLeft = left;
     deferredRight = right;
     deferredFrom = deferredTo = 0;
+    deferredAmountCount = 0;
 }
 
 void Voice::runDeferredMultiband() noexcept
@@ -304,12 +305,11 @@ void Voice::runDeferredMultiband() noexcept
     for (size_t side = 0; side < shapingSidesRunning(); ++side)
     {
         auto* x = (side == 0 ? deferredLeft : deferredRight) + from;
-        auto& bands = multiband[side];
-        if (bands.enabled && bands.mix > 0.0f)
-            bands.process (x, n);
+        multiband[side].process (x, n, deferredAmounts.data(), deferredAmountCount);
         for (int k = 0; k < n; ++k)
             x[k] += clean[k];
     }
+    deferredAmountCount = 0;
     // Mirrored sides were shaped once: the right plays the left.
     if (shapingMirrored)
         std::copy (deferredLeft + from, deferredLeft + from + n, deferredRight + from);

@@ -151,9 +151,24 @@ void Voice::pushMultibandSettings (float lowDb, float midDb, float highDb, float
     const auto others = pushedMultibandSettings.changed ({ on ? 1.0f : 0.0f, mix, lowCross, highCross, (float) switches.lowBandMode,
                                                            (float) switches.midBandMode, (float) switches.highBandMode,
                                                            (float) currentDriveCurve() });
-    // Samples still waiting for the multiband drive take it with the settings they were made under.
-    if (others || (on && multiband[0].bandAmountsMoveDrive (lowDb, midDb, highDb)))
+    // Samples still waiting for the multiband drive take it with the settings they were made under:
+    // the amounts, which move most, from where they were pushed; the others before they change.
+    if (others)
         runDeferredMultiband();
+    const auto pending = deferredTo - deferredFrom;
+    if (on && ! others && pending > 0)
+    {
+        const auto& last = deferredAmountCount > 0 ? deferredAmounts[(size_t) deferredAmountCount - 1] : MultibandDrive::BandAmounts {};
+        if (deferredAmountCount > 0 && last.lowDb == lowDb && last.midDb == midDb && last.highDb == highDb)
+            return;
+        if (deferredAmountCount == (int) deferredAmounts.size())
+            runDeferredMultiband();
+        else
+        {
+            deferredAmounts[(size_t) deferredAmountCount++] = { pending, lowDb, midDb, highDb };
+            return;
+        }
+    }
     for (size_t side = 0; side < shapingSidesRunning(); ++side)
     {
         auto& drive = multiband[side];

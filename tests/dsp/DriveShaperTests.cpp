@@ -321,13 +321,22 @@ TEST (MultibandDrive, BlockFormMatchesTheSampleFormBitForBit)
     // and a broken sample that resets the block part way through a run. The states must end alike
     // too: the two copies go on sample by sample afterwards and still agree.
     namespace M = dsp::BandDriveMode;
-    struct Case { const char* name; float low, mid, high, mix; int lowMode, midMode, highMode; bool fade; int brokenAt; };
+    // Moving amounts change every other sample (as the voice's control step pushes them), one of them
+    // naming the sample just after a block.
+    struct Case { const char* name; float low, mid, high, mix; int lowMode, midMode, highMode; bool fade; int brokenAt; bool moving = false; };
     const Case cases[] = {
         { "soft", 12.0f, 9.0f, 6.0f, 1.0f, M::soft, M::soft, M::soft, false, -1 },
         { "undriven bands", 0.0f, 18.0f, 0.0f, 0.6f, M::soft, M::soft, M::soft, false, -1 },
         { "all curves", 20.0f, 8.0f, 14.0f, 1.0f, M::diode, M::fold, M::soft, false, -1 },
         { "curve fade", 10.0f, 10.0f, 10.0f, 0.8f, M::soft, M::soft, M::soft, true, -1 },
         { "broken sample", 24.0f, 3.0f, 12.0f, 1.0f, M::soft, M::fold, M::soft, false, 450 },
+        { "moving amounts", 12.0f, 9.0f, 6.0f, 0.7f, M::soft, M::soft, M::soft, false, -1, true },
+        { "moving amounts, a broken sample", 20.0f, 8.0f, 14.0f, 1.0f, M::soft, M::fold, M::diode, false, 450, true },
+    };
+    const auto amountsAt = [] (const Case& c, size_t n)
+    {
+        const auto wobble = 4.0f * (float) std::sin (0.003 * (double) n);
+        return dsp::MultibandDrive::BandAmounts { 0, c.low + wobble, std::max (0.0f, c.mid - wobble), c.high + 0.5f * wobble };
     };
     for (const auto& c : cases)
     {
@@ -354,11 +363,27 @@ TEST (MultibandDrive, BlockFormMatchesTheSampleFormBitForBit)
             if (c.fade && done == 396)
                 for (auto* drive : { &perSample, &block })
                     drive->setBandModes (M::fold, M::diode, M::soft, soft);
-            block.process (blockOut.data() + done, length);
+            std::vector<dsp::MultibandDrive::BandAmounts> changes;
+            for (int i = 0; c.moving && i <= length; i += 2)
+            {
+                changes.push_back (amountsAt (c, done + (size_t) i));
+                changes.back().from = i;
+            }
+            block.process (blockOut.data() + done, length, changes.data(), (int) changes.size());
             for (size_t n = done; n < done + (size_t) length; ++n)
             {
+                if (c.moving && (n - done) % 2 == 0)
+                {
+                    const auto amounts = amountsAt (c, n);
+                    perSample.setBandAmounts (amounts.lowDb, amounts.midDb, amounts.highDb);
+                }
                 const auto expected = perSample.process (signal[n]);
                 ASSERT_EQ (std::memcmp (&expected, &blockOut[n], sizeof (float)), 0) << c.name << " at " << n;
+            }
+            if (c.moving && length % 2 == 0)
+            {
+                const auto amounts = amountsAt (c, done + (size_t) length);
+                perSample.setBandAmounts (amounts.lowDb, amounts.midDb, amounts.highDb);
             }
             done += (size_t) length;
         }
