@@ -2,6 +2,8 @@
 
 #include "dsp/DspUtilities.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,6 +32,51 @@ void runSection (const float* in, float* out, int n, float b0, float b1, float b
         out[i] = section (in[i], b0, b1, b2, a1, a2, s);
     state = s;
 }
+
+#if JUCE_USE_SSE_INTRINSICS
+/**
+    The sections of a split that take its input, side by side in vector lanes, each lane the
+    arithmetic section does: the first low-pass section (into low) and the sum's all-pass (into high)
+    over x, and with alongside, the crossover's all-pass over alongside in place.
+*/
+template <bool withAlongside>
+void firstSectionsInLanes (BandSplitter& splitter, const float* x, float* low, float* high, float* alongside, int n) noexcept
+{
+    auto& lp = splitter.lowStates[0];
+    auto& sum = splitter.sumState;
+    auto& ap = splitter.allpassState;
+    const auto a1 = splitter.a1, a2 = splitter.a2;
+    const auto b0 = _mm_setr_ps (splitter.lowB0, a2, a2, 0.0f), b1 = _mm_setr_ps (splitter.lowB1, a1, a1, 0.0f);
+    const auto b2 = _mm_setr_ps (splitter.lowB2, 1.0f, 1.0f, 0.0f);
+    const auto f1 = _mm_set1_ps (a1), f2 = _mm_set1_ps (a2);
+    auto x1 = _mm_setr_ps (lp.x1, sum.x1, ap.x1, 0.0f), x2 = _mm_setr_ps (lp.x2, sum.x2, ap.x2, 0.0f);
+    auto y1 = _mm_setr_ps (lp.y1, sum.y1, ap.y1, 0.0f), y2 = _mm_setr_ps (lp.y2, sum.y2, ap.y2, 0.0f);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto in = withAlongside ? _mm_setr_ps (x[i], x[i], alongside[i], 0.0f) : _mm_set1_ps (x[i]);
+        const auto y = _mm_sub_ps (_mm_sub_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (b0, in), _mm_mul_ps (b1, x1)), _mm_mul_ps (b2, x2)),
+                                               _mm_mul_ps (f1, y1)),
+                                    _mm_mul_ps (f2, y2));
+        x2 = x1;
+        x1 = in;
+        y2 = y1;
+        y1 = y;
+        _mm_store_ss (low + i, y);
+        _mm_store_ss (high + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+        if (withAlongside)
+            _mm_store_ss (alongside + i, _mm_movehl_ps (y, y));
+    }
+    alignas (16) float lanes[4][4];
+    _mm_store_ps (lanes[0], x1);
+    _mm_store_ps (lanes[1], x2);
+    _mm_store_ps (lanes[2], y1);
+    _mm_store_ps (lanes[3], y2);
+    lp = { lanes[0][0], lanes[1][0], lanes[2][0], lanes[3][0] };
+    sum = { lanes[0][1], lanes[1][1], lanes[2][1], lanes[3][1] };
+    if (withAlongside)
+        ap = { lanes[0][2], lanes[1][2], lanes[2][2], lanes[3][2] };
+}
+#endif
 
 void applyCrossover (BandSplitter& splitter, float requestedHz) noexcept
 {
@@ -83,11 +130,28 @@ float BandSplitter::allpass (float x) noexcept { return allpass (x, allpassState
 void BandSplitter::splitThroughAllpass (const float* x, float* low, float* high, int n) noexcept
 {
     // Section by section: each keeps its own state, so the order across sections does not matter.
+   #if JUCE_USE_SSE_INTRINSICS
+    firstSectionsInLanes<false> (*this, x, low, high, nullptr, n);
+   #else
     runSection (x, low, n, lowB0, lowB1, lowB2, a1, a2, lowStates[0]);
-    runSection (low, low, n, lowB0, lowB1, lowB2, a1, a2, lowStates[1]);
     runSection (x, high, n, a2, a1, 1.0f, a1, a2, sumState);
+   #endif
+    runSection (low, low, n, lowB0, lowB1, lowB2, a1, a2, lowStates[1]);
     for (int i = 0; i < n; ++i)
         high[i] -= low[i];
+}
+
+void BandSplitter::splitThroughAllpass (const float* x, float* low, float* high, float* alongside, int n) noexcept
+{
+   #if JUCE_USE_SSE_INTRINSICS
+    firstSectionsInLanes<true> (*this, x, low, high, alongside, n);
+    runSection (low, low, n, lowB0, lowB1, lowB2, a1, a2, lowStates[1]);
+    for (int i = 0; i < n; ++i)
+        high[i] -= low[i];
+   #else
+    splitThroughAllpass (x, low, high, n);
+    allpass (alongside, n);
+   #endif
 }
 
 void BandSplitter::allpass (float* x, int n) noexcept
@@ -273,8 +337,7 @@ void MultibandDrive::processRun (float* x, int n, const BandAmounts* changes, in
     using Run = std::array<float, runLength>;
     Run low, rest, mid, high, dry;
     lowSplit.splitThroughAllpass (x, low.data(), rest.data(), n);
-    highSplit.splitThroughAllpass (rest.data(), mid.data(), high.data(), n);
-    highSplit.allpass (low.data(), n);
+    highSplit.splitThroughAllpass (rest.data(), mid.data(), high.data(), low.data(), n);
     for (size_t i = 0; i < (size_t) n; ++i)
         dry[i] = low[i] + mid[i] + high[i];
 

@@ -46,6 +46,8 @@ struct BandSplitter
     float allpass (float x, State& state) const noexcept;
     /** splitThroughAllpass over a run: low and high may not alias x. */
     void splitThroughAllpass (const float* x, float* low, float* high, int n) noexcept;
+    /** The same, and the all-pass over alongside in place (a run apart from the others). */
+    void splitThroughAllpass (const float* x, float* low, float* high, float* alongside, int n) noexcept;
     /** The all-pass over a run, in place. */
     void allpass (float* x, int n) noexcept;
 };

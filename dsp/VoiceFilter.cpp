@@ -53,12 +53,16 @@ void FilterCascade::setTuning (float newG) noexcept
     g = newG;
     inverseOnePlusG = 1.0f / (1.0f + g);
     stageGain = g / (1.0f + g);
+    stageGainSquared = stageGain * stageGain;
+    stageGainCubed = stageGainSquared * stageGain;
 }
 
 void FilterCascade::copyTuning (const FilterCascade& other) noexcept
 {
     g = other.g;
     stageGain = other.stageGain;
+    stageGainSquared = other.stageGainSquared;
+    stageGainCubed = other.stageGainCubed;
     inverseOnePlusG = other.inverseOnePlusG;
 }
 
@@ -70,8 +74,8 @@ float FilterCascade::run (float u) noexcept
 
 float FilterCascade::feedbackEstimate() const noexcept
 {
-    const auto G = stageGain;
-    return (G * G * G * s1 + G * G * s2 + G * s3 + s4) * inverseOnePlusG;
+    // The powers of G are kept with the tuning: G * G * G and G * G as products, so the same values.
+    return (stageGainCubed * s1 + stageGainSquared * s2 + stageGain * s3 + s4) * inverseOnePlusG;
 }
 
 //==============================================================================

@@ -30,7 +30,7 @@ struct FilterCascade
     void clear() noexcept { s1 = s2 = s3 = s4 = 0.0f; }
 
 private:
-    float stageGain = 0.0f;
+    float stageGain = 0.0f, stageGainSquared = 0.0f, stageGainCubed = 0.0f;
     float inverseOnePlusG = 1.0f;
 };
 
