@@ -234,36 +234,40 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
 
     const auto q = feedbackPositionWeight();
     const auto preL = frame.feedbackAmount * feedbackLeft * (1.0f - q) + send * frame.subGain * subL + left;
-    const auto preR = frame.feedbackAmount * feedbackRight * (1.0f - q) + send * frame.subGain * subR + right;
 
-    float shapedL, shapedR;
-    if (drivePositionFade.count > 0)
+    // While the drive position fades, the main pair keeps the old order and the spare pair runs the
+    // new one, in an equal-power crossfade.
+    const auto fading = drivePositionFade.count > 0;
+    auto oldWeight = 1.0f, newWeight = 0.0f;
+    if (fading)
     {
-        // Main pair keeps the old order, spare pair runs the new one, equal-power crossfade.
         const auto a = fadeAngle (drivePositionFade.count, drivePositionFade.length);
-        const auto oldWeight = std::cos (a), newWeight = std::sin (a);
-        shapedL = driveAndFilterInOrder (0, 0, previousDrivePosition, preL, frame) * oldWeight
-                  + driveAndFilterInOrder (1, 0, drivePosition, preL, frame) * newWeight;
-        shapedR = mono ? shapedL
-                       : driveAndFilterInOrder (0, 1, previousDrivePosition, preR, frame) * oldWeight
-                             + driveAndFilterInOrder (1, 1, drivePosition, preR, frame) * newWeight;
+        oldWeight = std::cos (a);
+        newWeight = std::sin (a);
+    }
+    const auto shape = [&] (int side, float pre)
+    {
+        return fading ? driveAndFilterInOrder (0, side, previousDrivePosition, pre, frame) * oldWeight
+                            + driveAndFilterInOrder (1, side, drivePosition, pre, frame) * newWeight
+                      : driveAndFilterInOrder (0, side, drivePosition, pre, frame);
+    };
+    // Mono sides hold equal states and meet equal inputs: the right side's work is the left's.
+    auto shapedL = shape (0, preL);
+    auto shapedR = shapedL;
+    if (! mono)
+        shapedR = shape (1, frame.feedbackAmount * feedbackRight * (1.0f - q) + send * frame.subGain * subR + right);
+    if (fading)
+    {
         if (drivePositionFade.count == 1)
             finishDrivePositionFade();
         else
             --drivePositionFade.count;
     }
-    else
-    {
-        shapedL = driveAndFilterInOrder (0, 0, drivePosition, preL, frame);
-        shapedR = mono ? shapedL : driveAndFilterInOrder (0, 1, drivePosition, preR, frame);
-    }
-
-    shapedL += frame.feedbackAmount * feedbackLeft * q;
-    shapedR += frame.feedbackAmount * feedbackRight * q;
 
     // Make-up gain can lift the loop's gain above 1: bounding what is fed back lets it saturate there
     // instead of running away. Without feedback nothing is fed back, and the bound is not worth its cost.
     const auto bounded = frame.feedbackAmount != 0.0f;
+    shapedL += frame.feedbackAmount * feedbackLeft * q;
     feedbackLowpassLeft += (shapedL - feedbackLowpassLeft) * frame.feedbackCoefficient;
     feedbackLeft = bounded ? kneeLimit (feedbackLowpassLeft, feedbackKnee, feedbackCeiling) : feedbackLowpassLeft;
     if (mono)
@@ -271,9 +275,11 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
         // Mirrored sides hold equal feedback states.
         feedbackLowpassRight = feedbackLowpassLeft;
         feedbackRight = feedbackLeft;
+        shapedR = shapedL;
     }
     else
     {
+        shapedR += frame.feedbackAmount * feedbackRight * q;
         feedbackLowpassRight += (shapedR - feedbackLowpassRight) * frame.feedbackCoefficient;
         feedbackRight = bounded ? kneeLimit (feedbackLowpassRight, feedbackKnee, feedbackCeiling) : feedbackLowpassRight;
     }
@@ -282,7 +288,7 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
     // (the sub is mono).
     const auto k = outLeft - deferredLeft;
     *outLeft = shapedL;
-    *outRight = mono ? shapedL : shapedR;
+    *outRight = shapedR;
     cleanSubSamples[(size_t) k] = cleanL;
     deferredTo = (int) k + 1;
 }
