@@ -9,7 +9,6 @@ namespace corvane::dsp
 {
 namespace
 {
-constexpr float passThroughGain = 1.00000095f; // 0 dB of drive
 constexpr float maxDriveDb = 24.0f;
 constexpr float fadeSlewLimit = 0.3f;
 
@@ -191,6 +190,29 @@ void DriveShaper::process (float* x, int n) noexcept
         return;
     }
     lastInput = lastOutput = x[n - 1];
+}
+
+void DriveShaper::processMixed (float* x, int n, float outGain, float mix) noexcept
+{
+    if (n < 1)
+        return;
+    if (! passesThrough())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto y = x[i];
+            x[i] = y + (process (y) * outGain - y) * mix;
+        }
+        return;
+    }
+    // No drive: the curve gives each input back (a broken one as silence), so this is plain arithmetic.
+    const auto last = finiteOrZero (x[n - 1]);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto y = x[i];
+        x[i] = y + (finiteOrZero (y) * outGain - y) * mix;
+    }
+    lastInput = lastOutput = last;
 }
 
 void DriveShaper::processSoftRun (float* x, int n) noexcept

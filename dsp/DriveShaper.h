@@ -46,6 +46,13 @@ struct DriveShaper
     float process (float x) noexcept;
     /** A block in place, as process on every sample. */
     void process (float* x, int n) noexcept;
+    /** A block in place, each sample x becoming x + (process (x) * outGain - x) * mix. */
+    void processMixed (float* x, int n, float outGain, float mix) noexcept;
+
+    /** Whether process gives its (finite) input back: no drive and no curve fade. */
+    bool passesThrough() const noexcept { return fadeRemaining <= 0 && gain <= passThroughGain; }
+    /** The gain of 0 dB of drive, as setDriveDb works it out. */
+    static constexpr float passThroughGain = 1.00000095f;
 
     /** Level make-up for a drive amount: +m dB per dB of drive, m depending on the curve. */
     static float autoMakeupGain (int curve, float driveDb) noexcept;

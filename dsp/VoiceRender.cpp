@@ -474,16 +474,7 @@ void Voice::shapeSide (int side, const ControlFrame& frame, float* x, int m) noe
     for (int k = 0; k < m; ++k)
         x[k] += subSend[k];
 
-    const auto driveStage = [&]
-    {
-        auto& shaper = drives[0][(size_t) side];
-        const auto gain = frame.driveOutGain, mix = frame.driveMix;
-        for (int k = 0; k < m; ++k)
-        {
-            const auto y = x[k];
-            x[k] = y + (shaper.process (y) * gain - y) * mix;
-        }
-    };
+    const auto driveStage = [&] { drives[0][(size_t) side].processMixed (x, m, frame.driveOutGain, frame.driveMix); };
     const auto filterStage = [&]
     {
         std::copy (x, x + m, dry);

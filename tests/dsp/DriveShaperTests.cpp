@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -170,6 +171,37 @@ TEST (DriveShaper, RequestsDuringAFadeQueueAndCancel)
     shaper.snapToMode (diode);
     EXPECT_EQ (shaper.mode, diode);
     EXPECT_EQ (shaper.fadeRemaining, 0);
+}
+
+TEST (DriveShaper, MixedBlockMatchesTheSampleFormBitForBit)
+{
+    // The voice's drive stage over a block: x + (process (x) * gain - x) * mix, through a broken sample,
+    // with no drive (plain arithmetic), with drive, and through a curve fade.
+    struct Case { const char* name; int curve; float driveDb; bool fade; };
+    for (const auto& c : { Case { "no drive", soft, 0.0f, false }, Case { "soft", soft, 14.0f, false },
+                           Case { "fold", fold, 9.0f, false }, Case { "no drive, fading in a curve", soft, 0.0f, true } })
+    {
+        auto perSample = makeShaper (c.curve, c.driveDb);
+        if (c.fade)
+            perSample.requestMode (diode);
+        auto block = perSample;
+        std::vector<float> x (300);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = 1.3f * std::sin (0.07f * (float) i);
+        x[99] = std::numeric_limits<float>::quiet_NaN(); // the last of the first block
+        auto expected = x;
+        for (size_t from : { 0, 100 })
+        {
+            const auto n = from == 0 ? 100 : 200;
+            for (size_t i = from; i < from + (size_t) n; ++i)
+                expected[i] = expected[i] + (perSample.process (expected[i]) * 0.7f - expected[i]) * 0.8f;
+            block.processMixed (x.data() + from, n, 0.7f, 0.8f);
+            EXPECT_EQ (block.lastInput, perSample.lastInput) << c.name;
+            EXPECT_EQ (block.lastOutput, perSample.lastOutput) << c.name;
+        }
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_EQ (std::memcmp (&x[i], &expected[i], sizeof (float)), 0) << c.name << " at " << i;
+    }
 }
 
 TEST (DriveShaper, AutoMakeupPerCurve)
