@@ -88,12 +88,17 @@ void PhaseNetwork::updateCoefficients() noexcept
     const auto highest = (float) (0.45 * sampleRate);
 
     const auto piOverRate = (float) ((double) pi / sampleRate);
+    // The corners first, each the last one times the spacing; then their coefficients side by side, in
+    // a loop the compiler vectorises.
+    decltype (coefficients) corners;
     auto corner = low;
-    for (auto& c : coefficients)
+    for (auto& c : corners)
     {
-        c = allpassCoefficient (std::min (std::max (corner, lowestCutoffHz), highest), piOverRate);
+        c = std::min (std::max (corner, lowestCutoffHz), highest);
         corner *= base;
     }
+    for (size_t i = 0; i < coefficients.size(); ++i)
+        coefficients[i] = allpassCoefficient (corners[i], piOverRate);
 }
 
 float PhaseNetwork::process (float x) noexcept
