@@ -468,10 +468,19 @@ void PlateReverb::moveModulator (Run& modulationA, Run& modulationB, int n) noex
 
 void PlateReverb::feedbackDuringRun (const TankHalf& from, float stored, Run& feedback, int n) const noexcept
 {
-    // Sample i takes what the other half gives out at sample i - 1.
+    // Sample i takes what the other half gives out at sample i - 1: what its last line holds from
+    // delayedAhead (0) on, one piece of the ring.
     feedback[0] = stored;
+    const auto& line = from.secondDelay;
+    if (line.buffer.empty())
+    {
+        for (int i = 1; i < n; ++i)
+            feedback[(size_t) i] = line.delayedAhead (i - 1) * decay;
+        return;
+    }
+    readRing (line.buffer, line.mask, line.writeIndex + 1 - line.delay, feedback.data() + 1, n - 1);
     for (int i = 1; i < n; ++i)
-        feedback[(size_t) i] = from.secondDelay.delayedAhead (i - 1) * decay;
+        feedback[(size_t) i] *= decay;
 }
 
 void PlateReverb::runTankHalf (TankHalf& half, const Run& feedback, const Run& diffused, const Run& modulation, Run& output, int n) noexcept
