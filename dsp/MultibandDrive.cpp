@@ -35,25 +35,30 @@ void runSection (const float* in, float* out, int n, float b0, float b1, float b
 
 #if JUCE_USE_SSE_INTRINSICS
 /**
-    The sections of a split that take its input, side by side in vector lanes, each lane the
-    arithmetic section does: the first low-pass section (into low) and the sum's all-pass (into high)
-    over x, and with alongside, the crossover's all-pass over alongside in place.
+    A split's sections side by side in vector lanes, each lane the arithmetic section does: lane 0 the
+    first low-pass section and lane 1 the sum's all-pass over x (into high), lane 2 (with alongside)
+    the crossover's all-pass over alongside in place, and lane 3 the second low-pass section over lane
+    0's output one sample behind (into low); its last sample follows on its own.
 */
 template <bool withAlongside>
-void firstSectionsInLanes (BandSplitter& splitter, const float* x, float* low, float* high, float* alongside, int n) noexcept
+void splitSectionsInLanes (BandSplitter& splitter, const float* x, float* low, float* high, float* alongside, int n) noexcept
 {
-    auto& lp = splitter.lowStates[0];
+    if (n < 1)
+        return;
+    auto& first = splitter.lowStates[0];
+    auto& second = splitter.lowStates[1];
     auto& sum = splitter.sumState;
     auto& ap = splitter.allpassState;
     const auto a1 = splitter.a1, a2 = splitter.a2;
-    const auto b0 = _mm_setr_ps (splitter.lowB0, a2, a2, 0.0f), b1 = _mm_setr_ps (splitter.lowB1, a1, a1, 0.0f);
-    const auto b2 = _mm_setr_ps (splitter.lowB2, 1.0f, 1.0f, 0.0f);
+    const auto lowB0 = splitter.lowB0, lowB1 = splitter.lowB1, lowB2 = splitter.lowB2;
+    const auto b0 = _mm_setr_ps (lowB0, a2, a2, lowB0), b1 = _mm_setr_ps (lowB1, a1, a1, lowB1);
+    const auto b2 = _mm_setr_ps (lowB2, 1.0f, 1.0f, lowB2);
     const auto f1 = _mm_set1_ps (a1), f2 = _mm_set1_ps (a2);
-    auto x1 = _mm_setr_ps (lp.x1, sum.x1, ap.x1, 0.0f), x2 = _mm_setr_ps (lp.x2, sum.x2, ap.x2, 0.0f);
-    auto y1 = _mm_setr_ps (lp.y1, sum.y1, ap.y1, 0.0f), y2 = _mm_setr_ps (lp.y2, sum.y2, ap.y2, 0.0f);
-    for (int i = 0; i < n; ++i)
+    auto x1 = _mm_setr_ps (first.x1, sum.x1, ap.x1, second.x1), x2 = _mm_setr_ps (first.x2, sum.x2, ap.x2, second.x2);
+    auto y1 = _mm_setr_ps (first.y1, sum.y1, ap.y1, second.y1), y2 = _mm_setr_ps (first.y2, sum.y2, ap.y2, second.y2);
+    alignas (16) float lanes[4][4];
+    const auto step = [&] (__m128 in)
     {
-        const auto in = withAlongside ? _mm_setr_ps (x[i], x[i], alongside[i], 0.0f) : _mm_set1_ps (x[i]);
         const auto y = _mm_sub_ps (_mm_sub_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (b0, in), _mm_mul_ps (b1, x1)), _mm_mul_ps (b2, x2)),
                                                _mm_mul_ps (f1, y1)),
                                     _mm_mul_ps (f2, y2));
@@ -61,20 +66,49 @@ void firstSectionsInLanes (BandSplitter& splitter, const float* x, float* low, f
         x1 = in;
         y2 = y1;
         y1 = y;
-        _mm_store_ss (low + i, y);
-        _mm_store_ss (high + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+        return y;
+    };
+    auto firstOut = 0.0f; // lane 0's last output, lane 3's next input
+    for (int i = 0; i < n; ++i)
+    {
+        const auto y = step (_mm_setr_ps (x[i], x[i], withAlongside ? alongside[i] : 0.0f, firstOut));
+        _mm_store_ps (lanes[0], y);
+        if (i == 0)
+        {
+            // Lane 3 had no input yet: it takes back the state it started from.
+            _mm_store_ps (lanes[0], x1);
+            _mm_store_ps (lanes[1], x2);
+            _mm_store_ps (lanes[2], y1);
+            _mm_store_ps (lanes[3], y2);
+            lanes[0][3] = second.x1;
+            lanes[1][3] = second.x2;
+            lanes[2][3] = second.y1;
+            lanes[3][3] = second.y2;
+            x1 = _mm_load_ps (lanes[0]);
+            x2 = _mm_load_ps (lanes[1]);
+            y1 = _mm_load_ps (lanes[2]);
+            y2 = _mm_load_ps (lanes[3]);
+            _mm_store_ps (lanes[0], y);
+        }
+        else
+        {
+            low[i - 1] = lanes[0][3];
+        }
+        firstOut = lanes[0][0];
+        high[i] = lanes[0][1];
         if (withAlongside)
-            _mm_store_ss (alongside + i, _mm_movehl_ps (y, y));
+            alongside[i] = lanes[0][2];
     }
-    alignas (16) float lanes[4][4];
     _mm_store_ps (lanes[0], x1);
     _mm_store_ps (lanes[1], x2);
     _mm_store_ps (lanes[2], y1);
     _mm_store_ps (lanes[3], y2);
-    lp = { lanes[0][0], lanes[1][0], lanes[2][0], lanes[3][0] };
+    first = { lanes[0][0], lanes[1][0], lanes[2][0], lanes[3][0] };
     sum = { lanes[0][1], lanes[1][1], lanes[2][1], lanes[3][1] };
     if (withAlongside)
         ap = { lanes[0][2], lanes[1][2], lanes[2][2], lanes[3][2] };
+    second = { lanes[0][3], lanes[1][3], lanes[2][3], lanes[3][3] };
+    low[n - 1] = section (firstOut, lowB0, lowB1, lowB2, a1, a2, second);
 }
 #endif
 
@@ -131,12 +165,12 @@ void BandSplitter::splitThroughAllpass (const float* x, float* low, float* high,
 {
     // Section by section: each keeps its own state, so the order across sections does not matter.
    #if JUCE_USE_SSE_INTRINSICS
-    firstSectionsInLanes<false> (*this, x, low, high, nullptr, n);
+    splitSectionsInLanes<false> (*this, x, low, high, nullptr, n);
    #else
     runSection (x, low, n, lowB0, lowB1, lowB2, a1, a2, lowStates[0]);
     runSection (x, high, n, a2, a1, 1.0f, a1, a2, sumState);
-   #endif
     runSection (low, low, n, lowB0, lowB1, lowB2, a1, a2, lowStates[1]);
+   #endif
     for (int i = 0; i < n; ++i)
         high[i] -= low[i];
 }
@@ -144,8 +178,7 @@ void BandSplitter::splitThroughAllpass (const float* x, float* low, float* high,
 void BandSplitter::splitThroughAllpass (const float* x, float* low, float* high, float* alongside, int n) noexcept
 {
    #if JUCE_USE_SSE_INTRINSICS
-    firstSectionsInLanes<true> (*this, x, low, high, alongside, n);
-    runSection (low, low, n, lowB0, lowB1, lowB2, a1, a2, lowStates[1]);
+    splitSectionsInLanes<true> (*this, x, low, high, alongside, n);
     for (int i = 0; i < n; ++i)
         high[i] -= low[i];
    #else
