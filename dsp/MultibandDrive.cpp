@@ -324,7 +324,7 @@ void MultibandDrive::process (float* samples, int n, const BandAmounts* changes,
     if (n < shortestRun)
     {
         // Too short to pay for the block form's set-up.
-        processSampleBySample (samples, n, changes, numChanges);
+        processSampleBySample (samples, n, changes, numChanges, 0);
         return;
     }
     auto next = 0;
@@ -334,26 +334,19 @@ void MultibandDrive::process (float* samples, int n, const BandAmounts* changes,
         auto end = next;
         while (end < numChanges && changes[end].from < done + length)
             ++end;
-        // The run's changes, counted from its start.
-        std::array<BandAmounts, runLength> runChanges;
-        for (int j = next; j < end; ++j)
-        {
-            runChanges[(size_t) (j - next)] = changes[j];
-            runChanges[(size_t) (j - next)].from -= done;
-        }
-        processRun (samples + done, length, runChanges.data(), end - next);
+        processRun (samples + done, length, changes + next, end - next, done);
         next = end;
     }
     for (; next < numChanges; ++next) // any that name the sample after the block
         setBandAmounts (changes[next].lowDb, changes[next].midDb, changes[next].highDb);
 }
 
-void MultibandDrive::processSampleBySample (float* x, int n, const BandAmounts* changes, int numChanges) noexcept
+void MultibandDrive::processSampleBySample (float* x, int n, const BandAmounts* changes, int numChanges, int first) noexcept
 {
     auto next = 0;
     for (int i = 0; i < n; ++i)
     {
-        for (; next < numChanges && changes[next].from <= i; ++next)
+        for (; next < numChanges && changes[next].from - first <= i; ++next)
             setBandAmounts (changes[next].lowDb, changes[next].midDb, changes[next].highDb);
         x[i] = process (x[i]);
     }
@@ -361,7 +354,7 @@ void MultibandDrive::processSampleBySample (float* x, int n, const BandAmounts* 
         setBandAmounts (changes[next].lowDb, changes[next].midDb, changes[next].highDb);
 }
 
-void MultibandDrive::processRun (float* x, int n, const BandAmounts* changes, int numChanges) noexcept
+void MultibandDrive::processRun (float* x, int n, const BandAmounts* changes, int numChanges, int first) noexcept
 {
     // Stage by stage over the run; each band takes its amount changes where they fall, which is all
     // that the other stages would notice of them. A sample that comes out broken resets the block part
@@ -380,7 +373,7 @@ void MultibandDrive::processRun (float* x, int n, const BandAmounts* changes, in
         auto done = 0;
         for (int j = 0; j < numChanges; ++j)
         {
-            const auto until = std::min (changes[j].from, n);
+            const auto until = std::min (changes[j].from - first, n);
             bands[band].process (bandSamples[band] + done, until - done);
             done = until;
             setBandAmount (band, changes[j]);
@@ -402,6 +395,6 @@ void MultibandDrive::processRun (float* x, int n, const BandAmounts* changes, in
     }
 
     *this = start;
-    processSampleBySample (x, n, changes, numChanges);
+    processSampleBySample (x, n, changes, numChanges, first);
 }
 } // namespace corvane::dsp

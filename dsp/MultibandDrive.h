@@ -101,9 +101,10 @@ struct MultibandDrive
     static constexpr int shortestRun = 8;
 
 private:
-    void processRun (float* x, int n, const BandAmounts* changes, int numChanges) noexcept;
+    /** The changes name samples counted from where x is sample first. */
+    void processRun (float* x, int n, const BandAmounts* changes, int numChanges, int first) noexcept;
     /** As process on every sample, taking the changes as it goes. */
-    void processSampleBySample (float* x, int n, const BandAmounts* changes, int numChanges) noexcept;
+    void processSampleBySample (float* x, int n, const BandAmounts* changes, int numChanges, int first) noexcept;
     /** setBandAmounts for one band (0 low, 1 mid, 2 high). */
     void setBandAmount (size_t band, const BandAmounts& amounts) noexcept;
 };

@@ -190,7 +190,7 @@ TEST (DriveShaper, MixedBlockMatchesTheSampleFormBitForBit)
             x[i] = 1.3f * std::sin (0.07f * (float) i);
         x[99] = std::numeric_limits<float>::quiet_NaN(); // the last of the first block
         auto expected = x;
-        for (size_t from : { 0, 100 })
+        for (const size_t from : { size_t { 0 }, size_t { 100 } })
         {
             const auto n = from == 0 ? 100 : 200;
             for (size_t i = from; i < from + (size_t) n; ++i)
