@@ -156,6 +156,7 @@ private:
         bool stillSources = true;
         bool osc1Dcw = true, osc2Dcw = true, morph = true, subDcw = true, osc1Pw = true, osc2Pw = true;
         bool cutoffBase = true, filterShape = true;
+        bool ampFactors = true, lfoModulation = true;
     };
 
     /** Remembers the last argument and result of a costly pure function, so per-sample code only
@@ -469,6 +470,7 @@ private:
     {
         float cutoffBase = 1000, envelopeScale = 0, resonance = 0, phaseMix = 0, phaseNotch = 0, phaseStereo = 0;
     } heldFilter;
+    AmpFactors heldAmpFactors;
     bool filterEnvelopeScaled = true; // whether the filter envelope moves the cutoff at all
     int controlledDriveCurve = -1;
     std::array<float, 3> lfoSteering { std::numeric_limits<float>::quiet_NaN() };

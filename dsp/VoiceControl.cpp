@@ -186,6 +186,8 @@ Voice::ControlPlan Voice::planControlStep() const noexcept
     moving.osc2Detune = groupMoves ({ sReeseSpread, sStereoWidth, sReeseBeat, sOsc2Detune, sOsc2DetuneHz }, {},
                                    { Dest::reeseSpread, Dest::reeseBeat, Dest::osc2DetuneHz, Dest::osc2Detune });
     moving.stillSources = false;
+    moving.ampFactors = groupMoves ({}, {}, { Dest::output, Dest::amp });
+    moving.lfoModulation = groupMoves ({ sLfoRate, sLfoDepth }, {}, { Dest::lfo1Rate, Dest::lfo1Depth });
     // With lock on, osc2's DCW and pulse width follow osc1's.
     moving.osc1Dcw = groupMoves ({ sOsc1Dcw }, {}, { Dest::osc1Dcw });
     moving.osc2Dcw = groupMoves ({ sOsc1Dcw, sOsc2Dcw }, {}, { Dest::osc2Dcw });
@@ -303,11 +305,16 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // The sample's amp gain: output level, amp envelope and the amp destinations.
     const auto& mod = modulation;
     const auto identity = [] (float v) { return v; };
-    ampGain[(size_t) i] = ampFactors().gain (ae);
+    if (all || plan.ampFactors)
+        heldAmpFactors = ampFactors();
+    ampGain[(size_t) i] = heldAmpFactors.gain (ae);
 
     // What the matrix does to the LFO's rate and depth, applied at the next sample.
-    lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return logMap (v, Bounds::lfo1Rate.low, Bounds::lfo1Rate.high) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
-    lfoDepthDelta = mod.absoluteOr (Dest::lfo1Depth, 0.0f, [lfoDepthKnob] (float v) { return v - lfoDepthKnob; }) + mod.offset (Dest::lfo1Depth);
+    if (all || plan.lfoModulation)
+    {
+        lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return logMap (v, Bounds::lfo1Rate.low, Bounds::lfo1Rate.high) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
+        lfoDepthDelta = mod.absoluteOr (Dest::lfo1Depth, 0.0f, [lfoDepthKnob] (float v) { return v - lfoDepthKnob; }) + mod.offset (Dest::lfo1Depth);
+    }
 
     // Noise split between before and after the shaping stages.
     if (all || plan.noise)
