@@ -156,7 +156,8 @@ private:
         bool stillSources = true;
         bool osc1Dcw = true, osc2Dcw = true, morph = true, subDcw = true, osc1Pw = true, osc2Pw = true;
         bool cutoffBase = true, filterShape = true;
-        bool ampFactors = true, lfoModulation = true;
+        bool ampFactors = true, lfoModulation = true, lfoSteering = true;
+        bool mbdLow = true, mbdMid = true, mbdHigh = true, mbdSplit = true;
     };
 
     /** Remembers the last argument and result of a costly pure function, so per-sample code only
@@ -272,7 +273,7 @@ private:
     void updateLevels (ControlFrame& frame) noexcept;
     void updateDrive (ControlFrame& frame) noexcept;
     void updateFilter (float filterEnvelope, bool all) noexcept;
-    void updateMultiband() noexcept;
+    void updateMultiband (bool all) noexcept;
     void updateModulationEffect() noexcept;
     void updateEqualiser() noexcept;
     void advanceModulationEffectSmoothers() noexcept;
@@ -471,6 +472,10 @@ private:
         float cutoffBase = 1000, envelopeScale = 0, resonance = 0, phaseMix = 0, phaseNotch = 0, phaseStereo = 0;
     } heldFilter;
     AmpFactors heldAmpFactors;
+    struct HeldMultiband
+    {
+        float low = 0, mid = 0, high = 0, mix = 1, lowCross = 200, highCross = 2000;
+    } heldMultiband;
     bool filterEnvelopeScaled = true; // whether the filter envelope moves the cutoff at all
     int controlledDriveCurve = -1;
     std::array<float, 3> lfoSteering { std::numeric_limits<float>::quiet_NaN() };

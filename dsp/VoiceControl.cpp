@@ -42,6 +42,14 @@ constexpr float maxOutputDb = 6.0f;
 constexpr float maxBendSemitones = 48.0f;
 
 float withOffsetDb (float gain, float offsetDb) noexcept { return offsetDb != 0.0f ? gain * dbToGain (offsetDb, silentLevelDb) : gain; }
+
+/** One step of a phase that never falls below 0: below 1 its floor is 0, so only a wrap needs one. */
+void advancePhase (float& phase, float increment) noexcept
+{
+    phase += increment;
+    if (phase >= 1.0f)
+        phase -= std::floor (phase);
+}
 } // namespace
 
 bool Voice::EnvelopeQuartet::operator== (const EnvelopeQuartet& other) const noexcept
@@ -188,6 +196,7 @@ Voice::ControlPlan Voice::planControlStep() const noexcept
     moving.stillSources = false;
     moving.ampFactors = groupMoves ({}, {}, { Dest::output, Dest::amp });
     moving.lfoModulation = groupMoves ({ sLfoRate, sLfoDepth }, {}, { Dest::lfo1Rate, Dest::lfo1Depth });
+    moving.lfoSteering = groupMoves ({ sLfoRate, sLfoPhase }, {}, { Dest::lfo1Rate });
     // With lock on, osc2's DCW and pulse width follow osc1's.
     moving.osc1Dcw = groupMoves ({ sOsc1Dcw }, {}, { Dest::osc1Dcw });
     moving.osc2Dcw = groupMoves ({ sOsc1Dcw, sOsc2Dcw }, {}, { Dest::osc2Dcw });
@@ -205,6 +214,10 @@ Voice::ControlPlan Voice::planControlStep() const noexcept
     moving.filterShape = groupMoves ({ sResonance, sPhaseMix, sPhaseNotch, sPhaseStereo }, {}, { Dest::resonance, Dest::phaseMix, Dest::phaseNotch });
     moving.multiband = groupMoves ({ sMbdLow, sMbdMid, sMbdHigh, sMbdMix }, { mMbdLowCross, mMbdHighCross },
                                  { Dest::mbdLow, Dest::mbdMid, Dest::mbdHigh });
+    moving.mbdLow = groupMoves ({ sMbdLow }, {}, { Dest::mbdLow });
+    moving.mbdMid = groupMoves ({ sMbdMid }, {}, { Dest::mbdMid });
+    moving.mbdHigh = groupMoves ({ sMbdHigh }, {}, { Dest::mbdHigh });
+    moving.mbdSplit = groupMoves ({ sMbdMix }, { mMbdLowCross, mMbdHighCross }, {});
     moving.modulationEffect = groupMoves ({ sModFxRate, sModFxDepth, sModFxFeedback, sModFxMix }, {}, { Dest::modFxRate, Dest::modFxDepth });
     moving.equaliser = groupMoves ({ sTilt, sNotchDepth }, { mNotchHz }, { Dest::eqNotchHz });
     moving.noise = groupMoves ({ sNoiseLevel, sNoiseRouting }, {}, { Dest::noiseLevel });
@@ -231,8 +244,10 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     const auto d2 = envelope (VoiceEnvelope::osc2Dcw).getNextSample();
 
     // The LFO: rate and depth with last sample's modulation, then its next value.
+    // From the third sample on, steering that only the matrix's last output could move stands as it was.
     const auto lfoRate = next (sLfoRate);
-    steerLfo (juce::jlimit (0.001f, 200.0f, lfoRate + lfoRateDelta), lfoRate, next (sLfoPhase));
+    if (i < 2 || plan.lfoSteering)
+        steerLfo (juce::jlimit (0.001f, 200.0f, lfoRate + lfoRateDelta), lfoRate, next (sLfoPhase));
     const auto lfoDepthKnob = next (sLfoDepth);
     const auto lfoDepth = clamp01 (lfoDepthKnob + lfoDepthDelta);
     const auto lfoValue = lfo.step (lfoDepth != 0.0f);
@@ -271,8 +286,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     else if (plan.osc2Detune)
         updateOsc2Detune (frame, all);
     updateOsc2Mirroring();
-    beatPhase += beatIncrement;
-    beatPhase -= std::floor (beatPhase);
+    advancePhase (beatPhase, beatIncrement);
     if (all || plan.timbre)
         updateTimbre (frame, all);
 
@@ -286,7 +300,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     if (all || plan.filter || (filterEnvelopeScaled && fe != controlledFilterEnvelope))
         updateFilter (fe, all);
     if (all || plan.multiband || curveMoved)
-        updateMultiband();
+        updateMultiband (all);
     // The modulation effect and the equaliser run after the chunk's last control step, with the
     // settings pushed last: the samples before it only move their smoothers on.
     if (i == lastSampleOfChunk)
@@ -391,10 +405,7 @@ void Voice::restingControlSteps (ControlFrame& frame, int from, int to) noexcept
         nextSmoothRandom();
     // Without a beat the phase stops where its first wrap leaves it.
     for (auto i = from; i < (beatIncrement == 0.0f ? from + 1 : to); ++i)
-    {
-        beatPhase += beatIncrement;
-        beatPhase -= std::floor (beatPhase);
-    }
+        advancePhase (beatPhase, beatIncrement);
 
     const auto postNoiseGain = frame.noiseLevel * frame.noiseRouting;
     for (auto i = from; i < to; ++i)
@@ -582,17 +593,27 @@ void Voice::updateFilter (float filterEnvelope, bool all) noexcept
     pushFilterSettings (cutoff, held.resonance, held.phaseMix, held.phaseNotch, held.phaseStereo);
 }
 
-void Voice::updateMultiband() noexcept
+void Voice::updateMultiband (bool all) noexcept
 {
     const auto& mod = modulation;
-    const auto bandDb = [&] (int d, Smoother s)
-    { return juce::jlimit (0.0f, 24.0f, smoothedOr (d, s, [] (float v) { return v * 24.0f; }) + mod.offset (d)); };
-    const auto mbdLow = bandDb (Dest::mbdLow, sMbdLow);
-    const auto mbdMid = bandDb (Dest::mbdMid, sMbdMid);
-    const auto mbdHigh = bandDb (Dest::mbdHigh, sMbdHigh);
-    pushMultibandSettings (mbdLow, mbdMid, mbdHigh, clamp01 (linear[sMbdMix].getNextValue()),
-                           Bounds::mbdLowCross.clamp (multiplicative[mMbdLowCross].getNextValue()),
-                           Bounds::mbdHighCross.clamp (multiplicative[mMbdHighCross].getNextValue()));
+    const auto& p = plan;
+    auto& held = heldMultiband;
+    // Each band's amount, and the mix and crossovers, only when they can have moved.
+    const auto bandDb = [&] (bool moves, float& db, int d, Smoother s)
+    {
+        if (all || moves)
+            db = juce::jlimit (0.0f, 24.0f, smoothedOr (d, s, [] (float v) { return v * 24.0f; }) + mod.offset (d));
+    };
+    bandDb (p.mbdLow, held.low, Dest::mbdLow, sMbdLow);
+    bandDb (p.mbdMid, held.mid, Dest::mbdMid, sMbdMid);
+    bandDb (p.mbdHigh, held.high, Dest::mbdHigh, sMbdHigh);
+    if (all || p.mbdSplit)
+    {
+        held.mix = clamp01 (linear[sMbdMix].getNextValue());
+        held.lowCross = Bounds::mbdLowCross.clamp (multiplicative[mMbdLowCross].getNextValue());
+        held.highCross = Bounds::mbdHighCross.clamp (multiplicative[mMbdHighCross].getNextValue());
+    }
+    pushMultibandSettings (held.low, held.mid, held.high, held.mix, held.lowCross, held.highCross);
 }
 
 void Voice::updateModulationEffect() noexcept

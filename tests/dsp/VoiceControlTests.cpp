@@ -177,6 +177,8 @@ TEST (VoiceControl, SettingsHeldWithinAChunkRenderAsWorkedOutEverySample)
           { { 9000, "osc1Semitone", 7.0f }, { 20000, "oscDrift", 0.0f } } },
         { "hertz detune held while the note glides", { { "detuneMode", 1.0f }, { "osc2DetuneHz", 3.0f }, { "glideTime", 0.05f } },
           Dest::subDcw, Dest::osc2DetuneHz, { { 9000, "reeseSpread", 0.5f }, { 20000, "osc2DetuneHz", -4.0f } } },
+        { "multiband amounts held band by band", { { "mbdEnable", 1.0f }, { "mbdLowAmount", 6.0f }, { "mbdHighAmount", 3.0f } },
+          Dest::mbdMid, Dest::mbdHigh, { { 9000, "mbdLowAmount", 12.0f }, { 20000, "mbdLowCross", 300.0f } } },
         { "amp factors held while the amplitude moves elsewhere", { { "osc1DcwDepth", 0.5f } }, Dest::pdMorph, Dest::output,
           { { 9000, "osc1DcwDepth", 0.2f } } },
     };
