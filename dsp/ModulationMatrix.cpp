@@ -591,15 +591,24 @@ void ModulationMatrix::evaluateRow (const PreparedRow& row, float* slotSum) noex
 
 void ModulationMatrix::evaluateMovingRows() noexcept
 {
-    // Every row takes a lane, so the shaping and the slot sums run as short loops with no branch; lanes
-    // past the last moving row stay at 0.
+    // Every row takes a lane, so the reading and shaping run as short loops with no branch; lanes past
+    // the last moving row stay at 0.
     auto& pass = samplePass;
-    std::array<float, numRows> read;
-    for (size_t k = 0; k < (size_t) pass.numLanes; ++k)
-        read[k] = sourceValues[(size_t) pass.sources[k]];
     auto& values = pass.values;
-    for (size_t k = 0; k < (size_t) pass.numLanes; ++k)
-        values[k] = shapeValue (read[k], pass.lowest[k], pass.scales[k], pass.offsets[k], pass.squared[k]);
+    if (numChangingRows == 1)
+    {
+        // One moving row (an LFO on a few targets, say): its lane alone, the others stay at 0.
+        const auto k = (size_t) changingRows[0];
+        values[k] = shapeValue (sourceValues[(size_t) pass.sources[k]], pass.lowest[k], pass.scales[k], pass.offsets[k], pass.squared[k]);
+    }
+    else
+    {
+        std::array<float, numRows> read;
+        for (size_t k = 0; k < (size_t) pass.numLanes; ++k)
+            read[k] = sourceValues[(size_t) pass.sources[k]];
+        for (size_t k = 0; k < (size_t) pass.numLanes; ++k)
+            values[k] = shapeValue (read[k], pass.lowest[k], pass.scales[k], pass.offsets[k], pass.squared[k]);
+    }
     // The slot sums are formed only when read (slotSum): the monitor wants them once a chunk.
 
     auto& sums = currentOffsets.sums;
