@@ -386,6 +386,7 @@ void ModulationMatrix::collectActiveRows() noexcept
         for (size_t i = 0; i < (size_t) row.numOthers; ++i)
             movableDestinations[(size_t) row.others[i].destination] = true;
     }
+    ownMovableDestinations = movableDestinations;
     for (const auto& [osc2, osc1] : followedOutputs)
         movableDestinations[(size_t) osc2] = movableDestinations[(size_t) osc2] || movableDestinations[(size_t) osc1];
     // Those the per-sample rows write come first.

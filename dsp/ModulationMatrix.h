@@ -147,6 +147,8 @@ public:
         or the amplitude), so its output can move within a chunk. With following on, osc2's outputs
         count osc1's too. */
     bool movesWithinChunk (int destination) const noexcept { return movableDestinations[(size_t) destination]; }
+    /** The same without following: whether a row of its own moves the destination. */
+    bool movesWithinChunkUnfollowed (int destination) const noexcept { return ownMovableDestinations[(size_t) destination]; }
     /** Whether a row that reaches anything reads a source that can change from one sample to the next
         (wheel, pressure, LFO, envelopes, smooth random, beat phase); the others hold still between chunks. */
     bool readsChangingSources() const noexcept { return changingSourcesRead; }
@@ -329,7 +331,7 @@ private:
     };
     StillOutputs stillOutputs;
     bool stillOutputsStale = true;
-    std::array<bool, ModDestination::count> movableDestinations {};
+    std::array<bool, ModDestination::count> movableDestinations {}, ownMovableDestinations {};
     bool changingSourcesRead = false;
 };
 } // namespace corvane::dsp

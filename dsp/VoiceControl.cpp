@@ -197,13 +197,15 @@ Voice::ControlPlan Voice::planControlStep() const noexcept
     moving.ampFactors = groupMoves ({}, {}, { Dest::output, Dest::amp });
     moving.lfoModulation = groupMoves ({ sLfoRate, sLfoDepth }, {}, { Dest::lfo1Rate, Dest::lfo1Depth });
     moving.lfoSteering = groupMoves ({ sLfoRate, sLfoPhase }, {}, { Dest::lfo1Rate });
-    // With lock on, osc2's DCW and pulse width follow osc1's.
+    // Osc2's DCW and pulse width by their own inputs; where osc2 follows osc1 or is locked to it, the
+    // timbre update ties them to osc1's.
+    const auto ownRouteMoves = [this] (int d) { return matrix.readsChangingSources() && matrix.movesWithinChunkUnfollowed (d); };
     moving.osc1Dcw = groupMoves ({ sOsc1Dcw }, {}, { Dest::osc1Dcw });
-    moving.osc2Dcw = groupMoves ({ sOsc1Dcw, sOsc2Dcw }, {}, { Dest::osc2Dcw });
+    moving.osc2Dcw = groupMoves ({ sOsc2Dcw }, {}, {}) || ownRouteMoves (Dest::osc2Dcw);
     moving.morph = groupMoves ({ sMorph }, {}, { Dest::pdMorph });
     moving.subDcw = groupMoves ({ sSubDcw }, {}, { Dest::subDcw });
     moving.osc1Pw = groupMoves ({ sOsc1PulseWidth }, {}, { Dest::osc1Pw });
-    moving.osc2Pw = groupMoves ({ sOsc1PulseWidth, sOsc2PulseWidth }, {}, { Dest::osc1Pw, Dest::osc2Pw });
+    moving.osc2Pw = groupMoves ({ sOsc2PulseWidth }, {}, {}) || ownRouteMoves (Dest::osc2Pw);
     moving.timbre = moving.osc1Dcw || moving.osc2Dcw || moving.morph || moving.subDcw || moving.osc1Pw || moving.osc2Pw;
     moving.levels = groupMoves ({ sOsc1Level, sOsc2Level, sSubLevel }, {}, { Dest::osc1Level, Dest::osc2Level, Dest::subLevel });
     moving.drive = groupMoves ({ sDrive, sDriveGain, sDriveMix, sFilterEnable }, {}, { Dest::drive });
@@ -510,11 +512,13 @@ void Voice::updateTimbre (const ControlFrame& frame, bool all) noexcept
     { oscillators[(size_t) leftIndex].*setting = oscillators[(size_t) leftIndex + 1].*setting = value; };
 
     // DCW, morph, sub DCW and pulse width, each only when it can have moved.
-    // With lock on, osc2 follows osc1's DCW knob (not its modulation) and osc2's own smoother rests.
+    // With lock on, osc2 follows osc1's DCW knob (not its modulation) and osc2's own smoother rests; following
+    // gives osc2 osc1's modulation. Either way osc2's settings move with osc1's.
     const auto locked = frame.reeseLocked;
+    const auto tied = locked || frame.follow;
     if (all || p.osc1Dcw)
         setPair (osc1Left, &PdOscillator::dcwDepth, clamp01 (smoothedOr (Dest::osc1Dcw, sOsc1Dcw, identity) + mod.offset (Dest::osc1Dcw)));
-    if (all || p.osc2Dcw)
+    if (all || p.osc2Dcw || (tied && p.osc1Dcw))
         setPair (osc2Left, &PdOscillator::dcwDepth,
                  clamp01 ((mod.absolutes.isSet (Dest::osc2Dcw) ? mod.absolutes.get (Dest::osc2Dcw)
                            : (locked ? linear[sOsc1Dcw].getCurrentValue() : linear[sOsc2Dcw].getNextValue()))
@@ -540,7 +544,8 @@ void Voice::updateTimbre (const ControlFrame& frame, bool all) noexcept
         const auto osc2PwBase = mod.absolutes.isSet (Dest::osc2Pw) ? pwMap (mod.absolutes.get (Dest::osc2Pw))
                                                                     : (locked ? osc1Pw : linear[sOsc2PulseWidth].getNextValue());
         setPair (osc1Left, &PdOscillator::pulseWidth, osc1Pw);
-        setPair (osc2Left, &PdOscillator::pulseWidth, Bounds::osc2PulseWidth.clamp (osc2PwBase + mod.offset (Dest::osc2Pw)));
+        if (all || p.osc2Pw || (tied && p.osc1Pw))
+            setPair (osc2Left, &PdOscillator::pulseWidth, Bounds::osc2PulseWidth.clamp (osc2PwBase + mod.offset (Dest::osc2Pw)));
     }
 }
 
