@@ -193,6 +193,7 @@ Voice::ControlPlan Voice::planControlStep() const noexcept
     moving.pitch = groupMoves ({ sBend, sDrift, sOsc1Pitch, sOsc2Pitch }, {}, { Dest::pitch, Dest::drift, Dest::osc1Semi, Dest::osc2Semi });
     moving.osc2Detune = groupMoves ({ sReeseSpread, sStereoWidth, sReeseBeat, sOsc2Detune, sOsc2DetuneHz }, {},
                                    { Dest::reeseSpread, Dest::reeseBeat, Dest::osc2DetuneHz, Dest::osc2Detune });
+    moving.stereoSpread = groupMoves ({ sReeseSpread, sStereoWidth, sReeseBeat }, {}, { Dest::reeseSpread, Dest::reeseBeat });
     moving.stillSources = false;
     moving.ampFactors = groupMoves ({}, {}, { Dest::output, Dest::amp });
     moving.lfoModulation = groupMoves ({ sLfoRate, sLfoDepth }, {}, { Dest::lfo1Rate, Dest::lfo1Depth });
@@ -459,9 +460,12 @@ void Voice::updateOsc2Detune (const ControlFrame& frame, bool all) noexcept
     // Stereo spread, beat and osc2 detune, unless only the base frequency moves.
     if (all || plan.osc2Detune)
     {
-        const auto spread = clamp01 (next (sReeseSpread) + next (sStereoWidth) + mod.offset (Dest::reeseSpread));
-        held.k = 1.0f - 2.0f * spread;
-        held.beat = juce::jlimit (0.0f, 40.0f, next (sReeseBeat) + mod.offset (Dest::reeseBeat));
+        if (all || plan.stereoSpread)
+        {
+            const auto spread = clamp01 (next (sReeseSpread) + next (sStereoWidth) + mod.offset (Dest::reeseSpread));
+            held.k = 1.0f - 2.0f * spread;
+            held.beat = juce::jlimit (0.0f, 40.0f, next (sReeseBeat) + mod.offset (Dest::reeseBeat));
+        }
 
         const auto detuneCents = next (sOsc2Detune);
         const auto detuneHz = next (sOsc2DetuneHz);

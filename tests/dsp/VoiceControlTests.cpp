@@ -181,6 +181,8 @@ TEST (VoiceControl, SettingsHeldWithinAChunkRenderAsWorkedOutEverySample)
           { { 9000, "osc1Semitone", 7.0f }, { 20000, "oscDrift", 0.0f } } },
         { "hertz detune held while the note glides", { { "detuneMode", 1.0f }, { "osc2DetuneHz", 3.0f }, { "glideTime", 0.05f } },
           Dest::subDcw, Dest::osc2DetuneHz, { { 9000, "reeseSpread", 0.5f }, { 20000, "osc2DetuneHz", -4.0f } } },
+        { "stereo spread held while the detune moves", { { "reeseSpread", 0.3f }, { "reeseBeat", 2.0f } }, Dest::osc2Detune, Dest::reeseBeat,
+          { { 9000, "stereoWidth", 0.6f }, { 20000, "reeseBeat", 0.5f } } },
         { "multiband amounts held band by band", { { "mbdEnable", 1.0f }, { "mbdLowAmount", 6.0f }, { "mbdHighAmount", 3.0f } },
           Dest::mbdMid, Dest::mbdHigh, { { 9000, "mbdLowAmount", 12.0f }, { 20000, "mbdLowCross", 300.0f } } },
         { "amp factors held while the amplitude moves elsewhere", { { "osc1DcwDepth", 0.5f } }, Dest::pdMorph, Dest::output,
@@ -199,6 +201,9 @@ TEST (VoiceControl, SettingsHeldWithinAChunkRenderAsWorkedOutEverySample)
                 route (params, slot, 0, Dest::off, 0.0f);
             for (const auto& [id, value] : c.settings)
                 params.set (id, value);
+            for (const auto& turn : c.turns) // the voice binds its parameters when prepared
+                if (params.getRawParameterValue (turn.id) == nullptr)
+                    params.set (turn.id, 0.0f);
             route (params, 1, 8, c.movingDestination, 0.4f); // the filter envelope
             if (forced)
                 route (params, 2, 5, c.forcedDestination, 0.5f, 2); // the still LFO
