@@ -155,7 +155,7 @@ private:
         // while a note glides; the timbre's and the filter's settings each move on their own.
         bool stillSources = true;
         bool osc1Dcw = true, osc2Dcw = true, morph = true, subDcw = true, osc1Pw = true, osc2Pw = true;
-        bool cutoffBase = true, filterShape = true, stereoSpread = true;
+        bool cutoffBase = true, resonance = true, phaser = true, stereoSpread = true;
         bool ampFactors = true, lfoModulation = true, lfoSteering = true;
         bool mbdLow = true, mbdMid = true, mbdHigh = true, mbdSplit = true;
     };

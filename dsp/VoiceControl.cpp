@@ -214,7 +214,8 @@ Voice::ControlPlan Voice::planControlStep() const noexcept
                               { Dest::cutoff, Dest::filterEnv, Dest::resonance, Dest::phaseMix, Dest::phaseNotch });
     // The cutoff's offset alone moves the cutoff, not its base (an absolute cutoff is read every sample).
     moving.cutoffBase = groupMoves ({ sFilterEnvAmount }, { mCutoff }, { Dest::filterEnv });
-    moving.filterShape = groupMoves ({ sResonance, sPhaseMix, sPhaseNotch, sPhaseStereo }, {}, { Dest::resonance, Dest::phaseMix, Dest::phaseNotch });
+    moving.resonance = groupMoves ({ sResonance }, {}, { Dest::resonance });
+    moving.phaser = groupMoves ({ sPhaseMix, sPhaseNotch, sPhaseStereo }, {}, { Dest::phaseMix, Dest::phaseNotch });
     moving.multiband = groupMoves ({ sMbdLow, sMbdMid, sMbdHigh, sMbdMix }, { mMbdLowCross, mMbdHighCross },
                                  { Dest::mbdLow, Dest::mbdMid, Dest::mbdHigh });
     moving.mbdLow = groupMoves ({ sMbdLow }, {}, { Dest::mbdLow });
@@ -238,7 +239,8 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // The note glides; envelopes, mod wheel and pressure take their next values.
     const auto previousNote = currentNote;
     currentNote += (targetNote - currentNote) * glideCoefficient;
-    advanceNoteGlide();
+    if (noteGlide.count > 0)
+        advanceNoteGlide();
     const auto fe = envelope (VoiceEnvelope::filter).getNextSample();
     const auto ae = ampEnvelope().getNextSample();
     const auto mw = next (sModWheel);
@@ -592,9 +594,10 @@ void Voice::updateFilter (float filterEnvelope, bool all) noexcept
         filterEnvelopeScaled = held.envelopeScale != 0.0f;
     }
     const auto cutoff = Bounds::filterCutoff.clamp (held.cutoffBase * cutoffRatio (held.envelopeScale * filterEnvelope + mod.offset (Dest::cutoff), semitoneRatio));
-    if (all || plan.filterShape)
-    {
+    if (all || plan.resonance)
         held.resonance = clamp01 (smoothedOr (Dest::resonance, sResonance, identity) + mod.offset (Dest::resonance));
+    if (all || plan.phaser)
+    {
         held.phaseMix = clamp01 (smoothedOr (Dest::phaseMix, sPhaseMix, identity) + mod.offset (Dest::phaseMix));
         held.phaseNotch = clamp01 (smoothedOr (Dest::phaseNotch, sPhaseNotch, identity) + mod.offset (Dest::phaseNotch));
         held.phaseStereo = clamp01 (linear[sPhaseStereo].getNextValue());

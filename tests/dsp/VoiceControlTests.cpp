@@ -177,6 +177,8 @@ TEST (VoiceControl, SettingsHeldWithinAChunkRenderAsWorkedOutEverySample)
           { { 9000, "filterCutoff", 500.0f }, { 20000, "filterEnvAmount", -6.0f } } },
         { "phase settings held while the cutoff moves", { { "filterModel", 3.0f } }, Dest::cutoff, Dest::phaseNotch,
           { { 9000, "phaseMix", 0.3f }, { 20000, "filterReso", 0.7f } } },
+        { "resonance held while the phase mix moves", { { "filterModel", 3.0f } }, Dest::phaseMix, Dest::resonance,
+          { { 9000, "filterReso", 0.7f }, { 20000, "phaseStereo", 0.5f } } },
         { "pitch held while glide and drift move", { { "glideTime", 0.05f }, { "oscDrift", 0.4f } }, Dest::reeseBeat, Dest::pitch,
           { { 9000, "osc1Semitone", 7.0f }, { 20000, "oscDrift", 0.0f } } },
         { "hertz detune held while the note glides", { { "detuneMode", 1.0f }, { "osc2DetuneHz", 3.0f }, { "glideTime", 0.05f } },
