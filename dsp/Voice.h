@@ -158,6 +158,7 @@ private:
         bool cutoffBase = true, resonance = true, phaser = true, stereoSpread = true;
         bool ampFactors = true, lfoModulation = true, lfoSteering = true;
         bool mbdLow = true, mbdMid = true, mbdHigh = true, mbdSplit = true;
+        bool driveMixes = true, feedbackTone = true;
     };
 
     /** Remembers the last argument and result of a costly pure function, so per-sample code only
@@ -271,7 +272,7 @@ private:
     void updateOsc2Detune (const ControlFrame& frame, bool all) noexcept;
     void updateTimbre (const ControlFrame& frame, bool all) noexcept;
     void updateLevels (ControlFrame& frame) noexcept;
-    void updateDrive (ControlFrame& frame) noexcept;
+    void updateDrive (ControlFrame& frame, bool all) noexcept;
     void updateFilter (float filterEnvelope, bool all) noexcept;
     void updateMultiband (bool all) noexcept;
     void updateModulationEffect() noexcept;
@@ -472,6 +473,7 @@ private:
         float cutoffBase = 1000, envelopeScale = 0, resonance = 0, phaseMix = 0, phaseNotch = 0, phaseStereo = 0;
     } heldFilter;
     AmpFactors heldAmpFactors;
+    float heldDriveGain = 1.0f;
     struct HeldMultiband
     {
         float low = 0, mid = 0, high = 0, mix = 1, lowCross = 200, highCross = 2000;

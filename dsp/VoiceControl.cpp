@@ -227,6 +227,8 @@ Voice::ControlPlan Voice::planControlStep() const noexcept
     moving.noise = groupMoves ({ sNoiseLevel, sNoiseRouting }, {}, { Dest::noiseLevel });
     moving.subSend = groupMoves ({ sSubDriveSend }, {}, {});
     moving.feedback = groupMoves ({ sFeedbackAmount, sFeedbackTone }, {}, { Dest::feedback });
+    moving.feedbackTone = groupMoves ({ sFeedbackTone }, {}, {});
+    moving.driveMixes = groupMoves ({ sDriveGain, sDriveMix, sFilterEnable }, {}, {});
     return moving;
 }
 
@@ -301,7 +303,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     const auto curveMoved = currentDriveCurve() != controlledDriveCurve;
     controlledDriveCurve = currentDriveCurve();
     if (all || plan.drive || curveMoved)
-        updateDrive (frame);
+        updateDrive (frame, all);
     if (all || plan.filter || (filterEnvelopeScaled && fe != controlledFilterEnvelope))
         updateFilter (fe, all);
     if (all || plan.multiband || curveMoved)
@@ -355,7 +357,8 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     if (all || plan.feedback)
     {
         frame.feedbackAmount = clamp01 (smoothedOr (Dest::feedback, sFeedbackAmount, identity) + mod.offset (Dest::feedback)) * 0.35f;
-        frame.feedbackCoefficient = feedbackLowpassCoefficient (next (sFeedbackTone));
+        if (all || plan.feedbackTone)
+            frame.feedbackCoefficient = feedbackLowpassCoefficient (next (sFeedbackTone));
     }
 }
 
@@ -565,16 +568,21 @@ void Voice::updateLevels (ControlFrame& frame) noexcept
                                                           mod.offset (Dest::subLevel)));
 }
 
-void Voice::updateDrive (ControlFrame& frame) noexcept
+void Voice::updateDrive (ControlFrame& frame, bool all) noexcept
 {
     const auto& mod = modulation;
     const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
     const auto driveDb = smoothedOr (Dest::drive, sDrive, [] (float v) { return clamp01 (v) * 24.0f; }) * heardNote.driveScale
                          + mod.offset (Dest::drive);
     const auto makeup = frame.autoMakeup ? driveMakeupGain (driveDb) : 1.0f;
-    frame.driveOutGain = makeup * next (sDriveGain);
-    frame.driveMix = clamp01 (next (sDriveMix));
-    frame.filterMix = clamp01 (next (sFilterEnable));
+    // The output gain and the mixes hold while their knobs rest, as the drive alone moves.
+    if (all || plan.driveMixes)
+    {
+        heldDriveGain = next (sDriveGain);
+        frame.driveMix = clamp01 (next (sDriveMix));
+        frame.filterMix = clamp01 (next (sFilterEnable));
+    }
+    frame.driveOutGain = makeup * heldDriveGain;
     pushDriveSettings (juce::jlimit (0.0f, 24.0f, driveDb));
 }
 
