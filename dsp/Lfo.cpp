@@ -41,7 +41,9 @@ void Lfo::setShape (int newShape) noexcept
 
 float Lfo::step (bool wantValue) noexcept
 {
-    const auto c = phase + phaseOffset - std::floor (phase + phaseOffset);
+    // Within the first cycle the fraction is the sum itself (its floor is 0), so most steps skip the floor.
+    const auto x = phase + phaseOffset;
+    const auto c = x >= 0.0f && x < 1.0f ? x : x - std::floor (x);
 
     float value = 0.0f;
     switch (wantValue ? shape : -1)

@@ -386,6 +386,7 @@ void ModulationMatrix::collectActiveRows() noexcept
         for (size_t i = 0; i < (size_t) row.numOthers; ++i)
             movableDestinations[(size_t) row.others[i].destination] = true;
     }
+    ownMovableDestinations = movableDestinations;
     for (const auto& [osc2, osc1] : followedOutputs)
         movableDestinations[(size_t) osc2] = movableDestinations[(size_t) osc2] || movableDestinations[(size_t) osc1];
     // Those the per-sample rows write come first.
@@ -412,6 +413,7 @@ void ModulationMatrix::prepareSamplePass() noexcept
     pass.movesOffsets.fill (false);
     pass.sumsPerValue.fill (0.0f);
     pass.reach.fill (0.0f);
+    pass.readsSource.fill (false);
     pass.numOthers = 0;
     pass.numLanes = 0;
 
@@ -432,6 +434,7 @@ void ModulationMatrix::prepareSamplePass() noexcept
         pass.offsets[lane] = row.shape.offset;
         pass.squared[lane] = row.shape.squared;
         pass.movesOffsets[lane] = row.numOffsets > 0;
+        pass.readsSource[(size_t) row.shape.index] = true;
         if (r < numSlots)
             pass.sumsPerValue[lane] = row.sumPerValue;
         for (size_t i = 0; i < (size_t) row.numOffsets; ++i)
@@ -538,6 +541,8 @@ void ModulationMatrix::reset() noexcept
     offsetsClear = absolutesClear = true;
     followed = false;
     slotSums.fill (0.0f);
+    stillOutputs.slotSums.fill (0.0f);
+    samplePass.values.fill (0.0f);
     stillOutputsStale = true;
 }
 
@@ -587,18 +592,25 @@ void ModulationMatrix::evaluateRow (const PreparedRow& row, float* slotSum) noex
 
 void ModulationMatrix::evaluateMovingRows() noexcept
 {
-    // Every row takes a lane, so the shaping and the slot sums run as short loops with no branch; lanes
-    // past the last moving row stay at 0.
+    // Every row takes a lane, so the reading and shaping run as short loops with no branch; lanes past
+    // the last moving row stay at 0.
     auto& pass = samplePass;
-    std::array<float, numRows> read;
-    for (size_t k = 0; k < (size_t) pass.numLanes; ++k)
-        read[k] = sourceValues[(size_t) pass.sources[k]];
     auto& values = pass.values;
-    for (size_t k = 0; k < (size_t) pass.numLanes; ++k)
-        values[k] = shapeValue (read[k], pass.lowest[k], pass.scales[k], pass.offsets[k], pass.squared[k]);
-    // A still sum is never -0, so adding the 0 of a row at rest (or not evaluated here) leaves it as it was.
-    for (size_t s = 0; s < slotSums.size(); ++s)
-        slotSums[s] = stillOutputs.slotSums[s] + values[s] * pass.sumsPerValue[s];
+    if (numChangingRows == 1)
+    {
+        // One moving row (an LFO on a few targets, say): its lane alone, the others stay at 0.
+        const auto k = (size_t) changingRows[0];
+        values[k] = shapeValue (sourceValues[(size_t) pass.sources[k]], pass.lowest[k], pass.scales[k], pass.offsets[k], pass.squared[k]);
+    }
+    else
+    {
+        std::array<float, numRows> read;
+        for (size_t k = 0; k < (size_t) pass.numLanes; ++k)
+            read[k] = sourceValues[(size_t) pass.sources[k]];
+        for (size_t k = 0; k < (size_t) pass.numLanes; ++k)
+            values[k] = shapeValue (read[k], pass.lowest[k], pass.scales[k], pass.offsets[k], pass.squared[k]);
+    }
+    // The slot sums are formed only when read (slotSum): the monitor wants them once a chunk.
 
     auto& sums = currentOffsets.sums;
     for (size_t i = 0; i < (size_t) pass.numFirstOffsets; ++i)
@@ -637,15 +649,19 @@ void ModulationMatrix::applyFollow() noexcept
     }
 }
 
-void ModulationMatrix::evaluate (const SourceValues& sources, bool follow) noexcept
+void ModulationMatrix::setSources (const SourceValues& sources) noexcept
 {
     // Held to their ranges only where read.
     sourceValues = sources;
     sourceValues[ModSource::off] = 0.0f;
+    stillOutputsStale = stillOutputsStale || stillSourcesMoved();
+}
 
+void ModulationMatrix::evaluate (bool follow) noexcept
+{
     // Rows whose sources stand still are summed once a chunk; each sample starts from their outputs
     // and adds the rows that move.
-    if (stillOutputsStale || stillSourcesMoved())
+    if (stillOutputsStale)
         sumStillRows();
     startFromStillOutputs();
     evaluateMovingRows();
@@ -755,7 +771,7 @@ void ModulationMatrix::publish (ModulationMonitor& monitor) const noexcept
 {
     for (size_t s = 0; s < sourceValues.size(); ++s)
         monitor[s].store (heldToRange (sourceValues[s], lowestSourceValues[s]), std::memory_order_relaxed);
-    for (size_t i = 0; i < slotSums.size(); ++i)
-        monitor[(size_t) modulationMonitorFirstSlotEntry + i].store (slotSums[i], std::memory_order_relaxed);
+    for (int i = 0; i < numSlots; ++i)
+        monitor[(size_t) modulationMonitorFirstSlotEntry + (size_t) i].store (slotSum (i), std::memory_order_relaxed);
 }
 } // namespace corvane::dsp

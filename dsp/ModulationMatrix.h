@@ -126,20 +126,41 @@ public:
     const ModSlot& getMacroRow (int index) const noexcept { return macroRows[(size_t) index]; }
 
     /** One sample: follow makes osc2 take osc1's offsets and absolutes. */
-    void evaluate (const SourceValues& sources, bool follow) noexcept;
+    void evaluate (const SourceValues& sources, bool follow) noexcept
+    {
+        setSources (sources);
+        evaluate (follow);
+    }
+    /** Takes all source values for the next evaluation. */
+    void setSources (const SourceValues& sources) noexcept;
+    /** Takes one source value that can change from one sample to the next (see readsChangingSources):
+        a per-sample caller sets only these between evaluations after setting all once. */
+    void setChangingSource (int source, float value) noexcept { sourceValues[(size_t) source] = value; }
+    /** One sample from the source values set last. */
+    void evaluate (bool follow) noexcept;
+    /** Whether a row evaluated every sample reads the source: the others need no fresh value until
+        the monitor is published. */
+    bool readsPerSample (int source) const noexcept { return samplePass.readsSource[(size_t) source]; }
     void publish (ModulationMonitor& monitor) const noexcept;
 
     /** Whether a row that reads a changing source reaches the destination (as an offset, an absolute
         or the amplitude), so its output can move within a chunk. With following on, osc2's outputs
         count osc1's too. */
     bool movesWithinChunk (int destination) const noexcept { return movableDestinations[(size_t) destination]; }
+    /** The same without following: whether a row of its own moves the destination. */
+    bool movesWithinChunkUnfollowed (int destination) const noexcept { return ownMovableDestinations[(size_t) destination]; }
     /** Whether a row that reaches anything reads a source that can change from one sample to the next
         (wheel, pressure, LFO, envelopes, smooth random, beat phase); the others hold still between chunks. */
     bool readsChangingSources() const noexcept { return changingSourcesRead; }
 
     const ModulationOffsets& offsets() const noexcept { return currentOffsets; }
     const ModulationAbsolutes& absolutes() const noexcept { return currentAbsolutes; }
-    float slotSum (int slotIndex) const noexcept { return slotSums[(size_t) slotIndex]; }
+    /** The slot's sum at the last evaluation, formed when read: the still rows' part plus its own moving part. */
+    float slotSum (int slotIndex) const noexcept
+    {
+        const auto s = (size_t) slotIndex;
+        return stillOutputs.slotSums[s] + samplePass.values[s] * samplePass.sumsPerValue[s];
+    }
 
 private:
     struct RowParameters
@@ -233,6 +254,7 @@ private:
         // The sources the still rows read: when one moves, they are summed again.
         int numStillSources = 0;
         std::array<int, ModSource::count> stillSources {};
+        std::array<bool, ModSource::count> readsSource {};
     };
 
     /** A row from its raw values, as readRawValues lays them out. */
@@ -309,7 +331,7 @@ private:
     };
     StillOutputs stillOutputs;
     bool stillOutputsStale = true;
-    std::array<bool, ModDestination::count> movableDestinations {};
+    std::array<bool, ModDestination::count> movableDestinations {}, ownMovableDestinations {};
     bool changingSourcesRead = false;
 };
 } // namespace corvane::dsp

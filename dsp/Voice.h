@@ -151,6 +151,14 @@ private:
     {
         bool matrix = true, pitch = true, osc2Detune = true, timbre = true, levels = true, drive = true, filter = true, multiband = true,
              modulationEffect = true, equaliser = true, noise = true, subSend = true, feedback = true;
+        // Finer: the matrix's sources that stand still within a chunk (velocity, key, note random) move
+        // while a note glides; the timbre's and the filter's settings each move on their own.
+        bool stillSources = true;
+        bool osc1Dcw = true, osc2Dcw = true, morph = true, subDcw = true, osc1Pw = true, osc2Pw = true;
+        bool cutoffBase = true, resonance = true, phaser = true, stereoSpread = true;
+        bool ampFactors = true, lfoModulation = true, lfoSteering = true;
+        bool mbdLow = true, mbdMid = true, mbdHigh = true, mbdSplit = true;
+        bool driveMixes = true, feedbackTone = true;
     };
 
     /** Remembers the last argument and result of a costly pure function, so per-sample code only
@@ -258,14 +266,15 @@ private:
     /** Whether a smoother of the group is moving, or a changing matrix source reaches one of its destinations. */
     bool groupMoves (std::initializer_list<Smoother> smoothers, std::initializer_list<MultiplicativeSmoother> multiplicativeSmoothers,
                      std::initializer_list<int> destinations) const noexcept;
-    void updatePitch (const ControlFrame& frame) noexcept;
+    /** Each update works out everything when all is set, else only what the plan says can move. */
+    void updatePitch (const ControlFrame& frame, bool all) noexcept;
     /** Osc2's channels from the note's base frequency that updatePitch last worked out. */
-    void updateOsc2Detune (const ControlFrame& frame) noexcept;
-    void updateTimbre (const ControlFrame& frame) noexcept;
+    void updateOsc2Detune (const ControlFrame& frame, bool all) noexcept;
+    void updateTimbre (const ControlFrame& frame, bool all) noexcept;
     void updateLevels (ControlFrame& frame) noexcept;
-    void updateDrive (ControlFrame& frame) noexcept;
-    void updateFilter (float filterEnvelope) noexcept;
-    void updateMultiband() noexcept;
+    void updateDrive (ControlFrame& frame, bool all) noexcept;
+    void updateFilter (float filterEnvelope, bool all) noexcept;
+    void updateMultiband (bool all) noexcept;
     void updateModulationEffect() noexcept;
     void updateEqualiser() noexcept;
     void advanceModulationEffectSmoothers() noexcept;
@@ -455,6 +464,23 @@ private:
     bool driftWalking = false;
     float controlledFilterEnvelope = 0.0f;
     float pitchBaseHz = 440.0f, pitchDriftRatio = 1.0f, osc2SemitoneRatio = 1.0f; // for updateOsc2Detune
+    // What the control step worked out last for settings that move less often than the sample.
+    struct HeldPitch
+    {
+        float bend = 0, driftAmount = 0, osc1Ratio = 1;
+        // Osc2's detune: the spread's factor, the beat, and the offset in Hz or the two sides' ratios.
+        float k = 1, beat = 0, hertz = 0, leftRatio = 1, rightRatio = 1;
+    } heldPitch;
+    struct HeldFilter
+    {
+        float cutoffBase = 1000, envelopeScale = 0, resonance = 0, phaseMix = 0, phaseNotch = 0, phaseStereo = 0;
+    } heldFilter;
+    AmpFactors heldAmpFactors;
+    float heldDriveGain = 1.0f;
+    struct HeldMultiband
+    {
+        float low = 0, mid = 0, high = 0, mix = 1, lowCross = 200, highCross = 2000;
+    } heldMultiband;
     bool filterEnvelopeScaled = true; // whether the filter envelope moves the cutoff at all
     int controlledDriveCurve = -1;
     std::array<float, 3> lfoSteering { std::numeric_limits<float>::quiet_NaN() };

@@ -42,6 +42,14 @@ constexpr float maxOutputDb = 6.0f;
 constexpr float maxBendSemitones = 48.0f;
 
 float withOffsetDb (float gain, float offsetDb) noexcept { return offsetDb != 0.0f ? gain * dbToGain (offsetDb, silentLevelDb) : gain; }
+
+/** One step of a phase that never falls below 0: below 1 its floor is 0, so only a wrap needs one. */
+void advancePhase (float& phase, float increment) noexcept
+{
+    phase += increment;
+    if (phase >= 1.0f)
+        phase -= std::floor (phase);
+}
 } // namespace
 
 bool Voice::EnvelopeQuartet::operator== (const EnvelopeQuartet& other) const noexcept
@@ -185,19 +193,42 @@ Voice::ControlPlan Voice::planControlStep() const noexcept
     moving.pitch = groupMoves ({ sBend, sDrift, sOsc1Pitch, sOsc2Pitch }, {}, { Dest::pitch, Dest::drift, Dest::osc1Semi, Dest::osc2Semi });
     moving.osc2Detune = groupMoves ({ sReeseSpread, sStereoWidth, sReeseBeat, sOsc2Detune, sOsc2DetuneHz }, {},
                                    { Dest::reeseSpread, Dest::reeseBeat, Dest::osc2DetuneHz, Dest::osc2Detune });
-    moving.timbre = groupMoves ({ sOsc1Dcw, sOsc2Dcw, sMorph, sSubDcw, sOsc1PulseWidth, sOsc2PulseWidth }, {},
-                              { Dest::osc1Dcw, Dest::osc2Dcw, Dest::pdMorph, Dest::subDcw, Dest::osc1Pw, Dest::osc2Pw });
+    moving.stereoSpread = groupMoves ({ sReeseSpread, sStereoWidth, sReeseBeat }, {}, { Dest::reeseSpread, Dest::reeseBeat });
+    moving.stillSources = false;
+    moving.ampFactors = groupMoves ({}, {}, { Dest::output, Dest::amp });
+    moving.lfoModulation = groupMoves ({ sLfoRate, sLfoDepth }, {}, { Dest::lfo1Rate, Dest::lfo1Depth });
+    moving.lfoSteering = groupMoves ({ sLfoRate, sLfoPhase }, {}, { Dest::lfo1Rate });
+    // Osc2's DCW and pulse width by their own inputs; where osc2 follows osc1 or is locked to it, the
+    // timbre update ties them to osc1's.
+    const auto ownRouteMoves = [this] (int d) { return matrix.readsChangingSources() && matrix.movesWithinChunkUnfollowed (d); };
+    moving.osc1Dcw = groupMoves ({ sOsc1Dcw }, {}, { Dest::osc1Dcw });
+    moving.osc2Dcw = groupMoves ({ sOsc2Dcw }, {}, {}) || ownRouteMoves (Dest::osc2Dcw);
+    moving.morph = groupMoves ({ sMorph }, {}, { Dest::pdMorph });
+    moving.subDcw = groupMoves ({ sSubDcw }, {}, { Dest::subDcw });
+    moving.osc1Pw = groupMoves ({ sOsc1PulseWidth }, {}, { Dest::osc1Pw });
+    moving.osc2Pw = groupMoves ({ sOsc2PulseWidth }, {}, {}) || ownRouteMoves (Dest::osc2Pw);
+    moving.timbre = moving.osc1Dcw || moving.osc2Dcw || moving.morph || moving.subDcw || moving.osc1Pw || moving.osc2Pw;
     moving.levels = groupMoves ({ sOsc1Level, sOsc2Level, sSubLevel }, {}, { Dest::osc1Level, Dest::osc2Level, Dest::subLevel });
     moving.drive = groupMoves ({ sDrive, sDriveGain, sDriveMix, sFilterEnable }, {}, { Dest::drive });
     moving.filter = groupMoves ({ sFilterEnvAmount, sResonance, sPhaseMix, sPhaseNotch, sPhaseStereo }, { mCutoff },
                               { Dest::cutoff, Dest::filterEnv, Dest::resonance, Dest::phaseMix, Dest::phaseNotch });
+    // The cutoff's offset alone moves the cutoff, not its base (an absolute cutoff is read every sample).
+    moving.cutoffBase = groupMoves ({ sFilterEnvAmount }, { mCutoff }, { Dest::filterEnv });
+    moving.resonance = groupMoves ({ sResonance }, {}, { Dest::resonance });
+    moving.phaser = groupMoves ({ sPhaseMix, sPhaseNotch, sPhaseStereo }, {}, { Dest::phaseMix, Dest::phaseNotch });
     moving.multiband = groupMoves ({ sMbdLow, sMbdMid, sMbdHigh, sMbdMix }, { mMbdLowCross, mMbdHighCross },
                                  { Dest::mbdLow, Dest::mbdMid, Dest::mbdHigh });
+    moving.mbdLow = groupMoves ({ sMbdLow }, {}, { Dest::mbdLow });
+    moving.mbdMid = groupMoves ({ sMbdMid }, {}, { Dest::mbdMid });
+    moving.mbdHigh = groupMoves ({ sMbdHigh }, {}, { Dest::mbdHigh });
+    moving.mbdSplit = groupMoves ({ sMbdMix }, { mMbdLowCross, mMbdHighCross }, {});
     moving.modulationEffect = groupMoves ({ sModFxRate, sModFxDepth, sModFxFeedback, sModFxMix }, {}, { Dest::modFxRate, Dest::modFxDepth });
     moving.equaliser = groupMoves ({ sTilt, sNotchDepth }, { mNotchHz }, { Dest::eqNotchHz });
     moving.noise = groupMoves ({ sNoiseLevel, sNoiseRouting }, {}, { Dest::noiseLevel });
     moving.subSend = groupMoves ({ sSubDriveSend }, {}, {});
     moving.feedback = groupMoves ({ sFeedbackAmount, sFeedbackTone }, {}, { Dest::feedback });
+    moving.feedbackTone = groupMoves ({ sFeedbackTone }, {}, {});
+    moving.driveMixes = groupMoves ({ sDriveGain, sDriveMix, sFilterEnable }, {}, {});
     return moving;
 }
 
@@ -210,7 +241,8 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // The note glides; envelopes, mod wheel and pressure take their next values.
     const auto previousNote = currentNote;
     currentNote += (targetNote - currentNote) * glideCoefficient;
-    advanceNoteGlide();
+    if (noteGlide.count > 0)
+        advanceNoteGlide();
     const auto fe = envelope (VoiceEnvelope::filter).getNextSample();
     const auto ae = ampEnvelope().getNextSample();
     const auto mw = next (sModWheel);
@@ -219,8 +251,10 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     const auto d2 = envelope (VoiceEnvelope::osc2Dcw).getNextSample();
 
     // The LFO: rate and depth with last sample's modulation, then its next value.
+    // From the third sample on, steering that only the matrix's last output could move stands as it was.
     const auto lfoRate = next (sLfoRate);
-    steerLfo (juce::jlimit (0.001f, 200.0f, lfoRate + lfoRateDelta), lfoRate, next (sLfoPhase));
+    if (i < 2 || plan.lfoSteering)
+        steerLfo (juce::jlimit (0.001f, 200.0f, lfoRate + lfoRateDelta), lfoRate, next (sLfoPhase));
     const auto lfoDepthKnob = next (sLfoDepth);
     const auto lfoDepth = clamp01 (lfoDepthKnob + lfoDepthDelta);
     const auto lfoValue = lfo.step (lfoDepth != 0.0f);
@@ -228,24 +262,40 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // The modulation sources and the matrix. Rows that read only still sources give the chunk's first sample's
     // outputs throughout; the last sample still refreshes the source values the monitor shows.
     const auto smoothRandomNow = nextSmoothRandom();
-    if (all || plan.matrix || i == lastSampleOfChunk)
+    if (all || plan.stillSources || i == lastSampleOfChunk)
     {
         const ModulationMatrix::SourceValues sources { 0.0f, heardNote.velocity, heardNote.key, mw, pr, lfoDepth * lfoValue, d1, d2, fe, ae,
                                                        heardNote.noteRandom, smoothRandomNow, sineOfCycles (beatPhase),
                                                        frame.macros[0], frame.macros[1], frame.macros[2], frame.macros[3] };
         evaluateMatrix (sources, frame.follow);
     }
+    else if (plan.matrix)
+    {
+        // The other sources hold within the chunk; the beat phase's sine is only formed where a row reads it.
+        namespace Src = ModSource;
+        const auto set = [this] (int source, float value) { matrix.setChangingSource (source, value); };
+        set (Src::modWheel, mw);
+        set (Src::aftertouch, pr);
+        set (Src::lfo1, lfoDepth * lfoValue);
+        set (Src::dcwEnvOsc1, d1);
+        set (Src::dcwEnvOsc2, d2);
+        set (Src::filterEnv, fe);
+        set (Src::ampEnv, ae);
+        set (Src::smoothRandom, smoothRandomNow);
+        if (matrix.readsPerSample (Src::beatPhase))
+            set (Src::beatPhase, sineOfCycles (beatPhase));
+        matrix.evaluate (frame.follow);
+    }
 
     // Pitch of every oscillator, then the timbre (DCW, morph, pulse width).
     if (all || plan.pitch || currentNote != previousNote || driftWalking)
-        updatePitch (frame);
+        updatePitch (frame, all);
     else if (plan.osc2Detune)
-        updateOsc2Detune (frame);
+        updateOsc2Detune (frame, all);
     updateOsc2Mirroring();
-    beatPhase += beatIncrement;
-    beatPhase -= std::floor (beatPhase);
+    advancePhase (beatPhase, beatIncrement);
     if (all || plan.timbre)
-        updateTimbre (frame);
+        updateTimbre (frame, all);
 
     // Levels, drive, filter, multiband drive, modulation effect and equaliser.
     if (all || plan.levels)
@@ -253,11 +303,11 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     const auto curveMoved = currentDriveCurve() != controlledDriveCurve;
     controlledDriveCurve = currentDriveCurve();
     if (all || plan.drive || curveMoved)
-        updateDrive (frame);
+        updateDrive (frame, all);
     if (all || plan.filter || (filterEnvelopeScaled && fe != controlledFilterEnvelope))
-        updateFilter (fe);
+        updateFilter (fe, all);
     if (all || plan.multiband || curveMoved)
-        updateMultiband();
+        updateMultiband (all);
     // The modulation effect and the equaliser run after the chunk's last control step, with the
     // settings pushed last: the samples before it only move their smoothers on.
     if (i == lastSampleOfChunk)
@@ -276,11 +326,16 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // The sample's amp gain: output level, amp envelope and the amp destinations.
     const auto& mod = modulation;
     const auto identity = [] (float v) { return v; };
-    ampGain[(size_t) i] = ampFactors().gain (ae);
+    if (all || plan.ampFactors)
+        heldAmpFactors = ampFactors();
+    ampGain[(size_t) i] = heldAmpFactors.gain (ae);
 
     // What the matrix does to the LFO's rate and depth, applied at the next sample.
-    lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return logMap (v, Bounds::lfo1Rate.low, Bounds::lfo1Rate.high) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
-    lfoDepthDelta = mod.absoluteOr (Dest::lfo1Depth, 0.0f, [lfoDepthKnob] (float v) { return v - lfoDepthKnob; }) + mod.offset (Dest::lfo1Depth);
+    if (all || plan.lfoModulation)
+    {
+        lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return logMap (v, Bounds::lfo1Rate.low, Bounds::lfo1Rate.high) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
+        lfoDepthDelta = mod.absoluteOr (Dest::lfo1Depth, 0.0f, [lfoDepthKnob] (float v) { return v - lfoDepthKnob; }) + mod.offset (Dest::lfo1Depth);
+    }
 
     // Noise split between before and after the shaping stages.
     if (all || plan.noise)
@@ -302,7 +357,8 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     if (all || plan.feedback)
     {
         frame.feedbackAmount = clamp01 (smoothedOr (Dest::feedback, sFeedbackAmount, identity) + mod.offset (Dest::feedback)) * 0.35f;
-        frame.feedbackCoefficient = feedbackLowpassCoefficient (next (sFeedbackTone));
+        if (all || plan.feedbackTone)
+            frame.feedbackCoefficient = feedbackLowpassCoefficient (next (sFeedbackTone));
     }
 }
 
@@ -357,10 +413,7 @@ void Voice::restingControlSteps (ControlFrame& frame, int from, int to) noexcept
         nextSmoothRandom();
     // Without a beat the phase stops where its first wrap leaves it.
     for (auto i = from; i < (beatIncrement == 0.0f ? from + 1 : to); ++i)
-    {
-        beatPhase += beatIncrement;
-        beatPhase -= std::floor (beatPhase);
-    }
+        advancePhase (beatPhase, beatIncrement);
 
     const auto postNoiseGain = frame.noiseLevel * frame.noiseRouting;
     for (auto i = from; i < to; ++i)
@@ -370,26 +423,32 @@ void Voice::restingControlSteps (ControlFrame& frame, int from, int to) noexcept
     }
 }
 
-void Voice::updatePitch (const ControlFrame& frame) noexcept
+void Voice::updatePitch (const ControlFrame& frame, bool all) noexcept
 {
     const auto& mod = modulation;
     const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
 
+    // Bend, drift amount and semitones, unless only the glide and the drift walk move.
+    auto& held = heldPitch;
+    if (all || plan.pitch)
+    {
+        held.bend = juce::jlimit (-maxBendSemitones, maxBendSemitones, next (sBend) + mod.offset (Dest::pitch));
+        held.driftAmount = smoothedOr (Dest::drift, sDrift, [] (float v) { return v; }) + mod.offset (Dest::drift);
+        held.osc1Ratio = osc1PitchRatio (next (sOsc1Pitch) + mod.offset (Dest::osc1Semi), semitoneRatio);
+        osc2SemitoneRatio = osc2PitchRatio (next (sOsc2Pitch) + mod.offset (Dest::osc2Semi), semitoneRatio);
+    }
+
     // The played pitch: note, bend, octave and the pitch destination.
-    const auto bend = juce::jlimit (-maxBendSemitones, maxBendSemitones, next (sBend) + mod.offset (Dest::pitch));
     pitchBaseHz = 440.0f * noteRatio (currentNote, [] (float note) { return std::exp2 ((note - 69.0f) / 12.0f); })
-                  * bendRatio (bend, semitoneRatio);
+                  * bendRatio (held.bend, semitoneRatio);
 
     // Drift and the oscillators' frequencies.
-    const auto driftAmount = smoothedOr (Dest::drift, sDrift, [] (float v) { return v; }) + mod.offset (Dest::drift);
-    updateDriftWalk (driftAmount, pitchDriftRatio);
-    driftWalking = driftAmount > 0.0f;
-    const auto r1 = osc1PitchRatio (next (sOsc1Pitch) + mod.offset (Dest::osc1Semi), semitoneRatio);
-    osc2SemitoneRatio = osc2PitchRatio (next (sOsc2Pitch) + mod.offset (Dest::osc2Semi), semitoneRatio);
+    updateDriftWalk (held.driftAmount, pitchDriftRatio);
+    driftWalking = held.driftAmount > 0.0f;
     // No oscillator runs above the oversampled band, however far notes and offsets stack up.
     const auto highestHz = (float) sampleRate;
-    oscillators[osc1Left].frequencyHz = oscillators[osc1Right].frequencyHz = juce::jmin (highestHz, r1 * pitchBaseHz / pitchDriftRatio);
-    updateOsc2Detune (frame);
+    oscillators[osc1Left].frequencyHz = oscillators[osc1Right].frequencyHz = juce::jmin (highestHz, held.osc1Ratio * pitchBaseHz / pitchDriftRatio);
+    updateOsc2Detune (frame, all);
 
     // Sub pitch: follows bend and the pitch destination, not drift, semitones or detune
     const auto subPitch = subRatio (frame.subOctaves, [] (float x) { return std::exp2 (x); });
@@ -397,38 +456,53 @@ void Voice::updatePitch (const ControlFrame& frame) noexcept
         channel.generator.increment = juce::jmin (highestHz, subPitch * pitchBaseHz) * channel.incrementFactor;
 }
 
-void Voice::updateOsc2Detune (const ControlFrame& frame) noexcept
+void Voice::updateOsc2Detune (const ControlFrame& frame, bool all) noexcept
 {
     const auto& mod = modulation;
     const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
+    auto& held = heldPitch;
+
+    // Stereo spread, beat and osc2 detune, unless only the base frequency moves.
+    if (all || plan.osc2Detune)
+    {
+        if (all || plan.stereoSpread)
+        {
+            const auto spread = clamp01 (next (sReeseSpread) + next (sStereoWidth) + mod.offset (Dest::reeseSpread));
+            held.k = 1.0f - 2.0f * spread;
+            held.beat = juce::jlimit (0.0f, 40.0f, next (sReeseBeat) + mod.offset (Dest::reeseBeat));
+        }
+
+        const auto detuneCents = next (sOsc2Detune);
+        const auto detuneHz = next (sOsc2DetuneHz);
+        if (frame.hertzDetune)
+        {
+            const auto hz = mod.absoluteOr (Dest::osc2DetuneHz, detuneHz, [] (float v) { return clamp01 (v) * 40.0f - 20.0f; });
+            held.hertz = hz + mod.offset (Dest::osc2DetuneHz) + held.beat;
+        }
+        else
+        {
+            const auto cents = mod.absoluteOr (Dest::osc2Detune, detuneCents, [] (float v) { return clamp01 (v) * 200.0f - 100.0f; });
+            const auto o = (cents + mod.offset (Dest::osc2Detune)) / 1200.0f;
+            const auto exp2 = [] (float x) { return std::exp2 (x); };
+            held.leftRatio = osc2LeftDetuneRatio (o, exp2);
+            // Without spread both sides detune alike: one power of two serves both.
+            const auto rightOctaves = held.k * o;
+            held.rightRatio = rightOctaves == o ? held.leftRatio : osc2RightDetuneRatio (rightOctaves, exp2);
+        }
+    }
+
     const auto base = pitchBaseHz;
-
-    // Stereo spread, beat and osc2 detune.
-    const auto spread = clamp01 (next (sReeseSpread) + next (sStereoWidth) + mod.offset (Dest::reeseSpread));
-    const auto k = 1.0f - 2.0f * spread;
-    const auto beat = juce::jlimit (0.0f, 40.0f, next (sReeseBeat) + mod.offset (Dest::reeseBeat));
-
-    const auto detuneCents = next (sOsc2Detune);
-    const auto detuneHz = next (sOsc2DetuneHz);
+    const auto k = held.k;
     float osc2LeftHz, osc2RightHz;
     if (frame.hertzDetune)
     {
-        const auto hz = mod.absoluteOr (Dest::osc2DetuneHz, detuneHz, [] (float v) { return clamp01 (v) * 40.0f - 20.0f; });
-        const auto a = hz + mod.offset (Dest::osc2DetuneHz) + beat;
-        osc2LeftHz = base + a;
-        osc2RightHz = base + k * a;
+        osc2LeftHz = base + held.hertz;
+        osc2RightHz = base + k * held.hertz;
     }
     else
     {
-        const auto cents = mod.absoluteOr (Dest::osc2Detune, detuneCents, [] (float v) { return clamp01 (v) * 200.0f - 100.0f; });
-        const auto o = (cents + mod.offset (Dest::osc2Detune)) / 1200.0f;
-        const auto exp2 = [] (float x) { return std::exp2 (x); };
-        const auto leftRatio = osc2LeftDetuneRatio (o, exp2);
-        // Without spread both sides detune alike: one power of two serves both.
-        const auto rightOctaves = k * o;
-        const auto rightRatio = rightOctaves == o ? leftRatio : osc2RightDetuneRatio (rightOctaves, exp2);
-        osc2LeftHz = base * leftRatio + beat;
-        osc2RightHz = base * rightRatio + k * beat;
+        osc2LeftHz = base * held.leftRatio + held.beat;
+        osc2RightHz = base * held.rightRatio + k * held.beat;
     }
     beatIncrement = std::abs (osc2LeftHz - osc2RightHz) * inverseSampleRate;
 
@@ -438,37 +512,50 @@ void Voice::updateOsc2Detune (const ControlFrame& frame) noexcept
     oscillators[osc2Right].frequencyHz = juce::jmin (highestHz, r2 * osc2RightHz * pitchDriftRatio);
 }
 
-void Voice::updateTimbre (const ControlFrame& frame) noexcept
+void Voice::updateTimbre (const ControlFrame& frame, bool all) noexcept
 {
     const auto& mod = modulation;
     const auto identity = [] (float v) { return v; };
+    const auto& p = plan;
+    const auto setPair = [this] (Osc leftIndex, float PdOscillator::*setting, float value)
+    { oscillators[(size_t) leftIndex].*setting = oscillators[(size_t) leftIndex + 1].*setting = value; };
 
-    // DCW, morph, sub DCW and pulse width.
-    // With lock on, osc2 follows osc1's DCW knob (not its modulation) and osc2's own smoother rests.
+    // DCW, morph, sub DCW and pulse width, each only when it can have moved.
+    // With lock on, osc2 follows osc1's DCW knob (not its modulation) and osc2's own smoother rests; following
+    // gives osc2 osc1's modulation. Either way osc2's settings move with osc1's.
     const auto locked = frame.reeseLocked;
-    const auto osc1Dcw = clamp01 (smoothedOr (Dest::osc1Dcw, sOsc1Dcw, identity) + mod.offset (Dest::osc1Dcw));
-    const auto osc2Dcw = clamp01 ((mod.absolutes.isSet (Dest::osc2Dcw) ? mod.absolutes.get (Dest::osc2Dcw)
-                                   : (locked ? linear[sOsc1Dcw].getCurrentValue() : linear[sOsc2Dcw].getNextValue()))
-                                  + mod.offset (Dest::osc2Dcw));
-    const auto morph = clamp01 (smoothedOr (Dest::pdMorph, sMorph, identity) + mod.offset (Dest::pdMorph));
-    const auto subDcw = clamp01 (smoothedOr (Dest::subDcw, sSubDcw, identity) + mod.offset (Dest::subDcw));
-
-    const auto pwMap = [] (float v) { return clamp01 (v) * 0.9f + 0.05f; };
-    const auto osc1Pw = Bounds::osc1PulseWidth.clamp (smoothedOr (Dest::osc1Pw, sOsc1PulseWidth, pwMap) + mod.offset (Dest::osc1Pw));
-    const auto osc2PwBase = mod.absolutes.isSet (Dest::osc2Pw) ? pwMap (mod.absolutes.get (Dest::osc2Pw))
-                                                                : (locked ? osc1Pw : linear[sOsc2PulseWidth].getNextValue());
-    const auto osc2Pw = Bounds::osc2PulseWidth.clamp (osc2PwBase + mod.offset (Dest::osc2Pw));
-
-    for (int osc = 0; osc < 4; ++osc)
+    const auto tied = locked || frame.follow;
+    if (all || p.osc1Dcw)
+        setPair (osc1Left, &PdOscillator::dcwDepth, clamp01 (smoothedOr (Dest::osc1Dcw, sOsc1Dcw, identity) + mod.offset (Dest::osc1Dcw)));
+    if (all || p.osc2Dcw || (tied && p.osc1Dcw))
+        setPair (osc2Left, &PdOscillator::dcwDepth,
+                 clamp01 ((mod.absolutes.isSet (Dest::osc2Dcw) ? mod.absolutes.get (Dest::osc2Dcw)
+                           : (locked ? linear[sOsc1Dcw].getCurrentValue() : linear[sOsc2Dcw].getNextValue()))
+                          + mod.offset (Dest::osc2Dcw)));
+    if (all || p.morph)
     {
-        auto& oscillator = oscillators[(size_t) osc];
-        const auto isOsc1 = osc < osc2Left;
-        oscillator.dcwDepth = isOsc1 ? osc1Dcw : osc2Dcw;
-        oscillator.pulseWidth = isOsc1 ? osc1Pw : osc2Pw;
-        oscillator.morphAmount = morph;
+        const auto morph = clamp01 (smoothedOr (Dest::pdMorph, sMorph, identity) + mod.offset (Dest::pdMorph));
+        setPair (osc1Left, &PdOscillator::morphAmount, morph);
+        setPair (osc2Left, &PdOscillator::morphAmount, morph);
     }
-    for (auto& channel : subChannels)
-        channel.generator.dcw = subDcw;
+    if (all || p.subDcw)
+    {
+        const auto subDcw = clamp01 (smoothedOr (Dest::subDcw, sSubDcw, identity) + mod.offset (Dest::subDcw));
+        for (auto& channel : subChannels)
+            channel.generator.dcw = subDcw;
+    }
+
+    if (all || p.osc1Pw || p.osc2Pw)
+    {
+        // Osc1's smoother rests unless osc1's width moves, so reading it for osc2 alone moves nothing.
+        const auto pwMap = [] (float v) { return clamp01 (v) * 0.9f + 0.05f; };
+        const auto osc1Pw = Bounds::osc1PulseWidth.clamp (smoothedOr (Dest::osc1Pw, sOsc1PulseWidth, pwMap) + mod.offset (Dest::osc1Pw));
+        const auto osc2PwBase = mod.absolutes.isSet (Dest::osc2Pw) ? pwMap (mod.absolutes.get (Dest::osc2Pw))
+                                                                    : (locked ? osc1Pw : linear[sOsc2PulseWidth].getNextValue());
+        setPair (osc1Left, &PdOscillator::pulseWidth, osc1Pw);
+        if (all || p.osc2Pw || (tied && p.osc1Pw))
+            setPair (osc2Left, &PdOscillator::pulseWidth, Bounds::osc2PulseWidth.clamp (osc2PwBase + mod.offset (Dest::osc2Pw)));
+    }
 }
 
 void Voice::updateLevels (ControlFrame& frame) noexcept
@@ -481,47 +568,72 @@ void Voice::updateLevels (ControlFrame& frame) noexcept
                                                           mod.offset (Dest::subLevel)));
 }
 
-void Voice::updateDrive (ControlFrame& frame) noexcept
+void Voice::updateDrive (ControlFrame& frame, bool all) noexcept
 {
     const auto& mod = modulation;
     const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
     const auto driveDb = smoothedOr (Dest::drive, sDrive, [] (float v) { return clamp01 (v) * 24.0f; }) * heardNote.driveScale
                          + mod.offset (Dest::drive);
     const auto makeup = frame.autoMakeup ? driveMakeupGain (driveDb) : 1.0f;
-    frame.driveOutGain = makeup * next (sDriveGain);
-    frame.driveMix = clamp01 (next (sDriveMix));
-    frame.filterMix = clamp01 (next (sFilterEnable));
+    // The output gain and the mixes hold while their knobs rest, as the drive alone moves.
+    if (all || plan.driveMixes)
+    {
+        heldDriveGain = next (sDriveGain);
+        frame.driveMix = clamp01 (next (sDriveMix));
+        frame.filterMix = clamp01 (next (sFilterEnable));
+    }
+    frame.driveOutGain = makeup * heldDriveGain;
     pushDriveSettings (juce::jlimit (0.0f, 24.0f, driveDb));
 }
 
-void Voice::updateFilter (float filterEnvelope) noexcept
+void Voice::updateFilter (float filterEnvelope, bool all) noexcept
 {
     const auto& mod = modulation;
     const auto identity = [] (float v) { return v; };
+    auto& held = heldFilter;
     controlledFilterEnvelope = filterEnvelope;
-    const auto cutoffBase = mod.absolutes.isSet (Dest::cutoff) ? logMap (mod.absolutes.get (Dest::cutoff), 20.0f, 20000.0f)
-                                                               : multiplicative[mCutoff].getNextValue();
-    const auto envAmount = smoothedOr (Dest::filterEnv, sFilterEnvAmount, [] (float v) { return clamp01 (v) * 96.0f - 48.0f; });
-    const auto envelopeScale = envAmount * heardNote.filterEnvScale + mod.offset (Dest::filterEnv);
-    filterEnvelopeScaled = envelopeScale != 0.0f;
-    const auto cutoff = Bounds::filterCutoff.clamp (cutoffBase * cutoffRatio (envelopeScale * filterEnvelope + mod.offset (Dest::cutoff), semitoneRatio));
-    const auto resonance = clamp01 (smoothedOr (Dest::resonance, sResonance, identity) + mod.offset (Dest::resonance));
-    const auto phaseMix = clamp01 (smoothedOr (Dest::phaseMix, sPhaseMix, identity) + mod.offset (Dest::phaseMix));
-    const auto phaseNotch = clamp01 (smoothedOr (Dest::phaseNotch, sPhaseNotch, identity) + mod.offset (Dest::phaseNotch));
-    pushFilterSettings (cutoff, resonance, phaseMix, phaseNotch, clamp01 (linear[sPhaseStereo].getNextValue()));
+    // The cutoff's base and envelope scale, resonance and phaser settings only when they can have moved.
+    if (all || plan.cutoffBase || mod.absolutes.isSet (Dest::cutoff))
+    {
+        held.cutoffBase = mod.absolutes.isSet (Dest::cutoff) ? logMap (mod.absolutes.get (Dest::cutoff), 20.0f, 20000.0f)
+                                                             : multiplicative[mCutoff].getNextValue();
+        const auto envAmount = smoothedOr (Dest::filterEnv, sFilterEnvAmount, [] (float v) { return clamp01 (v) * 96.0f - 48.0f; });
+        held.envelopeScale = envAmount * heardNote.filterEnvScale + mod.offset (Dest::filterEnv);
+        filterEnvelopeScaled = held.envelopeScale != 0.0f;
+    }
+    const auto cutoff = Bounds::filterCutoff.clamp (held.cutoffBase * cutoffRatio (held.envelopeScale * filterEnvelope + mod.offset (Dest::cutoff), semitoneRatio));
+    if (all || plan.resonance)
+        held.resonance = clamp01 (smoothedOr (Dest::resonance, sResonance, identity) + mod.offset (Dest::resonance));
+    if (all || plan.phaser)
+    {
+        held.phaseMix = clamp01 (smoothedOr (Dest::phaseMix, sPhaseMix, identity) + mod.offset (Dest::phaseMix));
+        held.phaseNotch = clamp01 (smoothedOr (Dest::phaseNotch, sPhaseNotch, identity) + mod.offset (Dest::phaseNotch));
+        held.phaseStereo = clamp01 (linear[sPhaseStereo].getNextValue());
+    }
+    pushFilterSettings (cutoff, held.resonance, held.phaseMix, held.phaseNotch, held.phaseStereo);
 }
 
-void Voice::updateMultiband() noexcept
+void Voice::updateMultiband (bool all) noexcept
 {
     const auto& mod = modulation;
-    const auto bandDb = [&] (int d, Smoother s)
-    { return juce::jlimit (0.0f, 24.0f, smoothedOr (d, s, [] (float v) { return v * 24.0f; }) + mod.offset (d)); };
-    const auto mbdLow = bandDb (Dest::mbdLow, sMbdLow);
-    const auto mbdMid = bandDb (Dest::mbdMid, sMbdMid);
-    const auto mbdHigh = bandDb (Dest::mbdHigh, sMbdHigh);
-    pushMultibandSettings (mbdLow, mbdMid, mbdHigh, clamp01 (linear[sMbdMix].getNextValue()),
-                           Bounds::mbdLowCross.clamp (multiplicative[mMbdLowCross].getNextValue()),
-                           Bounds::mbdHighCross.clamp (multiplicative[mMbdHighCross].getNextValue()));
+    const auto& p = plan;
+    auto& held = heldMultiband;
+    // Each band's amount, and the mix and crossovers, only when they can have moved.
+    const auto bandDb = [&] (bool moves, float& db, int d, Smoother s)
+    {
+        if (all || moves)
+            db = juce::jlimit (0.0f, 24.0f, smoothedOr (d, s, [] (float v) { return v * 24.0f; }) + mod.offset (d));
+    };
+    bandDb (p.mbdLow, held.low, Dest::mbdLow, sMbdLow);
+    bandDb (p.mbdMid, held.mid, Dest::mbdMid, sMbdMid);
+    bandDb (p.mbdHigh, held.high, Dest::mbdHigh, sMbdHigh);
+    if (all || p.mbdSplit)
+    {
+        held.mix = clamp01 (linear[sMbdMix].getNextValue());
+        held.lowCross = Bounds::mbdLowCross.clamp (multiplicative[mMbdLowCross].getNextValue());
+        held.highCross = Bounds::mbdHighCross.clamp (multiplicative[mMbdHighCross].getNextValue());
+    }
+    pushMultibandSettings (held.low, held.mid, held.high, held.mix, held.lowCross, held.highCross);
 }
 
 void Voice::updateModulationEffect() noexcept

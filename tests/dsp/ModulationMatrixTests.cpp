@@ -393,3 +393,43 @@ TEST (ModulationMatrix, OnlyRowsThatReachSomethingReadChangingSources)
         EXPECT_EQ (matrix.readsChangingSources(), c.changing) << c.source << " " << c.target.destination;
     }
 }
+
+// A per-sample caller sets all sources once, then only the changing ones: the outputs and slot sums
+// must be exactly those of a full set every sample.
+TEST (ModulationMatrix, ChangingSourcesSetOneByOneEvaluateAsAFullSet)
+{
+    std::array<dsp::ModulationMatrix, 2> matrices;
+    for (auto& matrix : matrices)
+    {
+        matrix.setSlot (0, slot (Src::lfo1, Mode::bidir, 0, { { Dst::resonance, 0.5f }, { Dst::cutoff, 0.3f } }));
+        matrix.setSlot (2, slot (Src::velocity, Mode::up, 0, { { Dst::resonance, 0.25f }, { Dst::drive, 0.5f } }));
+        matrix.setSlot (5, slot (Src::beatPhase, Mode::up, 1, { { Dst::cutoff, -0.7f }, { Dst::amp, 0.5f } }));
+    }
+    EXPECT_TRUE (matrices[0].readsPerSample (Src::lfo1));
+    EXPECT_TRUE (matrices[0].readsPerSample (Src::beatPhase));
+    EXPECT_FALSE (matrices[0].readsPerSample (Src::velocity)); // its row is summed once a chunk
+    EXPECT_FALSE (matrices[0].readsPerSample (Src::ampEnv));
+
+    auto sources = sourcesWith (Src::velocity, 0.7f);
+    for (int i = 0; i < 64; ++i)
+    {
+        sources[Src::lfo1] = std::sin (0.3f * (float) i);
+        sources[Src::beatPhase] = std::cos (0.11f * (float) i);
+        sources[Src::ampEnv] = (float) i / 64.0f;
+        matrices[0].evaluate (sources, false);
+        if (i == 0)
+        {
+            matrices[1].evaluate (sources, false);
+            continue;
+        }
+        for (auto s : { Src::lfo1, Src::beatPhase, Src::ampEnv })
+            matrices[1].setChangingSource (s, sources[(size_t) s]);
+        matrices[1].evaluate (false);
+
+        EXPECT_EQ (matrices[1].offsets().sums, matrices[0].offsets().sums) << i;
+        EXPECT_EQ (matrices[1].offsets().amplitude, matrices[0].offsets().amplitude) << i;
+        for (int s = 0; s < dsp::ModulationMatrix::numSlots; ++s)
+            EXPECT_EQ (matrices[1].slotSum (s), matrices[0].slotSum (s)) << i << " slot " << s;
+    }
+    EXPECT_NE (matrices[0].offsets().get (Dst::cutoff), 0.0f);
+}

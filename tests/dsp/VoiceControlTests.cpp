@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 using corvane::dsp::Voice;
 using corvane::test::FakeParameterSource;
@@ -34,7 +36,7 @@ std::uint64_t fingerprint (const juce::AudioBuffer<float>& buffer)
 
 /** Renders a busy patch (LFO, envelopes, glide, drift, noise, sub, matrix routes) while a script turns
     knobs and plays notes, in uneven chunks. */
-juce::AudioBuffer<float> renderScript (FakeParameterSource& params, std::initializer_list<Step> script, int length)
+juce::AudioBuffer<float> renderScript (FakeParameterSource& params, const std::vector<Step>& script, int length)
 {
     corvane::test::FakeMacroValues macros;
     Voice voice (params, macros);
@@ -144,6 +146,74 @@ TEST (VoiceControl, HeldSettingsRenderAsSampleBySample)
             if (forcedPerSample)
                 route (params, 8, 5, Dest::feedback, 0.5f, 2); // both ways: the still LFO reads 0
             prints[(size_t) forcedPerSample] = fingerprint (renderScript (params, { { 0, nullptr, 40 }, { 15000, nullptr, 47 } }, 30000));
+        }
+        EXPECT_EQ (prints[0], prints[1]) << c.name;
+    }
+}
+
+// The control step works a setting out again only when one of its inputs can move within the chunk, and
+// holds it otherwise. An LFO at depth 0 routed to a destination reads 0 but marks that destination as
+// moving, so its settings are worked out every sample: both renders must agree bit for bit, while knobs
+// turn, notes glide and other routes move neighbouring settings (osc2 following osc1 under the lock).
+TEST (VoiceControl, SettingsHeldWithinAChunkRenderAsWorkedOutEverySample)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<std::pair<const char*, float>> settings;
+        int movingDestination, forcedDestination;
+        std::initializer_list<Step> turns;
+    };
+    const Case cases[] = {
+        { "locked osc2 pulse width follows osc1's knob", { { "reeseLock", 1.0f }, { "osc1Wave", 2.0f }, { "osc2Wave", 2.0f } },
+          Dest::subDcw, Dest::osc2Pw, { { 9000, "osc1PulseWidth", 0.3f } } },
+        { "locked osc2 DCW follows osc1's knob", { { "reeseLock", 1.0f }, { "osc1DcwDepth", 0.7f }, { "osc2DcwDepth", 0.2f } },
+          Dest::pdMorph, Dest::osc2Dcw, { { 9000, "osc1DcwDepth", 0.3f } } },
+        { "following osc2 takes osc1's moving DCW", { { "oscRelation", 2.0f }, { "osc1DcwDepth", 0.5f } }, Dest::osc1Dcw, Dest::osc2Dcw,
+          { { 9000, "osc2DcwDepth", 0.9f } } },
+        { "following osc2 takes osc1's moving pulse width", { { "oscRelation", 2.0f }, { "osc1Wave", 2.0f }, { "osc2Wave", 2.0f } },
+          Dest::osc1Pw, Dest::osc2Pw, { { 9000, "osc2PulseWidth", 0.2f } } },
+        { "cutoff offset moves over a held base", { { "filterEnvAmount", 12.0f } }, Dest::cutoff, Dest::filterEnv,
+          { { 9000, "filterCutoff", 500.0f }, { 20000, "filterEnvAmount", -6.0f } } },
+        { "phase settings held while the cutoff moves", { { "filterModel", 3.0f } }, Dest::cutoff, Dest::phaseNotch,
+          { { 9000, "phaseMix", 0.3f }, { 20000, "filterReso", 0.7f } } },
+        { "resonance held while the phase mix moves", { { "filterModel", 3.0f } }, Dest::phaseMix, Dest::resonance,
+          { { 9000, "filterReso", 0.7f }, { 20000, "phaseStereo", 0.5f } } },
+        { "pitch held while glide and drift move", { { "glideTime", 0.05f }, { "oscDrift", 0.4f } }, Dest::reeseBeat, Dest::pitch,
+          { { 9000, "osc1Semitone", 7.0f }, { 20000, "oscDrift", 0.0f } } },
+        { "hertz detune held while the note glides", { { "detuneMode", 1.0f }, { "osc2DetuneHz", 3.0f }, { "glideTime", 0.05f } },
+          Dest::subDcw, Dest::osc2DetuneHz, { { 9000, "reeseSpread", 0.5f }, { 20000, "osc2DetuneHz", -4.0f } } },
+        { "stereo spread held while the detune moves", { { "reeseSpread", 0.3f }, { "reeseBeat", 2.0f } }, Dest::osc2Detune, Dest::reeseBeat,
+          { { 9000, "stereoWidth", 0.6f }, { 20000, "reeseBeat", 0.5f } } },
+        { "multiband amounts held band by band", { { "mbdEnable", 1.0f }, { "mbdLowAmount", 6.0f }, { "mbdHighAmount", 3.0f } },
+          Dest::mbdMid, Dest::mbdHigh, { { 9000, "mbdLowAmount", 12.0f }, { 20000, "mbdLowCross", 300.0f } } },
+        { "amp factors held while the amplitude moves elsewhere", { { "osc1DcwDepth", 0.5f } }, Dest::pdMorph, Dest::output,
+          { { 9000, "osc1DcwDepth", 0.2f } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::array<std::uint64_t, 2> prints {};
+        for (auto forced : { false, true })
+        {
+            FakeParameterSource params;
+            params.set ({ { "osc2Level", -6.0f }, { "osc2Detune", 9.0f }, { "subLevel", -12.0f }, { "lfo1Depth", 0.0f },
+                          { "filterCutoff", 1500.0f }, { "filterReso", 0.3f }, { "filterDecay", 0.3f }, { "filterSustain", 0.2f } });
+            for (int slot = 1; slot <= 8; ++slot)
+                route (params, slot, 0, Dest::off, 0.0f);
+            for (const auto& [id, value] : c.settings)
+                params.set (id, value);
+            for (const auto& turn : c.turns) // the voice binds its parameters when prepared
+                if (params.getRawParameterValue (turn.id) == nullptr)
+                    params.set (turn.id, 0.0f);
+            route (params, 1, 8, c.movingDestination, 0.4f); // the filter envelope
+            if (forced)
+                route (params, 2, 5, c.forcedDestination, 0.5f, 2); // the still LFO
+            std::vector<Step> script { { 0, nullptr, 40 } };
+            script.insert (script.end(), c.turns.begin(), c.turns.end());
+            script.push_back ({ 15000, nullptr, 47 });
+            std::sort (script.begin(), script.end(), [] (const Step& a, const Step& b) { return a.at < b.at; });
+            prints[(size_t) forced] = fingerprint (renderScript (params, script, 30000));
         }
         EXPECT_EQ (prints[0], prints[1]) << c.name;
     }
