@@ -14,6 +14,8 @@ namespace corvane::dsp
     discontinuity (t < dt), 0..1 just before it (t > 1 - dt), 0 elsewhere and when dt <= 0. A step of
     height h is smoothed by adding h / 2 times this residual. */
 float polyBlep (float t, float dt) noexcept;
+/** polyBlep in each lane, every case worked out and the lane's own chosen. */
+FloatLanes polyBlep (FloatLanes t, FloatLanes dt) noexcept;
 
 /** One channel of a phase-distortion oscillator at the oversampled rate: phase accumulator, its own
     DCW envelope, hard sync with band-limited correction, morph towards the next wave, pulse-width
@@ -41,6 +43,10 @@ struct PdOscillator
     /** One output sample. When audible is false the wave is not evaluated (the caller multiplies the
         output by 0) but phase, envelope, sync and fades advance exactly as they would. */
     [[gnu::always_inline]] inline float tick (bool audible = true) noexcept;
+    /** One tick of each of two channels with equal wave settings (wave, gain, pulse width, morph) that
+        do not sync to each other, as tick gives them: their waves are evaluated in two lanes at once.
+        Channels whose settings differ are ticked one after the other. */
+    [[gnu::always_inline]] static inline void tickPair (PdOscillator& left, PdOscillator& right, bool audible, float& outLeft, float& outRight) noexcept;
     /** n ticks into out, for a channel whose settings hold over them and that is not synced. */
     void render (float* out, int n, bool audible) noexcept
     {
@@ -98,6 +104,16 @@ private:
         per wave. The wave index only matters to the unknown-wave fallback. */
     using Shaper = float (*) (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
     static const Shaper shapers[numWaveforms][2]; // [wave][morphs]
+    /** The same over lanes of phase, DCW and |increment|, pulse edges band-limited. */
+    using LaneShaper = FloatLanes (*) (const float* gains, FloatLanes atPhase, FloatLanes dcw, FloatLanes dt, float gain, float width, float morph) noexcept;
+    static const LaneShaper laneShapers[numWaveforms][2];
+    template <Waveform waveShape, bool morphs>
+    static FloatLanes shapeLanesOf (const float* gains, FloatLanes atPhase, FloatLanes dcw, FloatLanes dt, float gain, float width, float morph) noexcept;
+    /** The shape of one wave, alone or morphing, over T (float or FloatLanes), from the wave's terms. */
+    template <Waveform waveShape, bool morphs, typename T>
+    static T shapeFromTerms (const PdWaveTermsOf<T>& terms, const float* gains, T atPhase, T dcw, T dt, float gain, float width, float morph, int blepMode) noexcept;
+    template <typename T>
+    static T pulseIn (T atPhase, T dt, float width, float gain, int blepMode) noexcept;
     static Shaper shaperFor (int waveIndex, float morph) noexcept
     {
         if (waveIndex < 0 || waveIndex >= numWaveforms)
@@ -107,7 +123,6 @@ private:
     template <Waveform waveShape, bool morphs>
     static float shapeOf (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
     static float shapeOfUnknownWave (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
-    float pulseValue (float atPhase, float width, float gain, int blepMode) const noexcept;
     /** A wave's terms at a DCW. The bent and held waves divide to get theirs: those are kept for the DCW
         they were last asked for, which holds for long stretches. */
     template <Waveform waveShape>
@@ -138,6 +153,17 @@ private:
     /** Adds each side's half of the residual of a sync step of height jump; returns the new sample. */
     float smoothSyncStep (float out, float jump, float stepTime, float dt) noexcept;
     float applyRestartFade (float out) noexcept;
+    /** A tick's first half, up to the wave: the held sample, increment, sync, DCW. */
+    struct TickStart
+    {
+        float dt, dcw, jump, stepTime;
+        bool synced;
+    };
+    [[gnu::always_inline]] inline TickStart startTick (bool audible) noexcept;
+    /** An audible tick's second half, from its wave value: sync smoothing, restart fade, the phase's step. */
+    [[gnu::always_inline]] inline float finishTick (float out, const TickStart& start) noexcept;
+    /** What skipping the wave leaves in place of finishTick. */
+    float skipTickWave() noexcept;
     void evaluateSkippedSample() noexcept;
     void skipFadeStep() noexcept;
     void advancePhase() noexcept;
@@ -156,46 +182,69 @@ inline void PdOscillator::advancePhase() noexcept
         wrapFraction = 0.0f;
 }
 
-inline float PdOscillator::tick (bool audible) noexcept
+inline PdOscillator::TickStart PdOscillator::startTick (bool audible) noexcept
 {
     // The held sample is returned now: when its tick skipped the wave, evaluate it after all.
     if (audible && heldSkipped)
         evaluateSkippedSample();
 
     increment = frequencyHz * inverseSampleRate;
-    const auto dt = std::abs (increment);
+    TickStart start;
+    start.dt = std::abs (increment);
 
-    float jump = 0.0f, stepTime = 0.0f;
-    const auto synced = syncEnabled && syncSource != nullptr && syncSource->wrapped;
-    if (synced)
-        syncToSource (jump, stepTime);
+    start.jump = start.stepTime = 0.0f;
+    start.synced = syncEnabled && syncSource != nullptr && syncSource->wrapped;
+    if (start.synced)
+        syncToSource (start.jump, start.stepTime);
 
     // High notes lose their distortion, which would only alias.
     const auto envelope = dcwEnvelope.getNextSample() * dcwDepth;
-    const auto dcw = std::min (std::clamp (1.0f - 60.0f * dt, 0.0f, 1.0f), std::clamp (envelope, 0.0f, 1.0f));
-    lastDcw = dcw;
+    start.dcw = std::min (std::clamp (1.0f - 60.0f * start.dt, 0.0f, 1.0f), std::clamp (envelope, 0.0f, 1.0f));
+    lastDcw = start.dcw;
+    return start;
+}
 
-    auto out = 0.0f;
-    if (audible)
-    {
-        out = shapeNow (phase, dcw);
-        if (synced)
-            out = smoothSyncStep (out, jump, stepTime, dt);
-        if (fadeRemaining > 0)
-            out = applyRestartFade (out);
-    }
-    else
-    {
-        heldSkipped = true;
-        skippedPhase = phase;
-        if (fadeRemaining > 0)
-            skipFadeStep();
-    }
+inline float PdOscillator::finishTick (float out, const TickStart& start) noexcept
+{
+    if (start.synced)
+        out = smoothSyncStep (out, start.jump, start.stepTime, start.dt);
+    if (fadeRemaining > 0)
+        out = applyRestartFade (out);
 
     advancePhase();
 
     const auto result = heldOutput;
     heldOutput = out;
     return result;
+}
+
+inline float PdOscillator::tick (bool audible) noexcept
+{
+    const auto start = startTick (audible);
+    if (! audible)
+        return skipTickWave();
+    return finishTick (shapeNow (phase, start.dcw), start);
+}
+
+inline void PdOscillator::tickPair (PdOscillator& left, PdOscillator& right, bool audible, float& outLeft, float& outRight) noexcept
+{
+    const auto pairs = audible && left.wave == right.wave && left.waveGain == right.waveGain && left.pulseWidth == right.pulseWidth
+                       && left.morphAmount == right.morphAmount && left.wave >= 0 && left.wave < numWaveforms
+                       && right.syncSource != &left && left.syncSource != &right;
+    if (! pairs)
+    {
+        outLeft = left.tick (audible);
+        outRight = right.tick (audible);
+        return;
+    }
+
+    // Neither half reads the other channel, so both first halves may run before both second halves.
+    const auto startLeft = left.startTick (true);
+    const auto startRight = right.startTick (true);
+    const auto shaper = laneShapers[left.wave][left.morphAmount <= 0.0f ? 0 : 1];
+    const auto shaped = shaper (left.waveGains, FloatLanes::of (left.phase, right.phase), FloatLanes::of (startLeft.dcw, startRight.dcw),
+                                FloatLanes::of (startLeft.dt, startRight.dt), left.waveGain, left.pulseWidth, left.morphAmount);
+    outLeft = left.finishTick (shaped.lane (0), startLeft);
+    outRight = right.finishTick (shaped.lane (1), startRight);
 }
 } // namespace corvane::dsp

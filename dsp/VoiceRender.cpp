@@ -195,10 +195,22 @@ Voice::SourceSample Voice::nextSources (const ControlFrame& frame) noexcept
     // Oscillators: skip wave evaluation where the mix multiplies it by 0.
     const auto osc1Audible = frame.osc1Gain != 0.0f && (! frame.ringMode || frame.osc2Gain != 0.0f);
     const auto osc2Audible = frame.osc2Gain != 0.0f && (! frame.ringMode || frame.osc1Gain != 0.0f);
-    const auto o1L = oscillators[osc1Left].tick (osc1Audible);
-    const auto o1R = osc1Mirrored ? mirrorRight (osc1Right, o1L) : oscillators[osc1Right].tick (osc1Audible);
-    const auto o2L = oscillators[osc2Left].tick (osc2Audible);
-    const auto o2R = osc2Mirrored ? mirrorRight (osc2Right, o2L) : oscillators[osc2Right].tick (osc2Audible);
+    const auto tickPair = [this] (int leftIndex, bool mirrored, bool audible, float& outLeft, float& outRight) __attribute__ ((always_inline))
+    {
+        auto& left = oscillators[(size_t) leftIndex];
+        if (mirrored)
+        {
+            outLeft = left.tick (audible);
+            outRight = mirrorRight (leftIndex + 1, outLeft);
+        }
+        else
+        {
+            PdOscillator::tickPair (left, oscillators[(size_t) leftIndex + 1], audible, outLeft, outRight);
+        }
+    };
+    float o1L, o1R, o2L, o2R;
+    tickPair (osc1Left, osc1Mirrored, osc1Audible, o1L, o1R);
+    tickPair (osc2Left, osc2Mirrored, osc2Audible, o2L, o2R);
 
     // Both sub channels always share their settings and restarts: the right one is computed once.
     const auto subHeard = frame.subGain != 0.0f;

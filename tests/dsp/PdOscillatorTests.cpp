@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 using corvane::dsp::PdOscillator;
@@ -240,4 +241,53 @@ TEST (PdOscillator, ShapeEqualsItsWavesBlendedForEveryWaveAndMorph)
                                 << "wave " << wave << " morph " << morph << " width " << width << " dcw " << dcw << " blep " << blep
                                 << " phase " << phase;
                         }
+}
+
+TEST (PdOscillator, PairedTicksEqualSingleTicksBitForBit)
+{
+    // tickPair evaluates two channels' waves in vector lanes; every wave, alone or morphing, warped or
+    // not, under a moving DCW, sync, a restart and a pulse edge must come out as single ticks give it.
+    constexpr int waves = corvane::dsp::numWaveforms;
+    for (int wave = 0; wave < waves; ++wave)
+        for (const auto morph : { 0.0f, 0.35f })
+            for (const auto width : { 0.5f, 0.3f })
+            {
+                // [0..1] one osc's two sides, [2..3] their sync partners.
+                std::array<PdOscillator, 4> paired, single;
+                for (auto* set : { &paired, &single })
+                {
+                    const float hz[] = { 180.0f, 183.5f, 310.0f, 297.0f };
+                    for (size_t c = 0; c < 4; ++c)
+                    {
+                        auto& osc = (*set)[c];
+                        osc = makeOscillator (hz[c] * (wave % 2 == 0 ? 1.0f : 9.0f), c < 2 ? wave : 3);
+                        osc.dcwDepth = 0.9f;
+                        osc.pulseWidth = width;
+                        osc.morphAmount = morph;
+                        osc.waveGain = 0.8f;
+                        osc.dcwEnvelope.setParameters ({ 0.001f, 0.02f, 0.3f, 0.1f });
+                        osc.dcwEnvelope.noteOn();
+                    }
+                    (*set)[0].syncEnabled = (*set)[1].syncEnabled = true;
+                    (*set)[0].syncSource = &(*set)[2];
+                    (*set)[1].syncSource = &(*set)[3];
+                }
+                for (int i = 0; i < 1500; ++i)
+                {
+                    if (i == 700)
+                        for (auto* set : { &paired, &single })
+                        {
+                            (*set)[0].restartAt (0.0f);
+                            (*set)[1].restartAt (0.0f);
+                        }
+                    float left, right;
+                    PdOscillator::tickPair (paired[0], paired[1], true, left, right);
+                    paired[2].tick();
+                    paired[3].tick();
+                    ASSERT_EQ (left, single[0].tick()) << "wave " << wave << " morph " << morph << " width " << width << " at " << i;
+                    ASSERT_EQ (right, single[1].tick()) << "wave " << wave << " morph " << morph << " width " << width << " at " << i;
+                    single[2].tick();
+                    single[3].tick();
+                }
+            }
 }
