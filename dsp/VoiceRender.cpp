@@ -216,8 +216,9 @@ Voice::SourceSample Voice::nextSources (const ControlFrame& frame) noexcept
     const auto subHeard = frame.subGain != 0.0f;
     const auto sub = subHeard ? subChannels[0].next() : (subChannels[0].skip(), 0.0f);
     const auto noiseHeard = frame.preNoiseGain != 0.0f;
-    const auto nL = noiseHeard ? noise[0].next() : 0.0f;
-    const auto nR = noiseHeard ? noise[1].next() : 0.0f;
+    auto nL = 0.0f, nR = 0.0f;
+    if (noiseHeard)
+        NoiseGenerator::nextPair (noise[0], noise[1], nL, nR);
 
     const auto oscLeft = frame.ringMode ? (frame.osc1Gain * o1L) * (frame.osc2Gain * o2L) : frame.osc2Gain * o2L + frame.osc1Gain * o1L;
     const auto oscRight = frame.ringMode ? (frame.osc1Gain * o1R) * (frame.osc2Gain * o2R) : frame.osc1Gain * o1R + frame.osc2Gain * o2R;
@@ -407,9 +408,7 @@ bool Voice::renderRestingSources (const ControlFrame& frame, float* left, float*
     if (frame.preNoiseGain != 0.0f)
     {
         for (int k = 0; k < m; ++k)
-            noiseLeft[k] = noise[0].next();
-        for (int k = 0; k < m; ++k)
-            noiseRight[k] = noise[1].next();
+            NoiseGenerator::nextPair (noise[0], noise[1], noiseLeft[k], noiseRight[k]);
     }
     else
     {
