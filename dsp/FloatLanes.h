@@ -53,6 +53,9 @@ inline LaneMask operator<= (FloatLanes a, FloatLanes b) noexcept { return { _mm_
 inline LaneMask operator>= (FloatLanes a, FloatLanes b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
 inline LaneMask operator== (FloatLanes a, FloatLanes b) noexcept { return { _mm_cmpeq_ps (a.v, b.v) }; }
 
+inline LaneMask operator| (LaneMask a, LaneMask b) noexcept { return { _mm_or_ps (a.v, b.v) }; }
+inline bool anyLane (LaneMask m) noexcept { return _mm_movemask_ps (m.v) != 0; }
+
 inline FloatLanes select (LaneMask m, FloatLanes ifTrue, FloatLanes ifFalse) noexcept
 {
     return _mm_or_ps (_mm_and_ps (m.v, ifTrue.v), _mm_andnot_ps (m.v, ifFalse.v));
@@ -119,6 +122,14 @@ inline LaneMask operator> (FloatLanes a, FloatLanes b) noexcept { return eachLan
 inline LaneMask operator<= (FloatLanes a, FloatLanes b) noexcept { return eachLane<LaneMask> (a, b, [] (float x, float y) { return x <= y; }); }
 inline LaneMask operator>= (FloatLanes a, FloatLanes b) noexcept { return eachLane<LaneMask> (a, b, [] (float x, float y) { return x >= y; }); }
 inline LaneMask operator== (FloatLanes a, FloatLanes b) noexcept { return eachLane<LaneMask> (a, b, [] (float x, float y) { return x == y; }); }
+inline LaneMask operator| (LaneMask a, LaneMask b) noexcept
+{
+    LaneMask r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = a.v[i] || b.v[i];
+    return r;
+}
+inline bool anyLane (LaneMask m) noexcept { return m.v[0] || m.v[1] || m.v[2] || m.v[3]; }
 inline FloatLanes select (LaneMask m, FloatLanes ifTrue, FloatLanes ifFalse) noexcept
 {
     FloatLanes r;

@@ -47,11 +47,14 @@ float polyBlep (float t, float dt) noexcept
 
 FloatLanes polyBlep (FloatLanes t, FloatLanes dt) noexcept
 {
+    // Most samples lie clear of both edges in every lane: their residual is 0 without working it out.
+    const auto zero = FloatLanes (0.0f);
+    if (! anyLane ((t < dt) | (t > 1.0f - dt)))
+        return zero;
     const auto u = t / dt;
     const auto v = (t - 1.0f) / dt;
     const auto justAfter = 2.0f * u - u * u - 1.0f;
     const auto justBefore = v * v + 2.0f * v + 1.0f;
-    const auto zero = FloatLanes (0.0f);
     return select (dt <= zero, zero, select (t < dt, justAfter, select (t > 1.0f - dt, justBefore, zero)));
 }
 
