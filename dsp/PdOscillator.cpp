@@ -74,6 +74,7 @@ void PdOscillator::reset() noexcept
     wrapped = false;
     wrapFraction = heldOutput = lastDcw = 0.0f;
     heldSkipped = false;
+    hasOutputAhead = false;
     fadeRemaining = 0;
     fadePhase = fadeDcw = fadeIncrement = 0.0f;
     // The per-sample settings go back to a new channel's too: a restart fades from them.
@@ -232,6 +233,86 @@ void PdOscillator::evaluateSkippedSample() noexcept
     heldSkipped = false;
 }
 
+bool PdOscillator::shapeLanes (FloatLanes phases, FloatLanes dcws, FloatLanes dts, FloatLanes& out) const noexcept
+{
+    if (wave < 0 || wave >= numWaveforms)
+        return false;
+    out = laneShapers[wave][morphAmount <= 0.0f ? 0 : 1] (waveGains, phases, dcws, dts, waveGain, pulseWidth, morphAmount);
+    return true;
+}
+
+inline void PdOscillator::shapeTwice (const Pair& pair, const TickStart (&starts)[2][2], float (&values)[2][2]) noexcept
+{
+    const auto& l = starts[0];
+    const auto& r = starts[1];
+    FloatLanes shaped;
+    if (pair.left->shapeLanes (FloatLanes::of (l[0].phase, r[0].phase, l[1].phase, r[1].phase), FloatLanes::of (l[0].dcw, r[0].dcw, l[1].dcw, r[1].dcw),
+                               FloatLanes::of (l[0].dt, r[0].dt, l[1].dt, r[1].dt), shaped))
+    {
+        values[0][0] = shaped.lane (0);
+        values[1][0] = shaped.lane (1);
+        values[0][1] = shaped.lane (2);
+        values[1][1] = shaped.lane (3);
+        return;
+    }
+    for (int side = 0; side < 2; ++side)
+        for (int step = 0; step < 2; ++step)
+            values[side][step] = (side == 0 ? pair.left : pair.right)->shapeNow (starts[side][step].phase, starts[side][step].dcw);
+}
+
+template <int numPairs>
+void PdOscillator::tickPairsTwice (const Pair (&pairs)[numPairs], float (&out)[numPairs][2][2]) noexcept
+{
+    // A synced channel reads whether its partner wrapped in the same step, so the steps keep their order.
+    bool inLanes[numPairs];
+    for (int p = 0; p < numPairs; ++p)
+        inLanes[p] = pairsInLanes (pairs[p]);
+    TickStart starts[numPairs][2][2];
+    for (int step = 0; step < 2; ++step)
+        for (int p = 0; p < numPairs; ++p)
+        {
+            auto& left = *pairs[p].left;
+            auto& right = *pairs[p].right;
+            if (inLanes[p])
+            {
+                // None of the phase, sync and DCW work needs a wave value: the waves can wait.
+                starts[p][0][step] = left.startTick (true);
+                left.advancePhase();
+                starts[p][1][step] = right.startTick (true);
+                right.advancePhase();
+            }
+            else
+            {
+                out[p][0][step] = left.tick (pairs[p].audible);
+                if (pairs[p].rightCopiesLeft)
+                {
+                    right.wrapped = left.wrapped; // its sync partner still reads when it wrapped
+                    right.wrapFraction = left.wrapFraction;
+                    out[p][1][step] = out[p][0][step];
+                }
+                else
+                {
+                    out[p][1][step] = right.tick (pairs[p].audible);
+                }
+            }
+        }
+
+    for (int p = 0; p < numPairs; ++p)
+        if (inLanes[p])
+        {
+            float values[2][2];
+            shapeTwice (pairs[p], starts[p], values);
+            for (int step = 0; step < 2; ++step)
+                for (int side = 0; side < 2; ++side)
+                {
+                    auto& osc = side == 0 ? *pairs[p].left : *pairs[p].right;
+                    out[p][side][step] = osc.handOver (osc.finishOutput (values[side][step], starts[p][side][step]));
+                }
+        }
+}
+// The voice ticks its two oscillators' pairs; out of line, so the per-sample path stays compact.
+template void PdOscillator::tickPairsTwice<2> (const Pair (&)[2], float (&)[2][2][2]) noexcept;
+
 float PdOscillator::skipTickWave() noexcept
 {
     heldSkipped = true;
@@ -239,9 +320,7 @@ float PdOscillator::skipTickWave() noexcept
     if (fadeRemaining > 0)
         skipFadeStep();
     advancePhase();
-    const auto result = heldOutput;
-    heldOutput = 0.0f;
-    return result;
+    return handOver (0.0f);
 }
 
 void PdOscillator::skipFadeStep() noexcept

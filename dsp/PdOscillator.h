@@ -43,10 +43,33 @@ struct PdOscillator
     /** One output sample. When audible is false the wave is not evaluated (the caller multiplies the
         output by 0) but phase, envelope, sync and fades advance exactly as they would. */
     [[gnu::always_inline]] inline float tick (bool audible = true) noexcept;
-    /** One tick of each of two channels with equal wave settings (wave, gain, pulse width, morph) that
-        do not sync to each other, as tick gives them: their waves are evaluated in two lanes at once.
-        Channels whose settings differ are ticked one after the other. */
-    [[gnu::always_inline]] static inline void tickPair (PdOscillator& left, PdOscillator& right, bool audible, float& outLeft, float& outRight) noexcept;
+    /** One channel pair of tickPairsTwice: a right channel that copies its left one gives the left's
+        outputs and takes up its wrap, as the voice's mirrored channels do. */
+    struct Pair
+    {
+        PdOscillator* left;
+        PdOscillator* right;
+        bool rightCopiesLeft;
+        bool audible;
+    };
+    /** Whether tickPairsTwice gains by deferring a pair's waves: its two sides play, apart, alike. */
+    static bool pairsInLanes (const Pair& pair) noexcept
+    {
+        const auto& l = *pair.left;
+        const auto& r = *pair.right;
+        return pair.audible && ! pair.rightCopiesLeft && l.wave == r.wave && l.waveGain == r.waveGain && l.pulseWidth == r.pulseWidth
+               && l.morphAmount == r.morphAmount;
+    }
+    /** Two ticks of every channel of the pairs, out[pair][side][step], with the outputs of single ticks
+        in pair order; the channels' settings must hold over the two steps. Each step's phase, sync and
+        DCW work runs in that order; the waves of pairs that pairsInLanes wait and are then evaluated
+        for both steps and sides in the four lanes of one vector. Other pairs tick as they go. */
+    template <int numPairs>
+    static void tickPairsTwice (const Pair (&pairs)[numPairs], float (&out)[numPairs][2][2]) noexcept;
+    /** The voice hands out the second of two ticks worked out together at its next step. */
+    float outputAhead = 0.0f;
+    bool hasOutputAhead = false;
+
     /** n ticks into out, for a channel whose settings hold over them and that is not synced. */
     void render (float* out, int n, bool audible) noexcept
     {
@@ -153,21 +176,34 @@ private:
     /** Adds each side's half of the residual of a sync step of height jump; returns the new sample. */
     float smoothSyncStep (float out, float jump, float stepTime, float dt) noexcept;
     float applyRestartFade (float out) noexcept;
-    /** A tick's first half, up to the wave: the held sample, increment, sync, DCW. */
+    /** A tick's first part, up to the wave: the held sample, increment, sync, DCW, and the phase the
+        wave is read at. Then the output (finishOutput) and the phase's step (advancePhase), in either
+        order, and the output held back a sample (handOver). */
     struct TickStart
     {
-        float dt, dcw, jump, stepTime;
+        float dt, dcw, jump, stepTime, phase;
         bool synced;
     };
     [[gnu::always_inline]] inline TickStart startTick (bool audible) noexcept;
-    /** An audible tick's second half, from its wave value: sync smoothing, restart fade, the phase's step. */
-    [[gnu::always_inline]] inline float finishTick (float out, const TickStart& start) noexcept;
-    /** What skipping the wave leaves in place of finishTick. */
+    /** An audible tick's output from its wave value: sync smoothing and restart fade. */
+    [[gnu::always_inline]] inline float finishOutput (float out, const TickStart& start) noexcept;
+    /** Holds a tick's output back a sample: returns the one held so far. */
+    float handOver (float out) noexcept
+    {
+        const auto result = heldOutput;
+        heldOutput = out;
+        return result;
+    }
+    /** What skipping the wave leaves in place of the wave and finishOutput. */
     float skipTickWave() noexcept;
+    /** The waves of channels with this one's settings at up to four points, in lanes; false for an unknown wave. */
+    bool shapeLanes (FloatLanes phases, FloatLanes dcws, FloatLanes dts, FloatLanes& out) const noexcept;
     void evaluateSkippedSample() noexcept;
     void skipFadeStep() noexcept;
     void advancePhase() noexcept;
     void wrapPhase (float previous) noexcept;
+    /** The wave values of both ticks of a pair's audible channels, values[side][step]. */
+    [[gnu::always_inline]] static inline void shapeTwice (const Pair& pair, const TickStart (&starts)[2][2], float (&values)[2][2]) noexcept;
 };
 
 // Inline: the voice ticks four channels per oversampled sample; the rare paths stay out of line.
@@ -201,21 +237,17 @@ inline PdOscillator::TickStart PdOscillator::startTick (bool audible) noexcept
     const auto envelope = dcwEnvelope.getNextSample() * dcwDepth;
     start.dcw = std::min (std::clamp (1.0f - 60.0f * start.dt, 0.0f, 1.0f), std::clamp (envelope, 0.0f, 1.0f));
     lastDcw = start.dcw;
+    start.phase = phase;
     return start;
 }
 
-inline float PdOscillator::finishTick (float out, const TickStart& start) noexcept
+inline float PdOscillator::finishOutput (float out, const TickStart& start) noexcept
 {
     if (start.synced)
         out = smoothSyncStep (out, start.jump, start.stepTime, start.dt);
     if (fadeRemaining > 0)
         out = applyRestartFade (out);
-
-    advancePhase();
-
-    const auto result = heldOutput;
-    heldOutput = out;
-    return result;
+    return out;
 }
 
 inline float PdOscillator::tick (bool audible) noexcept
@@ -223,28 +255,8 @@ inline float PdOscillator::tick (bool audible) noexcept
     const auto start = startTick (audible);
     if (! audible)
         return skipTickWave();
-    return finishTick (shapeNow (phase, start.dcw), start);
-}
-
-inline void PdOscillator::tickPair (PdOscillator& left, PdOscillator& right, bool audible, float& outLeft, float& outRight) noexcept
-{
-    const auto pairs = audible && left.wave == right.wave && left.waveGain == right.waveGain && left.pulseWidth == right.pulseWidth
-                       && left.morphAmount == right.morphAmount && left.wave >= 0 && left.wave < numWaveforms
-                       && right.syncSource != &left && left.syncSource != &right;
-    if (! pairs)
-    {
-        outLeft = left.tick (audible);
-        outRight = right.tick (audible);
-        return;
-    }
-
-    // Neither half reads the other channel, so both first halves may run before both second halves.
-    const auto startLeft = left.startTick (true);
-    const auto startRight = right.startTick (true);
-    const auto shaper = laneShapers[left.wave][left.morphAmount <= 0.0f ? 0 : 1];
-    const auto shaped = shaper (left.waveGains, FloatLanes::of (left.phase, right.phase), FloatLanes::of (startLeft.dcw, startRight.dcw),
-                                FloatLanes::of (startLeft.dt, startRight.dt), left.waveGain, left.pulseWidth, left.morphAmount);
-    outLeft = left.finishTick (shaped.lane (0), startLeft);
-    outRight = right.finishTick (shaped.lane (1), startRight);
+    const auto out = finishOutput (shapeNow (phase, start.dcw), start);
+    advancePhase();
+    return handOver (out);
 }
 } // namespace corvane::dsp
