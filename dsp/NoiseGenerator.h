@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 namespace corvane::dsp
 {
@@ -80,17 +79,22 @@ private:
 
         const auto fb0 = _mm_load_ps (pinkFeedback.data()), fb1 = _mm_load_ps (pinkFeedback.data() + 4);
         const auto iw0 = _mm_load_ps (pinkInputWeight.data()), iw1 = _mm_load_ps (pinkInputWeight.data() + 4);
+        struct Poles
+        {
+            __m128 low, high;
+        };
         const auto updatePoles = [&] (NoiseGenerator& g, __m128 input)
         {
             auto* poles = g.pinkPoles.data();
-            const auto low = _mm_add_ps (_mm_mul_ps (fb0, _mm_load_ps (poles)), _mm_mul_ps (iw0, input));
-            const auto high = _mm_add_ps (_mm_mul_ps (fb1, _mm_load_ps (poles + 4)), _mm_mul_ps (iw1, input));
-            _mm_store_ps (poles, low);
-            _mm_store_ps (poles + 4, high);
-            return std::pair<__m128, __m128> { low, high };
+            const Poles updated { _mm_add_ps (_mm_mul_ps (fb0, _mm_load_ps (poles)), _mm_mul_ps (iw0, input)),
+                                  _mm_add_ps (_mm_mul_ps (fb1, _mm_load_ps (poles + 4)), _mm_mul_ps (iw1, input)) };
+            _mm_store_ps (poles, updated.low);
+            _mm_store_ps (poles + 4, updated.high);
+            return updated;
         };
-        const auto [leftLow, leftHigh] = updatePoles (left, _mm_shuffle_ps (w, w, _MM_SHUFFLE (0, 0, 0, 0)));
-        const auto [rightLow, rightHigh] = updatePoles (right, _mm_shuffle_ps (w, w, _MM_SHUFFLE (1, 1, 1, 1)));
+        const auto leftPoles = updatePoles (left, _mm_shuffle_ps (w, w, _MM_SHUFFLE (0, 0, 0, 0)));
+        const auto rightPoles = updatePoles (right, _mm_shuffle_ps (w, w, _MM_SHUFFLE (1, 1, 1, 1)));
+        const auto leftLow = leftPoles.low, leftHigh = leftPoles.high, rightLow = rightPoles.low, rightHigh = rightPoles.high;
 
         // Pole k of both sides side by side, so the sum runs p0 + p1 + ... + p5 in both lanes at once.
         const auto p01 = _mm_unpacklo_ps (leftLow, rightLow);   // l0 r0 l1 r1

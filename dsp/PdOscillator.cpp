@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace corvane::dsp
 {
@@ -260,16 +261,28 @@ inline void PdOscillator::shapeTwice (const Pair& pair, const TickStart (&starts
             values[side][step] = (side == 0 ? pair.left : pair.right)->shapeNow (starts[side][step].phase, starts[side][step].dcw);
 }
 
-template <int numPairs>
+namespace
+{
+/** Calls f with each index 0..n-1 as a compile-time constant: a loop the compiler lays out flat. */
+template <typename F, size_t... index>
+[[gnu::always_inline]] inline void forEachIndex (F&& f, std::index_sequence<index...>) noexcept
+{
+    (f (std::integral_constant<size_t, index> {}), ...);
+}
+} // namespace
+
+template <size_t numPairs>
 void PdOscillator::tickPairsTwice (const Pair (&pairs)[numPairs], float (&out)[numPairs][2][2]) noexcept
 {
     // A synced channel reads whether its partner wrapped in the same step, so the steps keep their order.
     bool inLanes[numPairs];
-    for (int p = 0; p < numPairs; ++p)
+    for (size_t p = 0; p < numPairs; ++p)
         inLanes[p] = pairsInLanes (pairs[p]);
     TickStart starts[numPairs][2][2];
-    for (int step = 0; step < 2; ++step)
-        for (int p = 0; p < numPairs; ++p)
+    const auto pairIndices = std::make_index_sequence<numPairs> {};
+    forEachIndex ([&] (auto step) __attribute__ ((always_inline))
+    {
+        forEachIndex ([&] (auto p) __attribute__ ((always_inline))
         {
             auto& left = *pairs[p].left;
             auto& right = *pairs[p].right;
@@ -295,20 +308,21 @@ void PdOscillator::tickPairsTwice (const Pair (&pairs)[numPairs], float (&out)[n
                     out[p][1][step] = right.tick (pairs[p].audible);
                 }
             }
-        }
+        }, pairIndices);
+    }, std::make_index_sequence<2> {});
 
-    for (int p = 0; p < numPairs; ++p)
-        if (inLanes[p])
+    forEachIndex ([&] (auto p) __attribute__ ((always_inline))
+    {
+        if (! inLanes[p])
+            return;
+        float values[2][2];
+        shapeTwice (pairs[p], starts[p], values);
+        forEachIndex ([&] (auto step) __attribute__ ((always_inline))
         {
-            float values[2][2];
-            shapeTwice (pairs[p], starts[p], values);
-            for (int step = 0; step < 2; ++step)
-                for (int side = 0; side < 2; ++side)
-                {
-                    auto& osc = side == 0 ? *pairs[p].left : *pairs[p].right;
-                    out[p][side][step] = osc.handOver (osc.finishOutput (values[side][step], starts[p][side][step]));
-                }
-        }
+            out[p][0][step] = pairs[p].left->handOver (pairs[p].left->finishOutput (values[0][step], starts[p][0][step]));
+            out[p][1][step] = pairs[p].right->handOver (pairs[p].right->finishOutput (values[1][step], starts[p][1][step]));
+        }, std::make_index_sequence<2> {});
+    }, pairIndices);
 }
 // The voice ticks its two oscillators' pairs; out of line, so the per-sample path stays compact.
 template void PdOscillator::tickPairsTwice<2> (const Pair (&)[2], float (&)[2][2][2]) noexcept;

@@ -64,7 +64,7 @@ struct PdOscillator
         in pair order; the channels' settings must hold over the two steps. Each step's phase, sync and
         DCW work runs in that order; the waves of pairs that pairsInLanes wait and are then evaluated
         for both steps and sides in the four lanes of one vector. Other pairs tick as they go. */
-    template <int numPairs>
+    template <size_t numPairs>
     static void tickPairsTwice (const Pair (&pairs)[numPairs], float (&out)[numPairs][2][2]) noexcept;
     /** The voice hands out the second of two ticks worked out together at its next step. */
     float outputAhead = 0.0f;
