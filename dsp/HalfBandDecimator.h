@@ -9,8 +9,9 @@ namespace corvane::dsp
 {
 /**
     Two-channel 2x down-sampler: the framework's polyphase IIR half-band (its maximum-quality first
-    stage, sample for sample the same arithmetic), with one addition: a chunk whose two channels hold
-    the same samples, from the same state, is filtered once.
+    stage, sample for sample the same arithmetic), both channels and both polyphase paths in the lanes
+    of one vector; without vectors, a chunk whose two channels hold the same samples, from the same
+    state, is filtered once.
 */
 class HalfBandDecimator
 {
@@ -31,6 +32,10 @@ public:
     /** Filters and decimates 2n samples of each of left and right into n samples each of outLeft and outRight. */
     void process (const float* left, const float* right, float* outLeft, float* outRight, int n) noexcept
     {
+       #if JUCE_USE_SSE_INTRINSICS
+        // Four lanes cost no more than two: a mono chunk is not worth looking for.
+        processBoth (left, right, outLeft, outRight, n);
+       #else
         if (channels[1] == channels[0] && std::memcmp (left, right, sizeof (float) * 2 * (size_t) n) == 0)
         {
             processChannel (channels[0], left, outLeft, n);
@@ -38,9 +43,6 @@ public:
             std::memcpy (outRight, outLeft, sizeof (float) * (size_t) n);
             return;
         }
-       #if JUCE_USE_SSE_INTRINSICS
-        processBoth (left, right, outLeft, outRight, n);
-       #else
         processChannel (channels[0], left, outLeft, n);
         processChannel (channels[1], right, outRight, n);
        #endif
@@ -65,48 +67,72 @@ private:
     }
 
    #if JUCE_USE_SSE_INTRINSICS
-    /** Both channels at once, left in the first lane and right in the second: each lane does exactly
-        the arithmetic processChannel does. */
+    /** Both channels and both paths at once: lanes hold left direct, right direct, left delayed and
+        right delayed, each doing exactly the arithmetic processChannel does; a stage one path lacks
+        passes its lanes through unchanged. */
     void processBoth (const float* left, const float* right, float* outLeft, float* outRight, int n) noexcept
     {
-        __m128 v[maxStages], alpha[maxStages];
-        for (int s = 0; s < numStages; ++s)
+        const auto delayedStages = numStages - directStages;
+        const auto stages = juce::jmax (directStages, delayedStages);
+        __m128 v[maxStages], alpha[maxStages], active[maxStages];
+        for (int s = 0; s < stages; ++s)
         {
-            v[s] = _mm_setr_ps (channels[0].state[(size_t) s], channels[1].state[(size_t) s], 0.0f, 0.0f);
-            alpha[s] = _mm_set1_ps (coefficients[(size_t) s]);
+            const auto direct = s < directStages, delayed = s < delayedStages;
+            const auto d = (size_t) (directStages + s);
+            v[s] = _mm_setr_ps (direct ? channels[0].state[(size_t) s] : 0.0f, direct ? channels[1].state[(size_t) s] : 0.0f,
+                                delayed ? channels[0].state[d] : 0.0f, delayed ? channels[1].state[d] : 0.0f);
+            alpha[s] = _mm_setr_ps (direct ? coefficients[(size_t) s] : 0.0f, direct ? coefficients[(size_t) s] : 0.0f,
+                                    delayed ? coefficients[d] : 0.0f, delayed ? coefficients[d] : 0.0f);
+            active[s] = _mm_castsi128_ps (_mm_setr_epi32 (direct ? -1 : 0, direct ? -1 : 0, delayed ? -1 : 0, delayed ? -1 : 0));
         }
-        auto delay = _mm_setr_ps (channels[0].delay, channels[1].delay, 0.0f, 0.0f);
+        const auto fullStages = juce::jmin (directStages, delayedStages);
+        // Lanes 2 and 3 hold the delayed path's last output: the next output adds it to the direct one.
+        auto paths = _mm_setr_ps (0.0f, 0.0f, channels[0].delay, channels[1].delay);
         const auto half = _mm_set1_ps (0.5f);
-        const auto runStages = [&] (__m128 input, int from, int to)
+        for (int i = 0; i < n; ++i)
         {
-            for (int s = from; s < to; ++s)
+            // left[2i], right[2i], left[2i + 1], right[2i + 1]
+            const auto pairLeft = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (left + 2 * i)));
+            const auto pairRight = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (right + 2 * i)));
+            auto input = _mm_unpacklo_ps (pairLeft, pairRight);
+            for (int s = 0; s < fullStages; ++s)
             {
                 const auto output = _mm_add_ps (_mm_mul_ps (alpha[s], input), v[s]);
                 v[s] = _mm_sub_ps (input, _mm_mul_ps (alpha[s], output));
                 input = output;
             }
-            return input;
-        };
-        for (int i = 0; i < n; ++i)
-        {
-            const auto directOut = runStages (_mm_setr_ps (left[2 * i], right[2 * i], 0.0f, 0.0f), 0, directStages);
-            alignas (16) float both[4];
-            _mm_store_ps (both, _mm_mul_ps (_mm_add_ps (delay, directOut), half));
-            outLeft[i] = both[0];
-            outRight[i] = both[1];
-            delay = runStages (_mm_setr_ps (left[2 * i + 1], right[2 * i + 1], 0.0f, 0.0f), directStages, numStages);
+            for (int s = fullStages; s < stages; ++s)
+            {
+                const auto output = _mm_add_ps (_mm_mul_ps (alpha[s], input), v[s]);
+                const auto next = _mm_sub_ps (input, _mm_mul_ps (alpha[s], output));
+                v[s] = _mm_or_ps (_mm_and_ps (active[s], next), _mm_andnot_ps (active[s], v[s]));
+                input = _mm_or_ps (_mm_and_ps (active[s], output), _mm_andnot_ps (active[s], input));
+            }
+            // (delay + directOut) * 0.5 in lanes 0 and 1, with the delay the last sample's delayed output.
+            const auto out = _mm_mul_ps (_mm_add_ps (_mm_movehl_ps (paths, paths), input), half);
+            outLeft[i] = _mm_cvtss_f32 (out);
+            outRight[i] = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+            paths = input;
         }
 
         alignas (16) float lanes[4];
-        for (int s = 0; s < numStages; ++s)
+        for (int s = 0; s < stages; ++s)
         {
             _mm_store_ps (lanes, v[s]);
-            channels[0].state[(size_t) s] = lanes[0];
-            channels[1].state[(size_t) s] = lanes[1];
+            if (s < directStages)
+            {
+                channels[0].state[(size_t) s] = lanes[0];
+                channels[1].state[(size_t) s] = lanes[1];
+            }
+            if (s < delayedStages)
+            {
+                channels[0].state[(size_t) (directStages + s)] = lanes[2];
+                channels[1].state[(size_t) (directStages + s)] = lanes[3];
+            }
         }
-        _mm_store_ps (lanes, delay);
-        channels[0].delay = lanes[0];
-        channels[1].delay = lanes[1];
+        _mm_store_ps (lanes, paths);
+        channels[0].delay = lanes[2];
+        channels[1].delay = lanes[3];
         for (auto& channel : channels)
             for (int s = 0; s < numStages; ++s)
                 juce::dsp::util::snapToZero (channel.state[(size_t) s]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace corvane::dsp
 {
@@ -13,11 +14,12 @@ constexpr float restartFadeSeconds = 0.005f;
 float wrapUnit (float v) noexcept { return v - std::floor (v); }
 
 /** Moves the half-cycle point of a phase to the pulse width. */
-float warpToWidth (float atPhase, float width) noexcept
+template <typename T>
+T warpToWidth (T atPhase, float width) noexcept
 {
     if (width == 0.5f)
         return atPhase;
-    return atPhase < width ? atPhase * 0.5f / width : (atPhase - width) * 0.5f / (1.0f - width) + 0.5f;
+    return select (atPhase < T (width), atPhase * 0.5f / width, (atPhase - width) * 0.5f / (1.0f - width) + 0.5f);
 }
 
 /** Each wave morphs towards the next one; respulse, the last, towards saw. */
@@ -44,6 +46,19 @@ float polyBlep (float t, float dt) noexcept
     return 0.0f;
 }
 
+FloatLanes polyBlep (FloatLanes t, FloatLanes dt) noexcept
+{
+    // Most samples lie clear of both edges in every lane: their residual is 0 without working it out.
+    const auto zero = FloatLanes (0.0f);
+    if (! anyLane ((t < dt) | (t > 1.0f - dt)))
+        return zero;
+    const auto u = t / dt;
+    const auto v = (t - 1.0f) / dt;
+    const auto justAfter = 2.0f * u - u * u - 1.0f;
+    const auto justBefore = v * v + 2.0f * v + 1.0f;
+    return select (dt <= zero, zero, select (t < dt, justAfter, select (t > 1.0f - dt, justBefore, zero)));
+}
+
 void PdOscillator::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
@@ -60,6 +75,7 @@ void PdOscillator::reset() noexcept
     wrapped = false;
     wrapFraction = heldOutput = lastDcw = 0.0f;
     heldSkipped = false;
+    hasOutputAhead = false;
     fadeRemaining = 0;
     fadePhase = fadeDcw = fadeIncrement = 0.0f;
     // The per-sample settings go back to a new channel's too: a restart fades from them.
@@ -81,40 +97,39 @@ void PdOscillator::restartAt (float newPhase) noexcept
     phase = wrapUnit (newPhase);
 }
 
-float PdOscillator::pulseValue (float atPhase, float width, float gain, int blepMode) const noexcept
+template <typename T>
+T PdOscillator::pulseIn (T atPhase, T dt, float width, float gain, int blepMode) noexcept
 {
-    const auto naive = atPhase < width ? 1.0f : -1.0f;
+    const auto naive = select (atPhase < T (width), T (1.0f), T (-1.0f));
     if (blepMode != 1)
         return naive * gain;
 
     // Rising edge at phase 0, falling edge at the width; each is a step of 2, smoothed by one residual.
     // The -(1 - 2 width) term is the wave's own DC offset, which the voice's DC blockers remove.
-    const auto dt = std::abs (increment);
     auto fallPhase = atPhase - width;
-    if (fallPhase < 0.0f)
-        fallPhase += 1.0f;
+    fallPhase = select (fallPhase < T (0.0f), fallPhase + 1.0f, fallPhase);
     return (naive - (1.0f - 2.0f * width) + polyBlep (atPhase, dt) - polyBlep (fallPhase, dt)) * gain;
 }
 
 float PdOscillator::waveValue (int waveIndex, float atPhase, float dcw, float width, float gain, int blepMode) const noexcept
 {
     if (waveIndex == pwmWave)
-        return pulseValue (atPhase, width, gain, blepMode);
+        return pulseIn (atPhase, std::abs (increment), width, gain, blepMode);
     return pdWaveSample (waveIndex, warpToWidth (atPhase, width), dcw, engineResonance) * gain;
 }
 
-template <Waveform waveShape, bool morphs>
-float PdOscillator::shapeOf (const PdOscillator& osc, int, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept
+template <Waveform waveShape, bool morphs, typename T>
+T PdOscillator::shapeFromTerms (const PdWaveTermsOf<T>& terms, const float* gains, T atPhase, T dcw, T dt, float gain, float width, float morph, int blepMode) noexcept
 {
     if constexpr (waveShape == Waveform::pwm)
     {
-        return osc.pulseValue (atPhase, width, gain, blepMode);
+        return pulseIn (atPhase, dt, width, gain, blepMode);
     }
     else
     {
         // Both waves of a morph read the same warped phase, and the same resonance where they agree.
         const auto warped = warpToWidth (atPhase, width);
-        const auto a = pdWaveValue<waveShape> (osc.termsOf<waveShape> (dcw), warped) * gain;
+        const auto a = pdWaveValue<waveShape> (terms, warped) * gain;
         if constexpr (! morphs)
         {
             return a;
@@ -122,15 +137,31 @@ float PdOscillator::shapeOf (const PdOscillator& osc, int, float atPhase, float 
         else
         {
             constexpr auto next = morphTarget (waveShape);
-            const auto nextGain = osc.waveGains[(int) next];
-            float b;
+            const auto nextGain = gains[(int) next];
+            T b;
             if constexpr (next == Waveform::pwm)
-                b = osc.pulseValue (atPhase, width, nextGain, blepMode);
+                b = pulseIn (atPhase, dt, width, nextGain, blepMode);
             else
                 b = pdWaveValue<next> (pdWaveTerms<next> (dcw, engineResonance), warped) * nextGain;
             return a + (b - a) * morph;
         }
     }
+}
+
+template <Waveform waveShape, bool morphs>
+float PdOscillator::shapeOf (const PdOscillator& osc, int, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept
+{
+    const auto dt = std::abs (osc.increment);
+    if constexpr (waveShape == Waveform::pwm)
+        return shapeFromTerms<waveShape, morphs> (PdWaveTerms {}, osc.waveGains, atPhase, dcw, dt, gain, width, morph, blepMode);
+    else
+        return shapeFromTerms<waveShape, morphs> (osc.termsOf<waveShape> (dcw), osc.waveGains, atPhase, dcw, dt, gain, width, morph, blepMode);
+}
+
+template <Waveform waveShape, bool morphs>
+FloatLanes PdOscillator::shapeLanesOf (const float* gains, FloatLanes atPhase, FloatLanes dcw, FloatLanes dt, float gain, float width, float morph) noexcept
+{
+    return shapeFromTerms<waveShape, morphs> (pdWaveTerms<waveShape> (dcw, engineResonance), gains, atPhase, dcw, dt, gain, width, morph, 1);
 }
 
 float PdOscillator::shapeOfUnknownWave (const PdOscillator& osc, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept
@@ -144,18 +175,22 @@ float PdOscillator::shapeOfUnknownWave (const PdOscillator& osc, int waveIndex, 
     return a + (b - a) * morph;
 }
 
-const PdOscillator::Shaper PdOscillator::shapers[numWaveforms][2] = {
-    { &shapeOf<Waveform::saw, false>, &shapeOf<Waveform::saw, true> },
-    { &shapeOf<Waveform::square, false>, &shapeOf<Waveform::square, true> },
-    { &shapeOf<Waveform::pulse, false>, &shapeOf<Waveform::pulse, true> },
-    { &shapeOf<Waveform::sinepulse, false>, &shapeOf<Waveform::sinepulse, true> },
-    { &shapeOf<Waveform::halfsine, false>, &shapeOf<Waveform::halfsine, true> },
-    { &shapeOf<Waveform::ressaw, false>, &shapeOf<Waveform::ressaw, true> },
-    { &shapeOf<Waveform::restriangle, false>, &shapeOf<Waveform::restriangle, true> },
-    { &shapeOf<Waveform::restrapezoid, false>, &shapeOf<Waveform::restrapezoid, true> },
-    { &shapeOf<Waveform::pwm, false>, &shapeOf<Waveform::pwm, false> },
-    { &shapeOf<Waveform::respulse, false>, &shapeOf<Waveform::respulse, true> },
-};
+#define CORVANE_SHAPER_TABLE(shaper)                                                   \
+    {                                                                                  \
+        { &shaper<Waveform::saw, false>, &shaper<Waveform::saw, true> },               \
+        { &shaper<Waveform::square, false>, &shaper<Waveform::square, true> },         \
+        { &shaper<Waveform::pulse, false>, &shaper<Waveform::pulse, true> },           \
+        { &shaper<Waveform::sinepulse, false>, &shaper<Waveform::sinepulse, true> },   \
+        { &shaper<Waveform::halfsine, false>, &shaper<Waveform::halfsine, true> },     \
+        { &shaper<Waveform::ressaw, false>, &shaper<Waveform::ressaw, true> },         \
+        { &shaper<Waveform::restriangle, false>, &shaper<Waveform::restriangle, true> }, \
+        { &shaper<Waveform::restrapezoid, false>, &shaper<Waveform::restrapezoid, true> }, \
+        { &shaper<Waveform::pwm, false>, &shaper<Waveform::pwm, false> },              \
+        { &shaper<Waveform::respulse, false>, &shaper<Waveform::respulse, true> },     \
+    }
+const PdOscillator::Shaper PdOscillator::shapers[numWaveforms][2] = CORVANE_SHAPER_TABLE (shapeOf);
+const PdOscillator::LaneShaper PdOscillator::laneShapers[numWaveforms][2] = CORVANE_SHAPER_TABLE (shapeLanesOf);
+#undef CORVANE_SHAPER_TABLE
 
 float PdOscillator::shape (float atPhase, float dcw, const WaveSettings& settings, int blepMode) const noexcept
 {
@@ -197,6 +232,109 @@ void PdOscillator::evaluateSkippedSample() noexcept
 {
     heldOutput = shapeNow (skippedPhase, lastDcw);
     heldSkipped = false;
+}
+
+bool PdOscillator::shapeLanes (FloatLanes phases, FloatLanes dcws, FloatLanes dts, FloatLanes& out) const noexcept
+{
+    if (wave < 0 || wave >= numWaveforms)
+        return false;
+    out = laneShapers[wave][morphAmount <= 0.0f ? 0 : 1] (waveGains, phases, dcws, dts, waveGain, pulseWidth, morphAmount);
+    return true;
+}
+
+inline void PdOscillator::shapeTwice (const Pair& pair, const TickStart (&starts)[2][2], float (&values)[2][2]) noexcept
+{
+    const auto& l = starts[0];
+    const auto& r = starts[1];
+    FloatLanes shaped;
+    if (pair.left->shapeLanes (FloatLanes::of (l[0].phase, r[0].phase, l[1].phase, r[1].phase), FloatLanes::of (l[0].dcw, r[0].dcw, l[1].dcw, r[1].dcw),
+                               FloatLanes::of (l[0].dt, r[0].dt, l[1].dt, r[1].dt), shaped))
+    {
+        values[0][0] = shaped.lane (0);
+        values[1][0] = shaped.lane (1);
+        values[0][1] = shaped.lane (2);
+        values[1][1] = shaped.lane (3);
+        return;
+    }
+    for (int side = 0; side < 2; ++side)
+        for (int step = 0; step < 2; ++step)
+            values[side][step] = (side == 0 ? pair.left : pair.right)->shapeNow (starts[side][step].phase, starts[side][step].dcw);
+}
+
+namespace
+{
+/** Calls f with each index 0..n-1 as a compile-time constant: a loop the compiler lays out flat. */
+template <typename F, size_t... index>
+[[gnu::always_inline]] inline void forEachIndex (F&& f, std::index_sequence<index...>) noexcept
+{
+    (f (std::integral_constant<size_t, index> {}), ...);
+}
+} // namespace
+
+template <size_t numPairs>
+void PdOscillator::tickPairsTwice (const Pair (&pairs)[numPairs], float (&out)[numPairs][2][2]) noexcept
+{
+    // A synced channel reads whether its partner wrapped in the same step, so the steps keep their order.
+    bool inLanes[numPairs];
+    for (size_t p = 0; p < numPairs; ++p)
+        inLanes[p] = pairsInLanes (pairs[p]);
+    TickStart starts[numPairs][2][2];
+    const auto pairIndices = std::make_index_sequence<numPairs> {};
+    forEachIndex ([&] (auto step) __attribute__ ((always_inline))
+    {
+        forEachIndex ([&] (auto p) __attribute__ ((always_inline))
+        {
+            auto& left = *pairs[p].left;
+            auto& right = *pairs[p].right;
+            if (inLanes[p])
+            {
+                // None of the phase, sync and DCW work needs a wave value: the waves can wait.
+                starts[p][0][step] = left.startTick (true);
+                left.advancePhase();
+                starts[p][1][step] = right.startTick (true);
+                right.advancePhase();
+            }
+            else
+            {
+                out[p][0][step] = left.tick (pairs[p].audible);
+                if (pairs[p].rightCopiesLeft)
+                {
+                    right.wrapped = left.wrapped; // its sync partner still reads when it wrapped
+                    right.wrapFraction = left.wrapFraction;
+                    out[p][1][step] = out[p][0][step];
+                }
+                else
+                {
+                    out[p][1][step] = right.tick (pairs[p].audible);
+                }
+            }
+        }, pairIndices);
+    }, std::make_index_sequence<2> {});
+
+    forEachIndex ([&] (auto p) __attribute__ ((always_inline))
+    {
+        if (! inLanes[p])
+            return;
+        float values[2][2];
+        shapeTwice (pairs[p], starts[p], values);
+        forEachIndex ([&] (auto step) __attribute__ ((always_inline))
+        {
+            out[p][0][step] = pairs[p].left->handOver (pairs[p].left->finishOutput (values[0][step], starts[p][0][step]));
+            out[p][1][step] = pairs[p].right->handOver (pairs[p].right->finishOutput (values[1][step], starts[p][1][step]));
+        }, std::make_index_sequence<2> {});
+    }, pairIndices);
+}
+// The voice ticks its two oscillators' pairs; out of line, so the per-sample path stays compact.
+template void PdOscillator::tickPairsTwice<2> (const Pair (&)[2], float (&)[2][2][2]) noexcept;
+
+float PdOscillator::skipTickWave() noexcept
+{
+    heldSkipped = true;
+    skippedPhase = phase;
+    if (fadeRemaining > 0)
+        skipFadeStep();
+    advancePhase();
+    return handOver (0.0f);
 }
 
 void PdOscillator::skipFadeStep() noexcept

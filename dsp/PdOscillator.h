@@ -14,6 +14,8 @@ namespace corvane::dsp
     discontinuity (t < dt), 0..1 just before it (t > 1 - dt), 0 elsewhere and when dt <= 0. A step of
     height h is smoothed by adding h / 2 times this residual. */
 float polyBlep (float t, float dt) noexcept;
+/** polyBlep in each lane, every case worked out and the lane's own chosen. */
+FloatLanes polyBlep (FloatLanes t, FloatLanes dt) noexcept;
 
 /** One channel of a phase-distortion oscillator at the oversampled rate: phase accumulator, its own
     DCW envelope, hard sync with band-limited correction, morph towards the next wave, pulse-width
@@ -41,6 +43,33 @@ struct PdOscillator
     /** One output sample. When audible is false the wave is not evaluated (the caller multiplies the
         output by 0) but phase, envelope, sync and fades advance exactly as they would. */
     [[gnu::always_inline]] inline float tick (bool audible = true) noexcept;
+    /** One channel pair of tickPairsTwice: a right channel that copies its left one gives the left's
+        outputs and takes up its wrap, as the voice's mirrored channels do. */
+    struct Pair
+    {
+        PdOscillator* left;
+        PdOscillator* right;
+        bool rightCopiesLeft;
+        bool audible;
+    };
+    /** Whether tickPairsTwice gains by deferring a pair's waves: its two sides play, apart, alike. */
+    static bool pairsInLanes (const Pair& pair) noexcept
+    {
+        const auto& l = *pair.left;
+        const auto& r = *pair.right;
+        return pair.audible && ! pair.rightCopiesLeft && l.wave == r.wave && l.waveGain == r.waveGain && l.pulseWidth == r.pulseWidth
+               && l.morphAmount == r.morphAmount;
+    }
+    /** Two ticks of every channel of the pairs, out[pair][side][step], with the outputs of single ticks
+        in pair order; the channels' settings must hold over the two steps. Each step's phase, sync and
+        DCW work runs in that order; the waves of pairs that pairsInLanes wait and are then evaluated
+        for both steps and sides in the four lanes of one vector. Other pairs tick as they go. */
+    template <size_t numPairs>
+    static void tickPairsTwice (const Pair (&pairs)[numPairs], float (&out)[numPairs][2][2]) noexcept;
+    /** The voice hands out the second of two ticks worked out together at its next step. */
+    float outputAhead = 0.0f;
+    bool hasOutputAhead = false;
+
     /** n ticks into out, for a channel whose settings hold over them and that is not synced. */
     void render (float* out, int n, bool audible) noexcept
     {
@@ -98,6 +127,16 @@ private:
         per wave. The wave index only matters to the unknown-wave fallback. */
     using Shaper = float (*) (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
     static const Shaper shapers[numWaveforms][2]; // [wave][morphs]
+    /** The same over lanes of phase, DCW and |increment|, pulse edges band-limited. */
+    using LaneShaper = FloatLanes (*) (const float* gains, FloatLanes atPhase, FloatLanes dcw, FloatLanes dt, float gain, float width, float morph) noexcept;
+    static const LaneShaper laneShapers[numWaveforms][2];
+    template <Waveform waveShape, bool morphs>
+    static FloatLanes shapeLanesOf (const float* gains, FloatLanes atPhase, FloatLanes dcw, FloatLanes dt, float gain, float width, float morph) noexcept;
+    /** The shape of one wave, alone or morphing, over T (float or FloatLanes), from the wave's terms. */
+    template <Waveform waveShape, bool morphs, typename T>
+    static T shapeFromTerms (const PdWaveTermsOf<T>& terms, const float* gains, T atPhase, T dcw, T dt, float gain, float width, float morph, int blepMode) noexcept;
+    template <typename T>
+    static T pulseIn (T atPhase, T dt, float width, float gain, int blepMode) noexcept;
     static Shaper shaperFor (int waveIndex, float morph) noexcept
     {
         if (waveIndex < 0 || waveIndex >= numWaveforms)
@@ -107,7 +146,6 @@ private:
     template <Waveform waveShape, bool morphs>
     static float shapeOf (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
     static float shapeOfUnknownWave (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
-    float pulseValue (float atPhase, float width, float gain, int blepMode) const noexcept;
     /** A wave's terms at a DCW. The bent and held waves divide to get theirs: those are kept for the DCW
         they were last asked for, which holds for long stretches. */
     template <Waveform waveShape>
@@ -138,10 +176,34 @@ private:
     /** Adds each side's half of the residual of a sync step of height jump; returns the new sample. */
     float smoothSyncStep (float out, float jump, float stepTime, float dt) noexcept;
     float applyRestartFade (float out) noexcept;
+    /** A tick's first part, up to the wave: the held sample, increment, sync, DCW, and the phase the
+        wave is read at. Then the output (finishOutput) and the phase's step (advancePhase), in either
+        order, and the output held back a sample (handOver). */
+    struct TickStart
+    {
+        float dt, dcw, jump, stepTime, phase;
+        bool synced;
+    };
+    [[gnu::always_inline]] inline TickStart startTick (bool audible) noexcept;
+    /** An audible tick's output from its wave value: sync smoothing and restart fade. */
+    [[gnu::always_inline]] inline float finishOutput (float out, const TickStart& start) noexcept;
+    /** Holds a tick's output back a sample: returns the one held so far. */
+    float handOver (float out) noexcept
+    {
+        const auto result = heldOutput;
+        heldOutput = out;
+        return result;
+    }
+    /** What skipping the wave leaves in place of the wave and finishOutput. */
+    float skipTickWave() noexcept;
+    /** The waves of channels with this one's settings at up to four points, in lanes; false for an unknown wave. */
+    bool shapeLanes (FloatLanes phases, FloatLanes dcws, FloatLanes dts, FloatLanes& out) const noexcept;
     void evaluateSkippedSample() noexcept;
     void skipFadeStep() noexcept;
     void advancePhase() noexcept;
     void wrapPhase (float previous) noexcept;
+    /** The wave values of both ticks of a pair's audible channels, values[side][step]. */
+    [[gnu::always_inline]] static inline void shapeTwice (const Pair& pair, const TickStart (&starts)[2][2], float (&values)[2][2]) noexcept;
 };
 
 // Inline: the voice ticks four channels per oversampled sample; the rare paths stay out of line.
@@ -156,46 +218,45 @@ inline void PdOscillator::advancePhase() noexcept
         wrapFraction = 0.0f;
 }
 
-inline float PdOscillator::tick (bool audible) noexcept
+inline PdOscillator::TickStart PdOscillator::startTick (bool audible) noexcept
 {
     // The held sample is returned now: when its tick skipped the wave, evaluate it after all.
     if (audible && heldSkipped)
         evaluateSkippedSample();
 
     increment = frequencyHz * inverseSampleRate;
-    const auto dt = std::abs (increment);
+    TickStart start;
+    start.dt = std::abs (increment);
 
-    float jump = 0.0f, stepTime = 0.0f;
-    const auto synced = syncEnabled && syncSource != nullptr && syncSource->wrapped;
-    if (synced)
-        syncToSource (jump, stepTime);
+    start.jump = start.stepTime = 0.0f;
+    start.synced = syncEnabled && syncSource != nullptr && syncSource->wrapped;
+    if (start.synced)
+        syncToSource (start.jump, start.stepTime);
 
     // High notes lose their distortion, which would only alias.
     const auto envelope = dcwEnvelope.getNextSample() * dcwDepth;
-    const auto dcw = std::min (std::clamp (1.0f - 60.0f * dt, 0.0f, 1.0f), std::clamp (envelope, 0.0f, 1.0f));
-    lastDcw = dcw;
+    start.dcw = std::min (std::clamp (1.0f - 60.0f * start.dt, 0.0f, 1.0f), std::clamp (envelope, 0.0f, 1.0f));
+    lastDcw = start.dcw;
+    start.phase = phase;
+    return start;
+}
 
-    auto out = 0.0f;
-    if (audible)
-    {
-        out = shapeNow (phase, dcw);
-        if (synced)
-            out = smoothSyncStep (out, jump, stepTime, dt);
-        if (fadeRemaining > 0)
-            out = applyRestartFade (out);
-    }
-    else
-    {
-        heldSkipped = true;
-        skippedPhase = phase;
-        if (fadeRemaining > 0)
-            skipFadeStep();
-    }
+inline float PdOscillator::finishOutput (float out, const TickStart& start) noexcept
+{
+    if (start.synced)
+        out = smoothSyncStep (out, start.jump, start.stepTime, start.dt);
+    if (fadeRemaining > 0)
+        out = applyRestartFade (out);
+    return out;
+}
 
+inline float PdOscillator::tick (bool audible) noexcept
+{
+    const auto start = startTick (audible);
+    if (! audible)
+        return skipTickWave();
+    const auto out = finishOutput (shapeNow (phase, start.dcw), start);
     advancePhase();
-
-    const auto result = heldOutput;
-    heldOutput = out;
-    return result;
+    return handOver (out);
 }
 } // namespace corvane::dsp

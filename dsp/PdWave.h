@@ -9,89 +9,105 @@
 
 namespace corvane::dsp
 {
-/** What a wave's shape takes from DCW (and resonance); which fields a wave reads is up to the wave. */
-struct PdWaveTerms
+/** What a wave's shape takes from DCW (and resonance); which fields a wave reads is up to the wave.
+    T is float, or FloatLanes for several samples at once. */
+template <typename T>
+struct PdWaveTermsOf
 {
-    float split = 0.5f;      // phase where a bent wave reaches its half cycle (halfsine's early return)
-    float earlySlope = 0.0f; // saw, sinepulse: how much faster the phase runs before the split; square, pulse: the hold
-    float lateSlope = 0.0f;  // saw, sinepulse: how much slower it runs after the split
-    float windows = 1.0f;    // resonant waves: cycles of the resonance per period
+    T split = 0.5f;      // phase where a bent wave reaches its half cycle (halfsine's early return)
+    T earlySlope = 0.0f; // saw, sinepulse: how much faster the phase runs before the split; square, pulse: the hold
+    T lateSlope = 0.0f;  // saw, sinepulse: how much slower it runs after the split
+    T windows = 1.0f;    // resonant waves: cycles of the resonance per period
 };
+using PdWaveTerms = PdWaveTermsOf<float>;
 
 namespace detail
 {
     // Angles are handed to the cosine in cycles: cosineOfCycles (phi) is cos (2 pi phi).
-    inline float frac (float v) noexcept { return v - std::floor (v); }
+    template <typename T>
+    T frac (T v) noexcept { return v - floorOf (v); }
 
     /** Bends [0, p] onto [0, 0.5] and [p, 1] onto [0.5, 1]; the two lines cross at x = p. */
-    inline PdWaveTerms bendTerms (float p) noexcept
+    template <typename T>
+    PdWaveTermsOf<T> bendTerms (T p) noexcept
     {
-        PdWaveTerms t;
+        PdWaveTermsOf<T> t;
         t.split = p;
         t.lateSlope = (0.5f - p) / (1.0f - p);
         t.earlySlope = (0.5f - p) / p;
         return t;
     }
 
-    inline float bendAtSplit (float x, const PdWaveTerms& t) noexcept
+    template <typename T>
+    T bendAtSplit (T x, const PdWaveTermsOf<T>& t) noexcept
     {
-        return x + std::min (t.lateSlope * (1.0f - x), t.earlySlope * x);
+        return x + minOf (t.lateSlope * (1.0f - x), t.earlySlope * x);
     }
 
     /** The hold of square and pulse: h / (1 - h) for a hold share h below 1. */
-    inline PdWaveTerms holdTerms (float h) noexcept
+    template <typename T>
+    PdWaveTermsOf<T> holdTerms (T h) noexcept
     {
-        PdWaveTerms t;
+        PdWaveTermsOf<T> t;
         t.earlySlope = h / (1.0f - h);
         return t;
     }
 
-    inline float sawWave (float x, const PdWaveTerms& t) noexcept { return cosineOfCycles (bendAtSplit (x, t)); }
+    template <typename T>
+    T sawWave (T x, const PdWaveTermsOf<T>& t) noexcept { return cosineOfCycles (bendAtSplit (x, t)); }
 
-    inline float squareWave (float x, const PdWaveTerms& t) noexcept
+    template <typename T>
+    T squareWave (T x, const PdWaveTermsOf<T>& t) noexcept
     {
         const auto f = frac (2.0f * x + 1.0f);
-        const auto phi = f - std::min (t.earlySlope * (1.0f - f), f) + (x >= 0.5f ? 1.0f : 0.0f);
+        const auto phi = f - minOf (t.earlySlope * (1.0f - f), f) + select (x >= T (0.5f), T (1.0f), T (0.0f));
         return cosineOfCycles (0.5f * phi);
     }
 
-    inline float pulseWave (float x, const PdWaveTerms& t) noexcept
+    template <typename T>
+    T pulseWave (T x, const PdWaveTermsOf<T>& t) noexcept
     {
-        return cosineOfCycles (x - std::min (t.earlySlope * (1.0f - x), x));
+        return cosineOfCycles (x - minOf (t.earlySlope * (1.0f - x), x));
     }
 
-    inline float sinepulseWave (float x, const PdWaveTerms& t) noexcept { return cosineOfCycles (2.0f * bendAtSplit (x, t)); }
+    template <typename T>
+    T sinepulseWave (T x, const PdWaveTermsOf<T>& t) noexcept { return cosineOfCycles (2.0f * bendAtSplit (x, t)); }
 
-    inline float halfsineWave (float x, const PdWaveTerms& t) noexcept
+    template <typename T>
+    T halfsineWave (T x, const PdWaveTermsOf<T>& t) noexcept
     {
-        if (x < 0.5f)
-            return cosineOfCycles (x);
-        return cosineOfCycles (std::min ((x - 0.5f) * 0.5f / t.split + 0.5f, 1.0f));
+        // The first half is the plain cosine; the second runs to the cycle's end from the split on.
+        return cosineOfCycles (select (x < T (0.5f), x, minOf ((x - 0.5f) * 0.5f / t.split + 0.5f, T (1.0f))));
     }
 
     // The position inside the current window, frac(windows x), needs no separate step: the cosine
     // reduces its argument to the nearest whole cycle exactly, so it gives the same value.
-    inline float resonantCycle (float x, const PdWaveTerms& t) noexcept { return t.windows * x; }
+    template <typename T>
+    T resonantCycle (T x, const PdWaveTermsOf<T>& t) noexcept { return t.windows * x; }
 
-    inline float ressawWave (float x, const PdWaveTerms& t) noexcept
+    template <typename T>
+    T ressawWave (T x, const PdWaveTermsOf<T>& t) noexcept
     {
         return 1.0f - (0.5f - 0.5f * cosineOfCycles (resonantCycle (x, t))) * 2.0f * (1.0f - x);
     }
 
-    inline float restriangleWave (float x, const PdWaveTerms& t) noexcept
+    template <typename T>
+    T restriangleWave (T x, const PdWaveTermsOf<T>& t) noexcept
     {
-        const auto ramp = x < 0.5f ? 2.0f * x : 2.0f - 2.0f * x;
+        const auto ramp = select (x < T (0.5f), 2.0f * x, 2.0f - 2.0f * x);
         return ramp * (0.5f * cosineOfCycles (resonantCycle (x, t)) + 0.5f) * 2.0f - 1.0f;
     }
 
-    inline float restrapezoidWave (float x, const PdWaveTerms& t) noexcept
+    template <typename T>
+    T restrapezoidWave (T x, const PdWaveTermsOf<T>& t) noexcept
     {
-        return sineOfCycles (resonantCycle (x, t)) * std::min (2.0f * (1.0f - x), 1.0f);
+        return sineOfCycles (resonantCycle (x, t)) * minOf (2.0f * (1.0f - x), T (1.0f));
     }
 
-    inline float respulseWave (float x, const PdWaveTerms& t) noexcept
+    template <typename T>
+    T respulseWave (T x, const PdWaveTermsOf<T>& t) noexcept
     {
-        return cosineOfCycles (resonantCycle (x, t)) * (x < 0.5f ? 1.0f - 2.0f * x : (x - 0.5f) * 2.0f);
+        return cosineOfCycles (resonantCycle (x, t)) * select (x < T (0.5f), 1.0f - 2.0f * x, (x - 0.5f) * 2.0f);
     }
 
     constexpr bool isResonant (Waveform w) noexcept
@@ -126,28 +142,28 @@ Result visitWave (int wave, Result fallback, Visit&& visit)
 
 /** The terms of one wave at one DCW (clamped to 0..1) and resonance (the top frequency ratio of the
     resonant waves). They depend on DCW alone, so a morph's two waves can share them where they agree. */
-template <Waveform wave>
-PdWaveTerms pdWaveTerms (float dcw, float resonance) noexcept
+template <Waveform wave, typename T = float>
+PdWaveTermsOf<T> pdWaveTerms (T dcw, float resonance) noexcept
 {
-    const auto d = std::clamp (dcw, 0.0f, 1.0f);
+    const auto d = clampOf (dcw, T (0.0f), T (1.0f));
     if constexpr (wave == Waveform::saw)
-        return detail::bendTerms (std::clamp (0.5f - 0.5f * d, 0.01f, 0.5f));
+        return detail::bendTerms (clampOf (0.5f - 0.5f * d, T (0.01f), T (0.5f)));
     else if constexpr (wave == Waveform::square)
-        return detail::holdTerms (std::clamp (std::sqrt (std::sqrt (d)), 0.0f, 0.999f)); // d to the power 0.25
+        return detail::holdTerms (clampOf (sqrtOf (sqrtOf (d)), T (0.0f), T (0.999f))); // d to the power 0.25
     else if constexpr (wave == Waveform::pulse)
-        return detail::holdTerms (std::clamp (d, 0.0f, 0.99f));
+        return detail::holdTerms (clampOf (d, T (0.0f), T (0.99f)));
     else if constexpr (wave == Waveform::sinepulse)
-        return detail::bendTerms (std::clamp (0.5f - 0.49f * d, 0.01f, 0.5f));
+        return detail::bendTerms (clampOf (0.5f - 0.49f * d, T (0.01f), T (0.5f)));
     else if constexpr (wave == Waveform::halfsine)
     {
-        PdWaveTerms t;
-        t.split = std::clamp (0.5f - 0.5f * d, 0.01f, 0.5f);
+        PdWaveTermsOf<T> t;
+        t.split = clampOf (0.5f - 0.5f * d, T (0.01f), T (0.5f));
         return t;
     }
     else if constexpr (detail::isResonant (wave))
     {
-        PdWaveTerms t;
-        t.windows = std::max (1.0f, (resonance - 1.0f) * d + 1.0f);
+        PdWaveTermsOf<T> t;
+        t.windows = maxOf (T (1.0f), (resonance - 1.0f) * d + 1.0f);
         return t;
     }
     else
@@ -157,8 +173,8 @@ PdWaveTerms pdWaveTerms (float dcw, float resonance) noexcept
 }
 
 /** One sample of the wave at phase 0..1 (1 accepted), from its terms. */
-template <Waveform wave>
-float pdWaveValue (const PdWaveTerms& t, float x) noexcept
+template <Waveform wave, typename T = float>
+T pdWaveValue (const PdWaveTermsOf<T>& t, T x) noexcept
 {
     if constexpr (wave == Waveform::saw)
         return detail::sawWave (x, t);
@@ -179,7 +195,7 @@ float pdWaveValue (const PdWaveTerms& t, float x) noexcept
     else if constexpr (wave == Waveform::respulse)
         return detail::respulseWave (x, t);
     else
-        return x < 0.5f ? 1.0f : -1.0f; // pwm
+        return select (x < T (0.5f), T (1.0f), T (-1.0f)); // pwm
 }
 
 /** One sample of a phase-distortion wave. Stateless and reentrant, so the editor draws exactly what

@@ -192,22 +192,83 @@ void Voice::finishDrivePositionFade() noexcept
     drivePositionFade.count = 0;
 }
 
+namespace
+{
+/** What tickOscillatorsInLanes did: whether it ticked, and the first step's four outputs. */
+struct FirstStep
+{
+    bool ticked = false;
+    std::array<float, 4> outputs {};
+};
+
+/** A control step's two oversampled steps of the oscillators, where a pair gains by vector lanes: the
+    first step's outputs, the second's left with the channels for the next step to take. Out of line:
+    it runs once per control step, and the per-sample path stays compact. */
+
+[[gnu::noinline]] FirstStep tickOscillatorsInLanes (std::array<PdOscillator, 4>& oscillators, bool osc1Mirrored, bool osc2Mirrored, bool osc1Audible,
+                                                    bool osc2Audible) noexcept
+{
+    const PdOscillator::Pair pairs[] { { &oscillators[0], &oscillators[1], osc1Mirrored, osc1Audible },
+                                       { &oscillators[2], &oscillators[3], osc2Mirrored, osc2Audible } };
+    FirstStep first;
+    if (! PdOscillator::pairsInLanes (pairs[0]) && ! PdOscillator::pairsInLanes (pairs[1]))
+        return first;
+    float out[2][2][2];
+    PdOscillator::tickPairsTwice (pairs, out);
+    for (size_t c = 0; c < 4; ++c)
+    {
+        first.outputs[c] = out[c / 2][c % 2][0];
+        oscillators[c].outputAhead = out[c / 2][c % 2][1];
+    }
+    oscillators[0].hasOutputAhead = first.ticked = true;
+    return first;
+}
+} // namespace
+
 Voice::SourceSample Voice::nextSources (const ControlFrame& frame) noexcept
 {
     // Oscillators: skip wave evaluation where the mix multiplies it by 0.
     const auto osc1Audible = frame.osc1Gain != 0.0f && (! frame.ringMode || frame.osc2Gain != 0.0f);
     const auto osc2Audible = frame.osc2Gain != 0.0f && (! frame.ringMode || frame.osc1Gain != 0.0f);
-    const auto o1L = oscillators[osc1Left].tick (osc1Audible);
-    const auto o1R = osc1Mirrored ? mirrorRight (osc1Right, o1L) : oscillators[osc1Right].tick (osc1Audible);
-    const auto o2L = oscillators[osc2Left].tick (osc2Audible);
-    const auto o2R = osc2Mirrored ? mirrorRight (osc2Right, o2L) : oscillators[osc2Right].tick (osc2Audible);
+    // A control step's two oversampled steps tick the oscillators together where that pays (their
+    // settings hold over both): the first works out both, the second takes what the first left.
+    // Mirroring only changes in a control step, so no output is left ahead when both pairs mirror.
+    float o1L, o1R, o2L, o2R;
+    auto& first = oscillators[osc1Left];
+    if (osc1Mirrored && osc2Mirrored) // then no pair gains by lanes
+    {
+        o1L = first.tick (osc1Audible);
+        o1R = mirrorRight (osc1Right, o1L);
+        o2L = oscillators[osc2Left].tick (osc2Audible);
+        o2R = mirrorRight (osc2Right, o2L);
+    }
+    else if (first.hasOutputAhead)
+    {
+        first.hasOutputAhead = false;
+        o1L = oscillators[osc1Left].outputAhead;
+        o1R = oscillators[osc1Right].outputAhead;
+        o2L = oscillators[osc2Left].outputAhead;
+        o2R = oscillators[osc2Right].outputAhead;
+    }
+    else if (const auto lanes = tickOscillatorsInLanes (oscillators, osc1Mirrored, osc2Mirrored, osc1Audible, osc2Audible); lanes.ticked)
+    {
+        o1L = lanes.outputs[0], o1R = lanes.outputs[1], o2L = lanes.outputs[2], o2R = lanes.outputs[3];
+    }
+    else
+    {
+        o1L = first.tick (osc1Audible);
+        o1R = osc1Mirrored ? mirrorRight (osc1Right, o1L) : oscillators[osc1Right].tick (osc1Audible);
+        o2L = oscillators[osc2Left].tick (osc2Audible);
+        o2R = osc2Mirrored ? mirrorRight (osc2Right, o2L) : oscillators[osc2Right].tick (osc2Audible);
+    }
 
     // Both sub channels always share their settings and restarts: the right one is computed once.
     const auto subHeard = frame.subGain != 0.0f;
     const auto sub = subHeard ? subChannels[0].next() : (subChannels[0].skip(), 0.0f);
     const auto noiseHeard = frame.preNoiseGain != 0.0f;
-    const auto nL = noiseHeard ? noise[0].next() : 0.0f;
-    const auto nR = noiseHeard ? noise[1].next() : 0.0f;
+    auto nL = 0.0f, nR = 0.0f;
+    if (noiseHeard)
+        NoiseGenerator::nextPair (noise[0], noise[1], nL, nR);
 
     const auto oscLeft = frame.ringMode ? (frame.osc1Gain * o1L) * (frame.osc2Gain * o2L) : frame.osc2Gain * o2L + frame.osc1Gain * o1L;
     const auto oscRight = frame.ringMode ? (frame.osc1Gain * o1R) * (frame.osc2Gain * o2R) : frame.osc1Gain * o1R + frame.osc2Gain * o2R;
@@ -434,9 +495,7 @@ bool Voice::renderRestingSources (const ControlFrame& frame, float* left, float*
     if (frame.preNoiseGain != 0.0f)
     {
         for (int k = 0; k < m; ++k)
-            noiseLeft[k] = noise[0].next();
-        for (int k = 0; k < m; ++k)
-            noiseRight[k] = noise[1].next();
+            NoiseGenerator::nextPair (noise[0], noise[1], noiseLeft[k], noiseRight[k]);
     }
     else
     {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 using corvane::dsp::PdOscillator;
@@ -240,4 +241,70 @@ TEST (PdOscillator, ShapeEqualsItsWavesBlendedForEveryWaveAndMorph)
                                 << "wave " << wave << " morph " << morph << " width " << width << " dcw " << dcw << " blep " << blep
                                 << " phase " << phase;
                         }
+}
+
+TEST (PdOscillator, TwoTicksOfPairsEqualSingleTicksBitForBit)
+{
+    // tickPairsTwice defers the waves and evaluates both steps (and both sides) in vector lanes: every
+    // wave, alone or morphing, warped or not, under a moving DCW, two-way sync, a restart, a pulse edge,
+    // a copied right side and a silent pair must come out as single ticks give it.
+    constexpr int waves = corvane::dsp::numWaveforms;
+    for (int wave = 0; wave < waves; ++wave)
+        for (const auto morph : { 0.0f, 0.35f })
+            for (const auto width : { 0.5f, 0.3f })
+                for (const auto [copiesB, audibleB] : { std::pair { false, true }, { true, true }, { false, false } })
+                {
+                    // Pair A [0, 1] plays the wave; pair B [2, 3] plays a short pulse; each side syncs to the other pair's.
+                    std::array<PdOscillator, 4> paired, single;
+                    for (auto* set : { &paired, &single })
+                    {
+                        const float hz[] = { 180.0f, 183.5f, 310.0f, 297.0f };
+                        for (size_t c = 0; c < 4; ++c)
+                        {
+                            auto& osc = (*set)[c];
+                            osc = makeOscillator (hz[c] * (wave % 2 == 0 ? 1.0f : 9.0f), c < 2 ? wave : 3);
+                            osc.dcwDepth = 0.9f;
+                            osc.pulseWidth = width;
+                            osc.morphAmount = morph;
+                            osc.waveGain = 0.8f;
+                            osc.dcwEnvelope.setParameters ({ 0.001f, 0.02f, 0.3f, 0.1f });
+                            osc.dcwEnvelope.noteOn();
+                            osc.syncEnabled = true;
+                            osc.syncSource = &(*set)[(c + 2) % 4];
+                        }
+                        if (copiesB)
+                            (*set)[3] = (*set)[2], (*set)[3].syncSource = &(*set)[1];
+                    }
+                    const PdOscillator::Pair pairs[] { { &paired[0], &paired[1], false, true }, { &paired[2], &paired[3], copiesB, audibleB } };
+                    for (int i = 0; i < 1500; i += 2)
+                    {
+                        if (i == 700)
+                            for (auto* set : { &paired, &single })
+                                for (size_t c = 0; c < 2; ++c)
+                                    (*set)[c].restartAt (0.0f);
+                        float out[2][2][2];
+                        PdOscillator::tickPairsTwice (pairs, out);
+                        for (int step = 0; step < 2; ++step)
+                        {
+                            float expected[4];
+                            for (size_t c = 0; c < 4; ++c)
+                            {
+                                if (c == 3 && copiesB)
+                                {
+                                    single[3].wrapped = single[2].wrapped;
+                                    single[3].wrapFraction = single[2].wrapFraction;
+                                    expected[3] = expected[2];
+                                }
+                                else
+                                {
+                                    expected[c] = single[c].tick (c < 2 || audibleB);
+                                }
+                            }
+                            for (int c = 0; c < 4; ++c)
+                                ASSERT_EQ (out[c / 2][c % 2][step], expected[c])
+                                    << "channel " << c << " wave " << wave << " morph " << morph << " width " << width << " copies " << copiesB
+                                    << " audible " << audibleB << " at " << i + step;
+                        }
+                    }
+                }
 }

@@ -357,6 +357,32 @@ TEST (NoiseGenerator, StartsFromItsSeedAndStaysBounded)
     EXPECT_NE (silentColour.state, 1u);
 }
 
+TEST (NoiseGenerator, PairsDrawExactlyAsSingleGenerators)
+{
+    // nextPair runs pink pairs in vector lanes: every colour, and colours that differ, must give the bits
+    // and states that next() on each generator gives.
+    for (const auto [leftColour, rightColour] : { std::pair { 0, 0 }, { 1, 1 }, { 2, 2 }, { 1, 2 } })
+    {
+        corvane::dsp::NoiseGenerator pairedLeft, pairedRight, singleLeft, singleRight;
+        pairedLeft.prepare (96000.0, 0x1234567u);
+        pairedRight.prepare (96000.0, 0x89ABCDEu);
+        pairedLeft.colour = leftColour;
+        pairedRight.colour = rightColour;
+        singleLeft = pairedLeft;
+        singleRight = pairedRight;
+        for (int i = 0; i < 5000; ++i)
+        {
+            float left, right;
+            corvane::dsp::NoiseGenerator::nextPair (pairedLeft, pairedRight, left, right);
+            ASSERT_EQ (left, singleLeft.next()) << leftColour << " " << i;
+            ASSERT_EQ (right, singleRight.next()) << rightColour << " " << i;
+        }
+        EXPECT_EQ (pairedLeft.state, singleLeft.state);
+        EXPECT_EQ (pairedRight.pinkLate, singleRight.pinkLate);
+        EXPECT_EQ (pairedRight.pinkPoles, singleRight.pinkPoles);
+    }
+}
+
 TEST_F (VoiceTest, LockAndFollowTieOsc2ToOsc1)
 {
     struct Case { float relation, lock; int osc2Wave; float osc2Dcw, osc2Width; };
