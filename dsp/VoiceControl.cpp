@@ -273,7 +273,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     {
         // The other sources hold within the chunk; the beat phase's sine is only formed where a row reads it.
         namespace Src = ModSource;
-        const auto set = [this] (int source, float value) { matrix.setChangingSource (source, value); };
+        const auto set = [this] (int id, float value) { matrix.setChangingSource (id, value); };
         set (Src::modWheel, mw);
         set (Src::aftertouch, pr);
         set (Src::lfo1, lfoDepth * lfoValue);

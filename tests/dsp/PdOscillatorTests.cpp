@@ -252,7 +252,7 @@ TEST (PdOscillator, TwoTicksOfPairsEqualSingleTicksBitForBit)
     for (int wave = 0; wave < waves; ++wave)
         for (const auto morph : { 0.0f, 0.35f })
             for (const auto width : { 0.5f, 0.3f })
-                for (const auto [copiesB, audibleB] : { std::pair { false, true }, { true, true }, { false, false } })
+                for (const auto& [copiesB, audibleB] : { std::pair { false, true }, { true, true }, { false, false } })
                 {
                     // Pair A [0, 1] plays the wave; pair B [2, 3] plays a short pulse; each side syncs to the other pair's.
                     std::array<PdOscillator, 4> paired, single;

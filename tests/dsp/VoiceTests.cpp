@@ -361,7 +361,7 @@ TEST (NoiseGenerator, PairsDrawExactlyAsSingleGenerators)
 {
     // nextPair runs pink pairs in vector lanes: every colour, and colours that differ, must give the bits
     // and states that next() on each generator gives.
-    for (const auto [leftColour, rightColour] : { std::pair { 0, 0 }, { 1, 1 }, { 2, 2 }, { 1, 2 } })
+    for (const auto& [leftColour, rightColour] : { std::pair { 0, 0 }, { 1, 1 }, { 2, 2 }, { 1, 2 } })
     {
         corvane::dsp::NoiseGenerator pairedLeft, pairedRight, singleLeft, singleRight;
         pairedLeft.prepare (96000.0, 0x1234567u);
