@@ -73,6 +73,19 @@ void DriveShaper::setDriveDb (float db) noexcept
     }
 }
 
+void DriveShaper::followDriveDb (float db, const DriveShaper& leader, float leaderDbBefore) noexcept
+{
+    // The gain is a function of the stored drive alone, so equal drives before mean equal settings after.
+    if (driveDb != leaderDbBefore)
+    {
+        setDriveDb (db);
+        return;
+    }
+    driveDb = leader.driveDb;
+    gain = leader.gain;
+    inverseGain = leader.inverseGain;
+}
+
 void DriveShaper::setWeightsToMode() noexcept
 {
     weights.fill (0.0f);

@@ -36,6 +36,9 @@ struct DriveShaper
     void reset() noexcept;
 
     void setDriveDb (float db) noexcept;
+    /** As setDriveDb (db), where leader has just been given db: a shaper that stood where the leader
+        stood before comes to the same setting, so it takes the leader's gain rather than a second power. */
+    void followDriveDb (float db, const DriveShaper& leader, float leaderDbBefore) noexcept;
 
     /** Fades to curve m; a request during a fade waits for it to end (the latest one wins). */
     void requestMode (int m) noexcept;

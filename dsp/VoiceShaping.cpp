@@ -97,9 +97,13 @@ void Voice::pushDriveSettings (float driveDb) noexcept
     const auto pairs = drivePairsRunning();
     if (! pushedDriveSettings.changed ({ driveDb, (float) pairs }))
         return;
+    // One power for all the running shapers that stood at one drive.
+    auto& leader = drives[0][0];
+    const auto leaderDbBefore = leader.driveDb;
+    leader.setDriveDb (driveDb);
     for (size_t pair = 0; pair < pairs; ++pair)
-        for (size_t side = 0; side < shapingSidesRunning(); ++side)
-            drives[pair][side].setDriveDb (driveDb);
+        for (size_t side = pair == 0 ? 1 : 0; side < shapingSidesRunning(); ++side)
+            drives[pair][side].followDriveDb (driveDb, leader, leaderDbBefore);
 }
 
 void Voice::forgetPushedSettings() noexcept
