@@ -171,7 +171,8 @@ void VoiceFilter::followCutoff (const VoiceFilter& leader) noexcept
         return;
     cutoffHz = leader.cutoffHz;
     ladder.copyTuning (leader.ladder);
-    tuneHeardCascades();
+    diode.copyTuning (leader.ladder);
+    state.copyTuning (leader.ladder);
     phase.cutoffHz = leader.phase.cutoffHz;
     phaseCoefficientsStale = true;
     refreshPhaseIfStale();
@@ -181,22 +182,8 @@ void VoiceFilter::followCutoff (const VoiceFilter& leader) noexcept
 void VoiceFilter::setTunings (float g) noexcept
 {
     ladder.setTuning (g);
-    tuneHeardCascades();
-}
-
-// The ladder always holds the tuning; the diode and the state cascade take it while they are heard,
-// and on coming in (settleIncoming), so they always run with the tuning they would have kept.
-void VoiceFilter::tuneHeardCascades() noexcept
-{
-    if (sounds (FilterModel::diode))
-        diode.copyTuning (ladder);
-    if (sounds (FilterModel::state))
-        state.copyTuning (ladder);
-}
-
-bool VoiceFilter::sounds (int m) const noexcept
-{
-    return model == m || (fadeRemaining > 0 && previousModel == m);
+    diode.copyTuning (ladder);
+    state.copyTuning (ladder);
 }
 
 void VoiceFilter::setResonance (float r) noexcept
@@ -220,7 +207,10 @@ void VoiceFilter::setPhaseSpread (float octaves) noexcept
     refreshPhaseIfStale();
 }
 
-bool VoiceFilter::phaseSounds() const noexcept { return sounds (FilterModel::phase); }
+bool VoiceFilter::phaseSounds() const noexcept
+{
+    return model == FilterModel::phase || (fadeRemaining > 0 && previousModel == FilterModel::phase);
+}
 
 // The six tangents are only worth computing while the phase model is heard.
 void VoiceFilter::refreshPhaseIfStale() noexcept
@@ -345,7 +335,6 @@ void VoiceFilter::settleIncoming (int incoming, int outgoing) noexcept
     auto* to = cascadeOf (incoming);
     if (to == nullptr)
         return;
-    to->copyTuning (ladder);
     if (const auto* from = cascadeOf (outgoing))
     {
         to->s1 = from->s1;

@@ -106,8 +106,6 @@ private:
     /** One sample of the crossfade between the outgoing and the incoming model. */
     float processFading (float x) noexcept;
     bool phaseSounds() const noexcept;
-    bool sounds (int modelIndex) const noexcept;
-    void tuneHeardCascades() noexcept;
     template <typename Step>
     void runSteady (FilterCascade& cascade, float* x, int n, Step&& step) noexcept;
     void refreshPhaseIfStale() noexcept;

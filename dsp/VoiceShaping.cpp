@@ -101,6 +101,8 @@ void Voice::pushDriveSettings (float driveDb) noexcept
     auto& leader = drives[0][0];
     const auto leaderDbBefore = leader.driveDb;
     leader.setDriveDb (driveDb);
+    if (pairs == 1 && shapingMirrored)
+        return;
     for (size_t pair = 0; pair < pairs; ++pair)
         for (size_t side = pair == 0 ? 1 : 0; side < shapingSidesRunning(); ++side)
             drives[pair][side].followDriveDb (driveDb, leader, leaderDbBefore);

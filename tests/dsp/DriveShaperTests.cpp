@@ -214,6 +214,44 @@ TEST (DriveShaper, AutoMakeupPerCurve)
             << c.curve << " " << c.driveDb;
 }
 
+// A shaper that follows the one given the drive ends exactly where setting it on its own would leave it,
+// whether it stood where the leader stood or apart from it.
+TEST (DriveShaper, FollowedDriveEndsAsOneSetDirectly)
+{
+    struct Case { float leaderBefore, followerBefore, next; };
+    for (const auto& c : { Case { 6.0f, 6.0f, 9.5f }, Case { 6.0f, 6.0f, 6.0004f }, Case { 6.0f, 6.0008f, 6.0009f },
+                           Case { 6.0f, 3.0f, 6.0f }, Case { 0.0f, 0.0f, 30.0f } })
+    {
+        auto leader = makeShaper (soft, c.leaderBefore);
+        auto follower = makeShaper (soft, c.followerBefore);
+        auto direct = makeShaper (soft, c.followerBefore);
+        const auto before = leader.driveDb;
+        leader.setDriveDb (c.next);
+        follower.followDriveDb (c.next, leader, before);
+        direct.setDriveDb (c.next);
+        EXPECT_EQ (follower.driveDb, direct.driveDb) << c.followerBefore << " -> " << c.next;
+        EXPECT_EQ (follower.gain, direct.gain) << c.followerBefore << " -> " << c.next;
+        for (const auto x : { -0.7f, 0.2f, 0.9f }) // through the reciprocal too
+            EXPECT_EQ (follower.process (x), direct.process (x)) << c.followerBefore << " -> " << c.next;
+    }
+}
+
+// The make-up comes from a power of ten of its own: within one float step of std::pow over the range.
+TEST (DriveShaper, MakeupStaysWithinAFloatStepOfThePower)
+{
+    const auto withinOneStep = [] (float got, float expected)
+    { return got == expected || got == std::nextafter (expected, 0.0f) || got == std::nextafter (expected, 100.0f); };
+    struct Curve { int curve; float perDb; };
+    for (int i = 101; i <= 300000; ++i)
+    {
+        const auto db = 0.0001f * (float) i + 1.0e-7f * (float) (i % 7);
+        for (const auto& c : { Curve { soft, 0.5f }, Curve { diode, 0.55f }, Curve { fold, 0.4f } })
+            ASSERT_TRUE (withinOneStep (dsp::DriveShaper::autoMakeupGain (c.curve, db),
+                                        std::pow (10.0f, c.perDb * std::min (db, 24.0f) / 20.0f)))
+                << c.curve << " " << db;
+    }
+}
+
 //==============================================================================
 namespace
 {

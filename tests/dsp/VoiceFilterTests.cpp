@@ -74,9 +74,8 @@ TEST (VoiceFilter, CutoffAndResonanceClamps)
         auto f = makeFilter (ladder, c.requestedHz, 0.0f, c.sampleRate);
         const auto expectedG = (float) std::tan (M_PI * c.usedHz / c.sampleRate);
         EXPECT_NEAR (f.ladder.g, expectedG, expectedG * 1e-5f) << c.requestedHz;
-        // The other cascades share the ladder's tangent while they sound.
-        EXPECT_EQ (makeFilter (diode, c.requestedHz, 0.0f, c.sampleRate).diode.g, f.ladder.g);
-        EXPECT_EQ (makeFilter (state, c.requestedHz, 0.0f, c.sampleRate).state.g, f.ladder.g);
+        EXPECT_EQ (f.diode.g, f.ladder.g);
+        EXPECT_EQ (f.state.g, f.ladder.g);
     }
 
     struct ResonanceCase { float requested, stored; };
@@ -184,38 +183,6 @@ TEST (VoiceFilter, PhaseCoefficientsCatchUpWhenThePhaseModelIsChosen)
     reference.setPhaseSpread (0.5f);
     for (size_t i = 0; i < 6; ++i)
         EXPECT_FLOAT_EQ (f.phase.coefficients[i], reference.phase.coefficients[i]);
-}
-
-// A cascade that is not heard is not retuned as the cutoff moves: it takes the tuning as it comes in.
-TEST (VoiceFilter, CascadeTuningCatchesUpWhenItsModelIsChosen)
-{
-    for (const auto model : { diode, state })
-        for (const auto viaSnap : { false, true })
-        {
-            auto f = makeFilter (ladder, 1000.0f, 0.4f);
-            auto reference = makeFilter (model, 1000.0f, 0.4f);
-            for (int i = 0; i < 64; ++i)
-            {
-                f.setCutoff (1000.0f + 37.0f * (float) i);
-                reference.setCutoff (1000.0f + 37.0f * (float) i);
-            }
-            viaSnap ? f.snapToModel (model) : f.requestModel (model);
-            for (int i = 0; i < 2 * f.fadeLength; ++i)
-            {
-                const auto x = 0.5f * std::sin (0.01f * (float) i);
-                reference.process (x);
-                f.process (x);
-            }
-            const auto& tuned = model == diode ? f.diode : f.state;
-            const auto& expected = model == diode ? reference.diode : reference.state;
-            EXPECT_EQ (tuned.g, expected.g) << model;
-            // The running state differs (it came from the ladder), the tuning's terms must not: one step from equal states.
-            auto a = tuned, b = expected;
-            a.s1 = b.s1 = 0.1f;
-            a.s2 = b.s2 = a.s3 = b.s3 = a.s4 = b.s4 = 0.0f;
-            EXPECT_EQ (a.run (0.3f), b.run (0.3f)) << model;
-            EXPECT_EQ (a.feedbackEstimate(), b.feedbackEstimate()) << model;
-        }
 }
 
 TEST (VoiceFilter, ModelRequestsQueueBehindARunningFade)
