@@ -94,18 +94,23 @@ void Voice::readShapingSwitches() noexcept
 
 void Voice::pushDriveSettings (float driveDb) noexcept
 {
+    // Pushed every sample, moving far less often: the setting itself is kept out of line, so the
+    // comparison alone costs no register saves.
+    const auto set = [this] (float db, size_t pairs) __attribute__ ((noinline))
+    {
+        // One power for all the running shapers that stood at one drive.
+        auto& leader = drives[0][0];
+        const auto leaderDbBefore = leader.driveDb;
+        leader.setDriveDb (db);
+        if (pairs == 1 && shapingMirrored)
+            return;
+        for (size_t pair = 0; pair < pairs; ++pair)
+            for (size_t side = pair == 0 ? 1 : 0; side < shapingSidesRunning(); ++side)
+                drives[pair][side].followDriveDb (db, leader, leaderDbBefore);
+    };
     const auto pairs = drivePairsRunning();
-    if (! pushedDriveSettings.changed ({ driveDb, (float) pairs }))
-        return;
-    // One power for all the running shapers that stood at one drive.
-    auto& leader = drives[0][0];
-    const auto leaderDbBefore = leader.driveDb;
-    leader.setDriveDb (driveDb);
-    if (pairs == 1 && shapingMirrored)
-        return;
-    for (size_t pair = 0; pair < pairs; ++pair)
-        for (size_t side = pair == 0 ? 1 : 0; side < shapingSidesRunning(); ++side)
-            drives[pair][side].followDriveDb (driveDb, leader, leaderDbBefore);
+    if (pushedDriveSettings.changed ({ driveDb, (float) pairs }))
+        set (driveDb, pairs);
 }
 
 void Voice::forgetPushedSettings() noexcept
