@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/CycleTrig.h"
+#include "dsp/FloatLanes.h"
 #include "dsp/PdWave.h"
 
 #include <cmath>
@@ -21,6 +22,18 @@ struct SubOscillatorChannel
         float gain = 1.0f;
 
         float value() const noexcept { return usePd != 0 ? pdWaveSample (wave, phase, dcw, 16.0f) * gain : sineOfCycles (phase); }
+
+        /** The values at the phases in the lanes, each as value gives it at that phase. */
+        FloatLanes values (FloatLanes phases) const noexcept
+        {
+            if (usePd == 0)
+                return sineOfCycles (phases);
+            return visitWave (wave, FloatLanes (0.0f), [&] (auto w)
+            {
+                constexpr auto known = decltype (w)::value;
+                return pdWaveValue<known> (pdWaveTerms<known> (FloatLanes (dcw), 16.0f), phases) * FloatLanes (gain);
+            });
+        }
 
         void advance() noexcept
         {
@@ -43,9 +56,41 @@ struct SubOscillatorChannel
         return v;
     }
 
+    /** next, for a caller whose settings hold over each pair of samples it takes (a control step's two
+        oversampled samples): the first of a pair works out both in vector lanes, the second takes what
+        the first left. */
+    float nextOfPair() noexcept
+    {
+        if (hasAhead)
+        {
+            hasAhead = false;
+            return ahead;
+        }
+        if (fadeCount > 0)
+        {
+            const auto v = next();
+            ahead = next();
+            hasAhead = true;
+            return v;
+        }
+        const auto first = generator.phase;
+        generator.advance();
+        const auto second = generator.phase;
+        generator.advance();
+        const auto v = generator.values (FloatLanes::of (first, second));
+        ahead = v.lane (1);
+        hasAhead = true;
+        return v.lane (0);
+    }
+
     /** Moves on a sample as next does, without computing what a silent sub would play. */
     void skip() noexcept
     {
+        if (hasAhead) // the pair's first sample moved past it already
+        {
+            hasAhead = false;
+            return;
+        }
         if (fadeCount > 0)
         {
             fading.advance();
@@ -60,6 +105,8 @@ struct SubOscillatorChannel
     int fadeLength = 1;
     int fadeCount = 0;
     Generator fading;
+    float ahead = 0.0f; // nextOfPair's second sample, while hasAhead
+    bool hasAhead = false;
 
 private:
     float fadeFromOld (float v) noexcept;

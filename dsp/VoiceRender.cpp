@@ -264,7 +264,8 @@ Voice::SourceSample Voice::nextSources (const ControlFrame& frame) noexcept
 
     // Both sub channels always share their settings and restarts: the right one is computed once.
     const auto subHeard = frame.subGain != 0.0f;
-    const auto sub = subHeard ? subChannels[0].next() : (subChannels[0].skip(), 0.0f);
+    // The sub's settings hold over a control step's two oversampled steps, the pair nextOfPair takes.
+    const auto sub = subHeard ? subChannels[0].nextOfPair() : (subChannels[0].skip(), 0.0f);
     const auto noiseHeard = frame.preNoiseGain != 0.0f;
     auto nL = 0.0f, nR = 0.0f;
     if (noiseHeard)
@@ -482,7 +483,7 @@ bool Voice::renderRestingSources (const ControlFrame& frame, float* left, float*
     auto& subChannel = subChannels[0];
     if (frame.subGain != 0.0f)
         for (int k = 0; k < m; ++k)
-            sub[k] = subChannel.next();
+            sub[k] = subChannel.nextOfPair();
     else
         for (int k = 0; k < m; ++k)
         {
