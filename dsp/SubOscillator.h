@@ -83,6 +83,28 @@ struct SubOscillatorChannel
         return v.lane (0);
     }
 
+    /** next into out, m times over: with no crossfade running, four samples at a time in vector lanes. */
+    void render (float* out, int m) noexcept
+    {
+        auto k = 0;
+        for (; k < m && (hasAhead || fadeCount > 0); ++k)
+            out[k] = nextOfPair();
+        for (; k + 4 <= m; k += 4)
+        {
+            float phases[4];
+            for (auto& p : phases)
+            {
+                p = generator.phase;
+                generator.advance();
+            }
+            const auto v = generator.values (FloatLanes::of (phases[0], phases[1], phases[2], phases[3]));
+            for (int lane = 0; lane < 4; ++lane)
+                out[k + lane] = v.lane (lane);
+        }
+        for (; k < m; ++k)
+            out[k] = next();
+    }
+
     /** Moves on a sample as next does, without computing what a silent sub would play. */
     void skip() noexcept
     {
@@ -97,6 +119,27 @@ struct SubOscillatorChannel
             --fadeCount;
         }
         generator.advance();
+    }
+
+    /** skip, count times over. */
+    void skip (int count) noexcept
+    {
+        if (count > 0 && hasAhead)
+        {
+            hasAhead = false;
+            --count;
+        }
+        for (; count > 0 && fadeCount > 0; --count)
+        {
+            fading.advance();
+            --fadeCount;
+            generator.advance();
+        }
+        // The phase stays in a register: the steps are the ones advance takes.
+        auto moving = generator;
+        for (; count > 0; --count)
+            moving.advance();
+        generator.phase = moving.phase;
     }
 
     double sampleRate = 44100.0;

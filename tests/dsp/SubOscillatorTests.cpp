@@ -23,8 +23,8 @@ SubOscillatorChannel channelPlaying (int usePd, int wave, float dcw)
 bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
 } // namespace
 
-// Pairs work out two samples at once in vector lanes: every sample, through wraps, a restart's
-// crossfade, silent (skipped) stretches and settings that move between pairs, is the one next gives.
+// Pairs and blocks work out several samples at once in vector lanes: every sample, through wraps, a
+// restart's crossfade, silent (skipped) stretches and settings that move between them, is the one next gives.
 TEST (SubOscillator, PairsPlayExactlyWhatSingleSamplesPlay)
 {
     for (int mode = 0; mode < 2; ++mode)
@@ -45,6 +45,19 @@ TEST (SubOscillator, PairsPlayExactlyWhatSingleSamplesPlay)
                 {
                     single.skip(), single.skip();
                     paired.skip(), paired.skip();
+                    continue;
+                }
+                if (k >= 6000 && k < 7000) // blocks of an odd length, four lanes at a time
+                {
+                    float block[7];
+                    paired.render (block, 7);
+                    for (int step = 0; step < 7; ++step)
+                        ASSERT_TRUE (sameBits (single.next(), block[step])) << "mode " << mode << " wave " << wave << " block at " << k;
+                    if (k % 4 == 0)
+                    {
+                        single.skip(), single.skip(), single.skip();
+                        paired.skip (3);
+                    }
                     continue;
                 }
                 for (int step = 0; step < 2; ++step)
