@@ -15,6 +15,7 @@ void SubOscillatorChannel::reset() noexcept
     generator.phase = generator.increment = 0.0f;
     fading.phase = fading.increment = 0.0f;
     fadeCount = 0;
+    hasAhead = false;
 }
 
 void SubOscillatorChannel::restart() noexcept
@@ -22,6 +23,7 @@ void SubOscillatorChannel::restart() noexcept
     fading = generator;
     fadeCount = fadeLength;
     generator.phase = 0.0f;
+    hasAhead = false;
 }
 
 float SubOscillatorChannel::fadeFromOld (float v) noexcept

@@ -264,7 +264,10 @@ Voice::SourceSample Voice::nextSources (const ControlFrame& frame) noexcept
 
     // Both sub channels always share their settings and restarts: the right one is computed once.
     const auto subHeard = frame.subGain != 0.0f;
-    const auto sub = subHeard ? subChannels[0].next() : (subChannels[0].skip(), 0.0f);
+    // The sub's settings hold over a control step's two oversampled steps, the pair nextOfPair takes;
+    // the plain sine costs less one sample at a time.
+    auto& subChannel = subChannels[0];
+    const auto sub = ! subHeard ? (subChannel.skip(), 0.0f) : subChannel.generator.usePd != 0 ? subChannel.nextOfPair() : subChannel.next();
     const auto noiseHeard = frame.preNoiseGain != 0.0f;
     auto nL = 0.0f, nR = 0.0f;
     if (noiseHeard)
@@ -481,14 +484,12 @@ bool Voice::renderRestingSources (const ControlFrame& frame, float* left, float*
     auto* sub = subSendSamples.data();
     auto& subChannel = subChannels[0];
     if (frame.subGain != 0.0f)
-        for (int k = 0; k < m; ++k)
-            sub[k] = subChannel.next();
+        subChannel.render (sub, m);
     else
-        for (int k = 0; k < m; ++k)
-        {
-            subChannel.skip();
-            sub[k] = 0.0f;
-        }
+    {
+        subChannel.skip (m);
+        std::fill (sub, sub + m, 0.0f);
+    }
 
     auto* noiseLeft = sourceBuffer (4);
     auto* noiseRight = sourceBuffer (5);
