@@ -121,7 +121,7 @@ TEST (PostEq, StereoPassPlaysEachSideAsItsOwnPass)
         if (c.brokenAt >= 0)
             r[(size_t) c.brokenAt] = std::numeric_limits<float>::infinity();
         auto lAlone = l, rAlone = r;
-        for (int done = 0, length = 1; done < 300; done += length, length = std::min (2 * length + 1, 300 - done - length))
+        for (int done = 0, length = 1; done < 300; done += length, length = std::min (2 * length + 1, 300 - done))
         {
             dsp::PostEq::processStereo (left, right, l.data() + done, r.data() + done, length);
             leftAlone.process (lAlone.data() + done, length);
