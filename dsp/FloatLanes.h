@@ -5,11 +5,16 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
- #define CORVANE_FLOAT_LANES_SSE 1
+// A build may set CORVANE_FLOAT_LANES_SSE to 0 to try the portable lanes on an SSE machine.
+#ifndef CORVANE_FLOAT_LANES_SSE
+ #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+  #define CORVANE_FLOAT_LANES_SSE 1
+ #else
+  #define CORVANE_FLOAT_LANES_SSE 0
+ #endif
+#endif
+#if CORVANE_FLOAT_LANES_SSE
  #include <emmintrin.h>
-#else
- #define CORVANE_FLOAT_LANES_SSE 0
 #endif
 
 namespace corvane::dsp
