@@ -383,11 +383,6 @@ private:
     int currentDriveCurve() const noexcept { return drives[0][0].mode; }
     float blockDcOversampled (int side, float x) noexcept { return dcBlockers[(size_t) side].process (x); }
     void blockDcBaseRate (int side, float* x, int n) noexcept { dcBlockers[2 + (size_t) side].process (x, n); }
-    float multibandDrive (int side, float x) noexcept
-    {
-        auto& drive = multiband[(size_t) side];
-        return drive.enabled && drive.mix > 0.0f ? drive.process (x) : x; // no call while the block is off
-    }
     float modulationEffectTail (int side) const noexcept { return modulationEffects[(size_t) side].tailLevel; }
     bool modulationEffectRings() const noexcept { return modulationEffectTail (0) > 1e-5f || modulationEffectTail (1) > 1e-5f; }
 
