@@ -7,18 +7,18 @@
 
 namespace corvane::ui::widgets
 {
-SourceChip::SourceChip (juce::String sourceKey, juce::String label)
-    : halvet::widgets::SourceChip (sourceKey, label)
+SourceChip::SourceChip (juce::String key, juce::String chipLabel)
+    : halvet::widgets::SourceChip (key, chipLabel)
 {
-    setSourceDetails (sourceKey, label, {}, colourForKey (sourceKey), false);
+    setSourceDetails (key, chipLabel, {}, colourForKey (key), false);
     setOnActivate ([this] { activate(); });
 
     // The highlight goes to the registry of this chip's own editor.
     auto safeThis = juce::Component::SafePointer<SourceChip> (this);
-    setDragCallbacks ([safeThis] (const juce::String&, juce::Colour colour)
+    setDragCallbacks ([safeThis] (const juce::String&, juce::Colour highlight)
                       {
                           if (safeThis != nullptr)
-                              matrix::setDragHighlight (ControlRegistry::forComponent (*safeThis), true, colour);
+                              matrix::setDragHighlight (ControlRegistry::forComponent (*safeThis), true, highlight);
                       },
                       [safeThis] (const juce::MouseEvent&)
                       {
@@ -36,15 +36,15 @@ juce::Colour SourceChip::colourForKey (const juce::String& key)
     return tokens::accent::primary;
 }
 
-void SourceChip::setSource (juce::String key, juce::String label, bool empty)
+void SourceChip::setSource (juce::String key, juce::String chipLabel, bool isEmpty)
 {
-    setSourceWithName (std::move (key), std::move (label), {}, empty);
+    setSourceWithName (std::move (key), std::move (chipLabel), {}, isEmpty);
 }
 
-void SourceChip::setSourceWithName (juce::String key, juce::String label, juce::String tooltipName, bool empty)
+void SourceChip::setSourceWithName (juce::String key, juce::String chipLabel, juce::String tooltip, bool isEmpty)
 {
-    const auto colour = colourForKey (key);
-    setSourceDetails (std::move (key), std::move (label), std::move (tooltipName), colour, empty);
+    const auto keyColour = colourForKey (key);
+    setSourceDetails (std::move (key), std::move (chipLabel), std::move (tooltip), keyColour, isEmpty);
 }
 
 void SourceChip::activate()

@@ -11,11 +11,11 @@ namespace corvane::ui::widgets
 class SourceChip : public halvet::widgets::SourceChip
 {
 public:
-    SourceChip (juce::String sourceKey, juce::String label);
+    SourceChip (juce::String key, juce::String chipLabel);
     ~SourceChip() override;
 
-    void setSource (juce::String key, juce::String label, bool empty);
-    void setSourceWithName (juce::String key, juce::String label, juce::String tooltipName, bool empty);
+    void setSource (juce::String key, juce::String chipLabel, bool isEmpty);
+    void setSourceWithName (juce::String key, juce::String chipLabel, juce::String tooltip, bool isEmpty);
     void setValueTreeState (juce::AudioProcessorValueTreeState* tree) { valueTreeState = tree; }
     void setOnClick (std::function<void()> handler) { onClick = std::move (handler); }
 

@@ -16,7 +16,9 @@ TEST (EventRing, KeepsOrderDropsWhenFullAndDrainsOnlyWhatWasQueuedBefore)
     {
         seen.push_back (event);
         if (event == 1)
+        {
             EXPECT_TRUE (ring.push (100)); // queued during the drain, into the slot just read: waits for the next one
+        }
     });
     EXPECT_EQ (seen, (std::vector<int> { 0, 1, 2, 3, 4, 5, 6 }));
 

@@ -117,8 +117,10 @@ TEST (Retrigger, FactorySoundsMakeNoStepAtANoteOnWhileSounding)
             {
                 ++checked;
                 if (r.step > 1e-4f)
+                {
                     EXPECT_LE (r.step, r.allowed()) << entry.xml << ", phrase " << p << ": step " << r.step << " at sample " << r.sample
                                                      << " against a mean step of " << r.meanStep << " and its own largest of " << r.ownStep;
+                }
             }
         }
     }

@@ -189,7 +189,9 @@ TEST_F (ShellFixture, MenusListTheirItemsWithMorphOnlyAfterBothCaptures)
     const auto entries = catalogue.allEntries();
     const auto init = std::find_if (entries.begin(), entries.end(), [] (auto* entry) { return entry->xml == "init_clean.xml"; });
     if (init != entries.end())
+    {
         EXPECT_EQ (e.getFactoryIndex(), (int) (init - entries.begin()) + 1);
+    }
     EXPECT_EQ (processor.getPresetSource(), "factory:init_clean.xml");
 
     choose (e.createWorkflowMenu(), "Open matrix");

@@ -35,7 +35,9 @@ TEST (MatrixPageLayout, ColumnsFollowTheirNominalWidthsAndShrinkToWhatIsLeft)
         {
             EXPECT_EQ (columns[i].getWidth(), c.xAndWidth[i].second) << "width " << c.width << " column " << i;
             if (columns[i].getWidth() > 0)
+            {
                 EXPECT_EQ (columns[i].getX(), c.xAndWidth[i].first) << "width " << c.width << " column " << i;
+            }
             EXPECT_EQ (columns[i].getY(), 10);
             EXPECT_EQ (columns[i].getHeight(), 88);
         }

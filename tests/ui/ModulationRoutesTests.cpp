@@ -163,7 +163,9 @@ TEST_F (ModulationRoutes, AssignRouteReusesCreatesOrRefuses)
         c.check (*this);
         host.expectBalanced();
         if (! c.result)
+        {
             EXPECT_EQ (host.totalChanges(), 0);
+        }
     }
 }
 

@@ -174,7 +174,9 @@ TEST_F (FilterPanelFixture, PhaseMixKnobGetsRealWidthAtTheCardsSize)
         EXPECT_GE (knobs[i]->getWidth(), 30) << i;
         EXPECT_LE (knobs[i]->getRight(), 16 + 150) << "inside the left column";
         if (i > 0)
+        {
             EXPECT_GT (knobs[i]->getX(), knobs[i - 1]->getRight()) << "no overlap";
+        }
     }
     bench::savePng (bench::render (*panel), "filter-panel-phase");
 

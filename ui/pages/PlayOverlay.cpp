@@ -377,8 +377,8 @@ void PlayOverlay::syncFromProcessor()
         grid.setStepCount (processor.getStepCount());
         for (int i = 0; i < 128; ++i)
         {
-            const auto flags = processor.getStepFlags (i);
-            grid.setStep (i, { processor.getStepNote (i), (flags & 1) != 0, (flags & 2) != 0, processor.getStepVelocity (i) });
+            const auto stepFlags = processor.getStepFlags (i);
+            grid.setStep (i, { processor.getStepNote (i), (stepFlags & 1) != 0, (stepFlags & 2) != 0, processor.getStepVelocity (i) });
         }
     }
     showLoopLength (processor.getStepCount());
@@ -510,12 +510,12 @@ void PlayOverlay::timerCallback()
 void PlayOverlay::paint (juce::Graphics& g)
 {
     SectionFrame::paint (g);
-    const auto content = getContentBounds();
-    if (content.isEmpty())
+    const auto area = getContentBounds();
+    if (area.isEmpty())
         return;
     const auto& theme = halvet::theme::current();
     const auto disabled = theme.colour (halvet::theme::ColourRole::textDisabled);
-    const auto title = content.withHeight (juce::jmin (22, content.getHeight()));
+    const auto title = area.withHeight (juce::jmin (22, area.getHeight()));
     halvet::typography::drawText (g, 1, "PATTERN", title.withTrimmedRight (juce::jmin (52, title.getWidth())),
                                   theme.colour (halvet::theme::ColourRole::textPrimary), juce::Justification::centredLeft);
     halvet::typography::drawText (g, 4, juce::String (grid.getStepCount()) + " STEPS", title, disabled, juce::Justification::centredRight);

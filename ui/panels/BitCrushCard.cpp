@@ -21,8 +21,8 @@ const EffectCardLayout& BitCrushCard::layout()
     return cardLayout;
 }
 
-BitCrushCard::BitCrushCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor)
-    : EffectCard (parameters, processor, layout())
+BitCrushCard::BitCrushCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor)
+    : EffectCard (tree, processor, layout())
 {
 }
 } // namespace corvane::ui::widgets

@@ -8,7 +8,7 @@ namespace corvane::ui::widgets
 class BitCrushCard final : public EffectCard
 {
 public:
-    BitCrushCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
+    BitCrushCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor);
 
     static const EffectCardLayout& layout();
 

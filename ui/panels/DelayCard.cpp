@@ -21,8 +21,8 @@ const EffectCardLayout& DelayCard::layout()
     return cardLayout;
 }
 
-DelayCard::DelayCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor)
-    : EffectCard (parameters, processor, layout())
+DelayCard::DelayCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor)
+    : EffectCard (tree, processor, layout())
 {
 }
 } // namespace corvane::ui::widgets

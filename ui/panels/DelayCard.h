@@ -8,7 +8,7 @@ namespace corvane::ui::widgets
 class DelayCard final : public EffectCard
 {
 public:
-    DelayCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
+    DelayCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor);
 
     static const EffectCardLayout& layout();
 

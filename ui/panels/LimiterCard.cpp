@@ -19,8 +19,8 @@ const EffectCardLayout& LimiterCard::layout()
     return cardLayout;
 }
 
-LimiterCard::LimiterCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor)
-    : EffectCard (parameters, processor, layout())
+LimiterCard::LimiterCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor)
+    : EffectCard (tree, processor, layout())
 {
 }
 } // namespace corvane::ui::widgets

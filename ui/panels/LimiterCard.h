@@ -8,7 +8,7 @@ namespace corvane::ui::widgets
 class LimiterCard final : public EffectCard
 {
 public:
-    LimiterCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
+    LimiterCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor);
 
     static const EffectCardLayout& layout();
 

@@ -21,8 +21,8 @@ const EffectCardLayout& ModFxCard::layout()
     return cardLayout;
 }
 
-ModFxCard::ModFxCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor)
-    : EffectCard (parameters, processor, layout())
+ModFxCard::ModFxCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor)
+    : EffectCard (tree, processor, layout())
 {
 }
 } // namespace corvane::ui::widgets

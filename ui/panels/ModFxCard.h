@@ -8,7 +8,7 @@ namespace corvane::ui::widgets
 class ModFxCard final : public EffectCard
 {
 public:
-    ModFxCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
+    ModFxCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor);
 
     static const EffectCardLayout& layout();
 

@@ -27,8 +27,8 @@ const EffectCardLayout& MultibandDriveCard::layout()
     return cardLayout;
 }
 
-MultibandDriveCard::MultibandDriveCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor)
-    : EffectCard (parameters, processor, layout())
+MultibandDriveCard::MultibandDriveCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor)
+    : EffectCard (tree, processor, layout())
 {
 }
 } // namespace corvane::ui::widgets

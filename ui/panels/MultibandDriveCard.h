@@ -8,7 +8,7 @@ namespace corvane::ui::widgets
 class MultibandDriveCard final : public EffectCard
 {
 public:
-    MultibandDriveCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
+    MultibandDriveCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor);
 
     static const EffectCardLayout& layout();
 

@@ -20,8 +20,8 @@ const EffectCardLayout& PostEqCard::layout()
     return cardLayout;
 }
 
-PostEqCard::PostEqCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor)
-    : EffectCard (parameters, processor, layout())
+PostEqCard::PostEqCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor)
+    : EffectCard (tree, processor, layout())
 {
 }
 } // namespace corvane::ui::widgets

@@ -8,7 +8,7 @@ namespace corvane::ui::widgets
 class PostEqCard final : public EffectCard
 {
 public:
-    PostEqCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
+    PostEqCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor);
 
     static const EffectCardLayout& layout();
 

@@ -22,8 +22,8 @@ const EffectCardLayout& ReverbCard::layout()
     return cardLayout;
 }
 
-ReverbCard::ReverbCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor)
-    : EffectCard (parameters, processor, layout())
+ReverbCard::ReverbCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor)
+    : EffectCard (tree, processor, layout())
 {
 }
 } // namespace corvane::ui::widgets

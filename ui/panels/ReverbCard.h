@@ -8,7 +8,7 @@ namespace corvane::ui::widgets
 class ReverbCard final : public EffectCard
 {
 public:
-    ReverbCard (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
+    ReverbCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor);
 
     static const EffectCardLayout& layout();
 

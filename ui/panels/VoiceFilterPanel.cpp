@@ -116,15 +116,15 @@ void VoiceFilterPanel::resized()
 
     const auto cw = w - 32, ch = h - 32;
     const auto header = juce::jmin (ch, 46);
-    juce::Rectangle<int> content (16, 16 + header, cw, ch - header);
-    if (cw <= 0 || content.getHeight() <= 0)
+    juce::Rectangle<int> body (16, 16 + header, cw, ch - header);
+    if (cw <= 0 || body.getHeight() <= 0)
         return;
 
     const auto leftW = juce::jmin (cw, 2 * juce::jmax (0, cw - 12) / 5);
-    auto left = content.removeFromLeft (leftW);
-    if (content.getWidth() > 12)
-        content.removeFromLeft (12);
-    envelopeEditor->setBounds (content);
+    auto left = body.removeFromLeft (leftW);
+    if (body.getWidth() > 12)
+        body.removeFromLeft (12);
+    envelopeEditor->setBounds (body);
     if (leftW <= 0)
         return;
 
