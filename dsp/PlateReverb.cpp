@@ -234,8 +234,23 @@ float ModulatedAllpass::readAt (int w, float modulationSamples) const noexcept
 
 void ModulatedAllpass::readModulated (const float* modulation, float* out, int n) const noexcept
 {
-    for (int i = 0; i < n; ++i)
-        out[i] = readAt ((writeIndex + i) & mask, modulation[i]);
+    // readAt over the run: where to read, worked out for every sample in a loop the compiler
+    // vectorises, then the reads.
+    std::array<int, PlateReverb::longestRun> at;
+    std::array<float, PlateReverb::longestRun> fraction;
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        const auto position = (float) ((writeIndex + (int) i) & mask) - ((float) delay + modulation[i]);
+        const auto whole = floorToInt (position);
+        at[i] = whole & mask;
+        fraction[i] = position - (float) whole;
+    }
+    const auto* line = buffer.data();
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        const auto a = at[i];
+        out[i] = line[a] + (line[(a + 1) & mask] - line[a]) * fraction[i];
+    }
 }
 
 float ModulatedAllpass::tap (int n) const noexcept { return readTap (*this, n); }
