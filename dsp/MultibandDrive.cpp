@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace corvane::dsp
 {
@@ -396,14 +397,12 @@ void MultibandDrive::processRun (float* x, int n, const BandAmounts* changes, in
         shaper.process (bandSamples[band] + done, n - done);
     }
     auto& out = rest; // free again
-    auto finite = true;
     for (size_t i = 0; i < (size_t) n; ++i)
     {
         const auto y = low[i] + mid[i] + high[i];
         out[i] = dry[i] + (y - dry[i]) * mix;
-        finite = finite && std::isfinite (out[i]);
     }
-    if (finite)
+    if (allWithin (out.data(), n, std::numeric_limits<float>::max())) // all finite
     {
         std::copy_n (out.begin(), n, x);
         return;
