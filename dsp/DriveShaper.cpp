@@ -79,6 +79,12 @@ void DriveShaper::reset() noexcept
     setWeightsToMode();
 }
 
+bool DriveShaper::driveMovesTo (float db) const noexcept
+{
+    auto trial = driveDb;
+    return setIfChanged (trial, std::isfinite (db) ? db : 0.0f, 0.0f, maxDriveDb, 0.001f);
+}
+
 void DriveShaper::setDriveDb (float db) noexcept
 {
     if (setIfChanged (driveDb, std::isfinite (db) ? db : 0.0f, 0.0f, maxDriveDb, 0.001f))
@@ -245,20 +251,31 @@ void DriveShaper::processMixed (float* x, int n, float outGain, float mix) noexc
 
 void DriveShaper::processSoftRun (float* x, int n) noexcept
 {
+    for (int done = 0; done < n; done += softRunLength)
+        processSoftPiece (x + done, std::min (softRunLength, n - done));
+    lastOutput = x[n - 1];
+}
+
+void DriveShaper::processSoftPiece (float* x, int n) noexcept
+{
     // As soft() sample by sample, with the running values held in registers over the run: each
-    // sample's previous driven input is the last one's.
+    // sample's previous driven input is the last one's. The samples that barely move take the plain
+    // curve, gathered up and worked out together at the end.
     const auto g = (double) gain;
-    const auto inverse = inverseGain;
     auto last = lastInput;
     auto p = g * last;
     auto memo = softTail;
+    std::array<float, softRunLength> plainArguments;
+    std::array<int, softRunLength> plainAt;
+    auto plainCount = 0;
     for (int i = 0; i < n; ++i)
     {
         const auto input = x[i];
         const auto u = g * input;
         if (std::abs (u - p) < 0.001)
         {
-            x[i] = saturate ((float) u) * inverse;
+            plainAt[(size_t) plainCount] = i;
+            plainArguments[(size_t) plainCount++] = (float) u;
         }
         else
         {
@@ -272,7 +289,11 @@ void DriveShaper::processSoftRun (float* x, int n) noexcept
     }
     softTail = memo;
     lastInput = last;
-    lastOutput = x[n - 1];
+
+    saturateRun (plainArguments.data(), plainCount);
+    const auto inverse = inverseGain;
+    for (size_t k = 0; k < (size_t) plainCount; ++k)
+        x[plainAt[k]] = plainArguments[k] * inverse;
 }
 
 // Kept out of line so the steady path above stays small.

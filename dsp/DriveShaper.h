@@ -36,6 +36,8 @@ struct DriveShaper
     void reset() noexcept;
 
     void setDriveDb (float db) noexcept;
+    /** Whether setDriveDb (db) would change the drive. */
+    bool driveMovesTo (float db) const noexcept;
     /** As setDriveDb (db), where leader has just been given db: a shaper that stood where the leader
         stood before comes to the same setting, so it takes the leader's gain rather than a second power. */
     void followDriveDb (float db, const DriveShaper& leader, float leaderDbBefore) noexcept;
@@ -88,6 +90,9 @@ private:
     void setWeightsToMode() noexcept;
     [[gnu::noinline]] float processFading (float x) noexcept;
     void processSoftRun (float* x, int n) noexcept;
+    /** processSoftRun for up to softRunLength samples, leaving lastOutput to the caller. */
+    void processSoftPiece (float* x, int n) noexcept;
+    static constexpr int softRunLength = 64;
 
     mutable TermMemo softTail, foldCosine;
     float inverseGain = 1.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -136,6 +137,21 @@ inline float saturate (float x) noexcept
         return x > 0.0f ? 1.0f : -1.0f;
     const auto e = expApprox (2.0f * x);
     return (e - 1.0f) / (e + 1.0f);
+}
+
+/**
+    saturate over a run in place, in two loops the compiler vectorises: beyond +-9, where saturate gives
+    +-1, its formula rounds to exactly +-1 as well, so bounding the argument first changes no value.
+*/
+inline void saturateRun (float* x, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        x[i] = std::min (std::max (x[i], -9.0f), 9.0f);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto e = expApprox (2.0f * x[i]);
+        x[i] = (e - 1.0f) / (e + 1.0f);
+    }
 }
 
 /**

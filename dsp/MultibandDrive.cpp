@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace corvane::dsp
 {
@@ -257,9 +258,19 @@ void MultibandDrive::setBandAmounts (float lowDb, float midDb, float highDb) noe
 
 void MultibandDrive::setBandAmount (size_t band, const BandAmounts& amounts) noexcept
 {
-    auto& stored = band == 0 ? lowAmountDb : (band == 1 ? midAmountDb : highAmountDb);
-    if (setIfChanged (stored, band == 0 ? amounts.lowDb : (band == 1 ? amounts.midDb : amounts.highDb), 0.0f, 24.0f, settingTolerance))
+    auto& stored = amountOf (band);
+    if (setIfChanged (stored, amountOf (band, amounts), 0.0f, 24.0f, settingTolerance))
         bands[band].setDriveDb (stored);
+}
+
+float& MultibandDrive::amountOf (size_t band) noexcept
+{
+    return band == 0 ? lowAmountDb : (band == 1 ? midAmountDb : highAmountDb);
+}
+
+float MultibandDrive::amountOf (size_t band, const BandAmounts& amounts) noexcept
+{
+    return band == 0 ? amounts.lowDb : (band == 1 ? amounts.midDb : amounts.highDb);
 }
 
 int MultibandDrive::resolveBandMode (int bandMode, int followedCurve) noexcept
@@ -370,25 +381,28 @@ void MultibandDrive::processRun (float* x, int n, const BandAmounts* changes, in
     const std::array<float*, 3> bandSamples { low.data(), mid.data(), high.data() };
     for (size_t band = 0; band < bands.size(); ++band)
     {
+        // A band runs on unbroken past the changes that leave its own drive where it is.
+        auto& shaper = bands[band];
         auto done = 0;
         for (int j = 0; j < numChanges; ++j)
         {
+            auto& stored = amountOf (band);
+            if (! setIfChanged (stored, amountOf (band, changes[j]), 0.0f, 24.0f, settingTolerance) || ! shaper.driveMovesTo (stored))
+                continue;
             const auto until = std::min (changes[j].from - first, n);
-            bands[band].process (bandSamples[band] + done, until - done);
+            shaper.process (bandSamples[band] + done, until - done);
             done = until;
-            setBandAmount (band, changes[j]);
+            shaper.setDriveDb (stored);
         }
-        bands[band].process (bandSamples[band] + done, n - done);
+        shaper.process (bandSamples[band] + done, n - done);
     }
     auto& out = rest; // free again
-    auto finite = true;
     for (size_t i = 0; i < (size_t) n; ++i)
     {
         const auto y = low[i] + mid[i] + high[i];
         out[i] = dry[i] + (y - dry[i]) * mix;
-        finite = finite && std::isfinite (out[i]);
     }
-    if (finite)
+    if (allWithin (out.data(), n, std::numeric_limits<float>::max())) // all finite
     {
         std::copy_n (out.begin(), n, x);
         return;

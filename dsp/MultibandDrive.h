@@ -107,5 +107,7 @@ private:
     void processSampleBySample (float* x, int n, const BandAmounts* changes, int numChanges, int first) noexcept;
     /** setBandAmounts for one band (0 low, 1 mid, 2 high). */
     void setBandAmount (size_t band, const BandAmounts& amounts) noexcept;
+    float& amountOf (size_t band) noexcept;
+    static float amountOf (size_t band, const BandAmounts& amounts) noexcept;
 };
 } // namespace corvane::dsp

@@ -23,21 +23,6 @@ float releaseCoefficientFor (float releaseMs, double sampleRate) noexcept
     return (float) (1.0 - std::exp (-1.0 / std::max (1.0, sampleRate * releaseMs * 0.001)));
 }
 
-/**
-    saturate over a run, in two loops the compiler vectorises: beyond +-9, where saturate gives +-1, its
-    formula rounds to exactly +-1 as well, so bounding the argument first changes no value.
-*/
-void saturateRun (float* x, int n) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        x[i] = std::min (std::max (x[i], -9.0f), 9.0f);
-    for (int i = 0; i < n; ++i)
-    {
-        const auto e = expApprox (2.0f * x[i]);
-        x[i] = (e - 1.0f) / (e + 1.0f);
-    }
-}
-
 bool approximatelyEqual (float a, float b) noexcept
 {
     if (! std::isfinite (a) || ! std::isfinite (b))

@@ -185,21 +185,72 @@ void ModulatedAllpass::process (float* x, const float* modulation, int n) noexce
 {
     if (buffer.empty())
         return;
+    if (n <= PlateReverb::longestRun && readsStayBehindRun (modulation, n))
+    {
+        // Every read lies behind the run's writes: read the run first, and then each sample's all-pass
+        // stands on its own.
+        std::array<float, PlateReverb::longestRun> delayed;
+        readModulated (modulation, delayed.data(), n);
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            const auto v = x[i] - coefficient * delayed[i];
+            x[i] = coefficient * v + delayed[i];
+            delayed[i] = v;
+        }
+        writeRing (buffer, mask, writeIndex, delayed.data(), n);
+        writeIndex = (writeIndex + n) & mask;
+        return;
+    }
     auto* line = buffer.data();
     const auto c = coefficient;
     auto w = writeIndex;
     for (int i = 0; i < n; ++i)
     {
-        const auto position = (float) w - ((float) delay + modulation[i]);
-        const auto whole = floorToInt (position);
-        const auto a = whole & mask;
-        const auto delayed = line[a] + (line[(a + 1) & mask] - line[a]) * (position - (float) whole);
+        const auto delayed = readAt (w, modulation[i]);
         const auto v = x[i] - c * delayed;
         line[w] = v;
         w = (w + 1) & mask;
         x[i] = c * v + delayed;
     }
     writeIndex = w;
+}
+
+bool ModulatedAllpass::readsStayBehindRun (const float* modulation, int n) const noexcept
+{
+    // Sample i reads at i - delay - modulation[i] and one after, counted from the run's first write:
+    // that must lie before every write of the run, and not so far back that it wraps round onto them.
+    const auto limit = std::min (delay - n - 2, (int) buffer.size() - delay - 3);
+    return limit >= 0 && allWithin (modulation, n, (float) limit);
+}
+
+float ModulatedAllpass::readAt (int w, float modulationSamples) const noexcept
+{
+    const auto* line = buffer.data();
+    const auto position = (float) w - ((float) delay + modulationSamples);
+    const auto whole = floorToInt (position);
+    const auto a = whole & mask;
+    return line[a] + (line[(a + 1) & mask] - line[a]) * (position - (float) whole);
+}
+
+void ModulatedAllpass::readModulated (const float* modulation, float* out, int n) const noexcept
+{
+    // readAt over the run: where to read, worked out for every sample in a loop the compiler
+    // vectorises, then the reads.
+    std::array<int, PlateReverb::longestRun> at;
+    std::array<float, PlateReverb::longestRun> fraction;
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        const auto position = (float) ((writeIndex + (int) i) & mask) - ((float) delay + modulation[i]);
+        const auto whole = floorToInt (position);
+        at[i] = whole & mask;
+        fraction[i] = position - (float) whole;
+    }
+    const auto* line = buffer.data();
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        const auto a = at[i];
+        out[i] = line[a] + (line[(a + 1) & mask] - line[a]) * fraction[i];
+    }
 }
 
 float ModulatedAllpass::tap (int n) const noexcept { return readTap (*this, n); }
@@ -423,14 +474,7 @@ void PlateReverb::processRun (float* left, float* right, int n) noexcept
 
 void PlateReverb::diffuseInput (const float* left, const float* right, Run& diffused, int n) noexcept
 {
-    auto w = predelayWriteIndex;
-    for (int i = 0; i < n; ++i)
-    {
-        predelay[(size_t) w] = enabled ? finiteOrZero ((left[i] + right[i]) * 0.5f) : 0.0f;
-        diffused[(size_t) i] = predelay[(size_t) ((w - predelaySamples) & predelayMask)];
-        w = (w + 1) & predelayMask;
-    }
-    predelayWriteIndex = w;
+    runPredelay (left, right, diffused, n);
 
     auto state = inputLowpassState;
     for (int i = 0; i < n; ++i)
@@ -442,6 +486,30 @@ void PlateReverb::diffuseInput (const float* left, const float* right, Run& diff
 
     for (auto& diffuser : diffusers)
         diffuser.processAllpass (diffused.data(), n);
+}
+
+void PlateReverb::runPredelay (const float* left, const float* right, Run& delayed, int n) noexcept
+{
+    Run input;
+    for (size_t i = 0; i < (size_t) n; ++i)
+        input[i] = enabled ? finiteOrZero ((left[i] + right[i]) * 0.5f) : 0.0f;
+    if (predelaySamples >= 0 && predelaySamples <= (int) predelay.size() - n)
+    {
+        // Each sample is written before it is read, and no write of the run reaches back to a position
+        // an earlier sample still has to read: so the run is written whole, then read whole.
+        writeRing (predelay, predelayMask, predelayWriteIndex, input.data(), n);
+        readRing (predelay, predelayMask, predelayWriteIndex - predelaySamples, delayed.data(), n);
+        predelayWriteIndex = (predelayWriteIndex + n) & predelayMask;
+        return;
+    }
+    auto w = predelayWriteIndex;
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        predelay[(size_t) w] = input[i];
+        delayed[i] = predelay[(size_t) ((w - predelaySamples) & predelayMask)];
+        w = (w + 1) & predelayMask;
+    }
+    predelayWriteIndex = w;
 }
 
 void PlateReverb::moveModulator (Run& modulationA, Run& modulationB, int n) noexcept

@@ -41,6 +41,12 @@ struct ModulatedAllpass
     void process (float* x, const float* modulation, int n) noexcept;
     float tap (int n) const noexcept;
     void clear() noexcept;
+
+private:
+    /** The interpolated value modulationSamples beyond delay behind write position w. */
+    float readAt (int w, float modulationSamples) const noexcept;
+    bool readsStayBehindRun (const float* modulation, int n) const noexcept;
+    void readModulated (const float* modulation, float* out, int n) const noexcept;
 };
 
 /** One half of the figure-of-eight tank. */
@@ -121,6 +127,7 @@ private:
 
     void processRuns (float* left, float* right, int numSamples) noexcept;
     void processRun (float* left, float* right, int n) noexcept;
+    void runPredelay (const float* left, const float* right, Run& delayed, int n) noexcept;
     void diffuseInput (const float* left, const float* right, Run& diffused, int n) noexcept;
     void moveModulator (Run& modulationA, Run& modulationB, int n) noexcept;
     void feedbackDuringRun (const TankHalf& from, float stored, Run& feedback, int n) const noexcept;

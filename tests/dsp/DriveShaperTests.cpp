@@ -204,6 +204,40 @@ TEST (DriveShaper, MixedBlockMatchesTheSampleFormBitForBit)
     }
 }
 
+TEST (DriveShaper, SoftBlocksMatchTheSampleFormBitForBit)
+{
+    // Blocks longer and shorter than the soft curve's pieces, over a signal that alternates between
+    // barely moving (the plain curve) and moving fast (the quotient), so both kinds of sample fall
+    // side by side within a piece and across its ends; a broken sample and a drive change between
+    // blocks too.
+    auto perSample = makeShaper (soft, 15.0f);
+    auto blocks = perSample;
+    std::vector<float> x (1200);
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const auto slow = (i / 37) % 2 == 0;
+        x[i] = slow ? 0.4f + 1.0e-5f * (float) (i % 37) : 1.1f * std::sin (0.9f * (float) i);
+    }
+    x[500] = std::numeric_limits<float>::quiet_NaN();
+    auto expected = x;
+    size_t done = 0;
+    for (const int length : { 1, 64, 65, 130, 3, 63, 200, 674 })
+    {
+        if (done == 323)
+            for (auto* shaper : { &perSample, &blocks })
+                shaper->setDriveDb (4.0f);
+        for (size_t i = done; i < done + (size_t) length; ++i)
+            expected[i] = perSample.process (expected[i]);
+        blocks.process (x.data() + done, length);
+        EXPECT_EQ (blocks.lastInput, perSample.lastInput) << done;
+        EXPECT_EQ (blocks.lastOutput, perSample.lastOutput) << done;
+        done += (size_t) length;
+    }
+    ASSERT_EQ (done, x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        ASSERT_EQ (std::memcmp (&x[i], &expected[i], sizeof (float)), 0) << "at " << i;
+}
+
 TEST (DriveShaper, AutoMakeupPerCurve)
 {
     struct Case { int curve; float driveDb; float expectedDb; };
@@ -393,7 +427,7 @@ TEST (MultibandDrive, BlockFormMatchesTheSampleFormBitForBit)
     namespace M = dsp::BandDriveMode;
     // Moving amounts change every other sample (as the voice's control step pushes them), one of them
     // naming the sample just after a block.
-    struct Case { const char* name; float low, mid, high, mix; int lowMode, midMode, highMode; bool fade; int brokenAt; bool moving = false; };
+    struct Case { const char* name; float low, mid, high, mix; int lowMode, midMode, highMode; bool fade; int brokenAt; bool moving = false; float wobble = 4.0f; };
     const Case cases[] = {
         { "soft", 12.0f, 9.0f, 6.0f, 1.0f, M::soft, M::soft, M::soft, false, -1 },
         { "undriven bands", 0.0f, 18.0f, 0.0f, 0.6f, M::soft, M::soft, M::soft, false, -1 },
@@ -402,10 +436,12 @@ TEST (MultibandDrive, BlockFormMatchesTheSampleFormBitForBit)
         { "broken sample", 24.0f, 3.0f, 12.0f, 1.0f, M::soft, M::fold, M::soft, false, 450 },
         { "moving amounts", 12.0f, 9.0f, 6.0f, 0.7f, M::soft, M::soft, M::soft, false, -1, true },
         { "moving amounts, a broken sample", 20.0f, 8.0f, 14.0f, 1.0f, M::soft, M::fold, M::diode, false, 450, true },
+        // Pushes that move a band's amount less than its drive notices, or not at all once it rests at 0 dB.
+        { "amounts moving below the drive's step", 12.0f, 0.0f, 6.0f, 1.0f, M::soft, M::soft, M::soft, false, -1, true, 0.004f },
     };
     const auto amountsAt = [] (const Case& c, size_t n)
     {
-        const auto wobble = 4.0f * (float) std::sin (0.003 * (double) n);
+        const auto wobble = c.wobble * (float) std::sin (0.003 * (double) n);
         return dsp::MultibandDrive::BandAmounts { 0, c.low + wobble, std::max (0.0f, c.mid - wobble), c.high + 0.5f * wobble };
     };
     for (const auto& c : cases)

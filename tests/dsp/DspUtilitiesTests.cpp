@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace corvane::dsp
 {
@@ -63,6 +65,24 @@ TEST (FastMaths, KeepsNotANumberAndTheSaturatorsRails)
     EXPECT_EQ (saturate (0.0f), 0.0f);
     EXPECT_EQ (prewarpTan (0.0f), 0.0f);
 }
+TEST (FastMaths, SaturatedRunEqualsTheSaturatorBitForBit)
+{
+    // The run form bounds its arguments at +-9 before the formula: around and beyond those rails, at
+    // signed zeros, tiny and broken values it must give what the saturator gives, value for value.
+    std::vector<float> x { 0.0f, -0.0f, 1.0e-30f, -1.0e-40f, 9.0f, -9.0f, std::nextafter (9.0f, 10.0f),
+                           std::nextafter (-9.0f, -10.0f), 8.9999f, -8.9999f, 40.0f, -1.0e30f, INFINITY, -INFINITY,
+                           std::nanf ("") };
+    for (int i = -2000; i <= 2000; ++i)
+        x.push_back (0.0063f * (float) i);
+    auto run = x;
+    saturateRun (run.data(), (int) run.size());
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const auto expected = saturate (x[i]);
+        ASSERT_EQ (std::memcmp (&expected, &run[i], sizeof (float)), 0) << "at " << x[i];
+    }
+}
+
 // Settings come from hosts; one NaN must leave the last good value in place, and the clamp still holds.
 TEST (Settings, ChangeOnlyForRealFiniteChanges)
 {

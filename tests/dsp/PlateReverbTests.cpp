@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -182,5 +183,86 @@ TEST (PlateReverb, BlocksSkipASilentTankWithoutChangingTheSound)
         EXPECT_TRUE (wentSilent) << c.name; // the skipping did take place
         EXPECT_FALSE (blocks.isSilent()) << c.name; // and sound brought the tank back
         EXPECT_EQ (blocks.lfoPhase, reference.lfoPhase) << c.name;
+    }
+}
+
+TEST (PlateReverb, ModulatedAllpassRunsMatchOneSampleAtATime)
+{
+    // A run reads all its delayed samples before it writes when every read lies behind its writes.
+    // Lines long enough, lines whose swing reaches into the run (these must go sample by sample) and
+    // ones at the edge, with the write position crossing the ring's end.
+    struct Case { int delay; float depth; };
+    for (const auto& c : { Case { 2900, 13.0f }, Case { 70, 0.0f }, Case { 140, 9.0f }, Case { 141, 9.0f },
+                           Case { 130, 9.0f }, Case { 40, 8.0f }, Case { 3, 1.5f } })
+    {
+        dsp::ModulatedAllpass run;
+        run.buffer.assign ((size_t) dsp::nextPowerOfTwoAtLeast (c.delay + 32), 0.0f);
+        run.mask = (int) run.buffer.size() - 1;
+        run.delay = c.delay;
+        run.coefficient = 0.6f;
+        run.writeIndex = run.mask - 300;
+        auto single = run;
+
+        std::minstd_rand random (3);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        int position = 0;
+        for (int block = 0; block < 60; ++block)
+        {
+            const auto n = 1 + (block * 37) % dsp::PlateReverb::longestRun;
+            std::vector<float> x ((size_t) n), modulation ((size_t) n);
+            for (size_t i = 0; i < (size_t) n; ++i, ++position)
+            {
+                x[i] = noise (random);
+                modulation[i] = c.depth * std::sin (0.01f * (float) position);
+            }
+            auto expected = x;
+            for (size_t i = 0; i < (size_t) n; ++i)
+                single.process (&expected[i], &modulation[i], 1);
+            run.process (x.data(), modulation.data(), n);
+            for (size_t i = 0; i < (size_t) n; ++i)
+                ASSERT_EQ (std::memcmp (&x[i], &expected[i], sizeof (float)), 0) << c.delay << " block " << block << " at " << i;
+        }
+        EXPECT_EQ (run.writeIndex, single.writeIndex);
+        EXPECT_EQ (run.buffer, single.buffer) << c.delay;
+    }
+}
+
+TEST (PlateReverb, BlocksMatchSingleSamplesForEveryPredelayAcrossTheRingsEnd)
+{
+    // The pre-delay is written a run at a time, then read: with no delay (each sample reads itself),
+    // delays shorter and longer than a run, and the longest the ring holds, where a run may not be
+    // written ahead of its reads.
+    for (const auto predelay : { 0, 1, 127, 128, 129, 4000, -1 })
+    {
+        auto reference = makeReverb (48000.0);
+        const auto samples = predelay < 0 ? reference.predelayCapacity() - 2 : predelay;
+        reference.predelaySamples = samples;
+        reference.predelayWriteIndex = reference.predelayCapacity() - 500;
+        auto blocks = reference;
+
+        std::minstd_rand random (11);
+        std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+        int done = 0;
+        for (int block = 0; done < 40000; ++block)
+        {
+            const auto n = 1 + (block * 53) % 300;
+            std::vector<float> left ((size_t) n), right ((size_t) n);
+            for (size_t i = 0; i < (size_t) n; ++i)
+            {
+                left[i] = noise (random);
+                right[i] = noise (random);
+            }
+            auto expectedLeft = left, expectedRight = right;
+            for (size_t i = 0; i < (size_t) n; ++i)
+                reference.process (expectedLeft[i], expectedRight[i]);
+            blocks.processBlock (left.data(), right.data(), n);
+            for (size_t i = 0; i < (size_t) n; ++i)
+            {
+                ASSERT_EQ (std::memcmp (&left[i], &expectedLeft[i], sizeof (float)), 0) << samples << " at " << done + (int) i;
+                ASSERT_EQ (std::memcmp (&right[i], &expectedRight[i], sizeof (float)), 0) << samples << " at " << done + (int) i;
+            }
+            done += n;
+        }
+        EXPECT_EQ (blocks.predelayWriteIndex, reference.predelayWriteIndex);
     }
 }
