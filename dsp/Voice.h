@@ -354,6 +354,8 @@ private:
     size_t drivePairsRunning() const noexcept { return drivePositionFade.count > 0 ? 2 : 1; }
     void pushDriveSettings (float driveDb) noexcept;
     void pushFilterSettings (float cutoff, float resonance, float phaseMix, float phaseNotch, float phaseStereo) noexcept;
+    /** The cutoff alone, where the filter's other settings are known to stand as last pushed. */
+    void pushFilterCutoff (float cutoff) noexcept;
     void pushMultibandSettings (float lowDb, float midDb, float highDb, float mix, float lowCross, float highCross) noexcept;
     /** The per-sample path leaves the multiband drive and the clean sub to a block pass: nothing after them
         feeds back. Pending samples run before any multiband setting but the band amounts moves, and at
@@ -408,8 +410,8 @@ private:
     std::array<PostEq, 2> postEqualisers {};
     ModulationMatrix matrix;
     ShapingSwitches switches;
-    PushedSettings<2> pushedDriveSettings, pushedCutoff;
-    PushedSettings<5> pushedFilterSettings;
+    PushedSettings<2> pushedDriveSettings, pushedCutoff, pushedResonance, pushedPhaseSpread;
+    PushedSettings<3> pushedPhaser;
     PushedSettings<8> pushedMultibandSettings;
     PushedSettings<6> pushedModulationEffectSettings;
     PushedSettings<4> pushedPostEqSettings;

@@ -602,6 +602,13 @@ void Voice::updateFilter (float filterEnvelope, bool all) noexcept
         filterEnvelopeScaled = held.envelopeScale != 0.0f;
     }
     const auto cutoff = Bounds::filterCutoff.clamp (held.cutoffBase * cutoffRatio (held.envelopeScale * filterEnvelope + mod.offset (Dest::cutoff), semitoneRatio));
+    // After the chunk's first push, settings that cannot move stand as pushed (and the sides have split
+    // for any phase stereo), so where only the cutoff can move it goes alone.
+    if (! (all || plan.resonance || plan.phaser))
+    {
+        pushFilterCutoff (cutoff);
+        return;
+    }
     if (all || plan.resonance)
         held.resonance = clamp01 (smoothedOr (Dest::resonance, sResonance, identity) + mod.offset (Dest::resonance));
     if (all || plan.phaser)

@@ -117,7 +117,9 @@ void Voice::forgetPushedSettings() noexcept
 {
     pushedDriveSettings.forget();
     pushedCutoff.forget();
-    pushedFilterSettings.forget();
+    pushedResonance.forget();
+    pushedPhaser.forget();
+    pushedPhaseSpread.forget();
     pushedMultibandSettings.forget();
     pushedModulationEffectSettings.forget();
     pushedPostEqSettings.forget();
@@ -128,10 +130,13 @@ void Voice::forgetPushedSettings() noexcept
 
 void Voice::pushFilterSettings (float cutoff, float resonance, float phaseMix, float phaseNotch, float phaseStereo) noexcept
 {
+    // Each setting is compared apart, so one that moves (the cutoff, the phase mix) does not resend the others.
     const auto pairs = drivePairsRunning();
-    const auto others = pushedFilterSettings.changed ({ resonance, phaseMix, phaseNotch, phaseStereo, (float) pairs });
     const auto cutoffMoved = pushedCutoff.changed ({ cutoff, (float) pairs });
-    if (! (others || cutoffMoved))
+    const auto resonanceMoved = pushedResonance.changed ({ resonance, (float) pairs });
+    const auto phaserMoved = pushedPhaser.changed ({ phaseMix, phaseNotch, (float) pairs });
+    const auto spreadMoved = pushedPhaseSpread.changed ({ phaseStereo, (float) pairs });
+    if (! (cutoffMoved || resonanceMoved || phaserMoved || spreadMoved))
         return;
     // Phase stereo is the one setting that differs between the sides: they split before it arrives.
     if (shapingMirrored && phaseStereo != 0.0f)
@@ -145,14 +150,29 @@ void Voice::pushFilterSettings (float cutoff, float resonance, float phaseMix, f
             auto& filter = filters[pair][side];
             if (&filter != &leader)
                 filter.followCutoff (leader);
-            if (! others)
-                continue;
-            filter.setResonance (resonance);
-            filter.phase.mix = phaseMix;
-            filter.phase.depth = phaseNotch;
-            filter.setPhaseSpread (side == 0 ? 0.0f - phaseStereo : phaseStereo); // +0, not -0, for no stereo
+            if (resonanceMoved)
+                filter.setResonance (resonance);
+            if (phaserMoved)
+            {
+                filter.phase.mix = phaseMix;
+                filter.phase.depth = phaseNotch;
+            }
+            if (spreadMoved)
+                filter.setPhaseSpread (side == 0 ? 0.0f - phaseStereo : phaseStereo); // +0, not -0, for no stereo
         }
     }
+}
+
+void Voice::pushFilterCutoff (float cutoff) noexcept
+{
+    const auto pairs = drivePairsRunning();
+    if (! pushedCutoff.changed ({ cutoff, (float) pairs }))
+        return;
+    auto& leader = filters[0][0];
+    leader.setCutoff (cutoff);
+    for (size_t pair = 0; pair < pairs; ++pair)
+        for (size_t side = pair == 0 ? 1 : 0; side < shapingSidesRunning(); ++side)
+            filters[pair][side].followCutoff (leader);
 }
 
 void Voice::pushMultibandSettings (float lowDb, float midDb, float highDb, float mix, float lowCross, float highCross) noexcept

@@ -218,3 +218,47 @@ TEST (VoiceControl, SettingsHeldWithinAChunkRenderAsWorkedOutEverySample)
         EXPECT_EQ (prints[0], prints[1]) << c.name;
     }
 }
+
+// Settings that the control step sends to the shaping blocks one group at a time (the cutoff, resonance,
+// phase mix and notch, phase stereo; the multiband amounts and split) while some move every sample and
+// others are turned between chunks. Recorded from a voice that sent every setting with any change.
+TEST (VoiceControl, ShapingSettingsSentApartRenderExactlyAsRecorded)
+{
+    struct Route { int source, destination; float depth; int mode; };
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<std::pair<const char*, float>> settings;
+        std::initializer_list<Route> routes;
+        std::initializer_list<Step> script;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {
+        { "phase model: mix and notch move, resonance and stereo turned",
+          { { "filterModel", 3.0f }, { "filterReso", 0.5f }, { "phaseStereo", 0.3f }, { "filterEnvAmount", 12.0f } },
+          { { 5, Dest::phaseMix, 0.4f, 2 }, { 8, Dest::phaseNotch, 0.3f, 0 } },
+          { { 0, nullptr, 40 }, { 9000, "filterReso", 0.8f }, { 20000, "phaseStereo", 0.0f }, { 30000, "phaseMix", 0.2f },
+            { 40000, nullptr, 47 }, { 50000, "phaseStereo", 0.6f } },
+          0x484d57bda99991b4ull },
+    };
+
+    for (const auto& c : cases)
+    {
+        FakeParameterSource params;
+        params.set ({ { "osc2Level", -6.0f }, { "osc2Detune", 9.0f }, { "lfo1Rate", 4.0f }, { "lfo1Depth", 1.0f },
+                      { "filterCutoff", 1200.0f }, { "filterDecay", 0.3f }, { "filterSustain", 0.2f } });
+        for (int slot = 1; slot <= 8; ++slot)
+            route (params, slot, 0, Dest::off, 0.0f);
+        for (const auto& [id, value] : c.settings)
+            params.set (id, value);
+        for (const auto& step : c.script) // the voice binds its parameters when prepared
+            if (step.id != nullptr && params.getRawParameterValue (step.id) == nullptr)
+                params.set (step.id, 0.0f);
+        auto slot = 1;
+        for (const auto& r : c.routes)
+            route (params, slot++, r.source, r.destination, r.depth, r.mode);
+
+        const auto rendered = fingerprint (renderScript (params, c.script, 60000));
+        EXPECT_EQ (rendered, c.expected) << c.name << ": 0x" << std::hex << rendered;
+    }
+}
