@@ -267,14 +267,14 @@ private:
     bool groupMoves (std::initializer_list<Smoother> smoothers, std::initializer_list<MultiplicativeSmoother> multiplicativeSmoothers,
                      std::initializer_list<int> destinations) const noexcept;
     /** Each update works out everything when all is set, else only what the plan says can move. */
-    void updatePitch (const ControlFrame& frame, bool all) noexcept;
+    [[gnu::always_inline]] inline void updatePitch (const ControlFrame& frame, bool all) noexcept;
     /** Bend, drift amount and the semitone ratios: what holds while only the glide and the drift walk move. */
     void updateHeldPitch() noexcept;
     /** Osc2's channels from the note's base frequency that updatePitch last worked out. */
     [[gnu::always_inline]] inline void updateOsc2Detune (const ControlFrame& frame, bool all) noexcept;
     /** Spread, beat and osc2's detune: what holds while only the base frequency moves. */
     void updateHeldOsc2Detune (const ControlFrame& frame, bool all) noexcept;
-    void updateTimbre (const ControlFrame& frame, bool all) noexcept;
+    [[gnu::always_inline]] inline void updateTimbre (const ControlFrame& frame, bool all) noexcept;
     void updateLevels (ControlFrame& frame) noexcept;
     void updateDrive (ControlFrame& frame, bool all) noexcept;
     void updateFilter (float filterEnvelope, bool all) noexcept;
