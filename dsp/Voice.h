@@ -273,7 +273,7 @@ private:
     /** Osc2's channels from the note's base frequency that updatePitch last worked out. */
     [[gnu::always_inline]] inline void updateOsc2Detune (const ControlFrame& frame, bool all) noexcept;
     /** Spread, beat and osc2's detune: what holds while only the base frequency moves. */
-    void updateHeldOsc2Detune (const ControlFrame& frame, bool all) noexcept;
+    [[gnu::always_inline]] inline void updateHeldOsc2Detune (const ControlFrame& frame, bool all) noexcept;
     [[gnu::always_inline]] inline void updateTimbre (const ControlFrame& frame, bool all) noexcept;
     void updateLevels (ControlFrame& frame) noexcept;
     void updateDrive (ControlFrame& frame, bool all) noexcept;

@@ -556,11 +556,14 @@ void Voice::updateTimbre (const ControlFrame& frame, bool all) noexcept
         // Osc1's smoother rests unless osc1's width moves, so reading it for osc2 alone moves nothing.
         const auto pwMap = [] (float v) { return clamp01 (v) * 0.9f + 0.05f; };
         const auto osc1Pw = Bounds::osc1PulseWidth.clamp (smoothedOr (Dest::osc1Pw, sOsc1PulseWidth, pwMap) + mod.offset (Dest::osc1Pw));
-        const auto osc2PwBase = mod.absolutes.isSet (Dest::osc2Pw) ? pwMap (mod.absolutes.get (Dest::osc2Pw))
-                                                                    : (locked ? osc1Pw : linear[sOsc2PulseWidth].getNextValue());
         setPair (osc1Left, &PdOscillator::pulseWidth, osc1Pw);
+        // Osc2's smoother rests unless osc2's width moves, so leaving it unread for osc1 alone skips nothing.
         if (all || p.osc2Pw || (tied && p.osc1Pw))
+        {
+            const auto osc2PwBase = mod.absolutes.isSet (Dest::osc2Pw) ? pwMap (mod.absolutes.get (Dest::osc2Pw))
+                                                                        : (locked ? osc1Pw : linear[sOsc2PulseWidth].getNextValue());
             setPair (osc2Left, &PdOscillator::pulseWidth, Bounds::osc2PulseWidth.clamp (osc2PwBase + mod.offset (Dest::osc2Pw)));
+        }
     }
 }
 
