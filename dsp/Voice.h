@@ -274,6 +274,8 @@ private:
     [[gnu::always_inline]] inline void updateOsc2Detune (const ControlFrame& frame, bool all) noexcept;
     /** Spread, beat and osc2's detune: what holds while only the base frequency moves. */
     [[gnu::always_inline]] inline void updateHeldOsc2Detune (const ControlFrame& frame, bool all) noexcept;
+    /** The stereo spread's factor and the beat, held while only osc2's detune moves. */
+    void updateHeldSpread() noexcept;
     [[gnu::always_inline]] inline void updateTimbre (const ControlFrame& frame, bool all) noexcept;
     void updateLevels (ControlFrame& frame) noexcept;
     void updateDrive (ControlFrame& frame, bool all) noexcept;

@@ -459,18 +459,24 @@ void Voice::updatePitch (const ControlFrame& frame, bool all) noexcept
         channel.generator.increment = juce::jmin (highestHz, subPitch * pitchBaseHz) * channel.incrementFactor;
 }
 
+void Voice::updateHeldSpread() noexcept
+{
+    const auto& mod = modulation;
+    const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
+    auto& held = heldPitch;
+    const auto spread = clamp01 (next (sReeseSpread) + next (sStereoWidth) + mod.offset (Dest::reeseSpread));
+    held.k = 1.0f - 2.0f * spread;
+    held.beat = juce::jlimit (0.0f, 40.0f, next (sReeseBeat) + mod.offset (Dest::reeseBeat));
+    held.spreadBeat = held.k * held.beat;
+}
+
 void Voice::updateHeldOsc2Detune (const ControlFrame& frame, bool all) noexcept
 {
     const auto& mod = modulation;
     const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
     auto& held = heldPitch;
     if (all || plan.stereoSpread)
-    {
-        const auto spread = clamp01 (next (sReeseSpread) + next (sStereoWidth) + mod.offset (Dest::reeseSpread));
-        held.k = 1.0f - 2.0f * spread;
-        held.beat = juce::jlimit (0.0f, 40.0f, next (sReeseBeat) + mod.offset (Dest::reeseBeat));
-        held.spreadBeat = held.k * held.beat;
-    }
+        updateHeldSpread();
 
     const auto detuneCents = next (sOsc2Detune);
     const auto detuneHz = next (sOsc2DetuneHz);
