@@ -267,10 +267,16 @@ private:
     bool groupMoves (std::initializer_list<Smoother> smoothers, std::initializer_list<MultiplicativeSmoother> multiplicativeSmoothers,
                      std::initializer_list<int> destinations) const noexcept;
     /** Each update works out everything when all is set, else only what the plan says can move. */
-    void updatePitch (const ControlFrame& frame, bool all) noexcept;
+    [[gnu::always_inline]] inline void updatePitch (const ControlFrame& frame, bool all) noexcept;
+    /** Bend, drift amount and the semitone ratios: what holds while only the glide and the drift walk move. */
+    void updateHeldPitch() noexcept;
     /** Osc2's channels from the note's base frequency that updatePitch last worked out. */
-    void updateOsc2Detune (const ControlFrame& frame, bool all) noexcept;
-    void updateTimbre (const ControlFrame& frame, bool all) noexcept;
+    [[gnu::always_inline]] inline void updateOsc2Detune (const ControlFrame& frame, bool all) noexcept;
+    /** Spread, beat and osc2's detune: what holds while only the base frequency moves. */
+    [[gnu::always_inline]] inline void updateHeldOsc2Detune (const ControlFrame& frame, bool all) noexcept;
+    /** The stereo spread's factor and the beat, held while only osc2's detune moves. */
+    void updateHeldSpread() noexcept;
+    [[gnu::always_inline]] inline void updateTimbre (const ControlFrame& frame, bool all) noexcept;
     void updateLevels (ControlFrame& frame) noexcept;
     void updateDrive (ControlFrame& frame, bool all) noexcept;
     void updateFilter (float filterEnvelope, bool all) noexcept;
@@ -280,7 +286,7 @@ private:
     void advanceModulationEffectSmoothers() noexcept;
     void advanceEqualiserSmoothers() noexcept;
     void updateNoiseLevels (ControlFrame& frame) noexcept;
-    void updateDriftWalk (float amount, float& ratio) noexcept;
+    [[gnu::always_inline]] inline void updateDriftWalk (float amount, float& ratio) noexcept;
     float nextSmoothRandom() noexcept;
     float macroValue (int index) const noexcept;
     float feedbackLowpassCoefficient (float tone) noexcept;
@@ -467,6 +473,7 @@ private:
         float bend = 0, driftAmount = 0, osc1Ratio = 1;
         // Osc2's detune: the spread's factor, the beat, and the offset in Hz or the two sides' ratios.
         float k = 1, beat = 0, hertz = 0, leftRatio = 1, rightRatio = 1;
+        float spreadBeat = 0; // k * beat, the right side's share of the beat
     } heldPitch;
     struct HeldFilter
     {

@@ -423,20 +423,23 @@ void Voice::restingControlSteps (ControlFrame& frame, int from, int to) noexcept
     }
 }
 
-void Voice::updatePitch (const ControlFrame& frame, bool all) noexcept
+void Voice::updateHeldPitch() noexcept
 {
     const auto& mod = modulation;
     const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
+    auto& held = heldPitch;
+    held.bend = juce::jlimit (-maxBendSemitones, maxBendSemitones, next (sBend) + mod.offset (Dest::pitch));
+    held.driftAmount = smoothedOr (Dest::drift, sDrift, [] (float v) { return v; }) + mod.offset (Dest::drift);
+    held.osc1Ratio = osc1PitchRatio (next (sOsc1Pitch) + mod.offset (Dest::osc1Semi), semitoneRatio);
+    osc2SemitoneRatio = osc2PitchRatio (next (sOsc2Pitch) + mod.offset (Dest::osc2Semi), semitoneRatio);
+}
 
+void Voice::updatePitch (const ControlFrame& frame, bool all) noexcept
+{
     // Bend, drift amount and semitones, unless only the glide and the drift walk move.
     auto& held = heldPitch;
     if (all || plan.pitch)
-    {
-        held.bend = juce::jlimit (-maxBendSemitones, maxBendSemitones, next (sBend) + mod.offset (Dest::pitch));
-        held.driftAmount = smoothedOr (Dest::drift, sDrift, [] (float v) { return v; }) + mod.offset (Dest::drift);
-        held.osc1Ratio = osc1PitchRatio (next (sOsc1Pitch) + mod.offset (Dest::osc1Semi), semitoneRatio);
-        osc2SemitoneRatio = osc2PitchRatio (next (sOsc2Pitch) + mod.offset (Dest::osc2Semi), semitoneRatio);
-    }
+        updateHeldPitch();
 
     // The played pitch: note, bend, octave and the pitch destination.
     pitchBaseHz = 440.0f * noteRatio (currentNote, [] (float note) { return std::exp2 ((note - 69.0f) / 12.0f); })
@@ -456,53 +459,62 @@ void Voice::updatePitch (const ControlFrame& frame, bool all) noexcept
         channel.generator.increment = juce::jmin (highestHz, subPitch * pitchBaseHz) * channel.incrementFactor;
 }
 
-void Voice::updateOsc2Detune (const ControlFrame& frame, bool all) noexcept
+void Voice::updateHeldSpread() noexcept
 {
     const auto& mod = modulation;
     const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
     auto& held = heldPitch;
+    const auto spread = clamp01 (next (sReeseSpread) + next (sStereoWidth) + mod.offset (Dest::reeseSpread));
+    held.k = 1.0f - 2.0f * spread;
+    held.beat = juce::jlimit (0.0f, 40.0f, next (sReeseBeat) + mod.offset (Dest::reeseBeat));
+    held.spreadBeat = held.k * held.beat;
+}
 
+void Voice::updateHeldOsc2Detune (const ControlFrame& frame, bool all) noexcept
+{
+    const auto& mod = modulation;
+    const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
+    auto& held = heldPitch;
+    if (all || plan.stereoSpread)
+        updateHeldSpread();
+
+    const auto detuneCents = next (sOsc2Detune);
+    const auto detuneHz = next (sOsc2DetuneHz);
+    if (frame.hertzDetune)
+    {
+        const auto hz = mod.absoluteOr (Dest::osc2DetuneHz, detuneHz, [] (float v) { return clamp01 (v) * 40.0f - 20.0f; });
+        held.hertz = hz + mod.offset (Dest::osc2DetuneHz) + held.beat;
+    }
+    else
+    {
+        const auto cents = mod.absoluteOr (Dest::osc2Detune, detuneCents, [] (float v) { return clamp01 (v) * 200.0f - 100.0f; });
+        const auto o = (cents + mod.offset (Dest::osc2Detune)) / 1200.0f;
+        const auto exp2 = [] (float x) { return std::exp2 (x); };
+        held.leftRatio = osc2LeftDetuneRatio (o, exp2);
+        // Without spread both sides detune alike: one power of two serves both.
+        const auto rightOctaves = held.k * o;
+        held.rightRatio = rightOctaves == o ? held.leftRatio : osc2RightDetuneRatio (rightOctaves, exp2);
+    }
+}
+
+void Voice::updateOsc2Detune (const ControlFrame& frame, bool all) noexcept
+{
     // Stereo spread, beat and osc2 detune, unless only the base frequency moves.
     if (all || plan.osc2Detune)
-    {
-        if (all || plan.stereoSpread)
-        {
-            const auto spread = clamp01 (next (sReeseSpread) + next (sStereoWidth) + mod.offset (Dest::reeseSpread));
-            held.k = 1.0f - 2.0f * spread;
-            held.beat = juce::jlimit (0.0f, 40.0f, next (sReeseBeat) + mod.offset (Dest::reeseBeat));
-        }
+        updateHeldOsc2Detune (frame, all);
 
-        const auto detuneCents = next (sOsc2Detune);
-        const auto detuneHz = next (sOsc2DetuneHz);
-        if (frame.hertzDetune)
-        {
-            const auto hz = mod.absoluteOr (Dest::osc2DetuneHz, detuneHz, [] (float v) { return clamp01 (v) * 40.0f - 20.0f; });
-            held.hertz = hz + mod.offset (Dest::osc2DetuneHz) + held.beat;
-        }
-        else
-        {
-            const auto cents = mod.absoluteOr (Dest::osc2Detune, detuneCents, [] (float v) { return clamp01 (v) * 200.0f - 100.0f; });
-            const auto o = (cents + mod.offset (Dest::osc2Detune)) / 1200.0f;
-            const auto exp2 = [] (float x) { return std::exp2 (x); };
-            held.leftRatio = osc2LeftDetuneRatio (o, exp2);
-            // Without spread both sides detune alike: one power of two serves both.
-            const auto rightOctaves = held.k * o;
-            held.rightRatio = rightOctaves == o ? held.leftRatio : osc2RightDetuneRatio (rightOctaves, exp2);
-        }
-    }
-
+    const auto& held = heldPitch;
     const auto base = pitchBaseHz;
-    const auto k = held.k;
     float osc2LeftHz, osc2RightHz;
     if (frame.hertzDetune)
     {
         osc2LeftHz = base + held.hertz;
-        osc2RightHz = base + k * held.hertz;
+        osc2RightHz = base + held.k * held.hertz;
     }
     else
     {
         osc2LeftHz = base * held.leftRatio + held.beat;
-        osc2RightHz = base * held.rightRatio + k * held.beat;
+        osc2RightHz = base * held.rightRatio + held.spreadBeat;
     }
     beatIncrement = std::abs (osc2LeftHz - osc2RightHz) * inverseSampleRate;
 
@@ -550,11 +562,14 @@ void Voice::updateTimbre (const ControlFrame& frame, bool all) noexcept
         // Osc1's smoother rests unless osc1's width moves, so reading it for osc2 alone moves nothing.
         const auto pwMap = [] (float v) { return clamp01 (v) * 0.9f + 0.05f; };
         const auto osc1Pw = Bounds::osc1PulseWidth.clamp (smoothedOr (Dest::osc1Pw, sOsc1PulseWidth, pwMap) + mod.offset (Dest::osc1Pw));
-        const auto osc2PwBase = mod.absolutes.isSet (Dest::osc2Pw) ? pwMap (mod.absolutes.get (Dest::osc2Pw))
-                                                                    : (locked ? osc1Pw : linear[sOsc2PulseWidth].getNextValue());
         setPair (osc1Left, &PdOscillator::pulseWidth, osc1Pw);
+        // Osc2's smoother rests unless osc2's width moves, so leaving it unread for osc1 alone skips nothing.
         if (all || p.osc2Pw || (tied && p.osc1Pw))
+        {
+            const auto osc2PwBase = mod.absolutes.isSet (Dest::osc2Pw) ? pwMap (mod.absolutes.get (Dest::osc2Pw))
+                                                                        : (locked ? osc1Pw : linear[sOsc2PulseWidth].getNextValue());
             setPair (osc2Left, &PdOscillator::pulseWidth, Bounds::osc2PulseWidth.clamp (osc2PwBase + mod.offset (Dest::osc2Pw)));
+        }
     }
 }
 

@@ -604,6 +604,8 @@ void Voice::updateOsc2Mirroring() noexcept
         }
         return;
     }
+    if (right.frequencyHz != left.frequencyHz)
+        return; // sides apart in frequency cannot run in step
 
     // A synced osc2 follows osc1, so it can only be copied while osc1's channels agree as well.
     const auto partnersAgree = ! left.syncEnabled || osc1Mirrored || oscillators[osc1Right].runsInStepWith (oscillators[osc1Left]);

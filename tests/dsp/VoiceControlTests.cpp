@@ -185,6 +185,8 @@ TEST (VoiceControl, SettingsHeldWithinAChunkRenderAsWorkedOutEverySample)
           Dest::subDcw, Dest::osc2DetuneHz, { { 9000, "reeseSpread", 0.5f }, { 20000, "osc2DetuneHz", -4.0f } } },
         { "stereo spread held while the detune moves", { { "reeseSpread", 0.3f }, { "reeseBeat", 2.0f } }, Dest::osc2Detune, Dest::reeseBeat,
           { { 9000, "stereoWidth", 0.6f }, { 20000, "reeseBeat", 0.5f } } },
+        { "spread beat held while the note glides and drifts", { { "reeseSpread", 0.4f }, { "reeseBeat", 3.0f }, { "glideTime", 0.05f }, { "oscDrift", 0.3f } },
+          Dest::subDcw, Dest::reeseSpread, { { 9000, "reeseBeat", 1.0f }, { 20000, "stereoWidth", 0.5f } } },
         { "multiband amounts held band by band", { { "mbdEnable", 1.0f }, { "mbdLowAmount", 6.0f }, { "mbdHighAmount", 3.0f } },
           Dest::mbdMid, Dest::mbdHigh, { { 9000, "mbdLowAmount", 12.0f }, { 20000, "mbdLowCross", 300.0f } } },
         { "amp factors held while the amplitude moves elsewhere", { { "osc1DcwDepth", 0.5f } }, Dest::pdMorph, Dest::output,
