@@ -327,6 +327,70 @@ void PdOscillator::tickPairsTwice (const Pair (&pairs)[numPairs], float (&out)[n
 // The voice ticks its two oscillators' pairs; out of line, so the per-sample path stays compact.
 template void PdOscillator::tickPairsTwice<2> (const Pair (&)[2], float (&)[2][2][2]) noexcept;
 
+bool PdOscillator::tickFourInLanes (const Pair (&pairs)[2], float (&out)[2][2][2]) noexcept
+{
+    if (! pairsInLanes (pairs[0]) || ! pairsInLanes (pairs[1]))
+        return false;
+    PdOscillator* const channels[] { pairs[0].left, pairs[0].right, pairs[1].left, pairs[1].right };
+    for (auto* c : channels)
+    {
+        // A sync source among the four does not wrap in these steps; one that wrapped before may have.
+        const auto syncs = c->syncEnabled && c->syncSource != nullptr && c->syncSource->wrapped;
+        if (syncs || c->heldSkipped || c->fadeRemaining > 0 || c->wave < 0 || c->wave >= numWaveforms)
+            return false;
+    }
+    const auto gather = [&channels] (float PdOscillator::*field)
+    { return FloatLanes::of (channels[0]->*field, channels[1]->*field, channels[2]->*field, channels[3]->*field); };
+
+    const auto increment = gather (&PdOscillator::frequencyHz) * gather (&PdOscillator::inverseSampleRate);
+    const auto phase0 = gather (&PdOscillator::phase);
+    const auto phase1 = phase0 + increment;
+    const auto phase2 = phase1 + increment;
+    const auto one = FloatLanes (1.0f), zero = FloatLanes (0.0f);
+    if (anyLane ((phase1 >= one) | (phase1 < zero) | (phase2 >= one) | (phase2 < zero)))
+        return false;
+
+    // Nothing can leave the fast path from here on.
+    const auto dt = absOf (increment);
+    const auto dcwLimit = clampOf (1.0f - 60.0f * dt, zero, one); // high notes lose their distortion
+    const auto dcwAtNextStep = [&]
+    {
+        float envelope[4];
+        for (size_t c = 0; c < 4; ++c)
+            envelope[c] = channels[c]->dcwEnvelope.getNextSample();
+        const auto depth = gather (&PdOscillator::dcwDepth);
+        return minOf (dcwLimit, clampOf (FloatLanes::of (envelope[0], envelope[1], envelope[2], envelope[3]) * depth, zero, one));
+    };
+    const auto dcw0 = dcwAtNextStep();
+    const auto dcw1 = dcwAtNextStep();
+
+    // Each pair's lanes: left and right at the first step, then at the second.
+    FloatLanes shaped[2];
+    pairs[0].left->shapeLanes (lowHalves (phase0, phase1), lowHalves (dcw0, dcw1), lowHalves (dt, dt), shaped[0]);
+    pairs[1].left->shapeLanes (highHalves (phase0, phase1), highHalves (dcw0, dcw1), highHalves (dt, dt), shaped[1]);
+
+    float increments[4], phases[4], dcws[4];
+    storeLanes (increments, increment);
+    storeLanes (phases, phase2);
+    storeLanes (dcws, dcw1);
+    for (size_t c = 0; c < 4; ++c)
+    {
+        auto& channel = *channels[c];
+        float values[4];
+        storeLanes (values, shaped[c / 2]);
+        // The outputs run a sample behind: the first step hands over the held sample.
+        out[c / 2][c % 2][0] = channel.heldOutput;
+        out[c / 2][c % 2][1] = values[c % 2];
+        channel.heldOutput = values[2 + c % 2];
+        channel.increment = increments[c];
+        channel.phase = phases[c];
+        channel.lastDcw = dcws[c];
+        channel.wrapped = false;
+        channel.wrapFraction = 0.0f;
+    }
+    return true;
+}
+
 float PdOscillator::skipTickWave() noexcept
 {
     heldSkipped = true;

@@ -66,6 +66,11 @@ struct PdOscillator
         for both steps and sides in the four lanes of one vector. Other pairs tick as they go. */
     template <size_t numPairs>
     static void tickPairsTwice (const Pair (&pairs)[numPairs], float (&out)[numPairs][2][2]) noexcept;
+    /** tickPairsTwice of two pairs that both pairsInLanes, for the common case where the two steps
+        only move phases and DCW: no channel wraps, syncs, fades a restart or holds a skipped sample.
+        Then every channel's phase, DCW and wave work runs in vector lanes. Returns false, and leaves
+        the channels untouched, when a step needs more. */
+    static bool tickFourInLanes (const Pair (&pairs)[2], float (&out)[2][2][2]) noexcept;
     /** The voice hands out the second of two ticks worked out together at its next step. */
     float outputAhead = 0.0f;
     bool hasOutputAhead = false;

@@ -214,7 +214,8 @@ struct FirstStep
     if (! PdOscillator::pairsInLanes (pairs[0]) && ! PdOscillator::pairsInLanes (pairs[1]))
         return first;
     float out[2][2][2];
-    PdOscillator::tickPairsTwice (pairs, out);
+    if (! PdOscillator::tickFourInLanes (pairs, out))
+        PdOscillator::tickPairsTwice (pairs, out);
     for (size_t c = 0; c < 4; ++c)
     {
         first.outputs[c] = out[c / 2][c % 2][0];
