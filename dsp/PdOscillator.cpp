@@ -159,9 +159,10 @@ float PdOscillator::shapeOf (const PdOscillator& osc, int, float atPhase, float 
 }
 
 template <Waveform waveShape, bool morphs>
-FloatLanes PdOscillator::shapeLanesOf (const float* gains, FloatLanes atPhase, FloatLanes dcw, FloatLanes dt, float gain, float width, float morph) noexcept
+FloatLanes PdOscillator::shapeLanesOf (const float* gains, FloatLanes atPhase, FloatLanes dcw, FloatLanes dt, float gain, float width, float morph,
+                                       int blepMode) noexcept
 {
-    return shapeFromTerms<waveShape, morphs> (pdWaveTerms<waveShape> (dcw, engineResonance), gains, atPhase, dcw, dt, gain, width, morph, 1);
+    return shapeFromTerms<waveShape, morphs> (pdWaveTerms<waveShape> (dcw, engineResonance), gains, atPhase, dcw, dt, gain, width, morph, blepMode);
 }
 
 float PdOscillator::shapeOfUnknownWave (const PdOscillator& osc, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept
@@ -234,12 +235,48 @@ void PdOscillator::evaluateSkippedSample() noexcept
     heldSkipped = false;
 }
 
-bool PdOscillator::shapeLanes (FloatLanes phases, FloatLanes dcws, FloatLanes dts, FloatLanes& out) const noexcept
+bool PdOscillator::shapeLanes (FloatLanes phases, FloatLanes dcws, FloatLanes dts, const WaveSettings& settings, int blepMode, FloatLanes& out) const noexcept
 {
-    if (wave < 0 || wave >= numWaveforms)
+    if (settings.wave < 0 || settings.wave >= numWaveforms)
         return false;
-    out = laneShapers[wave][morphAmount <= 0.0f ? 0 : 1] (waveGains, phases, dcws, dts, waveGain, pulseWidth, morphAmount);
+    const auto shaper = laneShapers[settings.wave][settings.morph <= 0.0f ? 0 : 1];
+    out = shaper (waveGains, phases, dcws, dts, settings.gain, settings.pulseWidth, settings.morph, blepMode);
     return true;
+}
+
+bool PdOscillator::fadesInLanes (const PdOscillator& left, const PdOscillator& right) noexcept
+{
+    if (left.fadeRemaining == 0 && right.fadeRemaining == 0)
+        return true;
+    const auto& a = left.fadeWave;
+    const auto& b = right.fadeWave;
+    return left.fadeRemaining >= 2 && right.fadeRemaining >= 2 && a.wave >= 0 && a.wave < numWaveforms && a.wave == b.wave && a.gain == b.gain
+           && a.pulseWidth == b.pulseWidth && a.morph == b.morph;
+}
+
+FloatLanes PdOscillator::fadePairTwice (PdOscillator& left, PdOscillator& right, FloatLanes values) noexcept
+{
+    // The old voice plays on from where the restart left it, without band-limited edges.
+    const auto fadeIncrement = FloatLanes::of (left.fadeIncrement, right.fadeIncrement, left.fadeIncrement, right.fadeIncrement);
+    const auto firstPhase = FloatLanes::of (left.fadePhase, right.fadePhase, left.fadePhase, right.fadePhase);
+    const auto secondPhase = firstPhase + fadeIncrement;
+    const auto wrappedSecond = secondPhase - floorOf (secondPhase);
+    const auto afterSecond = wrappedSecond + fadeIncrement;
+    const auto nextPhase = afterSecond - floorOf (afterSecond);
+    FloatLanes old;
+    left.shapeLanes (lowHalves (firstPhase, wrappedSecond), FloatLanes::of (left.fadeDcw, right.fadeDcw, left.fadeDcw, right.fadeDcw),
+                     FloatLanes (0.0f), left.fadeWave, 0, old);
+
+    const auto remaining = FloatLanes::of ((float) left.fadeRemaining, (float) right.fadeRemaining, (float) (left.fadeRemaining - 1),
+                                           (float) (right.fadeRemaining - 1));
+    const auto length = FloatLanes::of ((float) left.fadeLength, (float) right.fadeLength, (float) left.fadeLength, (float) right.fadeLength);
+    const auto a = 1.0f - remaining / length;
+    const auto r = a * a * (3.0f - 2.0f * a);
+    left.fadePhase = nextPhase.lane (0);
+    right.fadePhase = nextPhase.lane (1);
+    left.fadeRemaining -= 2;
+    right.fadeRemaining -= 2;
+    return (1.0f - r) * old + r * values;
 }
 
 inline void PdOscillator::shapeTwice (const Pair& pair, const TickStart (&starts)[2][2], float (&values)[2][2]) noexcept
@@ -248,7 +285,7 @@ inline void PdOscillator::shapeTwice (const Pair& pair, const TickStart (&starts
     const auto& r = starts[1];
     FloatLanes shaped;
     if (pair.left->shapeLanes (FloatLanes::of (l[0].phase, r[0].phase, l[1].phase, r[1].phase), FloatLanes::of (l[0].dcw, r[0].dcw, l[1].dcw, r[1].dcw),
-                               FloatLanes::of (l[0].dt, r[0].dt, l[1].dt, r[1].dt), shaped))
+                               FloatLanes::of (l[0].dt, r[0].dt, l[1].dt, r[1].dt), pair.left->currentSettings(), 1, shaped))
     {
         values[0][0] = shaped.lane (0);
         values[1][0] = shaped.lane (1);
@@ -336,9 +373,12 @@ bool PdOscillator::tickFourInLanes (const Pair (&pairs)[2], float (&out)[2][2][2
     {
         // A sync source among the four does not wrap in these steps; one that wrapped before may have.
         const auto syncs = c->syncEnabled && c->syncSource != nullptr && c->syncSource->wrapped;
-        if (syncs || c->heldSkipped || c->fadeRemaining > 0 || c->wave < 0 || c->wave >= numWaveforms)
+        if (syncs || c->heldSkipped || c->wave < 0 || c->wave >= numWaveforms)
             return false;
     }
+    for (const auto& pair : pairs)
+        if (! fadesInLanes (*pair.left, *pair.right))
+            return false;
     const auto gather = [&channels] (float PdOscillator::*field)
     { return FloatLanes::of (channels[0]->*field, channels[1]->*field, channels[2]->*field, channels[3]->*field); };
 
@@ -366,8 +406,11 @@ bool PdOscillator::tickFourInLanes (const Pair (&pairs)[2], float (&out)[2][2][2
 
     // Each pair's lanes: left and right at the first step, then at the second.
     FloatLanes shaped[2];
-    pairs[0].left->shapeLanes (lowHalves (phase0, phase1), lowHalves (dcw0, dcw1), lowHalves (dt, dt), shaped[0]);
-    pairs[1].left->shapeLanes (highHalves (phase0, phase1), highHalves (dcw0, dcw1), highHalves (dt, dt), shaped[1]);
+    pairs[0].left->shapeLanes (lowHalves (phase0, phase1), lowHalves (dcw0, dcw1), lowHalves (dt, dt), pairs[0].left->currentSettings(), 1, shaped[0]);
+    pairs[1].left->shapeLanes (highHalves (phase0, phase1), highHalves (dcw0, dcw1), highHalves (dt, dt), pairs[1].left->currentSettings(), 1, shaped[1]);
+    for (size_t p = 0; p < 2; ++p)
+        if (pairs[p].left->fadeRemaining > 0)
+            shaped[p] = fadePairTwice (*pairs[p].left, *pairs[p].right, shaped[p]);
 
     float increments[4], phases[4], dcws[4];
     storeLanes (increments, increment);

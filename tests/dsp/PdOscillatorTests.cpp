@@ -329,9 +329,10 @@ TEST (PdOscillator, TwoTicksOfPairsEqualSingleTicksBitForBit)
 
 TEST (PdOscillator, FourChannelTickEqualsSingleTicksBitForBit)
 {
-    // tickFourInLanes takes the steps that only move phases, and leaves wraps, two-way sync, restart
-    // fades and held skipped samples to tickPairsTwice: over every pair of waves, alone or morphing,
-    // warped or not, the two together must give what single ticks give, and take both paths.
+    // tickFourInLanes takes the steps that only move phases and fade restarts on both sides of a pair,
+    // and leaves wraps, two-way sync, one-sided fades and held skipped samples to tickPairsTwice: over
+    // every pair of waves, alone or morphing, warped or not, the two together must give what single
+    // ticks give, and take both paths.
     constexpr int waves = corvane::dsp::numWaveforms;
     for (int wave = 0; wave < waves; ++wave)
         for (const auto morph : { 0.0f, 0.35f })
@@ -343,11 +344,11 @@ TEST (PdOscillator, FourChannelTickEqualsSingleTicksBitForBit)
                     setUpQuartet (*set, wave, waveB, morph, width, false);
                 const PdOscillator::Pair pairs[] { { &four[0], &four[1], false, true }, { &four[2], &four[3], false, true } };
                 int inLanes = 0;
-                for (int i = 0; i < 1500; i += 2)
+                for (int i = 0; i < 1700; i += 2)
                 {
-                    if (i == 700)
+                    if (i == 700 || i == 1100)
                         for (auto* set : { &four, &single })
-                            for (size_t c = 1; c < 3; ++c)
+                            for (size_t c = (i == 700 ? 1 : 0); c < (i == 700 ? 3 : 4); ++c)
                                 (*set)[c].restartAt (0.25f);
                     float out[2][2][2];
                     const auto fast = PdOscillator::tickFourInLanes (pairs, out);
@@ -367,6 +368,6 @@ TEST (PdOscillator, FourChannelTickEqualsSingleTicksBitForBit)
                         ASSERT_TRUE (four[c].runsInStepWith (single[c])) << "channel " << c << " wave " << wave << " at " << i;
                 }
                 EXPECT_GT (inLanes, 300) << "wave " << wave;
-                EXPECT_LT (inLanes, 750) << "wave " << wave;
+                EXPECT_LT (inLanes, 850) << "wave " << wave;
             }
 }
