@@ -366,8 +366,6 @@ template void PdOscillator::tickPairsTwice<2> (const Pair (&)[2], float (&)[2][2
 
 bool PdOscillator::tickFourInLanes (const Pair (&pairs)[2], float (&out)[2][2][2]) noexcept
 {
-    if (! pairsInLanes (pairs[0]) || ! pairsInLanes (pairs[1]))
-        return false;
     PdOscillator* const channels[] { pairs[0].left, pairs[0].right, pairs[1].left, pairs[1].right };
     for (auto* c : channels)
     {
@@ -393,12 +391,12 @@ bool PdOscillator::tickFourInLanes (const Pair (&pairs)[2], float (&out)[2][2][2
     // Nothing can leave the fast path from here on.
     const auto dt = absOf (increment);
     const auto dcwLimit = clampOf (1.0f - 60.0f * dt, zero, one); // high notes lose their distortion
+    const auto depth = gather (&PdOscillator::dcwDepth);
     const auto dcwAtNextStep = [&]
     {
         float envelope[4];
         for (size_t c = 0; c < 4; ++c)
             envelope[c] = channels[c]->dcwEnvelope.getNextSample();
-        const auto depth = gather (&PdOscillator::dcwDepth);
         return minOf (dcwLimit, clampOf (FloatLanes::of (envelope[0], envelope[1], envelope[2], envelope[3]) * depth, zero, one));
     };
     const auto dcw0 = dcwAtNextStep();

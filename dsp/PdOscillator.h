@@ -66,7 +66,7 @@ struct PdOscillator
         for both steps and sides in the four lanes of one vector. Other pairs tick as they go. */
     template <size_t numPairs>
     static void tickPairsTwice (const Pair (&pairs)[numPairs], float (&out)[numPairs][2][2]) noexcept;
-    /** tickPairsTwice of two pairs that both pairsInLanes, for the common case where the two steps
+    /** tickPairsTwice of two pairs that both pairsInLanes (the caller's check), for the common case where the two steps
         only move phases and DCW: no channel wraps, syncs or holds a skipped sample, and a pair fades a
         restart on both sides or on neither. Then every channel's phase, DCW, wave and fade work runs in
         vector lanes. Returns false, and leaves the channels untouched, when a step needs more. */

@@ -343,6 +343,7 @@ TEST (PdOscillator, FourChannelTickEqualsSingleTicksBitForBit)
                 for (auto* set : { &four, &single })
                     setUpQuartet (*set, wave, waveB, morph, width, false);
                 const PdOscillator::Pair pairs[] { { &four[0], &four[1], false, true }, { &four[2], &four[3], false, true } };
+                ASSERT_TRUE (PdOscillator::pairsInLanes (pairs[0]) && PdOscillator::pairsInLanes (pairs[1]));
                 int inLanes = 0;
                 for (int i = 0; i < 1700; i += 2)
                 {
