@@ -87,6 +87,13 @@ inline FloatLanes floorOf (FloatLanes v) noexcept
     const auto signedDown = _mm_or_ps (down, _mm_and_ps (v.v, _mm_set1_ps (-0.0f)));
     return select (absOf (v) < FloatLanes (8388608.0f), signedDown, v);
 }
+
+/** Lanes 0 and 1 of a, then lanes 0 and 1 of b. */
+inline FloatLanes lowHalves (FloatLanes a, FloatLanes b) noexcept { return _mm_movelh_ps (a.v, b.v); }
+/** Lanes 2 and 3 of a, then lanes 2 and 3 of b. */
+inline FloatLanes highHalves (FloatLanes a, FloatLanes b) noexcept { return _mm_movehl_ps (b.v, a.v); }
+/** The four lanes into out[0..3]. */
+inline void storeLanes (float* out, FloatLanes a) noexcept { _mm_storeu_ps (out, a.v); }
 #else
 /** The portable form: four floats in a row. */
 struct LaneMask
@@ -154,6 +161,9 @@ inline FloatLanes clampOf (FloatLanes v, FloatLanes low, FloatLanes high) noexce
     return r;
 }
 inline FloatLanes floorOf (FloatLanes a) noexcept { return eachLane (a, a, [] (float x, float) { return std::floor (x); }); }
+inline FloatLanes lowHalves (FloatLanes a, FloatLanes b) noexcept { return FloatLanes::of (a.v[0], a.v[1], b.v[0], b.v[1]); }
+inline FloatLanes highHalves (FloatLanes a, FloatLanes b) noexcept { return FloatLanes::of (a.v[2], a.v[3], b.v[2], b.v[3]); }
+inline void storeLanes (float* out, FloatLanes a) noexcept { std::copy (a.v, a.v + 4, out); }
 #endif
 
 // The float forms, so maths written over T reads the same for one value.

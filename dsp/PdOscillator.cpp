@@ -159,9 +159,10 @@ float PdOscillator::shapeOf (const PdOscillator& osc, int, float atPhase, float 
 }
 
 template <Waveform waveShape, bool morphs>
-FloatLanes PdOscillator::shapeLanesOf (const float* gains, FloatLanes atPhase, FloatLanes dcw, FloatLanes dt, float gain, float width, float morph) noexcept
+FloatLanes PdOscillator::shapeLanesOf (const float* gains, FloatLanes atPhase, FloatLanes dcw, FloatLanes dt, float gain, float width, float morph,
+                                       int blepMode) noexcept
 {
-    return shapeFromTerms<waveShape, morphs> (pdWaveTerms<waveShape> (dcw, engineResonance), gains, atPhase, dcw, dt, gain, width, morph, 1);
+    return shapeFromTerms<waveShape, morphs> (pdWaveTerms<waveShape> (dcw, engineResonance), gains, atPhase, dcw, dt, gain, width, morph, blepMode);
 }
 
 float PdOscillator::shapeOfUnknownWave (const PdOscillator& osc, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept
@@ -234,12 +235,48 @@ void PdOscillator::evaluateSkippedSample() noexcept
     heldSkipped = false;
 }
 
-bool PdOscillator::shapeLanes (FloatLanes phases, FloatLanes dcws, FloatLanes dts, FloatLanes& out) const noexcept
+bool PdOscillator::shapeLanes (FloatLanes phases, FloatLanes dcws, FloatLanes dts, const WaveSettings& settings, int blepMode, FloatLanes& out) const noexcept
 {
-    if (wave < 0 || wave >= numWaveforms)
+    if (settings.wave < 0 || settings.wave >= numWaveforms)
         return false;
-    out = laneShapers[wave][morphAmount <= 0.0f ? 0 : 1] (waveGains, phases, dcws, dts, waveGain, pulseWidth, morphAmount);
+    const auto shaper = laneShapers[settings.wave][settings.morph <= 0.0f ? 0 : 1];
+    out = shaper (waveGains, phases, dcws, dts, settings.gain, settings.pulseWidth, settings.morph, blepMode);
     return true;
+}
+
+bool PdOscillator::fadesInLanes (const PdOscillator& left, const PdOscillator& right) noexcept
+{
+    if (left.fadeRemaining == 0 && right.fadeRemaining == 0)
+        return true;
+    const auto& a = left.fadeWave;
+    const auto& b = right.fadeWave;
+    return left.fadeRemaining >= 2 && right.fadeRemaining >= 2 && a.wave >= 0 && a.wave < numWaveforms && a.wave == b.wave && a.gain == b.gain
+           && a.pulseWidth == b.pulseWidth && a.morph == b.morph;
+}
+
+FloatLanes PdOscillator::fadePairTwice (PdOscillator& left, PdOscillator& right, FloatLanes values) noexcept
+{
+    // The old voice plays on from where the restart left it, without band-limited edges.
+    const auto fadeIncrement = FloatLanes::of (left.fadeIncrement, right.fadeIncrement, left.fadeIncrement, right.fadeIncrement);
+    const auto firstPhase = FloatLanes::of (left.fadePhase, right.fadePhase, left.fadePhase, right.fadePhase);
+    const auto secondPhase = firstPhase + fadeIncrement;
+    const auto wrappedSecond = secondPhase - floorOf (secondPhase);
+    const auto afterSecond = wrappedSecond + fadeIncrement;
+    const auto nextPhase = afterSecond - floorOf (afterSecond);
+    FloatLanes old;
+    left.shapeLanes (lowHalves (firstPhase, wrappedSecond), FloatLanes::of (left.fadeDcw, right.fadeDcw, left.fadeDcw, right.fadeDcw),
+                     FloatLanes (0.0f), left.fadeWave, 0, old);
+
+    const auto remaining = FloatLanes::of ((float) left.fadeRemaining, (float) right.fadeRemaining, (float) (left.fadeRemaining - 1),
+                                           (float) (right.fadeRemaining - 1));
+    const auto length = FloatLanes::of ((float) left.fadeLength, (float) right.fadeLength, (float) left.fadeLength, (float) right.fadeLength);
+    const auto a = 1.0f - remaining / length;
+    const auto r = a * a * (3.0f - 2.0f * a);
+    left.fadePhase = nextPhase.lane (0);
+    right.fadePhase = nextPhase.lane (1);
+    left.fadeRemaining -= 2;
+    right.fadeRemaining -= 2;
+    return (1.0f - r) * old + r * values;
 }
 
 inline void PdOscillator::shapeTwice (const Pair& pair, const TickStart (&starts)[2][2], float (&values)[2][2]) noexcept
@@ -248,7 +285,7 @@ inline void PdOscillator::shapeTwice (const Pair& pair, const TickStart (&starts
     const auto& r = starts[1];
     FloatLanes shaped;
     if (pair.left->shapeLanes (FloatLanes::of (l[0].phase, r[0].phase, l[1].phase, r[1].phase), FloatLanes::of (l[0].dcw, r[0].dcw, l[1].dcw, r[1].dcw),
-                               FloatLanes::of (l[0].dt, r[0].dt, l[1].dt, r[1].dt), shaped))
+                               FloatLanes::of (l[0].dt, r[0].dt, l[1].dt, r[1].dt), pair.left->currentSettings(), 1, shaped))
     {
         values[0][0] = shaped.lane (0);
         values[1][0] = shaped.lane (1);
@@ -326,6 +363,74 @@ void PdOscillator::tickPairsTwice (const Pair (&pairs)[numPairs], float (&out)[n
 }
 // The voice ticks its two oscillators' pairs; out of line, so the per-sample path stays compact.
 template void PdOscillator::tickPairsTwice<2> (const Pair (&)[2], float (&)[2][2][2]) noexcept;
+
+bool PdOscillator::tickFourInLanes (const Pair (&pairs)[2], float (&out)[2][2][2]) noexcept
+{
+    PdOscillator* const channels[] { pairs[0].left, pairs[0].right, pairs[1].left, pairs[1].right };
+    for (auto* c : channels)
+    {
+        // A sync source among the four does not wrap in these steps; one that wrapped before may have.
+        const auto syncs = c->syncEnabled && c->syncSource != nullptr && c->syncSource->wrapped;
+        if (syncs || c->heldSkipped || c->wave < 0 || c->wave >= numWaveforms)
+            return false;
+    }
+    for (const auto& pair : pairs)
+        if (! fadesInLanes (*pair.left, *pair.right))
+            return false;
+    const auto gather = [&channels] (float PdOscillator::*field)
+    { return FloatLanes::of (channels[0]->*field, channels[1]->*field, channels[2]->*field, channels[3]->*field); };
+
+    const auto increment = gather (&PdOscillator::frequencyHz) * gather (&PdOscillator::inverseSampleRate);
+    const auto phase0 = gather (&PdOscillator::phase);
+    const auto phase1 = phase0 + increment;
+    const auto phase2 = phase1 + increment;
+    const auto one = FloatLanes (1.0f), zero = FloatLanes (0.0f);
+    if (anyLane ((phase1 >= one) | (phase1 < zero) | (phase2 >= one) | (phase2 < zero)))
+        return false;
+
+    // Nothing can leave the fast path from here on.
+    const auto dt = absOf (increment);
+    const auto dcwLimit = clampOf (1.0f - 60.0f * dt, zero, one); // high notes lose their distortion
+    const auto depth = gather (&PdOscillator::dcwDepth);
+    const auto dcwAtNextStep = [&]
+    {
+        float envelope[4];
+        for (size_t c = 0; c < 4; ++c)
+            envelope[c] = channels[c]->dcwEnvelope.getNextSample();
+        return minOf (dcwLimit, clampOf (FloatLanes::of (envelope[0], envelope[1], envelope[2], envelope[3]) * depth, zero, one));
+    };
+    const auto dcw0 = dcwAtNextStep();
+    const auto dcw1 = dcwAtNextStep();
+
+    // Each pair's lanes: left and right at the first step, then at the second.
+    FloatLanes shaped[2];
+    pairs[0].left->shapeLanes (lowHalves (phase0, phase1), lowHalves (dcw0, dcw1), lowHalves (dt, dt), pairs[0].left->currentSettings(), 1, shaped[0]);
+    pairs[1].left->shapeLanes (highHalves (phase0, phase1), highHalves (dcw0, dcw1), highHalves (dt, dt), pairs[1].left->currentSettings(), 1, shaped[1]);
+    for (size_t p = 0; p < 2; ++p)
+        if (pairs[p].left->fadeRemaining > 0)
+            shaped[p] = fadePairTwice (*pairs[p].left, *pairs[p].right, shaped[p]);
+
+    float increments[4], phases[4], dcws[4];
+    storeLanes (increments, increment);
+    storeLanes (phases, phase2);
+    storeLanes (dcws, dcw1);
+    for (size_t c = 0; c < 4; ++c)
+    {
+        auto& channel = *channels[c];
+        float values[4];
+        storeLanes (values, shaped[c / 2]);
+        // The outputs run a sample behind: the first step hands over the held sample.
+        out[c / 2][c % 2][0] = channel.heldOutput;
+        out[c / 2][c % 2][1] = values[c % 2];
+        channel.heldOutput = values[2 + c % 2];
+        channel.increment = increments[c];
+        channel.phase = phases[c];
+        channel.lastDcw = dcws[c];
+        channel.wrapped = false;
+        channel.wrapFraction = 0.0f;
+    }
+    return true;
+}
 
 float PdOscillator::skipTickWave() noexcept
 {

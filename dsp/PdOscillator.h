@@ -66,6 +66,11 @@ struct PdOscillator
         for both steps and sides in the four lanes of one vector. Other pairs tick as they go. */
     template <size_t numPairs>
     static void tickPairsTwice (const Pair (&pairs)[numPairs], float (&out)[numPairs][2][2]) noexcept;
+    /** tickPairsTwice of two pairs that both pairsInLanes (the caller's check), for the common case where the two steps
+        only move phases and DCW: no channel wraps, syncs or holds a skipped sample, and a pair fades a
+        restart on both sides or on neither. Then every channel's phase, DCW, wave and fade work runs in
+        vector lanes. Returns false, and leaves the channels untouched, when a step needs more. */
+    static bool tickFourInLanes (const Pair (&pairs)[2], float (&out)[2][2][2]) noexcept;
     /** The voice hands out the second of two ticks worked out together at its next step. */
     float outputAhead = 0.0f;
     bool hasOutputAhead = false;
@@ -128,10 +133,12 @@ private:
     using Shaper = float (*) (const PdOscillator&, int waveIndex, float atPhase, float dcw, float gain, float width, float morph, int blepMode) noexcept;
     static const Shaper shapers[numWaveforms][2]; // [wave][morphs]
     /** The same over lanes of phase, DCW and |increment|, pulse edges band-limited. */
-    using LaneShaper = FloatLanes (*) (const float* gains, FloatLanes atPhase, FloatLanes dcw, FloatLanes dt, float gain, float width, float morph) noexcept;
+    using LaneShaper = FloatLanes (*) (const float* gains, FloatLanes atPhase, FloatLanes dcw, FloatLanes dt, float gain, float width, float morph,
+                                       int blepMode) noexcept;
     static const LaneShaper laneShapers[numWaveforms][2];
     template <Waveform waveShape, bool morphs>
-    static FloatLanes shapeLanesOf (const float* gains, FloatLanes atPhase, FloatLanes dcw, FloatLanes dt, float gain, float width, float morph) noexcept;
+    static FloatLanes shapeLanesOf (const float* gains, FloatLanes atPhase, FloatLanes dcw, FloatLanes dt, float gain, float width, float morph,
+                                    int blepMode) noexcept;
     /** The shape of one wave, alone or morphing, over T (float or FloatLanes), from the wave's terms. */
     template <Waveform waveShape, bool morphs, typename T>
     static T shapeFromTerms (const PdWaveTermsOf<T>& terms, const float* gains, T atPhase, T dcw, T dt, float gain, float width, float morph, int blepMode) noexcept;
@@ -196,8 +203,13 @@ private:
     }
     /** What skipping the wave leaves in place of the wave and finishOutput. */
     float skipTickWave() noexcept;
-    /** The waves of channels with this one's settings at up to four points, in lanes; false for an unknown wave. */
-    bool shapeLanes (FloatLanes phases, FloatLanes dcws, FloatLanes dts, FloatLanes& out) const noexcept;
+    /** The waves of channels with these settings at up to four points, in lanes; false for an unknown wave. */
+    bool shapeLanes (FloatLanes phases, FloatLanes dcws, FloatLanes dts, const WaveSettings& settings, int blepMode, FloatLanes& out) const noexcept;
+    /** A pair's restart fades over two steps in lanes [left, right, left, right], from its wave values at
+        those steps: what applyRestartFade gives at each. The pair must fade on both sides for both steps. */
+    static FloatLanes fadePairTwice (PdOscillator& left, PdOscillator& right, FloatLanes values) noexcept;
+    /** Whether fadePairTwice can take the pair's next two steps; a pair not fading needs nothing. */
+    static bool fadesInLanes (const PdOscillator& left, const PdOscillator& right) noexcept;
     void evaluateSkippedSample() noexcept;
     void skipFadeStep() noexcept;
     void advancePhase() noexcept;

@@ -211,10 +211,12 @@ struct FirstStep
     const PdOscillator::Pair pairs[] { { &oscillators[0], &oscillators[1], osc1Mirrored, osc1Audible },
                                        { &oscillators[2], &oscillators[3], osc2Mirrored, osc2Audible } };
     FirstStep first;
-    if (! PdOscillator::pairsInLanes (pairs[0]) && ! PdOscillator::pairsInLanes (pairs[1]))
+    const bool inLanes[] { PdOscillator::pairsInLanes (pairs[0]), PdOscillator::pairsInLanes (pairs[1]) };
+    if (! inLanes[0] && ! inLanes[1])
         return first;
     float out[2][2][2];
-    PdOscillator::tickPairsTwice (pairs, out);
+    if (! (inLanes[0] && inLanes[1] && PdOscillator::tickFourInLanes (pairs, out)))
+        PdOscillator::tickPairsTwice (pairs, out);
     for (size_t c = 0; c < 4; ++c)
     {
         first.outputs[c] = out[c / 2][c % 2][0];

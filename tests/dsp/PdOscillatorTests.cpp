@@ -243,38 +243,67 @@ TEST (PdOscillator, ShapeEqualsItsWavesBlendedForEveryWaveAndMorph)
                         }
 }
 
+namespace
+{
+using Quartet = std::array<PdOscillator, 4>;
+
+/** Pair A [0, 1] plays waveA, pair B [2, 3] waveB, all morphing and warped alike under a moving DCW;
+    each side syncs to the other pair's. A copied right side of B syncs as its left one does. */
+void setUpQuartet (Quartet& set, int waveA, int waveB, float morph, float width, bool copiesB)
+{
+    const float hz[] = { 180.0f, 183.5f, 310.0f, 297.0f };
+    for (size_t c = 0; c < 4; ++c)
+    {
+        auto& osc = set[c];
+        osc = makeOscillator (hz[c] * (waveA % 2 == 0 ? 1.0f : 9.0f), c < 2 ? waveA : waveB);
+        osc.dcwDepth = 0.9f;
+        osc.pulseWidth = width;
+        osc.morphAmount = morph;
+        osc.waveGain = 0.8f;
+        osc.dcwEnvelope.setParameters ({ 0.001f, 0.02f, 0.3f, 0.1f });
+        osc.dcwEnvelope.noteOn();
+        osc.syncEnabled = true;
+        osc.syncSource = &set[(c + 2) % 4];
+    }
+    if (copiesB)
+        set[3] = set[2], set[3].syncSource = &set[1];
+}
+
+/** Single ticks of the quartet in the voice's order: the outputs of one step. */
+std::array<float, 4> tickSingly (Quartet& set, bool copiesB, bool audibleB)
+{
+    std::array<float, 4> out {};
+    for (size_t c = 0; c < 4; ++c)
+    {
+        if (c == 3 && copiesB)
+        {
+            set[3].wrapped = set[2].wrapped;
+            set[3].wrapFraction = set[2].wrapFraction;
+            out[3] = out[2];
+        }
+        else
+        {
+            out[c] = set[c].tick (c < 2 || audibleB);
+        }
+    }
+    return out;
+}
+} // namespace
+
 TEST (PdOscillator, TwoTicksOfPairsEqualSingleTicksBitForBit)
 {
     // tickPairsTwice defers the waves and evaluates both steps (and both sides) in vector lanes: every
     // wave, alone or morphing, warped or not, under a moving DCW, two-way sync, a restart, a pulse edge,
-    // a copied right side and a silent pair must come out as single ticks give it.
+    // a copied right side and a silent pair must come out as single ticks give it, and leave the same state.
     constexpr int waves = corvane::dsp::numWaveforms;
     for (int wave = 0; wave < waves; ++wave)
         for (const auto morph : { 0.0f, 0.35f })
             for (const auto width : { 0.5f, 0.3f })
                 for (const auto& [copiesB, audibleB] : { std::pair { false, true }, { true, true }, { false, false } })
                 {
-                    // Pair A [0, 1] plays the wave; pair B [2, 3] plays a short pulse; each side syncs to the other pair's.
-                    std::array<PdOscillator, 4> paired, single;
+                    Quartet paired, single;
                     for (auto* set : { &paired, &single })
-                    {
-                        const float hz[] = { 180.0f, 183.5f, 310.0f, 297.0f };
-                        for (size_t c = 0; c < 4; ++c)
-                        {
-                            auto& osc = (*set)[c];
-                            osc = makeOscillator (hz[c] * (wave % 2 == 0 ? 1.0f : 9.0f), c < 2 ? wave : 3);
-                            osc.dcwDepth = 0.9f;
-                            osc.pulseWidth = width;
-                            osc.morphAmount = morph;
-                            osc.waveGain = 0.8f;
-                            osc.dcwEnvelope.setParameters ({ 0.001f, 0.02f, 0.3f, 0.1f });
-                            osc.dcwEnvelope.noteOn();
-                            osc.syncEnabled = true;
-                            osc.syncSource = &(*set)[(c + 2) % 4];
-                        }
-                        if (copiesB)
-                            (*set)[3] = (*set)[2], (*set)[3].syncSource = &(*set)[1];
-                    }
+                        setUpQuartet (*set, wave, 3, morph, width, copiesB);
                     const PdOscillator::Pair pairs[] { { &paired[0], &paired[1], false, true }, { &paired[2], &paired[3], copiesB, audibleB } };
                     for (int i = 0; i < 1500; i += 2)
                     {
@@ -286,25 +315,60 @@ TEST (PdOscillator, TwoTicksOfPairsEqualSingleTicksBitForBit)
                         PdOscillator::tickPairsTwice (pairs, out);
                         for (int step = 0; step < 2; ++step)
                         {
-                            float expected[4];
-                            for (size_t c = 0; c < 4; ++c)
-                            {
-                                if (c == 3 && copiesB)
-                                {
-                                    single[3].wrapped = single[2].wrapped;
-                                    single[3].wrapFraction = single[2].wrapFraction;
-                                    expected[3] = expected[2];
-                                }
-                                else
-                                {
-                                    expected[c] = single[c].tick (c < 2 || audibleB);
-                                }
-                            }
+                            const auto expected = tickSingly (single, copiesB, audibleB);
                             for (int c = 0; c < 4; ++c)
-                                ASSERT_EQ (out[c / 2][c % 2][step], expected[c])
+                                ASSERT_EQ (out[c / 2][c % 2][step], expected[(size_t) c])
                                     << "channel " << c << " wave " << wave << " morph " << morph << " width " << width << " copies " << copiesB
                                     << " audible " << audibleB << " at " << i + step;
                         }
                     }
+                    for (size_t c = 0; c < 4; ++c)
+                        ASSERT_TRUE (paired[c].runsInStepWith (single[c])) << "channel " << c << " wave " << wave;
                 }
+}
+
+TEST (PdOscillator, FourChannelTickEqualsSingleTicksBitForBit)
+{
+    // tickFourInLanes takes the steps that only move phases and fade restarts on both sides of a pair,
+    // and leaves wraps, two-way sync, one-sided fades and held skipped samples to tickPairsTwice: over
+    // every pair of waves, alone or morphing, warped or not, the two together must give what single
+    // ticks give, and take both paths.
+    constexpr int waves = corvane::dsp::numWaveforms;
+    for (int wave = 0; wave < waves; ++wave)
+        for (const auto morph : { 0.0f, 0.35f })
+            for (const auto width : { 0.5f, 0.3f })
+            {
+                Quartet four, single;
+                const auto waveB = (wave + 3) % waves;
+                for (auto* set : { &four, &single })
+                    setUpQuartet (*set, wave, waveB, morph, width, false);
+                const PdOscillator::Pair pairs[] { { &four[0], &four[1], false, true }, { &four[2], &four[3], false, true } };
+                ASSERT_TRUE (PdOscillator::pairsInLanes (pairs[0]) && PdOscillator::pairsInLanes (pairs[1]));
+                int inLanes = 0;
+                for (int i = 0; i < 1700; i += 2)
+                {
+                    if (i == 700 || i == 1100)
+                        for (auto* set : { &four, &single })
+                            for (size_t c = (i == 700 ? 1 : 0); c < (i == 700 ? 3 : 4); ++c)
+                                (*set)[c].restartAt (0.25f);
+                    float out[2][2][2];
+                    const auto fast = PdOscillator::tickFourInLanes (pairs, out);
+                    if (fast)
+                        ++inLanes;
+                    else
+                        PdOscillator::tickPairsTwice (pairs, out);
+                    for (int step = 0; step < 2; ++step)
+                    {
+                        const auto expected = tickSingly (single, false, true);
+                        for (int c = 0; c < 4; ++c)
+                            ASSERT_EQ (out[c / 2][c % 2][step], expected[(size_t) c])
+                                << "channel " << c << " wave " << wave << " morph " << morph << " width " << width << " at " << i + step
+                                << (fast ? " in lanes" : "");
+                    }
+                    for (size_t c = 0; c < 4; ++c)
+                        ASSERT_TRUE (four[c].runsInStepWith (single[c])) << "channel " << c << " wave " << wave << " at " << i;
+                }
+                EXPECT_GT (inLanes, 300) << "wave " << wave;
+                EXPECT_LT (inLanes, 850) << "wave " << wave;
+            }
 }
