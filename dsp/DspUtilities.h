@@ -92,7 +92,10 @@ inline float expApprox (float x) noexcept
     const auto r2 = r * r, r4 = r2 * r2;
     const auto p = 1.0f + ((r + r2 * (0.5f + r * (1.0f / 6.0f)))
                  + r4 * (((1.0f / 24.0f) + r * (1.0f / 120.0f)) + r2 * ((1.0f / 720.0f) + r * (1.0f / 5040.0f))));
-    const auto whole = n > -126.0f ? (n < 127.0f ? n : 127.0f) : -126.0f; // a NaN still comes out as NaN, through p
+    // Bounded as n > -126 ? min (n, 127) : -126, in the operand order of the vector max and min
+    // instructions; a NaN still comes out as NaN, through p.
+    const auto atLeast = n > -126.0f ? n : -126.0f;
+    const auto whole = atLeast < 127.0f ? atLeast : 127.0f;
     const auto exponentBits = (std::uint32_t) ((std::int32_t) whole + 127) << 23;
     float scale;
     std::memcpy (&scale, &exponentBits, sizeof scale);

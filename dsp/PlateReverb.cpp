@@ -119,10 +119,11 @@ void AllpassLine::processAllpass (float* x, int n) noexcept
         // The whole run reads what was written before it: read it all, then work, then write it all.
         std::array<float, PlateReverb::longestRun> delayed;
         readRing (buffer, mask, writeIndex - delay, delayed.data(), n);
+        const auto c = coefficient; // held apart from the samples, so the loop vectorises
         for (size_t i = 0; i < (size_t) n; ++i)
         {
-            const auto v = x[i] - coefficient * delayed[i];
-            x[i] = coefficient * v + delayed[i];
+            const auto v = x[i] - c * delayed[i];
+            x[i] = c * v + delayed[i];
             delayed[i] = v;
         }
         writeRing (buffer, mask, writeIndex, delayed.data(), n);
@@ -191,10 +192,11 @@ void ModulatedAllpass::process (float* x, const float* modulation, int n) noexce
         // stands on its own.
         std::array<float, PlateReverb::longestRun> delayed;
         readModulated (modulation, delayed.data(), n);
+        const auto c = coefficient; // held apart from the samples, so the loop vectorises
         for (size_t i = 0; i < (size_t) n; ++i)
         {
-            const auto v = x[i] - coefficient * delayed[i];
-            x[i] = coefficient * v + delayed[i];
+            const auto v = x[i] - c * delayed[i];
+            x[i] = c * v + delayed[i];
             delayed[i] = v;
         }
         writeRing (buffer, mask, writeIndex, delayed.data(), n);
