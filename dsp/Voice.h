@@ -475,6 +475,12 @@ private:
         float k = 1, beat = 0, hertz = 0, leftRatio = 1, rightRatio = 1;
         float spreadBeat = 0; // k * beat, the right side's share of the beat
     } heldPitch;
+    // Whether osc2's DCW and pulse width move within the chunk: by their own inputs, or with osc1's where osc2
+    // follows osc1 or is locked to it.
+    struct TimbreMoves
+    {
+        bool osc2Dcw = true, osc2Pw = true;
+    } timbreMoves;
     struct HeldFilter
     {
         float cutoffBase = 1000, envelopeScale = 0, resonance = 0, phaseMix = 0, phaseNotch = 0, phaseStereo = 0;

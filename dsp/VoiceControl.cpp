@@ -536,10 +536,15 @@ void Voice::updateTimbre (const ControlFrame& frame, bool all) noexcept
     // With lock on, osc2 follows osc1's DCW knob (not its modulation) and osc2's own smoother rests; following
     // gives osc2 osc1's modulation. Either way osc2's settings move with osc1's.
     const auto locked = frame.reeseLocked;
-    const auto tied = locked || frame.follow;
+    auto& moves = timbreMoves;
+    if (all)
+    {
+        const auto tied = locked || frame.follow;
+        moves = { p.osc2Dcw || (tied && p.osc1Dcw), p.osc2Pw || (tied && p.osc1Pw) };
+    }
     if (all || p.osc1Dcw)
         setPair (osc1Left, &PdOscillator::dcwDepth, clamp01 (smoothedOr (Dest::osc1Dcw, sOsc1Dcw, identity) + mod.offset (Dest::osc1Dcw)));
-    if (all || p.osc2Dcw || (tied && p.osc1Dcw))
+    if (all || moves.osc2Dcw)
         setPair (osc2Left, &PdOscillator::dcwDepth,
                  clamp01 ((mod.absolutes.isSet (Dest::osc2Dcw) ? mod.absolutes.get (Dest::osc2Dcw)
                            : (locked ? linear[sOsc1Dcw].getCurrentValue() : linear[sOsc2Dcw].getNextValue()))
@@ -564,7 +569,7 @@ void Voice::updateTimbre (const ControlFrame& frame, bool all) noexcept
         const auto osc1Pw = Bounds::osc1PulseWidth.clamp (smoothedOr (Dest::osc1Pw, sOsc1PulseWidth, pwMap) + mod.offset (Dest::osc1Pw));
         setPair (osc1Left, &PdOscillator::pulseWidth, osc1Pw);
         // Osc2's smoother rests unless osc2's width moves, so leaving it unread for osc1 alone skips nothing.
-        if (all || p.osc2Pw || (tied && p.osc1Pw))
+        if (all || moves.osc2Pw)
         {
             const auto osc2PwBase = mod.absolutes.isSet (Dest::osc2Pw) ? pwMap (mod.absolutes.get (Dest::osc2Pw))
                                                                         : (locked ? osc1Pw : linear[sOsc2PulseWidth].getNextValue());
