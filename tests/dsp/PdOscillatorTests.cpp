@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 using corvane::dsp::PdOscillator;
 using corvane::dsp::polyBlep;
@@ -371,4 +372,16 @@ TEST (PdOscillator, FourChannelTickEqualsSingleTicksBitForBit)
                 EXPECT_GT (inLanes, 300) << "wave " << wave;
                 EXPECT_LT (inLanes, 850) << "wave " << wave;
             }
+}
+
+TEST (PdOscillator, LaneHalvesAndStoresKeepEveryLane)
+{
+    // The four-channel tick regroups channels into pairs with these: each lane must land where named.
+    using corvane::dsp::FloatLanes;
+    const auto a = FloatLanes::of (1.0f, 2.0f, 3.0f, 4.0f), b = FloatLanes::of (5.0f, 6.0f, 7.0f, 8.0f);
+    float low[4], high[4];
+    corvane::dsp::storeLanes (low, corvane::dsp::lowHalves (a, b));
+    corvane::dsp::storeLanes (high, corvane::dsp::highHalves (a, b));
+    EXPECT_EQ (std::vector<float> (low, low + 4), (std::vector<float> { 1.0f, 2.0f, 5.0f, 6.0f }));
+    EXPECT_EQ (std::vector<float> (high, high + 4), (std::vector<float> { 3.0f, 4.0f, 7.0f, 8.0f }));
 }
