@@ -307,7 +307,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     if (all || plan.filter || (filterEnvelopeScaled && fe != controlledFilterEnvelope))
         updateFilter (fe, all);
     if (all || plan.multiband || curveMoved)
-        updateMultiband (all);
+        updateMultiband (all, curveMoved);
     // The modulation effect and the equaliser run after the chunk's last control step, with the
     // settings pushed last: the samples before it only move their smoothers on.
     if (i == lastSampleOfChunk)
@@ -620,7 +620,7 @@ void Voice::updateFilter (float filterEnvelope, bool all) noexcept
     pushFilterSettings (cutoff, held.resonance, held.phaseMix, held.phaseNotch, held.phaseStereo);
 }
 
-void Voice::updateMultiband (bool all) noexcept
+void Voice::updateMultiband (bool all, bool curveMoved) noexcept
 {
     const auto& mod = modulation;
     const auto& p = plan;
@@ -634,6 +634,13 @@ void Voice::updateMultiband (bool all) noexcept
     bandDb (p.mbdLow, held.low, Dest::mbdLow, sMbdLow);
     bandDb (p.mbdMid, held.mid, Dest::mbdMid, sMbdMid);
     bandDb (p.mbdHigh, held.high, Dest::mbdHigh, sMbdHigh);
+    // The switches are read once a chunk and a new drive curve comes with curveMoved: with the split
+    // resting too, what was pushed at the chunk's first sample stands, and the amounts go alone.
+    if (! (all || p.mbdSplit || curveMoved))
+    {
+        pushMultibandAmounts (held.low, held.mid, held.high);
+        return;
+    }
     if (all || p.mbdSplit)
     {
         held.mix = clamp01 (linear[sMbdMix].getNextValue());

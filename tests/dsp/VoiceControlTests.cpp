@@ -240,6 +240,12 @@ TEST (VoiceControl, ShapingSettingsSentApartRenderExactlyAsRecorded)
           { { 0, nullptr, 40 }, { 9000, "filterReso", 0.8f }, { 20000, "phaseStereo", 0.0f }, { 30000, "phaseMix", 0.2f },
             { 40000, nullptr, 47 }, { 50000, "phaseStereo", 0.6f } },
           0x484d57bda99991b4ull },
+        { "multiband: amounts move, curve and split turned",
+          { { "mbdEnable", 1.0f }, { "mbdLowAmount", 6.0f }, { "mbdMidAmount", 3.0f }, { "drive", 9.0f } },
+          { { 9, Dest::mbdMid, 0.5f, 0 }, { 5, Dest::mbdHigh, 0.3f, 2 } },
+          { { 0, nullptr, 40 }, { 9000, "driveMode", 2.0f }, { 20000, "mbdLowCross", 300.0f }, { 30000, "mbdMix", 0.6f },
+            { 40000, nullptr, 47 }, { 45000, "driveMode", 1.0f }, { 45100, "driveMode", 0.0f }, { 50000, "mbdEnable", 0.0f }, { 55000, "mbdEnable", 1.0f } },
+          0xe7b9b7ce92e7f453ull },
     };
 
     for (const auto& c : cases)
