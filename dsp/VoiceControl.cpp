@@ -707,7 +707,8 @@ float Voice::driveMakeupGain (float driveDb) noexcept
         makeupCurve = curve;
         makeupGain = {};
     }
-    return makeupGain (driveDb, [curve] (float db) { return DriveShaper::autoMakeupGain (curve, db); });
+    // The make-up holds at its value for 24 dB above that (NaN stays NaN), so a drive pushed past it keeps one argument.
+    return makeupGain (juce::jmin (driveDb, 24.0f), [curve] (float db) { return DriveShaper::autoMakeupGain (curve, db); });
 }
 
 float Voice::macroValue (int index) const noexcept { return macros.getMacroValue (index); }

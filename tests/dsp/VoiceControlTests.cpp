@@ -220,8 +220,8 @@ TEST (VoiceControl, SettingsHeldWithinAChunkRenderAsWorkedOutEverySample)
 }
 
 // Settings that the control step sends to the shaping blocks one group at a time (the cutoff, resonance,
-// phase mix and notch, phase stereo; the multiband amounts and split) while some move every sample and
-// others are turned between chunks. Recorded from a voice that sent every setting with any change.
+// phase mix and notch, phase stereo; the multiband amounts and split; the drive and its make-up) while
+// some move every sample and others are turned between chunks. Recorded from a voice that sent every setting with any change.
 TEST (VoiceControl, ShapingSettingsSentApartRenderExactlyAsRecorded)
 {
     struct Route { int source, destination; float depth; int mode; };
@@ -246,6 +246,11 @@ TEST (VoiceControl, ShapingSettingsSentApartRenderExactlyAsRecorded)
           { { 0, nullptr, 40 }, { 9000, "driveMode", 2.0f }, { 20000, "mbdLowCross", 300.0f }, { 30000, "mbdMix", 0.6f },
             { 40000, nullptr, 47 }, { 45000, "driveMode", 1.0f }, { 45100, "driveMode", 0.0f }, { 50000, "mbdEnable", 0.0f }, { 55000, "mbdEnable", 1.0f } },
           0xe7b9b7ce92e7f453ull },
+        { "drive pushed past its top with make-up gain",
+          { { "drive", 20.0f }, { "driveAutoMakeup", 1.0f }, { "driveMode", 1.0f } },
+          { { 8, Dest::drive, 0.4f, 0 }, { 5, Dest::drive, 0.2f, 2 } },
+          { { 0, nullptr, 40 }, { 20000, "drive", 24.0f }, { 30000, nullptr, 47 }, { 40000, "driveMode", 2.0f } },
+          0x78697f8bd6713103ull },
     };
 
     for (const auto& c : cases)
