@@ -159,6 +159,8 @@ private:
         bool ampFactors = true, lfoModulation = true, lfoSteering = true;
         bool mbdLow = true, mbdMid = true, mbdHigh = true, mbdSplit = true;
         bool driveMixes = true, feedbackTone = true;
+        // The effect's and equaliser's own smoothers, which alone move before the chunk's last sample.
+        bool modulationEffectSmoothers = true, equaliserSmoothers = true;
     };
 
     /** Remembers the last argument and result of a costly pure function, so per-sample code only

@@ -224,6 +224,8 @@ Voice::ControlPlan Voice::planControlStep() const noexcept
     moving.mbdSplit = groupMoves ({ sMbdMix }, { mMbdLowCross, mMbdHighCross }, {});
     moving.modulationEffect = groupMoves ({ sModFxRate, sModFxDepth, sModFxFeedback, sModFxMix }, {}, { Dest::modFxRate, Dest::modFxDepth });
     moving.equaliser = groupMoves ({ sTilt, sNotchDepth }, { mNotchHz }, { Dest::eqNotchHz });
+    moving.modulationEffectSmoothers = groupMoves ({ sModFxRate, sModFxDepth, sModFxFeedback, sModFxMix }, {}, {});
+    moving.equaliserSmoothers = groupMoves ({ sTilt, sNotchDepth }, { mNotchHz }, {});
     moving.noise = groupMoves ({ sNoiseLevel, sNoiseRouting }, {}, { Dest::noiseLevel });
     moving.subSend = groupMoves ({ sSubDriveSend }, {}, {});
     moving.feedback = groupMoves ({ sFeedbackAmount, sFeedbackTone }, {}, { Dest::feedback });
@@ -309,7 +311,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     if (all || plan.multiband || curveMoved)
         updateMultiband (all, curveMoved);
     // The modulation effect and the equaliser run after the chunk's last control step, with the
-    // settings pushed last: the samples before it only move their smoothers on.
+    // settings pushed last: the samples before it only move their smoothers on (one at rest stays so).
     if (i == lastSampleOfChunk)
     {
         updateModulationEffect();
@@ -317,9 +319,9 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     }
     else
     {
-        if (plan.modulationEffect)
+        if (plan.modulationEffectSmoothers)
             advanceModulationEffectSmoothers();
-        if (plan.equaliser)
+        if (plan.equaliserSmoothers)
             advanceEqualiserSmoothers();
     }
 

@@ -220,7 +220,7 @@ TEST (VoiceControl, SettingsHeldWithinAChunkRenderAsWorkedOutEverySample)
 }
 
 // Settings that the control step sends to the shaping blocks one group at a time (the cutoff, resonance,
-// phase mix and notch, phase stereo; the multiband amounts and split; the drive and its make-up) while
+// phase mix and notch, phase stereo; the multiband amounts and split; the drive and its make-up; the effect and equaliser) while
 // some move every sample and others are turned between chunks. Recorded from a voice that sent every setting with any change.
 TEST (VoiceControl, ShapingSettingsSentApartRenderExactlyAsRecorded)
 {
@@ -251,6 +251,12 @@ TEST (VoiceControl, ShapingSettingsSentApartRenderExactlyAsRecorded)
           { { 8, Dest::drive, 0.4f, 0 }, { 5, Dest::drive, 0.2f, 2 } },
           { { 0, nullptr, 40 }, { 20000, "drive", 24.0f }, { 30000, nullptr, 47 }, { 40000, "driveMode", 2.0f } },
           0x78697f8bd6713103ull },
+        { "effect and equaliser knobs turned while the effect's depth moves",
+          { { "modFxEnable", 1.0f }, { "modFxMode", 1.0f }, { "postEqEnable", 1.0f }, { "postEqTilt", 2.0f }, { "postEqNotchDepth", 0.4f } },
+          { { 5, Dest::modFxDepth, 0.3f, 2 }, { 8, Dest::eqNotchHz, 0.2f, 0 } },
+          { { 0, nullptr, 40 }, { 9000, "modFxMix", 0.8f }, { 15000, "modFxFeedback", 0.5f }, { 20000, "postEqNotchDepth", 0.9f },
+            { 30000, "postEqNotchHz", 2500.0f }, { 40000, "modFxRate", 3.0f }, { 50000, "postEqTilt", -3.0f } },
+          0x8b823a40e92d2982ull },
     };
 
     for (const auto& c : cases)
