@@ -603,7 +603,11 @@ void Voice::updateFilter (float filterEnvelope, bool all) noexcept
         held.envelopeScale = envAmount * heardNote.filterEnvScale + mod.offset (Dest::filterEnv);
         filterEnvelopeScaled = held.envelopeScale != 0.0f;
     }
-    const auto cutoff = Bounds::filterCutoff.clamp (held.cutoffBase * cutoffRatio (held.envelopeScale * filterEnvelope + mod.offset (Dest::cutoff), semitoneRatio));
+    // From the top of the range an upward move (a ratio of at least 1) only meets the clamp: no power of two.
+    const auto semitones = held.envelopeScale * filterEnvelope + mod.offset (Dest::cutoff);
+    const auto top = Bounds::filterCutoff.high;
+    const auto cutoff = held.cutoffBase >= top && semitones >= 0.0f ? top
+                                                                    : Bounds::filterCutoff.clamp (held.cutoffBase * cutoffRatio (semitones, semitoneRatio));
     // After the chunk's first push, settings that cannot move stand as pushed (and the sides have split
     // for any phase stereo), so where only the cutoff can move it goes alone.
     if (! (all || plan.resonance || plan.phaser))

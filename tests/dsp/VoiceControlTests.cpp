@@ -257,6 +257,11 @@ TEST (VoiceControl, ShapingSettingsSentApartRenderExactlyAsRecorded)
           { { 0, nullptr, 40 }, { 9000, "modFxMix", 0.8f }, { 15000, "modFxFeedback", 0.5f }, { 20000, "postEqNotchDepth", 0.9f },
             { 30000, "postEqNotchHz", 2500.0f }, { 40000, "modFxRate", 3.0f }, { 50000, "postEqTilt", -3.0f } },
           0x8b823a40e92d2982ull },
+        { "cutoff at the top of its range, moved both ways",
+          { { "filterCutoff", 20000.0f }, { "filterEnvAmount", -6.0f }, { "filterReso", 0.6f } },
+          { { 5, Dest::cutoff, 0.05f, 2 } },
+          { { 0, nullptr, 40 }, { 20000, "filterEnvAmount", 8.0f }, { 30000, nullptr, 47 }, { 40000, "filterCutoff", 19000.0f } },
+          0x254998384fa37cdbull },
     };
 
     for (const auto& c : cases)
