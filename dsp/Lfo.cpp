@@ -45,14 +45,18 @@ float Lfo::step (bool wantValue) noexcept
     const auto x = phase + phaseOffset;
     const auto c = x >= 0.0f && x < 1.0f ? x : x - std::floor (x);
 
+    // The sine, the common shape, is tested first rather than through the jump table.
     float value = 0.0f;
-    switch (wantValue ? shape : -1)
+    if (wantValue)
     {
-        case sine:          value = sineOfCycles (c); break;
-        case triangle:      value = c < 0.5f ? 4.0f * c - 1.0f : 3.0f - 4.0f * c; break;
-        case square:        value = c < 0.5f ? 1.0f : -1.0f; break;
-        case sampleAndHold: value = heldValue; break;
-        default:            break;
+        if (shape == sine)
+            value = sineOfCycles (c);
+        else if (shape == triangle)
+            value = c < 0.5f ? 4.0f * c - 1.0f : 3.0f - 4.0f * c;
+        else if (shape == square)
+            value = c < 0.5f ? 1.0f : -1.0f;
+        else if (shape == sampleAndHold)
+            value = heldValue;
     }
 
     advance (1);

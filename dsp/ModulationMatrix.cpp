@@ -590,6 +590,18 @@ void ModulationMatrix::evaluateRow (const PreparedRow& row, float* slotSum) noex
         applyOther (row.others[i], v);
 }
 
+template <size_t Lanes>
+void ModulationMatrix::shapeLanes() noexcept
+{
+    // Lanes past the last moving row read source off and stay at 0.
+    auto& pass = samplePass;
+    std::array<float, Lanes> read;
+    for (size_t k = 0; k < Lanes; ++k)
+        read[k] = sourceValues[(size_t) pass.sources[k]];
+    for (size_t k = 0; k < Lanes; ++k)
+        pass.values[k] = shapeValue (read[k], pass.lowest[k], pass.scales[k], pass.offsets[k], pass.squared[k]);
+}
+
 void ModulationMatrix::evaluateMovingRows() noexcept
 {
     // Every row takes a lane, so the reading and shaping run as short loops with no branch; lanes past
@@ -604,20 +616,35 @@ void ModulationMatrix::evaluateMovingRows() noexcept
     }
     else
     {
-        std::array<float, numRows> read;
-        for (size_t k = 0; k < (size_t) pass.numLanes; ++k)
-            read[k] = sourceValues[(size_t) pass.sources[k]];
-        for (size_t k = 0; k < (size_t) pass.numLanes; ++k)
-            values[k] = shapeValue (read[k], pass.lowest[k], pass.scales[k], pass.offsets[k], pass.squared[k]);
+        // A known number of lanes lets each loop run unrolled.
+        switch (pass.numLanes)
+        {
+            case 0:  break;
+            case 4:  shapeLanes<4>(); break;
+            case 8:  shapeLanes<8>(); break;
+            default: shapeLanes<numRows>(); break;
+        }
     }
     // The slot sums are formed only when read (slotSum): the monitor wants them once a chunk.
 
+    // Four terms a turn, each exactly as one at a time.
     auto& sums = currentOffsets.sums;
-    for (size_t i = 0; i < (size_t) pass.numFirstOffsets; ++i)
+    const auto firstTerm = [&] (size_t i)
     {
         const auto& term = pass.offsetTerms[i];
         sums[(size_t) term.output] = pass.stillSums[i] + term.perValue * values[(size_t) term.row];
+    };
+    const auto numFirst = (size_t) pass.numFirstOffsets;
+    size_t t = 0;
+    for (; t + 4 <= numFirst; t += 4)
+    {
+        firstTerm (t);
+        firstTerm (t + 1);
+        firstTerm (t + 2);
+        firstTerm (t + 3);
     }
+    for (; t < numFirst; ++t)
+        firstTerm (t);
     for (auto i = (size_t) pass.numFirstOffsets; i < (size_t) pass.numOffsets; ++i)
     {
         const auto& term = pass.offsetTerms[i];

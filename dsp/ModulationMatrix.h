@@ -266,6 +266,9 @@ private:
     void evaluateRow (int index) noexcept;
     void sumStillRows() noexcept;
     void evaluateMovingRows() noexcept;
+    /** Reads and shapes the first Lanes rows of the per-sample pass. */
+    template <size_t Lanes>
+    void shapeLanes() noexcept;
     /** Takes the still sums the per-sample rows start from, and lists the accumulators they could
         push past their limits. */
     void startSamplePassFromStillSums() noexcept;

@@ -159,6 +159,8 @@ private:
         bool ampFactors = true, lfoModulation = true, lfoSteering = true;
         bool mbdLow = true, mbdMid = true, mbdHigh = true, mbdSplit = true;
         bool driveMixes = true, feedbackTone = true;
+        // The effect's and equaliser's own smoothers, which alone move before the chunk's last sample.
+        bool modulationEffectSmoothers = true, equaliserSmoothers = true;
     };
 
     /** Remembers the last argument and result of a costly pure function, so per-sample code only
@@ -280,7 +282,7 @@ private:
     void updateLevels (ControlFrame& frame) noexcept;
     void updateDrive (ControlFrame& frame, bool all) noexcept;
     void updateFilter (float filterEnvelope, bool all) noexcept;
-    void updateMultiband (bool all) noexcept;
+    void updateMultiband (bool all, bool curveMoved) noexcept;
     void updateModulationEffect() noexcept;
     void updateEqualiser() noexcept;
     void advanceModulationEffectSmoothers() noexcept;
@@ -363,6 +365,8 @@ private:
     /** The cutoff alone, where the filter's other settings are known to stand as last pushed. */
     void pushFilterCutoff (float cutoff) noexcept;
     void pushMultibandSettings (float lowDb, float midDb, float highDb, float mix, float lowCross, float highCross) noexcept;
+    /** The band amounts alone, where the multiband drive's other settings are known to stand as last pushed. */
+    void pushMultibandAmounts (float lowDb, float midDb, float highDb) noexcept;
     /** The per-sample path leaves the multiband drive and the clean sub to a block pass: nothing after them
         feeds back. Pending samples run before any multiband setting but the band amounts moves, and at
         the chunk's end; the amounts they pass on the way are kept for the pass. */

@@ -224,6 +224,8 @@ Voice::ControlPlan Voice::planControlStep() const noexcept
     moving.mbdSplit = groupMoves ({ sMbdMix }, { mMbdLowCross, mMbdHighCross }, {});
     moving.modulationEffect = groupMoves ({ sModFxRate, sModFxDepth, sModFxFeedback, sModFxMix }, {}, { Dest::modFxRate, Dest::modFxDepth });
     moving.equaliser = groupMoves ({ sTilt, sNotchDepth }, { mNotchHz }, { Dest::eqNotchHz });
+    moving.modulationEffectSmoothers = groupMoves ({ sModFxRate, sModFxDepth, sModFxFeedback, sModFxMix }, {}, {});
+    moving.equaliserSmoothers = groupMoves ({ sTilt, sNotchDepth }, { mNotchHz }, {});
     moving.noise = groupMoves ({ sNoiseLevel, sNoiseRouting }, {}, { Dest::noiseLevel });
     moving.subSend = groupMoves ({ sSubDriveSend }, {}, {});
     moving.feedback = groupMoves ({ sFeedbackAmount, sFeedbackTone }, {}, { Dest::feedback });
@@ -307,9 +309,9 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     if (all || plan.filter || (filterEnvelopeScaled && fe != controlledFilterEnvelope))
         updateFilter (fe, all);
     if (all || plan.multiband || curveMoved)
-        updateMultiband (all);
+        updateMultiband (all, curveMoved);
     // The modulation effect and the equaliser run after the chunk's last control step, with the
-    // settings pushed last: the samples before it only move their smoothers on.
+    // settings pushed last: the samples before it only move their smoothers on (one at rest stays so).
     if (i == lastSampleOfChunk)
     {
         updateModulationEffect();
@@ -317,9 +319,9 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     }
     else
     {
-        if (plan.modulationEffect)
+        if (plan.modulationEffectSmoothers)
             advanceModulationEffectSmoothers();
-        if (plan.equaliser)
+        if (plan.equaliserSmoothers)
             advanceEqualiserSmoothers();
     }
 
@@ -621,7 +623,11 @@ void Voice::updateFilter (float filterEnvelope, bool all) noexcept
         held.envelopeScale = envAmount * heardNote.filterEnvScale + mod.offset (Dest::filterEnv);
         filterEnvelopeScaled = held.envelopeScale != 0.0f;
     }
-    const auto cutoff = Bounds::filterCutoff.clamp (held.cutoffBase * cutoffRatio (held.envelopeScale * filterEnvelope + mod.offset (Dest::cutoff), semitoneRatio));
+    // From the top of the range an upward move (a ratio of at least 1) only meets the clamp: no power of two.
+    const auto semitones = held.envelopeScale * filterEnvelope + mod.offset (Dest::cutoff);
+    const auto top = Bounds::filterCutoff.high;
+    const auto cutoff = held.cutoffBase >= top && semitones >= 0.0f ? top
+                                                                    : Bounds::filterCutoff.clamp (held.cutoffBase * cutoffRatio (semitones, semitoneRatio));
     // After the chunk's first push, settings that cannot move stand as pushed (and the sides have split
     // for any phase stereo), so where only the cutoff can move it goes alone.
     if (! (all || plan.resonance || plan.phaser))
@@ -640,7 +646,7 @@ void Voice::updateFilter (float filterEnvelope, bool all) noexcept
     pushFilterSettings (cutoff, held.resonance, held.phaseMix, held.phaseNotch, held.phaseStereo);
 }
 
-void Voice::updateMultiband (bool all) noexcept
+void Voice::updateMultiband (bool all, bool curveMoved) noexcept
 {
     const auto& mod = modulation;
     const auto& p = plan;
@@ -654,6 +660,13 @@ void Voice::updateMultiband (bool all) noexcept
     bandDb (p.mbdLow, held.low, Dest::mbdLow, sMbdLow);
     bandDb (p.mbdMid, held.mid, Dest::mbdMid, sMbdMid);
     bandDb (p.mbdHigh, held.high, Dest::mbdHigh, sMbdHigh);
+    // The switches are read once a chunk and a new drive curve comes with curveMoved: with the split
+    // resting too, what was pushed at the chunk's first sample stands, and the amounts go alone.
+    if (! (all || p.mbdSplit || curveMoved))
+    {
+        pushMultibandAmounts (held.low, held.mid, held.high);
+        return;
+    }
     if (all || p.mbdSplit)
     {
         held.mix = clamp01 (linear[sMbdMix].getNextValue());
@@ -720,7 +733,8 @@ float Voice::driveMakeupGain (float driveDb) noexcept
         makeupCurve = curve;
         makeupGain = {};
     }
-    return makeupGain (driveDb, [curve] (float db) { return DriveShaper::autoMakeupGain (curve, db); });
+    // The make-up holds at its value for 24 dB above that (NaN stays NaN), so a drive pushed past it keeps one argument.
+    return makeupGain (juce::jmin (driveDb, 24.0f), [curve] (float db) { return DriveShaper::autoMakeupGain (curve, db); });
 }
 
 float Voice::macroValue (int index) const noexcept { return macros.getMacroValue (index); }

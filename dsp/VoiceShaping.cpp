@@ -177,17 +177,39 @@ void Voice::pushFilterCutoff (float cutoff) noexcept
 
 void Voice::pushMultibandSettings (float lowDb, float midDb, float highDb, float mix, float lowCross, float highCross) noexcept
 {
-    // A block that is off takes its settings when it is switched on.
     const auto on = switches.multibandOn;
     const auto others = pushedMultibandSettings.changed ({ on ? 1.0f : 0.0f, mix, lowCross, highCross, (float) switches.lowBandMode,
                                                            (float) switches.midBandMode, (float) switches.highBandMode,
                                                            (float) currentDriveCurve() });
-    // Samples still waiting for the multiband drive take it with the settings they were made under:
-    // the amounts, which move most, from where they were pushed; the others before they change.
-    if (others)
-        runDeferredMultiband();
+    if (! others)
+    {
+        pushMultibandAmounts (lowDb, midDb, highDb);
+        return;
+    }
+    // Samples still waiting for the multiband drive take it with the settings they were made under.
+    runDeferredMultiband();
+    for (size_t side = 0; side < shapingSidesRunning(); ++side)
+    {
+        auto& drive = multiband[side];
+        drive.setEnabled (on);
+        if (! on)
+            continue;
+        drive.setMix (mix);
+        drive.setLowCrossover (lowCross);
+        drive.setHighCrossover (highCross);
+        drive.setBandModes (switches.lowBandMode, switches.midBandMode, switches.highBandMode, currentDriveCurve());
+        drive.setBandAmounts (lowDb, midDb, highDb);
+    }
+}
+
+void Voice::pushMultibandAmounts (float lowDb, float midDb, float highDb) noexcept
+{
+    // A block that is off takes its settings when it is switched on.
+    if (! switches.multibandOn)
+        return;
+    // Samples still waiting for the multiband drive take the amounts, which move most, from where they were pushed.
     const auto pending = deferredTo - deferredFrom;
-    if (on && ! others && pending > 0)
+    if (pending > 0)
     {
         const auto& last = deferredAmountCount > 0 ? deferredAmounts[(size_t) deferredAmountCount - 1] : MultibandDrive::BandAmounts {};
         if (deferredAmountCount > 0 && last.lowDb == lowDb && last.midDb == midDb && last.highDb == highDb)
@@ -201,21 +223,7 @@ void Voice::pushMultibandSettings (float lowDb, float midDb, float highDb, float
         }
     }
     for (size_t side = 0; side < shapingSidesRunning(); ++side)
-    {
-        auto& drive = multiband[side];
-        if (others)
-        {
-            drive.setEnabled (on);
-            if (! on)
-                continue;
-            drive.setMix (mix);
-            drive.setLowCrossover (lowCross);
-            drive.setHighCrossover (highCross);
-            drive.setBandModes (switches.lowBandMode, switches.midBandMode, switches.highBandMode, currentDriveCurve());
-        }
-        if (on)
-            drive.setBandAmounts (lowDb, midDb, highDb);
-    }
+        multiband[side].setBandAmounts (lowDb, midDb, highDb);
 }
 
 void Voice::pushModulationEffectSettings (float rate, float depth, float feedback, float mix) noexcept

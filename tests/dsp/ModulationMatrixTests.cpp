@@ -433,3 +433,36 @@ TEST (ModulationMatrix, ChangingSourcesSetOneByOneEvaluateAsAFullSet)
     }
     EXPECT_NE (matrices[0].offsets().get (Dst::cutoff), 0.0f);
 }
+
+// The rows that move are shaped lane by lane and their offsets added a few terms at a time: for every
+// number of rows (so every lane count) and terms that do not fill a whole group, they must give what
+// the same rows give held still, bit for bit.
+TEST (ModulationMatrix, MovingRowsSumAsTheSameRowsHeldStill)
+{
+    const int destinations[] = { Dst::cutoff, Dst::drive, Dst::resonance, Dst::pitch, Dst::mbdMid, Dst::osc1Fine, Dst::phaseMix };
+    for (int rows = 1; rows <= dsp::ModulationMatrix::numSlots + dsp::ModulationMatrix::numMacroRows; ++rows)
+    {
+        std::array<dsp::ModulationMatrix, 2> matrices; // reading the LFO, then velocity
+        for (size_t m = 0; m < matrices.size(); ++m)
+        {
+            for (int r = 0; r < rows; ++r)
+            {
+                auto row = slot (m == 0 ? Src::lfo1 : Src::velocity, Mode::up, r % 2, {});
+                for (int t = 0; t <= (r + rows) % 5; ++t)
+                    row.targets[(size_t) t] = { destinations[(size_t) (r + 3 * t) % std::size (destinations)], 0.13f * (float) (t + 1) - 0.1f * (float) r };
+                if (r < dsp::ModulationMatrix::numSlots)
+                    matrices[m].setSlot (r, row);
+                else
+                    matrices[m].setMacroRow (r - dsp::ModulationMatrix::numSlots, row);
+            }
+        }
+        for (const auto value : { 0.37f, 0.81f })
+        {
+            auto lfo = sourcesWith (Src::lfo1, 2.0f * value - 1.0f); // read in mode up as the velocity's value
+            matrices[0].evaluate (lfo, false);
+            matrices[1].evaluate (sourcesWith (Src::velocity, value), false);
+            for (int d = 0; d < Dst::count; ++d)
+                EXPECT_EQ (matrices[0].offsets().get (d), matrices[1].offsets().get (d)) << rows << " rows, destination " << d;
+        }
+    }
+}

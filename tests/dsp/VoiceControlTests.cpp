@@ -222,8 +222,8 @@ TEST (VoiceControl, SettingsHeldWithinAChunkRenderAsWorkedOutEverySample)
 }
 
 // Settings that the control step sends to the shaping blocks one group at a time (the cutoff, resonance,
-// phase mix and notch, phase stereo; the multiband amounts and split) while some move every sample and
-// others are turned between chunks. Recorded from a voice that sent every setting with any change.
+// phase mix and notch, phase stereo; the multiband amounts and split; the drive and its make-up; the effect and equaliser) while
+// some move every sample and others are turned between chunks. Recorded from a voice that sent every setting with any change.
 TEST (VoiceControl, ShapingSettingsSentApartRenderExactlyAsRecorded)
 {
     struct Route { int source, destination; float depth; int mode; };
@@ -242,6 +242,28 @@ TEST (VoiceControl, ShapingSettingsSentApartRenderExactlyAsRecorded)
           { { 0, nullptr, 40 }, { 9000, "filterReso", 0.8f }, { 20000, "phaseStereo", 0.0f }, { 30000, "phaseMix", 0.2f },
             { 40000, nullptr, 47 }, { 50000, "phaseStereo", 0.6f } },
           0x484d57bda99991b4ull },
+        { "multiband: amounts move, curve and split turned",
+          { { "mbdEnable", 1.0f }, { "mbdLowAmount", 6.0f }, { "mbdMidAmount", 3.0f }, { "drive", 9.0f } },
+          { { 9, Dest::mbdMid, 0.5f, 0 }, { 5, Dest::mbdHigh, 0.3f, 2 } },
+          { { 0, nullptr, 40 }, { 9000, "driveMode", 2.0f }, { 20000, "mbdLowCross", 300.0f }, { 30000, "mbdMix", 0.6f },
+            { 40000, nullptr, 47 }, { 45000, "driveMode", 1.0f }, { 45100, "driveMode", 0.0f }, { 50000, "mbdEnable", 0.0f }, { 55000, "mbdEnable", 1.0f } },
+          0xe7b9b7ce92e7f453ull },
+        { "drive pushed past its top with make-up gain",
+          { { "drive", 20.0f }, { "driveAutoMakeup", 1.0f }, { "driveMode", 1.0f } },
+          { { 8, Dest::drive, 0.4f, 0 }, { 5, Dest::drive, 0.2f, 2 } },
+          { { 0, nullptr, 40 }, { 20000, "drive", 24.0f }, { 30000, nullptr, 47 }, { 40000, "driveMode", 2.0f } },
+          0x78697f8bd6713103ull },
+        { "effect and equaliser knobs turned while the effect's depth moves",
+          { { "modFxEnable", 1.0f }, { "modFxMode", 1.0f }, { "postEqEnable", 1.0f }, { "postEqTilt", 2.0f }, { "postEqNotchDepth", 0.4f } },
+          { { 5, Dest::modFxDepth, 0.3f, 2 }, { 8, Dest::eqNotchHz, 0.2f, 0 } },
+          { { 0, nullptr, 40 }, { 9000, "modFxMix", 0.8f }, { 15000, "modFxFeedback", 0.5f }, { 20000, "postEqNotchDepth", 0.9f },
+            { 30000, "postEqNotchHz", 2500.0f }, { 40000, "modFxRate", 3.0f }, { 50000, "postEqTilt", -3.0f } },
+          0x8b823a40e92d2982ull },
+        { "cutoff at the top of its range, moved both ways",
+          { { "filterCutoff", 20000.0f }, { "filterEnvAmount", -6.0f }, { "filterReso", 0.6f } },
+          { { 5, Dest::cutoff, 0.05f, 2 } },
+          { { 0, nullptr, 40 }, { 20000, "filterEnvAmount", 8.0f }, { 30000, nullptr, 47 }, { 40000, "filterCutoff", 19000.0f } },
+          0x254998384fa37cdbull },
     };
 
     for (const auto& c : cases)
