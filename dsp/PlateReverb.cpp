@@ -107,6 +107,18 @@ float readTap (const Line& line, int n) noexcept
 {
     return line.buffer.empty() ? 0.0f : line.buffer[(size_t) ((line.writeIndex - n) & line.mask)];
 }
+
+/** The all-pass over a run whose delayed samples were all read before it; `delayed` then holds what the line
+    stores. The coefficient comes in as a value, apart from the samples, so the loop vectorises. */
+void allpassOverDelayedRun (float* x, float* delayed, size_t n, float c) noexcept
+{
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto v = x[i] - c * delayed[i];
+        x[i] = c * v + delayed[i];
+        delayed[i] = v;
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -119,13 +131,7 @@ void AllpassLine::processAllpass (float* x, int n) noexcept
         // The whole run reads what was written before it: read it all, then work, then write it all.
         std::array<float, PlateReverb::longestRun> delayed;
         readRing (buffer, mask, writeIndex - delay, delayed.data(), n);
-        const auto c = coefficient; // held apart from the samples, so the loop vectorises
-        for (size_t i = 0; i < (size_t) n; ++i)
-        {
-            const auto v = x[i] - c * delayed[i];
-            x[i] = c * v + delayed[i];
-            delayed[i] = v;
-        }
+        allpassOverDelayedRun (x, delayed.data(), (size_t) n, coefficient);
         writeRing (buffer, mask, writeIndex, delayed.data(), n);
         writeIndex = (writeIndex + n) & mask;
         return;
@@ -192,13 +198,7 @@ void ModulatedAllpass::process (float* x, const float* modulation, int n) noexce
         // stands on its own.
         std::array<float, PlateReverb::longestRun> delayed;
         readModulated (modulation, delayed.data(), n);
-        const auto c = coefficient; // held apart from the samples, so the loop vectorises
-        for (size_t i = 0; i < (size_t) n; ++i)
-        {
-            const auto v = x[i] - c * delayed[i];
-            x[i] = c * v + delayed[i];
-            delayed[i] = v;
-        }
+        allpassOverDelayedRun (x, delayed.data(), (size_t) n, coefficient);
         writeRing (buffer, mask, writeIndex, delayed.data(), n);
         writeIndex = (writeIndex + n) & mask;
         return;
