@@ -194,9 +194,8 @@ float DriveShaper::shape (int curve, float x) const noexcept
     return curve == DriveMode::fold ? fold (x) : x;
 }
 
-float DriveShaper::process (float x) noexcept
+float DriveShaper::processShaping (float x) noexcept
 {
-    x = finiteOrZero (x);
     if (fadeRemaining > 0)
         return processFading (x);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/DspUtilities.h"
+
 #include <array>
 #include <cstddef>
 #include <limits>
@@ -48,7 +50,17 @@ struct DriveShaper
     void snapToMode (int m) noexcept;
 
     float shape (int curve, float x) const noexcept;
-    float process (float x) noexcept;
+    float process (float x) noexcept
+    {
+        x = finiteOrZero (x);
+        // Inline for the common case of no drive: the curve gives the input back, as shape() would.
+        if (passesThrough())
+        {
+            lastOutput = lastInput = x;
+            return x;
+        }
+        return processShaping (x);
+    }
     /** A block in place, as process on every sample. */
     void process (float* x, int n) noexcept;
     /** A block in place, each sample x becoming x + (process (x) * outGain - x) * mix. */
@@ -88,6 +100,8 @@ private:
     float diodeClip (float x) const noexcept;
     float fold (float x) const noexcept;
     void setWeightsToMode() noexcept;
+    /** process for a driven or fading shaper. */
+    float processShaping (float x) noexcept;
     [[gnu::noinline]] float processFading (float x) noexcept;
     void processSoftRun (float* x, int n) noexcept;
     /** processSoftRun for up to softRunLength samples, leaving lastOutput to the caller. */

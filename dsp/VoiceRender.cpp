@@ -167,7 +167,7 @@ float Voice::feedbackPositionWeight() noexcept
     return q;
 }
 
-float Voice::driveAndFilterInOrder (int pair, int side, int position, float x, const ControlFrame& frame) noexcept
+[[gnu::always_inline]] inline float Voice::driveAndFilterInOrder (int pair, int side, int position, float x, const ControlFrame& frame) noexcept
 {
     if (position == 1) // post filter: filter, then drive
     {
@@ -311,7 +311,8 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
         oldWeight = std::cos (a);
         newWeight = std::sin (a);
     }
-    const auto shape = [&] (int side, float pre)
+    // Kept inline (as is driveAndFilterInOrder): called out of line, the per-sample path costs more.
+    const auto shape = [&] (int side, float pre) __attribute__ ((always_inline))
     {
         return fading ? driveAndFilterInOrder (0, side, previousDrivePosition, pre, frame) * oldWeight
                             + driveAndFilterInOrder (1, side, drivePosition, pre, frame) * newWeight

@@ -132,6 +132,31 @@ TEST (DriveShaper, DiodeCurveIsAsymmetricAndNeverExceedsItsLinearPart)
     EXPECT_GT (std::abs (shaper.shape (diode, -0.01f)), std::abs (shaper.shape (diode, 0.01f)));
 }
 
+TEST (DriveShaper, UndrivenShaperGivesItsInputBackButStillFades)
+{
+    // No drive: each input comes back (a broken one as silence) and is remembered for the curve's next step.
+    auto flat = makeShaper (soft, 0.0f);
+    const auto inf = std::numeric_limits<float>::infinity();
+    for (float x : { 0.37f, -1.5f, std::numeric_limits<float>::quiet_NaN(), -inf })
+    {
+        const auto y = flat.process (x);
+        EXPECT_EQ (y, std::isfinite (x) ? x : 0.0f) << x;
+        EXPECT_EQ (flat.lastInput, y);
+        EXPECT_EQ (flat.lastOutput, y);
+    }
+    flat.process (0.5f);
+    flat.setDriveDb (12.0f);
+    auto driven = makeShaper (soft, 12.0f);
+    driven.lastInput = 0.5f;
+    EXPECT_EQ (flat.process (0.6f), driven.process (0.6f));
+
+    // A curve fade keeps its slew limit without drive.
+    auto fading = makeShaper (soft, 0.0f);
+    fading.requestMode (fold);
+    fading.lastOutput = -1.0f;
+    EXPECT_FLOAT_EQ (fading.process (0.0f), -0.7f);
+}
+
 TEST (DriveShaper, CurveChangeFadesWithASlewLimit)
 {
     auto shaper = makeShaper (soft, 12.0f);
