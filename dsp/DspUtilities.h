@@ -5,6 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
+// Marks a lambda on the per-sample path that must be inlined; other compilers choose for themselves.
+#if defined(__GNUC__)
+    #define CORVANE_INLINE_LAMBDA __attribute__ ((always_inline))
+#else
+    #define CORVANE_INLINE_LAMBDA
+#endif
+
 namespace corvane::dsp
 {
 constexpr float pi = 3.14159265358979323846f;

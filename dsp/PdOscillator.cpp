@@ -1,4 +1,5 @@
 #include "dsp/PdOscillator.h"
+#include "dsp/DspUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -317,9 +318,9 @@ void PdOscillator::tickPairsTwice (const Pair (&pairs)[numPairs], float (&out)[n
         inLanes[p] = pairsInLanes (pairs[p]);
     TickStart starts[numPairs][2][2];
     const auto pairIndices = std::make_index_sequence<numPairs> {};
-    forEachIndex ([&] (auto step) __attribute__ ((always_inline))
+    forEachIndex ([&] (auto step) CORVANE_INLINE_LAMBDA
     {
-        forEachIndex ([&] (auto p) __attribute__ ((always_inline))
+        forEachIndex ([&] (auto p) CORVANE_INLINE_LAMBDA
         {
             auto& left = *pairs[p].left;
             auto& right = *pairs[p].right;
@@ -348,13 +349,13 @@ void PdOscillator::tickPairsTwice (const Pair (&pairs)[numPairs], float (&out)[n
         }, pairIndices);
     }, std::make_index_sequence<2> {});
 
-    forEachIndex ([&] (auto p) __attribute__ ((always_inline))
+    forEachIndex ([&] (auto p) CORVANE_INLINE_LAMBDA
     {
         if (! inLanes[p])
             return;
         float values[2][2];
         shapeTwice (pairs[p], starts[p], values);
-        forEachIndex ([&] (auto step) __attribute__ ((always_inline))
+        forEachIndex ([&] (auto step) CORVANE_INLINE_LAMBDA
         {
             out[p][0][step] = pairs[p].left->handOver (pairs[p].left->finishOutput (values[0][step], starts[p][0][step]));
             out[p][1][step] = pairs[p].right->handOver (pairs[p].right->finishOutput (values[1][step], starts[p][1][step]));

@@ -312,7 +312,7 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
         newWeight = std::sin (a);
     }
     // Kept inline (as is driveAndFilterInOrder): called out of line, the per-sample path costs more.
-    const auto shape = [&] (int side, float pre) __attribute__ ((always_inline))
+    const auto shape = [&] (int side, float pre) CORVANE_INLINE_LAMBDA
     {
         return fading ? driveAndFilterInOrder (0, side, previousDrivePosition, pre, frame) * oldWeight
                             + driveAndFilterInOrder (1, side, drivePosition, pre, frame) * newWeight
