@@ -2,7 +2,10 @@
 // sound by ear and by spectrum.
 //
 //   corvane_render <state-or-preset> <out.wav> [phrase] [sample rate] [tail seconds]
+//   corvane_render --batch < jobs
 //
+// With --batch, each line of standard input is one render, its five fields separated by tabs in the
+// order above; one process then renders them all, each through a processor of its own.
 // The phrase is a list of note:seconds pairs, "-" for a rest, e.g. "36:0.5 43:0.25 -:0.25 48:1"
 // (default "36:1 43:0.5 48:0.5"). Notes are held for their whole length; the tail follows the last.
 
@@ -44,22 +47,15 @@ bool loadStateOrPreset (CorvaneAudioProcessor& processor, const juce::File& file
     processor.setStateInformation (data.getData(), (int) data.getSize());
     return true;
 }
-} // namespace
 
-int main (int argc, char** argv)
+int renderOne (const juce::String& inputPath, const juce::String& outputPath, const juce::String& phraseText,
+               double sampleRate, double tailSeconds)
 {
-    if (argc < 3)
-    {
-        std::fprintf (stderr, "usage: corvane_render <state-or-preset> <out.wav> [phrase] [sample rate] [tail seconds]\n");
-        return 2;
-    }
-
-    const juce::ScopedJuceInitialiser_GUI framework;
-    const auto input = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
-    const auto phrase = parsePhrase (argc > 3 ? argv[3] : "36:1 43:0.5 48:0.5");
-    const auto sampleRate = argc > 4 ? juce::jlimit (8000.0, 384000.0, std::atof (argv[4])) : 48000.0;
-    const auto tailSeconds = argc > 5 ? juce::jlimit (0.0, 60.0, std::atof (argv[5])) : 2.0;
+    const auto input = juce::File::getCurrentWorkingDirectory().getChildFile (inputPath);
+    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (outputPath);
+    const auto phrase = parsePhrase (phraseText);
+    sampleRate = juce::jlimit (8000.0, 384000.0, sampleRate);
+    tailSeconds = juce::jlimit (0.0, 60.0, tailSeconds);
     constexpr int blockSize = 256;
 
     CorvaneAudioProcessor processor;
@@ -97,4 +93,42 @@ int main (int argc, char** argv)
     std::printf ("%s: %.2f s at %.0f Hz, peak %.3f\n", output.getFullPathName().toRawUTF8(), totalSamples / sampleRate, sampleRate,
                  rendered.getMagnitude (0, totalSamples));
     return 0;
+}
+
+/** One render per line of standard input: the first failure ends the batch with its status. */
+int renderBatch()
+{
+    char line[4096];
+    while (std::fgets (line, sizeof (line), stdin) != nullptr)
+    {
+        const auto fields = juce::StringArray::fromTokens (juce::String (line).trimEnd(), "\t", "");
+        if (fields.isEmpty() || fields[0].isEmpty())
+            continue;
+        if (fields.size() != 5)
+        {
+            std::fprintf (stderr, "a batch line needs five tab-separated fields: %s", line);
+            return 2;
+        }
+        if (const auto status = renderOne (fields[0], fields[1], fields[2], fields[3].getDoubleValue(), fields[4].getDoubleValue()))
+            return status;
+    }
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const bool batch = argc == 2 && juce::String (argv[1]) == "--batch";
+    if (argc < 3 && ! batch)
+    {
+        std::fprintf (stderr, "usage: corvane_render <state-or-preset> <out.wav> [phrase] [sample rate] [tail seconds]\n"
+                              "       corvane_render --batch < lines of those five fields, tab-separated\n");
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI framework;
+    if (batch)
+        return renderBatch();
+    return renderOne (argv[1], argv[2], argc > 3 ? argv[3] : "36:1 43:0.5 48:0.5", argc > 4 ? std::atof (argv[4]) : 48000.0,
+                      argc > 5 ? std::atof (argv[5]) : 2.0);
 }
