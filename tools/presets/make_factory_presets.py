@@ -13,9 +13,11 @@ migration from the oldest layout, which reads the legacy "stereoMode"), no displ
 parameters it cares about; what it leaves out loads at its default. The output is deterministic.
 """
 
+import hashlib
 import json
 import math
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -131,6 +133,10 @@ DESTINATIONS = {"cutoff": 1, "drive": 2, "amp": 3, "dcw1": 4, "dcw2": 5, "sub": 
 SOURCES = {"velocity": 1, "key": 2, "wheel": 3, "lfo": 5, "dcw1env": 6, "filterenv": 8, "ampenv": 9,
            "random": 10, "smooth": 11}
 
+# Key scaling by depth: "keytrack" moves the cutoff 48 x depth semitones over the whole keyboard (4.5 an
+# octave at depth 1), "keylevel" the level 24 x depth dB (2.3 dB an octave at depth 1).
+KEY_SCALING = {"keytrack": DESTINATIONS["cutoff"], "keylevel": 19}
+
 # Effects given as one amount: switch the block on and set its mix (and the mode for the modulation effect).
 EFFECTS = {
     "chorus": [("modFxEnable", 1), ("modFxMode", 0), ("modFxMix", None)],
@@ -199,6 +205,42 @@ def table():
     return dict(SOUND), dict(PERFORM)
 
 
+# Tags, names and descriptions name sounds, genres and techniques, never a maker or a product. The refused
+# words are kept as the first 16 hex digits of their SHA-256, so this tree names none of them itself.
+REFUSED_WORDS = {
+    "00170c24f8724a47", "031127867c2cf195", "0b44d4a67f510967", "127880a76de95de3", "19af2f572ff37300",
+    "1d0e1bac0cb69a45", "24a1fccfbe5f551e", "3ee15b8a77ecd8a7", "3fba4e6a50adcfbf", "422ecd511e55cec1",
+    "436f604f3bb414c1", "475e28f09524c07e", "487dc591135f2d67", "49810297606553db", "4d838399b9974192",
+    "507f9328604ed92a", "53eeb36a6e8ac427", "550139a3a4338ebe", "59585cf3b6b1310c", "5a952c0295467093",
+    "5cf38ac2f623a223", "63cc98599f0a945b", "694daad88528276c", "6a7e0d45685223d3", "7154388f93b194d8",
+    "761ce27c3ebe71ac", "77e821400e30d2c8", "7efe83011fb6ea27", "80537d65d479a2f9", "8280f4b2d12b4900",
+    "89ad47620e0b27c7", "8e10418a437b8cdc", "97d3953bc34aae33", "9ac9073fd38c4841", "9f45aa99ad9ab5c8",
+    "a50128d59f482a86", "a718c5f3ea5234d2", "af04e1532f0f3606", "b072730c3484ff3a", "b4ccff1ddf3da123",
+    "bc31050d72dc7334", "c933ad59e1c8abe6", "c9a2501991aa94dd", "d0ef1b045e8396bb", "f2337a37baa27144",
+    "f2f61d3e2eab2d3e", "f473cc50b8627e2f", "fbd963e8a1661f64", "fc04f0aef70c386a"
+}
+
+
+def refused_word(text):
+    """The first word of the text (hyphenated words whole and in parts) that names a maker or a product."""
+    for word in re.findall(r"[a-z0-9]+(?:-[a-z0-9]+)*", text.lower()):
+        for candidate in [word] + word.split("-"):
+            if hashlib.sha256(candidate.encode()).hexdigest()[:16] in REFUSED_WORDS:
+                return candidate
+    return None
+
+
+def word_fault(xml, display, tags, description):
+    """Why a preset's display name, tags or description may not stand (it names a maker or a product),
+    or None."""
+    for field, text in (("display name", display), ("tags", tags), ("description", description)):
+        word = refused_word(text)
+        if word:
+            return ("%s: %r in its %s names a maker or a product; name the sound, genre or technique instead"
+                    % (xml, word, field))
+    return None
+
+
 def resolve(name):
     return ALIASES.get(name, name)
 
@@ -232,7 +274,7 @@ def fmt(value):
     return text if text not in ("", "-0") else "0"
 
 
-def preset_values(archetype, overrides, trim=0.0):
+def preset_values(archetype, overrides, trim=0.0, home_key=48):
     sound, perform = table()
     listed = dict(sound)
     if archetype == "seq":
@@ -255,6 +297,12 @@ def preset_values(archetype, overrides, trim=0.0):
             for target, (dest, depth) in enumerate(value, 1):
                 values.update({"mod2Target%dDest" % target: DESTINATIONS[dest], "mod2Target%dDepth" % target: depth})
             continue
+        if key in KEY_SCALING:  # the key source on the cutoff or the level, through the "mod" slot
+            assert "mod" not in settings, overrides
+            target = 1 + list(KEY_SCALING).index(key)
+            values.update({"mod4Source": SOURCES["key"], "mod4Target%dDest" % target: KEY_SCALING[key],
+                           "mod4Target%dDepth" % target: value})
+            continue
         if key == "mod":  # (source, [(destination, depth), ...]): one more route, e.g. an envelope to pitch
             source, targets = value
             values["mod4Source"] = SOURCES[source]
@@ -273,6 +321,12 @@ def preset_values(archetype, overrides, trim=0.0):
     if archetype != "defaults":
         values["limiterCeilingDb"] = -1.5
     values["outputGain"] = round(values["outputGain"] + trim, 2)
+    # The key source is note / 127: the set cutoff and level are moved to sound as written at the home key.
+    if "keytrack" in settings:
+        shift = 48 * settings["keytrack"] * home_key / 127
+        values["filterCutoff"] = round(min(20000.0, max(20.0, values["filterCutoff"] * 2 ** (-shift / 12))), 1)
+    if "keylevel" in settings:
+        values["outputGain"] = round(values["outputGain"] - 24 * settings["keylevel"] * home_key / 127, 2)
     assert -60 <= values["outputGain"] <= 6, (values["outputGain"], overrides)
     if "root" in settings:
         values["patternRoot"] = settings["root"]
@@ -289,9 +343,9 @@ def preset_values(archetype, overrides, trim=0.0):
     return [(pid, plain(listed[pid], values[pid])) for pid in listed]
 
 
-def preset_xml(archetype, overrides, trim=0.0):
+def preset_xml(archetype, overrides, trim=0.0, home_key=48):
     lines = ["<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "", "<PARAMS>"]
-    for pid, value in preset_values(archetype, overrides, trim):
+    for pid, value in preset_values(archetype, overrides, trim, home_key):
         lines.append("  <PARAM id=\"%s\" value=\"%s\"/>" % (pid, fmt(value)))
     lines.append("  <MACROS>")
     for index, (name, (dest, depth)) in enumerate(zip(MACRO_NAMES[archetype], MACRO_DESTINATIONS)):
@@ -411,12 +465,15 @@ def main():
     levels = json.load(open(levels_path)) if os.path.exists(levels_path) else {}
     names, keys = set(), {}
     for cid, _, entries in CATEGORIES:
-        for xml, _, _, tags, _, archetype, overrides in entries:
+        for xml, display, _, tags, description, archetype, overrides in entries:
             assert xml not in names, xml
+            fault = word_fault(xml, display, tags, description)
+            if fault:
+                sys.exit(fault)
             assert 3 <= len([t for t in tags.split(",") if t.strip()]) <= 5, xml
             names.add(xml)
             keys[xml] = overrides.get("root", 36 if cid in BASS_CATEGORIES else 48)
-            write(os.path.join(presets, xml), preset_xml(archetype, overrides, levels.get(xml, 0.0)))
+            write(os.path.join(presets, xml), preset_xml(archetype, overrides, levels.get(xml, 0.0), keys[xml]))
     assert len(names) == 128, len(names)
     write(os.path.join(presets, "manifest.xml"), manifest_xml())
 
