@@ -20,7 +20,8 @@ import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
-from concurrent.futures import ThreadPoolExecutor
+from concurrent.futures import ProcessPoolExecutor
+from functools import partial
 
 import numpy as np
 from scipy import signal
@@ -33,6 +34,7 @@ LEVELS = os.path.join(HERE, "levels.json")
 RATE = 48000
 HOLD_SECONDS = 2.0
 HOLD_TAIL = 0.5
+DCW_SECONDS = 1.5
 
 # Keys: C2 (36) for basses, C3 (48) for everything played higher.
 BASS_KEY, HIGH_KEY = 36, 48
@@ -80,17 +82,31 @@ THIRD_OCTAVES = [1000 * 2 ** (k / 3) for k in range(-15, 13)]  # 31.5 Hz .. 16 k
 FLOORS = {
     "loudness": "category phrase -18..-10 LUFS, within 3 LU of the category median, true peak <= -0.5 dBTP "
                 "(not the empty canvas nor init clean, which is the instrument's defaults)",
+    "register": "patterns sound in their register; arpeggios play more than one pitch; the category phrase an "
+                "octave up stays within 3 LU of the category median there",
+    "limiter": "the limiter takes at most 1 LU from the category phrase",
     "character": "bright words: harmonics 2-20 >= -20 dB under the fundamental, >= 5 % energy above 1 kHz "
                  "(the init sounds: the harmonics only)",
-    "identity": "at least 100 presets use phase distortion (DCW > 0.15 on a sounding oscillator, or modulated)",
+    "identity": "at least 110 presets use phase distortion: taking their DCW away (depths and DCW routes at 0) "
+                "moves the held note's third-octave spectrum by >= 1.5 dB RMS",
+    "pitch": "basses (not the performance presets) carry their note: >= 60 % of the held note's energy on its "
+             "harmonics; > 5 % below 120 Hz on the bass phrase (C2-C3) unless the description asks for a sub layer",
+    "envelope": "a snap promised is heard (the brightness falls >= 1.5x in the first half second); a decay "
+                "promised falls >= 10 dB by 1.5 s of a held note",
     "intent": "LFO and matrix amounts routed; motion words move a band >= 3 dB or pitch >= 10 cents",
     "twins": "nearest preset >= 1.5 dB third-octave or >= 3 dB level envelope apart",
-    "register": "patterns sound in their register; arpeggios play more than one pitch",
     "edges": "no note start, end or retrigger steps by more than 10x the local level",
 }
-IDENTITY_MINIMUM = 100
+IDENTITY_MINIMUM = 110
+# Taking the DCW away must move the spectrum this much (dB RMS over third-octave bands) to count.
+DCW_CHANGE_DB = 1.5
+LIMITER_SHARE_LU = 1.0
+HARMONIC_SHARE = 0.6
+LOW_SHARE = 0.05
+SNAP_RATIO = 1.5
+DECAY_DB = -10.0
 # Floors that --check holds.
-HELD_FLOORS = {"loudness", "character", "intent", "twins", "register", "edges"}
+HELD_FLOORS = {"loudness", "character", "intent", "twins", "register", "edges", "limiter", "pitch", "envelope"}
 
 
 # ---------------------------------------------------------------- measurement
@@ -241,6 +257,18 @@ def edge_steps(x, events, rate=RATE):
     return worst
 
 
+def dcw_change(held, plain, rate=RATE):
+    """How far a held note's spectrum moves without its phase distortion: dB RMS over the third-octave
+    bands of the first DCW_SECONDS of each."""
+    length = min(len(held), len(plain), int(DCW_SECONDS * rate))
+    return float(np.sqrt(np.mean((third_octave_profile(plain[:length]) - third_octave_profile(held[:length])) ** 2)))
+
+
+def low_end_share(x, rate=RATE, below=120.0):
+    freqs, spectrum = power_spectrum(np.mean(x, axis=1) if x.ndim == 2 else x, rate)
+    return band_shares(freqs, spectrum, [0, below, rate / 2])[0]
+
+
 def third_octave_profile(mono, rate=RATE):
     freqs, spectrum = power_spectrum(mono, rate)
     levels = []
@@ -256,6 +284,34 @@ def level_envelope(mono, rate=RATE):
     rms = np.sqrt(np.mean(frames(mono, size, size) ** 2, axis=1) + 1e-20)
     db = 20 * np.log10(rms)
     return np.maximum(db - np.max(db), -60.0)
+
+
+def harmonic_share(mono, f0, rate=RATE, reach=0.15):
+    """The share of the energy that lies within reach x f0 of a harmonic of f0: a periodic note scores
+    near 1, white noise about 2 x reach."""
+    freqs, spectrum = power_spectrum(mono, rate)
+    order = freqs / f0
+    on_harmonic = (np.abs(order - np.round(order)) <= reach) & (np.round(order) >= 1)
+    return float(np.sum(spectrum[on_harmonic]) / max(np.sum(spectrum), 1e-30))
+
+
+def spectral_centroid(mono, rate=RATE):
+    freqs, spectrum = power_spectrum(mono, rate)
+    return float(np.sum(freqs * spectrum) / max(np.sum(spectrum), 1e-30))
+
+
+def brightness_fall(mono, rate=RATE):
+    """How far the spectral centroid falls from a note's strike (5-45 ms) to its body (0.25-0.45 s): a
+    filter or DCW snap halves it, a static tone keeps it near 1."""
+    strike = spectral_centroid(mono[int(0.005 * rate):int(0.045 * rate)], rate)
+    body = spectral_centroid(mono[int(0.25 * rate):int(0.45 * rate)], rate)
+    return strike / max(body, 1.0)
+
+
+def late_level(envelope, start=1.5, end=HOLD_SECONDS, frame=0.05):
+    """The level of a held note's envelope from 1.5 s to its release, in dB against its peak."""
+    part = envelope[int(start / frame):int(end / frame)]
+    return float(np.mean(part)) if part.size else 0.0
 
 
 def frame_notes(mono, rate=RATE):
@@ -295,6 +351,29 @@ def read_preset(path):
     return params, steps
 
 
+def preset_with(path, changes):
+    """The preset's text with the given parameter values in place of its own."""
+    with open(path, encoding="utf-8") as source:
+        text = source.read()
+    for pid, value in changes.items():
+        text, found = re.subn(r'(<PARAM id="%s" value=")[^"]*"' % re.escape(pid), r'\g<1>%s"' % value, text)
+        if not found:
+            text = text.replace("<PARAMS>", '<PARAMS>\n  <PARAM id="%s" value="%s"/>' % (pid, value), 1)
+    return text
+
+
+DCW_DESTINATIONS = {4, 5, 13}  # osc1 dcw, osc2 dcw, sub dcw
+
+
+def without_dcw(params):
+    """The changes that take a preset's phase distortion away: every DCW depth and DCW route at 0."""
+    changes = {pid: 0 for pid in ("osc1DcwDepth", "osc2DcwDepth", "subDcwDepth")}
+    for pid, value in params.items():
+        if re.fullmatch(r"mod\d+Target\d+Dest", pid) and int(value) in DCW_DESTINATIONS:
+            changes[pid[:-4] + "Depth"] = 0
+    return changes
+
+
 def words_of(entry):
     return set(re.findall(r"[a-z0-9&]+", " ".join((entry["name"], entry["tags"], entry["description"])).lower()))
 
@@ -310,19 +389,6 @@ def routes(params):
             if source and dest and depth:
                 found.append((source, dest, depth))
     return found
-
-
-def uses_phase_distortion(params):
-    sounding = []
-    ring = params.get("mode", 0) == 1
-    if params.get("osc1Level", 0) > -40:
-        sounding.append(params.get("osc1DcwDepth", 0))
-    if params.get("osc2Level", -90) > -40 or ring:
-        sounding.append(params.get("osc2DcwDepth", 0))
-    if params.get("subMode", 0) == 1 and params.get("subLevel", -90) > -30:
-        sounding.append(params.get("subDcwDepth", 0))
-    moved = any(dest in (4, 5, 13, 23) and abs(depth) >= 0.15 for _, dest, depth in routes(params))
-    return any(d > 0.15 for d in sounding) or moved
 
 
 def unrouted_amounts(params):
@@ -347,10 +413,23 @@ def preset_key(entry, params):
     return key
 
 
-def render(renderer, preset, phrase, tail, out):
-    subprocess.run([renderer, preset, out, phrase, str(RATE), str(tail)], check=True, capture_output=True)
-    _, data = wavfile.read(out)
-    return data.astype(np.float64) / (2 ** 31 if data.dtype == np.int32 else 1.0)
+def render(renderer, jobs):
+    """Renders each job (preset, phrase, tail seconds, out file, parameter changes or None) in one run
+    of the renderer; a job with changes renders a copy of the preset with them. Returns the samples."""
+    lines = []
+    for preset, phrase, tail, out, changes in jobs:
+        if changes:
+            variant = out[:-4] + ".xml"
+            with open(variant, "w", encoding="utf-8") as copy:
+                copy.write(preset_with(preset, changes))
+            preset = variant
+        lines.append("\t".join((preset, out, phrase, str(RATE), str(tail))))
+    subprocess.run([renderer, "--batch"], input="\n".join(lines) + "\n", text=True, check=True, capture_output=True)
+    rendered = []
+    for job in jobs:
+        _, data = wavfile.read(job[3])
+        rendered.append(data.astype(np.float64) / (2 ** 31 if data.dtype == np.int32 else 1.0))
+    return rendered
 
 
 def phrase_events(steps, key):
@@ -372,9 +451,27 @@ def measure(entry, renderer, workdir):
     key = preset_key(entry, params)
     _, steps, tail = CATEGORY_PLAY[entry["category"]]
     stem = os.path.join(workdir, entry["xml"][:-4])
-    phrase = render(renderer, path, phrase_from(key, steps), tail, stem + "_phrase.wav")
-    held = render(renderer, path, "%d:%g" % (key, HOLD_SECONDS), HOLD_TAIL, stem + "_held.wav")
+    held_note = "%d:%g" % (key, HOLD_SECONDS)
+    # Beside the phrase and the held note: the phrase an octave up and the note's first 1.5 s without
+    # its phase distortion (none to take away: nothing to render).
+    dcw_off = without_dcw(params)
+    has_dcw = any(params.get(pid, 0) for pid in dcw_off)
+    jobs = [(path, phrase_from(key, steps), tail, stem + "_phrase.wav", None),
+            (path, phrase_from(key + 12, steps), tail, stem + "_higher.wav", None),
+            (path, held_note, HOLD_TAIL, stem + "_held.wav", None)]
+    if has_dcw:
+        jobs.append((path, "%d:%g" % (key, DCW_SECONDS), 0, stem + "_nodcw.wav", dcw_off))
+    phrase, higher, held, *plain = render(renderer, jobs)
+    # The limiter has no attack and rests at unity under its ceiling, so a phrase that never reaches the
+    # ceiling owes it nothing; one that does is rendered again with the limiter off.
+    ceiling = 10 ** (params.get("limiterCeilingDb", -0.3) / 20)
+    limited = params.get("limiterEnable", 1) > 0.5 and np.max(np.abs(phrase)) >= ceiling - 1e-4
+    open_phrase = render(renderer, [(path, phrase_from(key, steps), tail, stem + "_open.wav",
+                                     {"limiterEnable": 0})])[0] if limited else phrase
     held_mono = np.mean(held, axis=1)
+    lufs = integrated_loudness(phrase)
+    profile = third_octave_profile(held_mono)
+    envelope = level_envelope(held_mono)
     key_hz = 440 * 2 ** ((key - 69) / 12)
     sustain = held_mono[int(0.005 * RATE):int(1.005 * RATE)]
     freqs, spectrum = power_spectrum(sustain)
@@ -384,14 +481,18 @@ def measure(entry, renderer, workdir):
     perform = int(params.get("performMode", 0))
     return {
         **entry, "key": key, "params": params, "pattern": pattern, "perform": perform,
-        "lufs": integrated_loudness(phrase), "tp": true_peak_db(phrase),
+        "lufs": lufs, "tp": true_peak_db(phrase), "lufs_higher": integrated_loudness(higher),
+        "limiter": integrated_loudness(open_phrase) - lufs if np.isfinite(lufs) else 0.0,
         "bands": band_shares(freqs, spectrum), "above1k": band_shares(freqs, spectrum, [0, 1000, RATE / 2])[1],
         "f0": f0, "richness": richness, "swing": swing, "cents": cents,
+        "harmonic": harmonic_share(sustain, f0), "low": low_end_share(phrase),
+        "snap": brightness_fall(held_mono), "late": late_level(envelope),
+        "dcw": dcw_change(held_mono, np.mean(plain[0], axis=1)) if plain else 0.0,
         "edges": edge_steps(phrase, phrase_events(steps if perform == 0 else [(0, steps[0][1])], key)),
-        "profile": third_octave_profile(held_mono), "envelope": level_envelope(held_mono),
+        "profile": profile, "envelope": envelope,
         "pitches": len({n for n in notes if notes.count(n) >= max(2, 0.15 * len(notes))}),
         "register": float(np.median(notes)) if notes else float("nan"),
-        "pd": uses_phase_distortion(params), "unrouted": unrouted_amounts(params),
+        "unrouted": unrouted_amounts(params),
     }
 
 
@@ -413,18 +514,42 @@ def nearest(results):
         r["twin"] = best[2] < 1.5 and best[3] < 3.0
 
 
-def judge(results):
+SUB_LAYER_WORDS = ("sub layer", "sub under it", "a sub below")
+SNAP_WORDS = {"snap", "snaps", "snappy", "snapping"}
+DECAY_WORDS = {"decay", "decays", "decaying"}
+BASS_CATEGORIES = {"bass-reese", "bass-sub", "bass-mid", "bass-motion", "bass-resonant"}
+
+
+def category_medians(results, field):
     medians = {}
     for r in results:
         if r["xml"] not in SILENT_BY_DESIGN | DEFAULTS_BY_DESIGN:
-            medians.setdefault(r["category"], []).append(r["lufs"])
-    medians = {c: float(np.median(v)) for c, v in medians.items()}
+            medians.setdefault(r["category"], []).append(r[field])
+    return {c: float(np.median(v)) for c, v in medians.items()}
+
+
+def pitch_ok(r):
+    """A bass carries its note and, unless it asks for a sub layer under it, its low end."""
+    wants_sub = any(words in r["description"].lower() for words in SUB_LAYER_WORDS)
+    return r["harmonic"] >= HARMONIC_SHARE and (r["low"] > LOW_SHARE or wants_sub)
+
+
+def envelope_ok(r, words):
+    snap = not (words & SNAP_WORDS) or r["snap"] >= SNAP_RATIO
+    decay = not (words & DECAY_WORDS) or r["late"] <= DECAY_DB
+    return snap and decay
+
+
+def judge(results):
+    medians = category_medians(results, "lufs")
+    higher_medians = category_medians(results, "lufs_higher")
     nearest(results)
     for r in results:
         words = words_of(r)
         fails = []
         silent = r["xml"] in SILENT_BY_DESIGN
-        if not silent and r["xml"] not in DEFAULTS_BY_DESIGN:
+        levelled = not silent and r["xml"] not in DEFAULTS_BY_DESIGN
+        if levelled:
             median = medians[r["category"]]
             if not (-18 <= r["lufs"] <= -10 and abs(r["lufs"] - median) <= 3 and r["tp"] <= -0.5):
                 fails.append("loudness")
@@ -432,6 +557,7 @@ def judge(results):
         bright_enough = r["above1k"] >= 0.05 or r["category"] in NEUTRAL_CATEGORIES
         if r["bright"] and not silent and not (r["richness"] >= -20 and bright_enough):
             fails.append("character")
+        r["pd"] = r["dcw"] >= DCW_CHANGE_DB
         if not r["pd"]:
             fails.append("identity")
         r["moving"] = r["category"] == "bass-motion" or bool(words & MOTION_WORDS)
@@ -443,9 +569,17 @@ def judge(results):
             fails.append("register")
         if r["perform"] == 1 and not silent and not register_ok(r):
             fails.append("register")
+        if levelled and abs(r["lufs_higher"] - higher_medians[r["category"]]) > 3:
+            fails.append("register")
+        if levelled and r["limiter"] > LIMITER_SHARE_LU:
+            fails.append("limiter")
+        if r["category"] in BASS_CATEGORIES and not pitch_ok(r):
+            fails.append("pitch")
+        if not silent and not envelope_ok(r, words):
+            fails.append("envelope")
         if r["edges"] > 10:
             fails.append("edges")
-        r["fails"] = [f for f in fails if f != "identity"]
+        r["fails"] = list(dict.fromkeys(f for f in fails if f != "identity"))
         r["identity_fail"] = "identity" in fails
     return medians
 
@@ -473,34 +607,47 @@ def summary(results, medians):
         members = [r for r in results if category in ("all", r["category"])]
         sounding = [r["lufs"] for r in members if r["xml"] not in SILENT_BY_DESIGN]
         count = lambda floor: sum(1 for r in members if floor not in r["fails"])  # noqa: E731
+        higher = [r["lufs_higher"] for r in members if r["xml"] not in SILENT_BY_DESIGN]
         rows.append([category, len(members), "%.1f" % np.median(sounding), "%.1f" % min(sounding),
-                     "%.1f" % max(sounding), "%.1f" % max(r["tp"] for r in members),
-                     count("loudness"), count("character"), sum(1 for r in members if r["pd"]), count("intent"),
-                     count("twins"), count("register"), count("edges"), sum(1 for r in members if not r["fails"])])
-    return fmt_table(["category", "presets", "median LUFS", "min", "max", "max dBTP", "loudness ok", "character ok",
-                      "phase distortion", "intent ok", "no twin", "register ok", "edges ok", "all floors"], rows)
+                     "%.1f" % max(sounding), "%.1f" % (max(higher) - min(higher)), "%.1f" % max(r["tp"] for r in members),
+                     "%.1f" % max(r["limiter"] for r in members),
+                     count("loudness"), count("limiter"), count("character"), sum(1 for r in members if r["pd"]),
+                     count("pitch"), count("envelope"), count("intent"), count("twins"), count("register"),
+                     count("edges"), sum(1 for r in members if not r["fails"])])
+    return fmt_table(["category", "presets", "median LUFS", "min", "max", "spread +12", "max dBTP", "max limiter LU",
+                      "loudness ok", "limiter ok", "character ok", "phase distortion", "pitch ok", "envelope ok",
+                      "intent ok", "no twin", "register ok", "edges ok", "all floors"], rows)
 
 
 def per_preset(results):
     rows = []
     for r in results:
         bands = " / ".join("%.0f" % (100 * b) for b in r["bands"])
-        rows.append([r["category"], r["name"] + (" *" if r["flagship"] else ""), "%.1f" % r["lufs"], "%.1f" % r["tp"],
-                     bands, "%.1f" % (100 * r["above1k"]), "%.1f" % r["richness"], "%.1f" % r["swing"], "%.0f" % r["cents"], "%.1f" % r["edges"],
+        rows.append([r["category"], r["name"] + (" *" if r["flagship"] else ""), "%.1f" % r["lufs"],
+                     "%.1f" % r["lufs_higher"], "%.1f" % r["limiter"], "%.1f" % r["tp"], bands,
+                     "%.1f" % (100 * r["above1k"]), "%.1f" % r["richness"], "%.0f" % (100 * r["harmonic"]),
+                     "%.1f" % (100 * r["low"]), "%.1f" % r["snap"], "%.0f" % r["late"], "%.1f" % r["swing"],
+                     "%.0f" % r["cents"], "%.1f" % r["edges"],
                      "%s (%.1f, %.1f)" % (r["nearest"], r["nearest_spectral"], r["nearest_envelope"]),
-                     "yes" if r["pd"] else "no", ", ".join(r["fails"] + r["unrouted"]) or "-"])
-    return fmt_table(["category", "preset", "LUFS", "dBTP", "energy % " + " / ".join(BAND_NAMES), "% >1k", "harm. dB",
-                      "swing dB", "pitch ct", "edge x", "nearest (spectrum dB, envelope dB)", "PD", "floors failed"],
-                     rows)
+                     "%.1f" % r["dcw"], ", ".join(r["fails"] + r["unrouted"]) or "-"])
+    return fmt_table(["category", "preset", "LUFS", "LUFS +12", "limiter LU", "dBTP",
+                      "energy % " + " / ".join(BAND_NAMES), "% >1k", "harm. dB", "harm. %", "% <120", "snap x",
+                      "late dB", "swing dB", "pitch ct", "edge x", "nearest (spectrum dB, envelope dB)", "DCW dB",
+                      "floors failed"], rows)
 
 
 def report_text(results, medians):
     floors = "\n".join("- %s: %s" % (k, v) for k, v in FLOORS.items())
     return ("# Factory bank report\n\nWritten by `tools/presets/bank_report.py --table`: every preset rendered at "
             "48 kHz with a phrase of its category (basses from C2, others from C3; a held key for the "
-            "performance presets) and a held note of %g s. Energy shares and harmonics (2-20 against the "
-            "fundamental) are measured on the held note's first second, swing (band level, 5th to 95th "
-            "percentile) and pitch movement on its sustain; loudness, true peak and edges on the phrase. "
+            "performance presets), the same phrase an octave up (LUFS +12) and with the limiter off (limiter "
+            "LU: how much louder it is then), a held note of %g s, and that note with every DCW depth and DCW "
+            "route at 0 (DCW dB: how far its third-octave spectrum moves, RMS). Energy shares, harmonics (2-20 "
+            "against the fundamental) and the harmonic share (energy on the note's harmonics) are measured on "
+            "the held note's first second, swing (band level, 5th to 95th percentile) and pitch movement on "
+            "its sustain, snap (spectral centroid at the strike against the body) and late level (1.5-2 s "
+            "against the peak) on the whole note; loudness, true peak, edges and the share below 120 Hz on "
+            "the phrase. "
             "Chip arp chaos plays a random arpeggio, so its figures move a little from run to run. Presets using phase distortion: %d of %d "
             "(floor %d).\n\nFloors:\n%s\n\n## Bank\n\n%s\n\n## Presets\n\n%s\n"
             % (HOLD_SECONDS, sum(1 for r in results if r["pd"]), len(results), IDENTITY_MINIMUM, floors,
@@ -514,9 +661,14 @@ def calibrate(results, medians):
     for r in results:
         if r["xml"] in SILENT_BY_DESIGN | DEFAULTS_BY_DESIGN or not np.isfinite(r["lufs"]):
             continue
-        step = targets.get(r["category"], -14.0) - r["lufs"]
+        # The preset's own level, limiter off, goes to the target, so the limiter only catches peaks.
+        step = targets.get(r["category"], -14.0) - (r["lufs"] + max(0.0, r["limiter"]))
         if r["tp"] > -0.6:  # the limiter is working: back off until the peaks clear the floor
             step = min(step, -0.5)
+        if r["limiter"] > 0.8 * LIMITER_SHARE_LU:  # it leans on the limiter: its peaks come down too
+            step = min(step, -0.6 * r["limiter"])
+        elif r["limiter"] > 0.3 * LIMITER_SHARE_LU:  # near its share already: never back up
+            step = min(step, 0.0)
         trim = levels.get(r["xml"], 0.0)
         untrimmed = r["params"].get("outputGain", -6.0) - trim
         levels[r["xml"]] = round(max(-60.0 - untrimmed, min(6.0 - untrimmed, trim + step)), 2)
@@ -540,17 +692,20 @@ def main():
     if args.only:
         chosen = [e for e in entries if e["xml"] in args.only.split(",")]
         with tempfile.TemporaryDirectory() as scratch:
-            with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-                for r in pool.map(lambda e: measure(e, args.render, args.keep or scratch), chosen):
-                    print("%-28s %6.1f LUFS %5.1f dBTP  bands %s  >1k %4.1f%%  harm %5.1f  swing %4.1f  ct %4.0f  edge %4.1f"
-                          % (r["xml"], r["lufs"], r["tp"], "/".join("%.0f" % (100 * b) for b in r["bands"]),
-                             100 * r["above1k"], r["richness"], r["swing"], r["cents"], r["edges"]))
+            with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+                for r in pool.map(partial(measure, renderer=args.render, workdir=args.keep or scratch), chosen):
+                    print("%-28s %6.1f LUFS (+12: %5.1f, limiter %4.1f) %5.1f dBTP  bands %s  >1k %4.1f%%  harm %5.1f "
+                          "(%3.0f%%)  <120 %4.1f%%  snap %3.1f late %4.0f  swing %4.1f  ct %4.0f  edge %4.1f  dcw %4.1f"
+                          % (r["xml"], r["lufs"], r["lufs_higher"], r["limiter"], r["tp"],
+                             "/".join("%.0f" % (100 * b) for b in r["bands"]), 100 * r["above1k"], r["richness"],
+                             100 * r["harmonic"], 100 * r["low"], r["snap"], r["late"], r["swing"], r["cents"],
+                             r["edges"], r["dcw"]))
         return 0
     with tempfile.TemporaryDirectory() as scratch:
         workdir = args.keep or scratch
         os.makedirs(workdir, exist_ok=True)
-        with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            results = list(pool.map(lambda e: measure(e, args.render, workdir), entries))
+        with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            results = list(pool.map(partial(measure, renderer=args.render, workdir=workdir), entries))
     medians = judge(results)
     text = report_text(results, medians)
     if args.table:
