@@ -33,6 +33,17 @@ class RefusedWords(unittest.TestCase):
                 self.assertIn(expected, fault or "")
                 self.assertTrue(fault.startswith("a.xml: "), fault)
 
+    def test_a_model_number_may_stand_in_a_catalogue_name_but_not_in_our_own_words(self):
+        saved = set(generator.REFUSED_MODEL_WORDS)
+        generator.REFUSED_MODEL_WORDS.add(digest("q7"))
+        try:
+            self.assertIsNone(generator.word_fault("a.xml", "q7 slide", "acid, slide", "An acid slide."))
+            self.assertIn("'q7' in its tags", generator.word_fault("a.xml", "slide", "acid, q7", "An acid slide.") or "")
+            self.assertIn("'q7' in its description", generator.word_fault("a.xml", "slide", "acid", "A q7-style slide.") or "")
+        finally:
+            generator.REFUSED_MODEL_WORDS.clear()
+            generator.REFUSED_MODEL_WORDS.update(saved)
+
     def test_words_that_only_contain_a_refused_one_pass(self):
         self.assertIsNone(generator.word_fault("a.xml", "zorblaxian", "qx-770, lead", "A zorblaxed qx77 lead."))
 

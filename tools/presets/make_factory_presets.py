@@ -221,11 +221,16 @@ REFUSED_WORDS = {
 }
 
 
-def refused_word(text):
+# Model numbers that stand for one instrument. A few catalogue names carry them as genre words and keep
+# them; tags and descriptions, which are ours to word, name the sound instead.
+REFUSED_MODEL_WORDS = {"8bd9c0d453533757", "d72a11d264e74646", "b123f95a5578ac2f", "34b36454cab2e784"}
+
+
+def refused_word(text, refused=REFUSED_WORDS):
     """The first word of the text (hyphenated words whole and in parts) that names a maker or a product."""
     for word in re.findall(r"[a-z0-9]+(?:-[a-z0-9]+)*", text.lower()):
         for candidate in [word] + word.split("-"):
-            if hashlib.sha256(candidate.encode()).hexdigest()[:16] in REFUSED_WORDS:
+            if hashlib.sha256(candidate.encode()).hexdigest()[:16] in refused:
                 return candidate
     return None
 
@@ -233,8 +238,10 @@ def refused_word(text):
 def word_fault(xml, display, tags, description):
     """Why a preset's display name, tags or description may not stand (it names a maker or a product),
     or None."""
-    for field, text in (("display name", display), ("tags", tags), ("description", description)):
-        word = refused_word(text)
+    everything = REFUSED_WORDS | REFUSED_MODEL_WORDS
+    for field, text, refused in (("display name", display, REFUSED_WORDS), ("tags", tags, everything),
+                                 ("description", description, everything)):
+        word = refused_word(text, refused)
         if word:
             return ("%s: %r in its %s names a maker or a product; name the sound, genre or technique instead"
                     % (xml, word, field))
