@@ -215,8 +215,7 @@ void Editor::readSettings()
 //==================================================================================================
 void Editor::showPage (MainPage page)
 {
-    if (page != currentPage && registry.routingSource > 0)
-        matrix::exitRoutingMode (registry);
+    // Routing mode stays on across pages: a route to a knob of another page is made by switching to it.
     currentPage = page;
     workspace->setPage ((int) page);
     footer.setActivePage (page);
