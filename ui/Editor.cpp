@@ -100,6 +100,9 @@ Editor::Editor (CorvaneAudioProcessor& p)
     // The fallback for controls outside an editor; controls inside one find this editor's registry.
     ControlRegistry::setCurrent (&registry);
     setLookAndFeel (&lookAndFeel);
+    // Keys reach the shortcuts through whatever has the focus; when a value editor, menu or prompt
+    // gives it back, the editor itself takes it rather than nothing.
+    setWantsKeyboardFocus (true);
 
     addAndMakeVisible (content);
     content.addAndMakeVisible (header);

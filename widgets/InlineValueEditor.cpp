@@ -47,17 +47,38 @@ std::unique_ptr<juce::TextEditor> inline_value_editor::begin (juce::Component& p
     // closing; that must not commit again.
     auto* raw = editor.get();
     auto isOpen = [raw] { return raw->isVisible() && raw->getParentComponent() != nullptr; };
-    auto commit = [raw, isOpen, onCommit = config.onCommit]
+    // A text editor that goes gives the keyboard focus away to nothing: the control's window would
+    // then hear no keys (no shortcut) until the next click. The nearest owner that takes keys gets it back.
+    auto giveFocusBack = [owner = juce::Component::SafePointer<juce::Component> (&parent)]
     {
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && focused->isShowing())
+            return;
+        for (auto* c = owner.getComponent(); c != nullptr; c = c->getParentComponent())
+            if (c->getWantsKeyboardFocus() && c->isShowing())
+                return c->grabKeyboardFocus();
+    };
+    auto commit = [raw, isOpen, giveFocusBack, onCommit = config.onCommit]
+    {
+        if (auto callback = onCommit; callback && isOpen())
+        {
+            callback (raw->getText());
+            giveFocusBack();
+        }
+    };
+    editor->onReturnKey = commit;
+    editor->onFocusLost = [raw, isOpen, onCommit = config.onCommit]
+    {
+        // Focus went elsewhere on purpose: it stays there.
         if (auto callback = onCommit; callback && isOpen())
             callback (raw->getText());
     };
-    editor->onReturnKey = commit;
-    editor->onFocusLost = commit;
-    editor->onEscapeKey = [isOpen, onCancel = config.onCancel]
+    editor->onEscapeKey = [isOpen, giveFocusBack, onCancel = config.onCancel]
     {
         if (auto callback = onCancel; callback && isOpen())
+        {
             callback();
+            giveFocusBack();
+        }
     };
 
     if (editor->isShowing()) // focus can only go to a component on screen

@@ -252,3 +252,119 @@ TEST_F (Flow, EveryControlTakesBackTheTextItShows)
     EXPECT_GT (checked, 0);
 }
 } // namespace
+
+//==================================================================================================
+// Keyboard focus comes back to the editor after anything that took it, so shortcuts work at once.
+
+struct FocusFlow : ShellFixture
+{
+    std::unique_ptr<bench::DesktopHost> window;
+    std::unique_ptr<usertest::PeerInput> input;
+
+    Editor& openInWindow()
+    {
+        auto& e = open();
+        // The editor as a child of the window, as the standalone's window holds it.
+        window = std::make_unique<bench::DesktopHost> (e, juce::Rectangle<int> (0, 0, Editor::designWidth, Editor::designHeight));
+        input = std::make_unique<usertest::PeerInput> (window->window());
+        input->peer().handleFocusGain(); // the platform activates the window
+        bench::pumpMessages (50);
+        return e;
+    }
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        bench::pumpMessages (20);
+        input.reset();
+        editor.reset();
+        window.reset();
+    }
+
+    /** Ctrl+"+" then Ctrl+0: both reach the editor only when it (or a child of it) has the focus. */
+    ::testing::AssertionResult shortcutsReachTheEditor (const char* after)
+    {
+        input->key (juce::KeyPress ('=', juce::ModifierKeys::ctrlModifier, '='));
+        bench::pumpMessages (5);
+        const auto scaled = juce::approximatelyEqual (editor->getDisplayScale(), 1.25f);
+        input->key (juce::KeyPress ('0', juce::ModifierKeys::ctrlModifier, '0'));
+        bench::pumpMessages (5);
+        if (scaled && juce::approximatelyEqual (editor->getDisplayScale(), 1.0f))
+            return ::testing::AssertionSuccess();
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        return ::testing::AssertionFailure() << "after " << after << " the shortcut went to "
+                                             << (focused != nullptr ? focused->getName() + " / " + focused->getTitle() : juce::String ("nothing"));
+    }
+
+    halvet::widgets::Knob& typedKnob (Editor& e)
+    {
+        e.showPage (MainPage::sound);
+        bench::render (e);
+        std::vector<TypedControl> controls;
+        collectTypedControls (e.getContent(), controls);
+        for (auto& c : controls)
+            if (auto* knob = dynamic_cast<halvet::widgets::Knob*> (c.slider))
+                return *knob;
+        throw std::runtime_error ("no knob with a value box");
+    }
+};
+
+TEST_F (FocusFlow, ShortcutsWorkAtOnceAfterATypedValue)
+{
+    auto& e = openInWindow();
+    auto& knob = typedKnob (e);
+    knob.setValue (knob.proportionOfLengthToValue (0.2), juce::sendNotificationSync);
+    const auto typed = knob.getValueText();
+    knob.setValue (knob.proportionOfLengthToValue (0.6), juce::sendNotificationSync);
+    const auto before = knob.getValue();
+    ASSERT_TRUE (shortcutsReachTheEditor ("opening"));
+
+    input->doubleClick (knob, knob.getValueBox().toFloat().getCentre());
+    ASSERT_NE (knob.getInlineEditor(), nullptr);
+    input->key (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 'a'));
+    input->type (typed);
+    input->key (juce::KeyPress::returnKey);
+    bench::pumpMessages (20);
+    ASSERT_EQ (knob.getInlineEditor(), nullptr);
+    ASSERT_NE (knob.getValue(), before);
+    EXPECT_TRUE (shortcutsReachTheEditor ("a typed value"));
+
+    EXPECT_TRUE (input->ctrlKey ('z'));
+    EXPECT_DOUBLE_EQ (knob.getValue(), before) << "Ctrl+Z undoes the typed value at once";
+
+    // Escape out of a value editor too.
+    input->doubleClick (knob, knob.getValueBox().toFloat().getCentre());
+    ASSERT_NE (knob.getInlineEditor(), nullptr);
+    input->key (juce::KeyPress::escapeKey);
+    bench::pumpMessages (20);
+    EXPECT_TRUE (shortcutsReachTheEditor ("a cancelled value"));
+}
+
+TEST_F (FocusFlow, ShortcutsWorkAtOnceAfterAMenuAPromptAndAnOverlay)
+{
+    auto& e = openInWindow();
+
+    // The workflow menu, dismissed.
+    input->click (e.getHeader(), { 160.0f + 22.0f, 41.0f });
+    const auto modal = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+    ASSERT_TRUE (bench::pumpUntil ([&] { return modal() > 0; }, 3000));
+    input->key (juce::KeyPress::escapeKey);
+    ASSERT_TRUE (bench::pumpUntil ([&] { return modal() == 0; }, 3000));
+    bench::pumpMessages (20);
+    EXPECT_TRUE (shortcutsReachTheEditor ("a menu"));
+
+    // The name prompt, cancelled.
+    e.saveCurrentPreset (true);
+    ASSERT_EQ (halvet::widgets::NamePromptDialog::numOpenPrompts(), 1);
+    bench::pumpMessages (20);
+    input->key (juce::KeyPress::escapeKey);
+    ASSERT_TRUE (bench::pumpUntil ([] { return halvet::widgets::NamePromptDialog::numOpenPrompts() == 0; }));
+    bench::pumpMessages (20);
+    EXPECT_TRUE (shortcutsReachTheEditor ("the name prompt"));
+
+    // The browser, opened and closed with Escape.
+    input->click (e.getHeader().getNavigator().getBrowseButton());
+    ASSERT_EQ (e.getOverlay(), Editor::Overlay::browse);
+    input->key (juce::KeyPress::escapeKey);
+    ASSERT_EQ (e.getOverlay(), Editor::Overlay::none);
+    EXPECT_TRUE (shortcutsReachTheEditor ("the browser"));
+}
