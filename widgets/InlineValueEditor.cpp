@@ -61,8 +61,9 @@ std::unique_ptr<juce::TextEditor> inline_value_editor::begin (juce::Component& p
     {
         if (auto callback = onCommit; callback && isOpen())
         {
+            const auto thenGiveFocusBack = giveFocusBack; // this lambda goes with the editor
             callback (raw->getText());
-            giveFocusBack();
+            thenGiveFocusBack();
         }
     };
     editor->onReturnKey = commit;
@@ -76,8 +77,9 @@ std::unique_ptr<juce::TextEditor> inline_value_editor::begin (juce::Component& p
     {
         if (auto callback = onCancel; callback && isOpen())
         {
+            const auto thenGiveFocusBack = giveFocusBack;
             callback();
-            giveFocusBack();
+            thenGiveFocusBack();
         }
     };
 
