@@ -125,12 +125,9 @@ TEST_F (UserSession, BrowsesLoadsEditsSavesStepsRethemesAndComesBack)
     user->key (juce::KeyPress::returnKey);
     bench::pumpMessages (20);
     EXPECT_EQ (knob.getValueText(), typedText);
-    // The parameter tree copies parameter changes into its undoable state on its own timer; until
-    // then there is nothing of the edit to undo (known: an immediate Ctrl+Z can miss the edit).
-    bench::pumpMessages (1000);
     EXPECT_TRUE (user->ctrlKey ('z'));
     bench::pumpMessages (50);
-    EXPECT_NE (knob.getValueText(), typedText) << "Ctrl+Z takes the typed value back at once";
+    EXPECT_EQ (knob.getValue(), dragged) << "Ctrl+Z takes back the typed value at once, and only it";
 
     // 4. Save as a new name: the prompt takes the name typed, the file is written, the header shows it.
     e.saveCurrentPreset (true); // "Save preset as..." of the preset menu
