@@ -8,6 +8,7 @@
 #include "processor/MidiLearnMap.h"
 #include "processor/PerformEngine.h"
 #include "processor/ProcessorTypes.h"
+#include "processor/UndoSteps.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -153,6 +154,7 @@ public:
     // Public state read and written by the editor
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState apvts;
+    corvane::UndoSteps undoSteps { *this, apvts, undoManager };
     juce::ChangeBroadcaster macrosChanged, patternChanged;
     // The engine reads the tree through this source: declared between the two so it outlives the engine.
     corvane::ApvtsParameterSource engineParameters { apvts };

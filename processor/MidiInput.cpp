@@ -47,7 +47,10 @@ void CorvaneAudioProcessor::handleMidiMessage (const juce::MidiMessage& message)
 bool CorvaneAudioProcessor::isPatternEngaged() const
 {
     const auto* mode = performValues[performModeValue];
-    return (mode != nullptr && (int) mode->load (std::memory_order_relaxed) != 0) || perform.isPhrasePlaying();
+    if (mode != nullptr && (int) mode->load (std::memory_order_relaxed) != 0)
+        return true;
+    // PLAY over a phrase without a note would only swallow the keys: they play the voice instead.
+    return perform.isPhrasePlaying() && pattern.holdsANote();
 }
 
 void CorvaneAudioProcessor::handleNoteOn (int note, float velocity)

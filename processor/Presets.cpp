@@ -7,6 +7,8 @@
 
 #include <BinaryData.h>
 
+#include <cstring>
+
 namespace corvane::presets
 {
 std::unique_ptr<juce::XmlElement> loadEmbeddedPresetXml (const juce::String& fileName)
@@ -57,8 +59,42 @@ juce::File userPresetFileForSource (const juce::String& source)
     return file.isAChildOf (userPresetFolder()) ? file : juce::File();
 }
 
-juce::String acceptedPresetSource (const juce::String& source)
+juce::String withSingleSourcePrefix (const juce::String& source)
 {
+    // Earlier versions stored the browser's key behind a second prefix ("factory:factory:x.xml",
+    // "factory:user:/path"); the innermost prefix is the real one.
+    auto key = source;
+    for (;;)
+    {
+        const auto prefix = key.startsWith (factorySourcePrefix) ? factorySourcePrefix
+                          : key.startsWith (userSourcePrefix)    ? userSourcePrefix
+                                                                 : nullptr;
+        if (prefix == nullptr)
+            return key;
+        const auto rest = key.substring ((int) std::strlen (prefix));
+        if (! rest.startsWith (factorySourcePrefix) && ! rest.startsWith (userSourcePrefix))
+            return key;
+        key = rest;
+    }
+}
+
+juce::String presetNameForSource (const juce::String& source)
+{
+    if (source.startsWith (factorySourcePrefix))
+    {
+        const auto fileName = source.substring ((int) std::strlen (factorySourcePrefix));
+        const auto catalogue = Catalogue::loadEmbedded();
+        for (const auto* entry : catalogue.allEntries())
+            if (entry->xml == fileName)
+                return entry->displayName;
+        return {};
+    }
+    return userPresetFileForSource (source).getFileNameWithoutExtension();
+}
+
+juce::String acceptedPresetSource (const juce::String& stored)
+{
+    const auto source = withSingleSourcePrefix (stored);
     if (source.startsWith (factorySourcePrefix))
     {
         const auto fileName = source.fromFirstOccurrenceOf (factorySourcePrefix, false, false);

@@ -29,7 +29,14 @@ juce::File userPresetFolder();
     naming a file inside the user preset folder. */
 juce::File userPresetFileForSource (const juce::String& source);
 
-/** The source key itself when it is safe to keep (a factory file name, or a user file inside the user
+/** The key with a doubled prefix ("factory:factory:x.xml", "factory:user:/path") reduced to its innermost one. */
+juce::String withSingleSourcePrefix (const juce::String& source);
+
+/** The name a source key stands for: a factory entry's display name, a user file's name without its
+    extension; empty when there is none. Reads no file. */
+juce::String presetNameForSource (const juce::String& source);
+
+/** The source key, its prefix made single, when it is safe to keep (a factory file name, or a user file inside the user
     preset folder); an empty key otherwise. */
-juce::String acceptedPresetSource (const juce::String& source);
+juce::String acceptedPresetSource (const juce::String& stored);
 } // namespace corvane::presets

@@ -459,10 +459,15 @@ void CorvaneAudioProcessor::restoreUiState (const juce::ValueTree& tree)
     const auto ui = tree.getChildWithName (ids::uiState);
 
     // A chunk comes from outside: a source key that would point at a file elsewhere is not kept.
-    const auto source = corvane::presets::acceptedPresetSource (ui.getProperty (ids::presetSource, {}).toString());
+    const auto stored = ui.getProperty (ids::presetSource, {}).toString();
+    const auto source = corvane::presets::acceptedPresetSource (stored);
+    auto name = ui.getProperty (ids::presetName, {}).toString();
+    // A key stored behind a doubled prefix came without its name: the key still tells it.
+    if (name.isEmpty() && source.isNotEmpty() && source != stored)
+        name = corvane::presets::presetNameForSource (source);
     {
         const juce::ScopedLock lock (presetLock);
-        presetName = ui.getProperty (ids::presetName, {}).toString();
+        presetName = name;
         presetSource = source;
     }
     presetDirty.store ((bool) ui.getProperty (ids::presetDirty, false));

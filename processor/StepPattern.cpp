@@ -28,6 +28,14 @@ void StepPattern::clear() noexcept
         setStep (i, {});
 }
 
+bool StepPattern::holdsANote() const noexcept
+{
+    for (int i = 0, n = getStepCount(); i < n; ++i)
+        if (steps[(size_t) i].note.load (std::memory_order_relaxed) >= 0)
+            return true;
+    return false;
+}
+
 //==================================================================================================
 void StepPattern::writeToState (juce::ValueTree& tree) const
 {

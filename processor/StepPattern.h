@@ -35,6 +35,8 @@ public:
     void setStep (int index, PatternStep newStep) noexcept;
     /** Empties every step; the length stays. */
     void clear() noexcept;
+    /** Whether a step within the pattern's length holds a note. */
+    bool holdsANote() const noexcept;
 
     // Message thread: the "PATTERN" child of saved states and presets
     /** Replaces any "PATTERN" child of the tree with this pattern (only the steps that hold a note). */

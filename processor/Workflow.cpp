@@ -66,8 +66,17 @@ WorkflowActions::WorkflowActions (CorvaneAudioProcessor& processorToUse)
 }
 
 //==================================================================================================
-bool WorkflowActions::undo() { return processor.undoManager.canUndo() && processor.undoManager.undo(); }
-bool WorkflowActions::redo() { return processor.undoManager.canRedo() && processor.undoManager.redo(); }
+bool WorkflowActions::undo()
+{
+    processor.undoSteps.commit(); // an edit the tree has not written down yet is the one to undo
+    return processor.undoManager.canUndo() && processor.undoManager.undo();
+}
+
+bool WorkflowActions::redo()
+{
+    processor.undoSteps.commit();
+    return processor.undoManager.canRedo() && processor.undoManager.redo();
+}
 bool WorkflowActions::canUndo() const { return processor.undoManager.canUndo(); }
 bool WorkflowActions::canRedo() const { return processor.undoManager.canRedo(); }
 
@@ -93,6 +102,7 @@ bool WorkflowActions::morphSnapshots (float amount)
         return false;
 
     const auto t = juce::jlimit (0.0f, 1.0f, amount);
+    const corvane::UndoSteps::Batch oneStep (processor.undoSteps);
     for (const auto& from : snapshotA)
     {
         if (! from.hasProperty (ids::id) || ! from.hasProperty (ids::value))
@@ -160,6 +170,10 @@ bool WorkflowActions::randomise (const juce::String& scope)
                                   { "mod5Target1Depth", Draw::unit, 1, -0.5f }, { "mod6Target1Depth", Draw::unit, 1, -0.5f },
                                   { "mod7Target1Depth", Draw::unit, 1, -0.5f }, { "mod8Target1Depth", Draw::unit, 1, -0.5f } };
 
+    if (scope != "full" && scope != "osc" && scope != "filter" && scope != "drive" && scope != "movement")
+        return false;
+
+    const corvane::UndoSteps::Batch oneStep (processor.undoSteps);
     const auto run = [this] (const auto& group)
     {
         for (const auto& step : group)
@@ -181,8 +195,6 @@ bool WorkflowActions::randomise (const juce::String& scope)
         run (drive);
     else if (scope == "movement")
         run (movement);
-    else
-        return false;
 
     return true;
 }

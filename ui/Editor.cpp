@@ -100,6 +100,9 @@ Editor::Editor (CorvaneAudioProcessor& p)
     // The fallback for controls outside an editor; controls inside one find this editor's registry.
     ControlRegistry::setCurrent (&registry);
     setLookAndFeel (&lookAndFeel);
+    // Keys reach the shortcuts through whatever has the focus; when a value editor, menu or prompt
+    // gives it back, the editor itself takes it rather than nothing.
+    setWantsKeyboardFocus (true);
 
     addAndMakeVisible (content);
     content.addAndMakeVisible (header);
@@ -215,8 +218,7 @@ void Editor::readSettings()
 //==================================================================================================
 void Editor::showPage (MainPage page)
 {
-    if (page != currentPage && registry.routingSource > 0)
-        matrix::exitRoutingMode (registry);
+    // Routing mode stays on across pages: a route to a knob of another page is made by switching to it.
     currentPage = page;
     workspace->setPage ((int) page);
     footer.setActivePage (page);

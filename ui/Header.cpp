@@ -129,7 +129,10 @@ void Header::setPresetPosition (int index, int count)
         return;
     shownIndex = index;
     shownCount = count;
-    navigator.setPosition (index, count);
+    // A preset outside the factory list (a user preset) has no position in it.
+    navigator.setPositionLabel (index < 1 ? "USER" : "");
+    if (index >= 1)
+        navigator.setPosition (index, count);
 }
 
 void Header::setPresetName (juce::String name)

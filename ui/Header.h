@@ -34,6 +34,7 @@ public:
     /** Shows the modulation tempo, or while the LFO is synced the tempo the audio thread last ran at. */
     void refreshBpm();
     void setOutputLevel (float decibels);
+    /** The factory position; an index below 1 shows "USER" instead (a preset outside the factory list). */
     void setPresetPosition (int index, int count);
     void setPresetName (juce::String name);
 

@@ -49,8 +49,10 @@ std::function<void()> guarded (Editor& editor, Action action)
 
 void Editor::refreshPresetDisplay()
 {
+    // A user preset has no factory position; previous and next still step from the last one.
     const auto count = catalogue.totalPresetCount();
-    header.setPresetPosition (factoryIndex, count < 2 ? 1 : count);
+    const auto isUserPreset = processor.getPresetSource().startsWith (presets::userSourcePrefix);
+    header.setPresetPosition (isUserPreset ? 0 : factoryIndex, count < 2 ? 1 : count);
 
     auto name = processor.getPresetName();
     if (name.isEmpty())

@@ -49,13 +49,7 @@ void SourceChip::setSourceWithName (juce::String key, juce::String chipLabel, ju
 
 void SourceChip::activate()
 {
-    // A click on any chip is the way out of routing mode, as Escape is.
-    if (auto& registry = ControlRegistry::forComponent (*this); registry.routingSource > 0)
-    {
-        matrix::exitRoutingMode (registry);
-        return;
-    }
-
+    // Also in routing mode: another chip's menu switches the routed source; Escape ends routing.
     if (onClick)
     {
         onClick();

@@ -15,7 +15,8 @@
 
 namespace corvane
 {
-class StandaloneApp final : public juce::JUCEApplication
+class StandaloneApp final : public juce::JUCEApplication,
+                            private juce::ChangeListener
 {
 public:
     const juce::String getApplicationName() override { return juce::CharPointer_UTF8 (JucePlugin_Name); }
@@ -42,9 +43,20 @@ public:
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             settings.release(), true);
         mainWindow->setVisible (true);
+
+        auto& devices = mainWindow->pluginHolder->deviceManager;
+        devices.addChangeListener (this);
+        followAudioDevice();
+        if (devices.getCurrentAudioDevice() == nullptr)
+            tellNoAudioDevice();
     }
 
-    void shutdown() override { mainWindow = nullptr; }
+    void shutdown() override
+    {
+        if (mainWindow != nullptr)
+            mainWindow->pluginHolder->deviceManager.removeChangeListener (this);
+        mainWindow = nullptr;
+    }
 
     void systemRequestedQuit() override
     {
@@ -66,6 +78,26 @@ public:
     }
 
 private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { followAudioDevice(); }
+
+    /** Without an open device nothing runs, so the processor reports no sample rate (the footer
+        shows none) rather than the holder's placeholder; a device that opens prepares it again. */
+    void followAudioDevice()
+    {
+        auto& holder = *mainWindow->pluginHolder;
+        if (holder.deviceManager.getCurrentAudioDevice() == nullptr && holder.processor != nullptr)
+            holder.processor->setRateAndBufferSizeDetails (0.0, holder.processor->getBlockSize());
+    }
+
+    /** Once, at start: without a device the instrument is silent, and the user should know where to choose one. */
+    static void tellNoAudioDevice()
+    {
+        juce::AlertWindow::showMessageBoxAsync (
+            juce::MessageBoxIconType::WarningIcon, "No audio device",
+            "Corvane could not open an audio output device, so it plays no sound.\n\n"
+            "Choose a device under Options > Audio/MIDI Settings... at the top left of the window.");
+    }
+
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
 };
 } // namespace corvane

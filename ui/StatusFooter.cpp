@@ -317,8 +317,11 @@ juce::String StatusFooter::readoutText (float cpuPercent, double hertz)
 {
     const auto k = hertz / 1000.0;
     const auto whole = std::round (k);
-    const auto rate = juce::approximatelyEqual (k, whole) ? juce::String ((juce::int64) whole) : juce::String (k, 1);
-    return juce::String::formatted ("%.1f%%", (double) cpuPercent) + juce::String::fromUTF8 (" \xc2\xb7 ") + rate + " kHz";
+    // No rate (no device open, host not yet running) is said as such, not as a rate.
+    const auto rate = hertz <= 0.0                          ? juce::String ("no audio")
+                    : juce::approximatelyEqual (k, whole) ? juce::String ((juce::int64) whole) + " kHz"
+                                                          : juce::String (k, 1) + " kHz";
+    return juce::String::formatted ("%.1f%%", (double) cpuPercent) + juce::String::fromUTF8 (" \xc2\xb7 ") + rate;
 }
 
 void StatusFooter::refreshReadout()

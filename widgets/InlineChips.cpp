@@ -355,7 +355,7 @@ void InlineChipSlider::mouseDoubleClick (const juce::MouseEvent&)
     config.indentX = 8;
     config.onCommit = [this] (const juce::String& text)
     {
-        if (const auto value = parseTypedValue (text, getMinimum(), getMaximum()))
+        if (const auto value = parseTypedValue (text, getMinimum(), getMaximum(), formatter, getValue()))
             setValue (*value, juce::sendNotificationSync);
         closeEditor();
     };

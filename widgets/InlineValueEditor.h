@@ -38,4 +38,12 @@ namespace inline_value_editor
     multiplier and percentages; nothing when the text holds no number. Clamped, never rejected. */
 std::optional<double> parseTypedValue (juce::String text, double minimum, double maximum);
 
+/** Typed text as a value of a control that shows its values through `shownAs`: the text is read
+    the way the control writes it, so whatever it shows, typed back, gives that value. A bare number
+    is in the unit shown for `current` ("40" where the control reads "25%" is 40 %); a unit typed
+    along converts ("250 ms" where it reads seconds). Where the shown numbers are not a straight
+    line over the range (a gain in decibels), the text is read as above. */
+std::optional<double> parseTypedValue (juce::String text, double minimum, double maximum,
+                                       const std::function<juce::String (double)>& shownAs, double current);
+
 } // namespace halvet::widgets

@@ -209,7 +209,7 @@ void Knob::beginInlineEdit()
     config.font = typography::font (5);
     config.onCommit = [this] (const juce::String& text)
     {
-        if (const auto value = parseTypedValue (text, getMinimum(), getMaximum()))
+        if (const auto value = parseTypedValue (text, getMinimum(), getMaximum(), valueFormatter, getValue()))
         {
             const ScopedDragNotification userEdit (*this);
             setValue (*value, juce::sendNotificationSync);

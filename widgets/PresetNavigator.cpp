@@ -128,6 +128,12 @@ void PresetNavigator::setPosition (int index, int count)
     repaint();
 }
 
+void PresetNavigator::setPositionLabel (juce::String label)
+{
+    positionLabel = std::move (label);
+    repaint();
+}
+
 void PresetNavigator::setPresetName (juce::String name)
 {
     presetName = std::move (name);
@@ -141,6 +147,8 @@ void PresetNavigator::setOnPresetMenu (std::function<void (juce::Component&)> ca
 
 juce::String PresetNavigator::positionText() const
 {
+    if (positionLabel.isNotEmpty())
+        return positionLabel;
     return juce::String::formatted ("%02d / %02d", positionIndex, positionCount);
 }
 

@@ -41,11 +41,14 @@ public:
 
     /** Index and count are raised to at least 1; the index may exceed the count. */
     void setPosition (int index, int count);
+    /** A text shown in place of the position, for a preset outside the numbered list; an empty
+        text shows the position again. */
+    void setPositionLabel (juce::String label);
     void setPresetName (juce::String name);
     void setOnPresetMenu (std::function<void (juce::Component&)> callback);
 
     const juce::String& getPresetName() const noexcept { return presetName; }
-    /** "03 / 12". */
+    /** "03 / 12", or the position label while one is set. */
     juce::String positionText() const;
     /** The local bounds less 52 px on the left and 156 px on the right. */
     juce::Rectangle<int> nameArea() const;
@@ -69,6 +72,7 @@ private:
 
     int positionIndex = 1;
     int positionCount = 1;
+    juce::String positionLabel;
     juce::String presetName;
     bool nameHovered = false;
     ArrowButton previousButton { "prev", false };

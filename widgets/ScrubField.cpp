@@ -391,11 +391,12 @@ void ScrubField::enterEditMode()
     inlineEditor.reset();
 
     inline_value_editor::Config config;
-    config.text = juce::String (getValue(), editDecimals);
+    // The field's own text: a bare number is read in the unit it shows.
+    config.text = getDisplayText();
     config.font = typography::font (5);
     config.onCommit = [this] (const juce::String& text)
     {
-        if (const auto value = parseTypedValue (text, getMinimum(), getMaximum()))
+        if (const auto value = parseTyped (text))
             setValue (*value, juce::sendNotificationSync);
         closeEditor();
     };
@@ -431,7 +432,7 @@ void ScrubField::performMenuAction (int result)
             invokeGuarded (*this, hooks.clearModulation);
             break;
         case menuPasteValue:
-            if (const auto value = parseTypedValue (juce::SystemClipboard::getTextFromClipboard(), getMinimum(), getMaximum()))
+            if (const auto value = parseTyped (juce::SystemClipboard::getTextFromClipboard()))
                 setValue (*value, juce::sendNotificationSync);
             break;
         case menuEnterValue:
@@ -453,9 +454,16 @@ bool ScrubField::modulationSourceDropped (int sourceId)
 }
 
 //==============================================================================
-juce::String ScrubField::getDisplayText() const
+juce::String ScrubField::getDisplayText() const { return displayTextFor (getValue()); }
+
+juce::String ScrubField::displayTextFor (double value) const
 {
-    return composeScrubValueText (valueFormatter (getValue()), getValue(), showPlusSign, unitSuffix);
+    return composeScrubValueText (valueFormatter (value), value, showPlusSign, unitSuffix);
+}
+
+std::optional<double> ScrubField::parseTyped (const juce::String& text) const
+{
+    return parseTypedValue (text, getMinimum(), getMaximum(), [this] (double v) { return displayTextFor (v); }, getValue());
 }
 
 void ScrubField::paint (juce::Graphics& g)

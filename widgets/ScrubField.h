@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace halvet::widgets
 {
@@ -100,6 +101,7 @@ public:
     juce::TextEditor* getInlineEditor() const noexcept { return inlineEditor.get(); }
     /** The value as the field shows it. */
     juce::String getDisplayText() const;
+    juce::String displayTextFor (double value) const;
 
     // Component
     void mouseEnter (const juce::MouseEvent&) override;
@@ -115,6 +117,9 @@ public:
 
 
 private:
+    /** Typed text read the way the field shows its values. */
+    std::optional<double> parseTyped (const juce::String& text) const;
+
     bool modulationSourceDropped (int sourceId) override;
     class PulseTimer : public juce::Timer
     {

@@ -115,7 +115,8 @@ TEST (RuntimeEventQueue, PitchBendMapping)
 TEST (RuntimeEventQueue, DirectNotesBypassTheEngagedSequencer)
 {
     ProcessorRig rig;
-    rig.processor.setPhrasePlaying (true); // an empty phrase: the sequencer owns the voice and plays nothing
+    rig.processor.setStep (15, 48, false, false, 0.7f); // a phrase whose first note is far off
+    rig.processor.setPhrasePlaying (true); // the sequencer owns the voice
 
     rig.processor.pushNoteOn (62, 1.0f);
     rig.block();
@@ -253,11 +254,36 @@ TEST (RuntimeMidi, SwitchingToThePatternWhileAKeySoundsLeavesNoStuckNote)
     rig.block();
     ASSERT_EQ (rig.currentNote(), 60);
 
-    rig.processor.setPhrasePlaying (true); // empty phrase: the sequencer never plays a note of its own
+    rig.processor.setStep (15, 48, false, false, 0.7f); // not reached within these blocks
+    rig.processor.setPhrasePlaying (true);
     rig.block();
     rig.noteOff (60);
     rig.block();
     EXPECT_EQ (rig.currentNote(), -1);
+}
+
+TEST (RuntimeMidi, KeysPlayUnderPhrasePlaybackOfAnEmptyPhrase)
+{
+    // With PLAY on and no step holding a note, on-screen and MIDI keys still sound; a note in the
+    // phrase (within its length) hands the keys to the sequencer.
+    for (const auto throughQueue : { true, false })
+    {
+        ProcessorRig rig;
+        rig.processor.setStep (40, 48, false, false, 0.7f); // beyond the 16-step loop: still empty
+        rig.processor.setPhrasePlaying (true);
+        if (throughQueue)
+            rig.processor.pushNoteOn (62, 1.0f);
+        else
+            rig.noteOn (62);
+        rig.block();
+        rig.block();
+        EXPECT_EQ (rig.currentNote(), 62) << throughQueue;
+        EXPECT_GT (rig.buffer.getMagnitude (0, rig.buffer.getNumSamples()), 0.001f) << throughQueue;
+
+        rig.processor.setStep (3, 50, false, false, 0.7f);
+        rig.block();
+        EXPECT_EQ (rig.currentNote(), -1) << "the sequencer takes over";
+    }
 }
 
 TEST (RuntimeMidi, ArpeggiatorTakesKeysOneBlockLaterAndTheStackLeavesTheVoiceAlone)

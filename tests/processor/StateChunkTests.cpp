@@ -360,6 +360,37 @@ TEST (StateChunk, PresetSourceFromAChunkNeverPointsOutsideTheUserFolder)
     }
 }
 
+TEST (StateChunk, ADoubledSourcePrefixReadsBackAsTheSingleOne)
+{
+    // Earlier editors stored the browser's key behind a second prefix, and no name with it.
+    ScopedTemporaryHome home;
+    const auto file = corvane::presets::userPresetFolder().getChildFile ("My Bass.xml").getFullPathName();
+    const auto initName = corvane::presets::presetNameForSource ("factory:init_clean.xml");
+    ASSERT_TRUE (initName.isNotEmpty());
+
+    struct Case { juce::String stored, name, source, expectedName; };
+    const Case cases[] = {
+        { "factory:factory:init_clean.xml", "", "factory:init_clean.xml", initName },
+        { "factory:user:" + file, "", "user:" + file, "My Bass" },
+        { "user:user:" + file, "", "user:" + file, "My Bass" },
+        { "factory:factory:init_clean.xml", "kept", "factory:init_clean.xml", "kept" },
+        { "factory:init_clean.xml", "", "factory:init_clean.xml", "" }, // a single prefix keeps its empty name
+        { "factory:user:/etc/passwd", "", "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        CorvaneAudioProcessor processor;
+        juce::XmlElement root ("PARAMS");
+        auto* ui = root.createNewChildElement ("UISTATE");
+        ui->setAttribute ("presetSource", c.stored);
+        if (c.name.isNotEmpty())
+            ui->setAttribute ("presetName", c.name);
+        loadChunk (processor, root);
+        EXPECT_EQ (processor.getPresetSource(), c.source) << c.stored;
+        EXPECT_EQ (processor.getPresetName(), c.expectedName) << c.stored;
+    }
+}
+
 TEST (StateChunk, MacroValuesComeFromTheParameters)
 {
     CorvaneAudioProcessor processor;

@@ -182,6 +182,13 @@ protected:
     CorvaneAudioProcessor processor;
 
     void set (const char* id, float value) { setPlain (processor, id, value); }
+    void setWithGesture (const char* id, float value)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        parameter->beginChangeGesture();
+        set (id, value);
+        parameter->endChangeGesture();
+    }
     float get (const char* id) { return plainValue (processor, id); }
 };
 
@@ -303,14 +310,43 @@ TEST_F (WorkflowSnapshots, UndoAndRedoFollowTheHistory)
     EXPECT_FALSE (actions.undo());
     EXPECT_FALSE (actions.redo());
 
-    processor.undoManager.beginNewTransaction();
-    set ("drive", 7.0f);
-    processor.apvts.copyState(); // the tree records the change
+    setWithGesture ("drive", 7.0f);
     ASSERT_TRUE (actions.canUndo());
     EXPECT_TRUE (actions.undo());
     EXPECT_FLOAT_EQ (get ("drive"), 0.0f);
     EXPECT_TRUE (actions.canRedo());
     EXPECT_TRUE (actions.redo());
     EXPECT_FLOAT_EQ (get ("drive"), 7.0f);
+}
+
+// Each edit is its own undo step, taken back at once, however soon after the edit Ctrl+Z comes and
+// whatever the tree's own timer has done; an action that sets many parameters is one step.
+TEST_F (WorkflowSnapshots, EachEditIsOneUndoStepAtOnce)
+{
+    WorkflowActions actions (processor);
+    set ("filterReso", 0.3f); // set without a gesture, as host automation does: part of the history, not a step
+    setWithGesture ("drive", 7.0f);
+    setWithGesture ("drive", 9.0f);
+    setWithGesture ("filterCutoff", 800.0f);
+    set ("feedbackAmount", 0.2f); // without a gesture (automation): joins the step that is open
+
+    ASSERT_TRUE (actions.undo());
+    EXPECT_FLOAT_EQ (get ("feedbackAmount"), 0.0f);
+    EXPECT_NE (get ("filterCutoff"), 800.0f);
+    EXPECT_FLOAT_EQ (get ("drive"), 9.0f);
+    ASSERT_TRUE (actions.undo());
+    EXPECT_FLOAT_EQ (get ("drive"), 7.0f);
+    ASSERT_TRUE (actions.redo());
+    EXPECT_FLOAT_EQ (get ("drive"), 9.0f);
+
+    const auto before = get ("osc2Detune");
+    ASSERT_TRUE (actions.randomise ("osc"));
+    ASSERT_TRUE (actions.undo());
+    EXPECT_FLOAT_EQ (get ("osc2Detune"), before) << "one undo takes back the whole randomise";
+    EXPECT_FLOAT_EQ (get ("drive"), 9.0f);
+
+    ASSERT_TRUE (actions.morphSnapshots (1.0f));
+    ASSERT_TRUE (actions.undo());
+    EXPECT_FLOAT_EQ (get ("drive"), 9.0f) << "one undo takes back the whole morph";
 }
 } // namespace

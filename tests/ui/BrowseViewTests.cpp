@@ -176,10 +176,10 @@ TEST_F (BrowserFixture, SearchBoxPassesNavigationKeysToTheList)
     EXPECT_EQ (impl.getSelectedResult(), 1);
     EXPECT_TRUE (impl.getSearchBox().keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     ASSERT_EQ (loaded.size(), 1);
-    EXPECT_TRUE (loaded[0].startsWith ("factory:init_"));
+    EXPECT_TRUE (loaded[0].startsWith ("init_"));
 }
 
-TEST_F (BrowserFixture, LoadSetsIdentityOnlyWhenThePresetReads)
+TEST_F (BrowserFixture, LoadReportsTheEntryOnlyWhenThePresetReads)
 {
     writeUserPresets();
     const auto broken = home.write ("zz broken.xml", "not a preset at all");
@@ -198,16 +198,16 @@ TEST_F (BrowserFixture, LoadSetsIdentityOnlyWhenThePresetReads)
     EXPECT_EQ (stateOf (processor), before);
     EXPECT_EQ (processor.getPresetName(), nameBefore);
 
+    // The browser reports the entry's identifier; recording the identity is the editor's part.
     EXPECT_TRUE (impl.loadPreset (1));
     ASSERT_EQ (loaded.size(), 1);
-    EXPECT_EQ (loaded[0], "user:" + home.userFolder().getChildFile ("b2.xml").getFullPathName());
-    EXPECT_EQ (processor.getPresetName(), "Deep 10");
-    EXPECT_EQ (processor.getPresetSource(), loaded[0]);
+    EXPECT_EQ (loaded[0], home.userFolder().getChildFile ("b2.xml").getFullPathName());
+    EXPECT_EQ (processor.getPresetName(), nameBefore);
     EXPECT_EQ (closed, 1);
 
     selectRail ("__all__");
     EXPECT_TRUE (impl.loadPreset (0));
-    EXPECT_EQ (loaded[1], "factory:" + impl.getResults().getResults()[0]->xml);
+    EXPECT_EQ (loaded[1], impl.getResults().getResults()[0]->xml);
 }
 
 TEST_F (BrowserFixture, FavouritesLiveInTheSharedSettingsUnderTheIdentifier)
@@ -320,12 +320,8 @@ TEST_F (BrowserFixture, LoadDuringAnAuditionRestoresThenLoads)
     impl.getDetail().togglePreview();
     EXPECT_TRUE (impl.loadPreset (4));
     EXPECT_FALSE (processor.isAuditioning());
-    EXPECT_EQ (processor.getPresetName(), impl.getResults().getResults()[4]->displayName);
-    juce::MemoryBlock saved;
-    processor.getStateInformation (saved);
-    const auto savedXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-    ASSERT_NE (savedXml, nullptr);
-    EXPECT_TRUE (savedXml->toString().contains (impl.getResults().getResults()[4]->displayName));
+    ASSERT_FALSE (loaded.isEmpty());
+    EXPECT_EQ (loaded[loaded.size() - 1], impl.getResults().getResults()[4]->xml);
 }
 
 //==================================================================================================

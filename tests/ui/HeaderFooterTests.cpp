@@ -64,7 +64,7 @@ TEST (FooterReadout, CpuAndRateTexts)
 {
     const std::tuple<float, double, const char*> cases[] = {
         { 0.0f, 48000.0, "0.0% \xc2\xb7 48 kHz" },  { 3.2f, 44100.0, "3.2% \xc2\xb7 44.1 kHz" },
-        { 0.0f, 0.0, "0.0% \xc2\xb7 0 kHz" },       { 12.0f, 88200.0, "12.0% \xc2\xb7 88.2 kHz" },
+        { 0.0f, 0.0, "0.0% \xc2\xb7 no audio" },       { 12.0f, 88200.0, "12.0% \xc2\xb7 88.2 kHz" },
         { 99.96f, 96000.0, "100.0% \xc2\xb7 96 kHz" },
     };
     for (const auto& [cpu, rate, text] : cases)

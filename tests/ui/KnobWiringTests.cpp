@@ -344,15 +344,16 @@ TEST_F (Wiring, SourceChipColoursClicksAndMenuAnswers)
     stray.setSourceWithName ("key", "Key", "Key tracking", false);
     EXPECT_EQ (stray.getColour(), sourceColour (2));
 
-    // Its own handler replaces the menu; in routing mode a click only leaves it.
+    // Its own handler replaces the menu, in routing mode too, which the click leaves on.
     int clicks = 0;
     lfo.setOnClick ([&clicks] { ++clicks; });
     bench::click (lfo, { 10.0f, 10.0f });
     EXPECT_EQ (clicks, 1);
     enterRoutingMode (processor, 5, registry);
     bench::click (lfo, { 10.0f, 10.0f });
-    EXPECT_EQ (clicks, 1);
-    EXPECT_EQ (registry.routingSource, 0);
+    EXPECT_EQ (clicks, 2);
+    EXPECT_EQ (registry.routingSource, 5);
+    exitRoutingMode (registry);
 
     // The menu's answers.
     const auto options = collectDestinations (registry);

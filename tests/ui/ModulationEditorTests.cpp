@@ -2,6 +2,7 @@
 #include "MatrixTestSupport.h"
 #include "ui/SourceChip.h"
 #include "ui/matrix/ModulationSources.h"
+#include "ui/matrix/ModulationRoutes.h"
 #include "ui/matrix/RoutingMode.h"
 
 using namespace editortest;
@@ -73,7 +74,7 @@ TEST_F (ModulationInEditor, ASourceChipDraggedOntoAKnobRoutesIt)
     bench::pumpMessages (50);
 }
 
-TEST_F (ModulationInEditor, RoutingModeDragsWriteRoutesAndEndThreeWays)
+TEST_F (ModulationInEditor, RoutingModeSurvivesPagesSwitchesSourceByMenuAndEndsOnEscape)
 {
     auto& e = open();
     e.showPage (MainPage::effects);
@@ -101,20 +102,40 @@ TEST_F (ModulationInEditor, RoutingModeDragsWriteRoutesAndEndThreeWays)
     EXPECT_NEAR (real ("mod1Target2Depth"), 0.25f, 1.0e-4f);
     EXPECT_FLOAT_EQ (processor.apvts.getParameter ("mbdLowAmount")->getValue(), lowValue);
 
-    // A chip click, a page change and Escape each leave routing mode.
+    // A chip click opens that chip's menu, whose routing item switches the routed source; routing
+    // stays on across pages, so a knob of another page takes the route; Escape ends it.
     bench::click (chip, { 20.0f, 20.0f });
-    EXPECT_EQ (registry.routingSource, 0);
-    EXPECT_FALSE (low.isRoutingActive());
+    EXPECT_EQ (registry.routingSource, 1);
+    matrix::applySourceAssignment (processor, registry, 5, matrix::collectDestinations (registry), 199);
+    EXPECT_EQ (registry.routingSource, 5);
+    EXPECT_EQ (low.getRoutingSource(), 5);
 
-    matrix::enterRoutingMode (processor, 1, registry);
     e.showPage (MainPage::sound);
-    EXPECT_EQ (registry.routingSource, 0);
-    EXPECT_FALSE (low.isRoutingActive());
+    EXPECT_EQ (registry.routingSource, 5);
+    EXPECT_TRUE (low.isRoutingActive());
+    e.showPage (MainPage::effects);
+    {
+        GestureCounter host (processor);
+        const juce::Point<float> start (22.0f, 50.0f), end (22.0f, 40.0f);
+        low.mouseDown (bench::mouseEvent (low, start));
+        low.mouseDrag (bench::mouseEvent (low, end, true, start));
+        low.mouseUp (bench::mouseEvent (low, end, true, start));
+        host.expectBalanced();
+    }
+    EXPECT_EQ (matrix::findRouteSlot (processor, 5, mbdLowAmount) > 0, true);
 
-    matrix::enterRoutingMode (processor, 1, registry);
+    // A routing row's chip keeps its own click handler in routing mode.
+    int rowClicks = 0;
+    chip.setOnClick ([&rowClicks] { ++rowClicks; });
+    bench::click (chip, { 20.0f, 20.0f });
+    EXPECT_EQ (rowClicks, 1);
+    EXPECT_EQ (registry.routingSource, 5);
+
     EXPECT_TRUE (bench::pressKey (e, juce::KeyPress::escapeKey));
     EXPECT_EQ (registry.routingSource, 0);
     EXPECT_FALSE (low.isRoutingActive());
+    juce::PopupMenu::dismissAllActiveMenus();
+    bench::pumpMessages (20);
 }
 
 TEST_F (ModulationInEditor, OpeningAndClosingTheEffectsPageSavesNothingNew)

@@ -4,6 +4,8 @@
 #include "widgets/InlineValueEditor.h"
 #include "widgets/Theme.h"
 
+#include <cmath>
+
 using namespace halvet::widgets;
 
 TEST (ParseTypedValue, Grammar)
@@ -58,6 +60,41 @@ TEST (ParseTypedValue, Grammar)
         {
             EXPECT_NEAR (*value, *row.expected, 1e-9) << row.text;
         }
+    }
+}
+
+TEST (ParseTypedValue, ReadsTextAsTheControlShowsIt)
+{
+    using Format = std::function<juce::String (double)>;
+    const Format percent = [] (double v) { return juce::String (juce::roundToInt (v * 100.0)) + "%"; };
+    const Format seconds = [] (double v) { return v < 1.0 ? juce::String (juce::roundToInt (v * 1000.0)) + " ms" : juce::String (v, 2) + " s"; };
+    const Format millisecondsAsSeconds = [] (double v) { return juce::String (v / 1000.0, 2) + " s"; };
+    const Format octave = [] (double v) { return juce::String (juce::roundToInt (v) - 2); };
+    const Format decibels = [] (double v) { return juce::String (20.0 * std::log10 (juce::jmax (v, 0.001)), 1) + " dB"; };
+
+    struct Row { juce::String text; double min, max; const Format* format; double current; std::optional<double> expected; };
+    const Row rows[] = {
+        { "40", 0, 1, &percent, 0.25, 0.4 },          // a bare number is in the unit shown
+        { "40%", 0, 1, &percent, 0.25, 0.4 },
+        { "0.5", 0, 1, &percent, 0.25, 0.005 },
+        { "250 ms", 0.001, 8, &seconds, 2.0, 0.25 },  // a typed unit converts
+        { "89", 0.001, 8, &seconds, 0.089, 0.089 },    // shown in ms: a bare number is ms
+        { "2", 0.001, 8, &seconds, 2.0, 2.0 },
+        { "0.37 s", 1, 2000, &millisecondsAsSeconds, 500, 370.0 },
+        { "+1", 0, 4, &octave, 2, 3.0 },               // a shown offset
+        { "-6 dB", 0, 2, &decibels, 1, std::nullopt }, // bent display: read without it (clamped to the range)
+        { "C4", 0, 4, &octave, 2, std::nullopt },
+    };
+    for (const auto& row : rows)
+    {
+        const auto value = parseTypedValue (row.text, row.min, row.max, *row.format, row.current);
+        if (! row.expected)
+        {
+            EXPECT_EQ (value, parseTypedValue (row.text, row.min, row.max)) << row.text;
+            continue;
+        }
+        ASSERT_TRUE (value.has_value()) << row.text;
+        EXPECT_NEAR (*value, *row.expected, 1e-3 * (row.max - row.min)) << row.text; // the ends are read as rounded
     }
 }
 

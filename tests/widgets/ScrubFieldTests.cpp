@@ -307,26 +307,26 @@ TEST_F (ScrubFieldTest, WheelSteps)
 
 TEST_F (ScrubFieldTest, TypedEntry)
 {
-    struct Row { int decimals; double start; const char* opening; const char* typed; bool commit; double expected; };
+    // Typed entry starts from the text the field shows, so a bare number is read as it is shown.
+    struct Row { double start; const char* typed; bool commit; double expected; };
     const Row rows[] = {
-        { 2, 1234.5678, "1234.57", "2k", true, 2000.0 },
-        { 0, 1234.5678, nullptr, "250", true, 250.0 },
-        { 1, 1234.5678, "1234.6", "9999", true, 5000.0 },
-        { 2, 100.0, "100.00", "lots", true, 100.0 },
-        { 2, 100.0, "100.00", "20", false, 100.0 },
+        { 1234.5678, "2k", true, 2000.0 },
+        { 1234.5678, "250", true, 250.0 },
+        { 1234.5678, "9999", true, 5000.0 },
+        { 100.0, "lots", true, 100.0 },
+        { 100.0, "20", false, 100.0 },
     };
 
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.typed);
         auto& f = fieldOn ("range5k");
-        f.setEditDecimals (row.decimals);
         f.setValue (row.start);
         f.mouseDoubleClick (eventAt (f, { 20, 11 }, left()));
         auto* editor = f.getInlineEditor();
         ASSERT_NE (editor, nullptr);
         EXPECT_TRUE (f.isEditing());
-        EXPECT_EQ (editor->getText(), row.opening != nullptr ? juce::String (row.opening) : juce::String (row.start, 0));
+        EXPECT_EQ (editor->getText(), f.getDisplayText());
         EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (8, 2, 132, 18));
 
         f.mouseDoubleClick (eventAt (f, { 20, 11 }, left()));

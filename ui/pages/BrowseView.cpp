@@ -272,10 +272,9 @@ bool BrowseView::Impl::loadPreset (int index)
         return false;
     }
 
-    const auto source = juce::String (isUserEntry (entry) ? presets::userSourcePrefix : presets::factorySourcePrefix) + entry.xml;
-    processor.setPresetInfo (entry.displayName, source);
+    // The entry's identifier (a factory file name or a user file's path): the editor records the identity.
     if (owner.onPresetLoaded)
-        owner.onPresetLoaded (source);
+        owner.onPresetLoaded (entry.xml);
     if (owner.onClose)
         owner.onClose();
     return true;

@@ -21,7 +21,8 @@ public:
     ~BrowseView() override;
 
     std::function<void()> onClose;
-    /** After a successful load, with the preset's source key ("factory:" + file name or "user:" + path). */
+    /** After a successful load, with the entry's identifier: a factory preset's file name or a user
+        preset's full path (not a source key). */
     std::function<void (juce::String presetId)> onPresetLoaded;
 
     /** Rescans the user presets, rebuilds the rail and filters again (the overlay opens, a preset was saved). */

@@ -68,12 +68,13 @@ void PerformControls::configureVoiceControls()
     }
     octaveChip.attachToParameter (*tree, "octave");
     octaveChip.setTooltip ("Octave offset");
-    octaveChip.setValueFormatter ([this] (double)
+    // The text of the value asked for, not of the parameter's: typed entry reads values through it.
+    octaveChip.setValueFormatter ([this] (double value)
     {
         auto* choice = dynamic_cast<juce::AudioParameterChoice*> (tree->getParameter ("octave"));
         if (choice == nullptr || choice->choices.isEmpty())
             return juce::String ("0");
-        return octaveText (choice->choices[juce::jlimit (0, choice->choices.size() - 1, choice->getIndex())]);
+        return octaveText (choice->choices[juce::jlimit (0, choice->choices.size() - 1, juce::roundToInt (value))]);
     });
     glideChip.attachToParameter (*tree, "glideTime");
     glideChip.setTooltip ("Portamento time");

@@ -1,0 +1,370 @@
+// The editor's components working together, driven the way a user drives them: the browser's loads
+// and the header, every typed value, focus after a typed value, routing across pages.
+
+#include "ShellTestSupport.h"
+#include "UserInput.h"
+
+#include "processor/Presets.h"
+#include "processor/Workflow.h"
+#include "ui/pages/BrowseViewImpl.h"
+#include "widgets/InlineChips.h"
+#include "widgets/Knob.h"
+#include "widgets/NamePromptDialog.h"
+#include "widgets/ScrubField.h"
+
+#include <algorithm>
+#include <functional>
+
+using corvane::ui::Editor;
+using corvane::ui::MainPage;
+using corvane::ui::WorkflowActions;
+using editortest::ShellFixture;
+
+namespace
+{
+const corvane::presets::Catalogue& catalogue()
+{
+    static const auto loaded = corvane::presets::Catalogue::loadEmbedded();
+    return loaded;
+}
+
+juce::String positionOf (int index) { return juce::String::formatted ("%02d / %02d", index, catalogue().totalPresetCount()); }
+
+/** The browser of the editor, open, with its list narrowed to the category row of that id and a search text. */
+corvane::ui::views::BrowseView::Impl& browse (Editor& editor, const juce::String& railId, const juce::String& query)
+{
+    editor.showOverlay (Editor::Overlay::browse);
+    auto& impl = editor.getBrowser().getImpl();
+    const auto& rows = impl.getRail().getRows();
+    for (int i = 0; i < (int) rows.size(); ++i)
+        if (rows[(size_t) i].id == railId && impl.getRail().onSelect)
+            impl.getRail().onSelect (i);
+    impl.getSearchBox().setText (query, false);
+    impl.onSearchTextChanged();
+    return impl;
+}
+
+int resultIndexOf (corvane::ui::views::BrowseView::Impl& impl, const juce::String& xml)
+{
+    const auto& results = impl.getResults().getResults();
+    for (int i = 0; i < (int) results.size(); ++i)
+        if (results[(size_t) i]->xml == xml)
+            return i;
+    return -1;
+}
+
+struct Flow : ShellFixture
+{
+    juce::String headerName() { return editor->getHeader().getNavigator().getPresetName(); }
+    juce::String headerPosition() { return editor->getHeader().getNavigator().positionText(); }
+};
+
+TEST_F (Flow, BrowserLoadsGiveTheHeaderTheirNameAndPositionAndSaveUnderThatName)
+{
+    auto& e = open();
+    const auto entries = catalogue().allEntries();
+    ASSERT_GE (entries.size(), 8u);
+    const auto& factory = *entries[6];
+
+    // A factory preset loaded from the browser: the name, the position and the key are the entry's.
+    auto& impl = browse (e, "__all__", factory.displayName);
+    const auto index = resultIndexOf (impl, factory.xml);
+    ASSERT_GE (index, 0);
+    ASSERT_TRUE (impl.loadPreset (index));
+    EXPECT_EQ (e.getOverlay(), Editor::Overlay::none);
+    EXPECT_EQ (processor.getPresetSource(), "factory:" + factory.xml);
+    EXPECT_EQ (processor.getPresetName(), factory.displayName);
+    EXPECT_EQ (headerName(), factory.displayName);
+    EXPECT_EQ (headerPosition(), positionOf (7));
+
+    // "Save preset" writes the file under that name, and the header shows the user preset without a position.
+    e.saveCurrentPreset (false);
+    const auto file = WorkflowActions::userPresetFolder().getChildFile (WorkflowActions::sanitisePresetFileName (factory.displayName) + ".xml");
+    ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
+    EXPECT_EQ (processor.getPresetSource(), "user:" + file.getFullPathName());
+    EXPECT_EQ (headerPosition(), "USER");
+
+    // Next from there steps on from the factory position the user preset came from.
+    e.selectFactoryPreset (1);
+    auto& users = browse (e, "__user__", {});
+    const auto userIndex = resultIndexOf (users, file.getFullPathName());
+    ASSERT_GE (userIndex, 0);
+    ASSERT_TRUE (users.loadPreset (userIndex));
+    EXPECT_EQ (processor.getPresetSource(), "user:" + file.getFullPathName());
+    EXPECT_EQ (processor.getPresetName(), factory.displayName);
+    EXPECT_EQ (headerName(), factory.displayName);
+    EXPECT_EQ (headerPosition(), "USER");
+    e.getHeader().getNavigator().getNextButton().triggerClick();
+    editortest::pumpMessages (20);
+    EXPECT_EQ (processor.getPresetSource(), "factory:" + entries[1]->xml);
+    EXPECT_EQ (headerPosition(), positionOf (2));
+}
+
+TEST_F (Flow, AUserPresetKeepsNoFactoryPositionAcrossARestart)
+{
+    auto& e = open();
+    e.selectFactoryPreset (2);
+    e.saveCurrentPreset (true);
+    ASSERT_EQ (halvet::widgets::NamePromptDialog::numOpenPrompts(), 1);
+    std::function<juce::TextEditor*(juce::Component&)> findField = [&findField] (juce::Component& root) -> juce::TextEditor*
+    {
+        if (auto* field = dynamic_cast<juce::TextEditor*> (&root); field != nullptr && field->isVisible())
+            return field;
+        for (auto* child : root.getChildren())
+            if (child->isVisible())
+                if (auto* field = findField (*child))
+                    return field;
+        return nullptr;
+    };
+    auto* field = findField (e);
+    ASSERT_NE (field, nullptr);
+    field->setText ("My Test Bass");
+    field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (bench::pumpUntil ([] { return halvet::widgets::NamePromptDialog::numOpenPrompts() == 0; }));
+    EXPECT_EQ (headerName(), "My Test Bass");
+    EXPECT_EQ (headerPosition(), "USER");
+
+    const auto state = editortest::stateOf (processor);
+    close();
+    CorvaneAudioProcessor restarted;
+    restarted.setStateInformation (state.getData(), (int) state.getSize());
+    Editor again (restarted);
+    EXPECT_EQ (again.getHeader().getNavigator().getPresetName(), "My Test Bass");
+    EXPECT_EQ (again.getHeader().getNavigator().positionText(), "USER");
+}
+
+TEST_F (Flow, AStateWithADoubledPrefixOpensOnItsPreset)
+{
+    const auto entries = catalogue().allEntries();
+    ASSERT_GE (entries.size(), 5u);
+    juce::XmlElement root ("PARAMS");
+    root.createNewChildElement ("UISTATE")->setAttribute ("presetSource", "factory:factory:" + entries[4]->xml);
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (root, chunk);
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    auto& e = open();
+    EXPECT_EQ (e.getFactoryIndex(), 5);
+    EXPECT_EQ (headerName(), entries[4]->displayName);
+    EXPECT_EQ (headerPosition(), positionOf (5));
+    EXPECT_EQ (processor.getPresetName(), entries[4]->displayName); // so "Save preset" uses it
+}
+
+//==================================================================================================
+// Every typed-value control of every page and card: the text it shows, typed back, gives that value.
+
+/** What the test needs of one kind of control that takes a typed value. */
+struct TypedControl
+{
+    juce::Slider* slider = nullptr;
+    std::function<juce::String()> shownText;
+    std::function<void()> openEditor;
+    std::function<juce::TextEditor*()> inlineEditor;
+};
+
+std::optional<TypedControl> typedControlFor (juce::Component& c)
+{
+    if (auto* knob = dynamic_cast<halvet::widgets::Knob*> (&c); knob != nullptr && ! knob->getValueBox().isEmpty())
+        return TypedControl { knob, [knob] { return knob->getValueText(); },
+                              [knob] { knob->mouseDoubleClick (bench::mouseEvent (*knob, knob->getValueBox().toFloat().getCentre())); },
+                              [knob] { return knob->getInlineEditor(); } };
+    if (dynamic_cast<halvet::widgets::Knob*> (&c) != nullptr)
+        return std::nullopt; // a knob without a value box takes no typed value
+    if (auto* field = dynamic_cast<halvet::widgets::ScrubField*> (&c))
+        return TypedControl { field, [field] { return field->getDisplayText(); }, [field] { field->enterEditMode(); },
+                              [field] { return field->getInlineEditor(); } };
+    if (auto* chip = dynamic_cast<halvet::widgets::InlineChipSlider*> (&c))
+        return TypedControl { chip, [chip] { return chip->currentState().value; },
+                              [chip] { chip->mouseDoubleClick (bench::mouseEvent (*chip, { 4.0f, 4.0f })); },
+                              [chip] { return chip->getInlineEditor(); } };
+    return std::nullopt;
+}
+
+void collectTypedControls (juce::Component& root, std::vector<TypedControl>& found)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto control = typedControlFor (*child); control && control->slider->isEnabled() && control->slider->isShowing())
+            found.push_back (*control);
+        collectTypedControls (*child, found);
+    }
+}
+
+juce::String describe (const TypedControl& control)
+{
+    auto name = control.slider->getTitle();
+    if (name.isEmpty())
+        name = control.slider->getName();
+    for (auto* p = control.slider->getParentComponent(); p != nullptr && name.length() < 60; p = p->getParentComponent())
+        if (p->getTitle().isNotEmpty() || p->getName().isNotEmpty())
+            return name + " in " + (p->getTitle().isNotEmpty() ? p->getTitle() : p->getName());
+    return name;
+}
+
+TEST_F (Flow, EveryControlTakesBackTheTextItShows)
+{
+    auto& e = open();
+    bench::DesktopHost window (e, { 0, 0, Editor::designWidth, Editor::designHeight });
+    // Each page shown and painted in turn, as a user sees it (knobs place their value text when painted).
+    std::vector<TypedControl> controls;
+    for (int page = 0; page < corvane::ui::mainPageCount; ++page)
+    {
+        e.showPage ((MainPage) page);
+        bench::render (e);
+        std::vector<TypedControl> onPage;
+        collectTypedControls (e.getContent(), onPage);
+        for (auto& control : onPage)
+            if (control.slider->isShowing()
+                && std::none_of (controls.begin(), controls.end(), [&] (const auto& known) { return known.slider == control.slider; }))
+                controls.push_back (control);
+    }
+    ASSERT_GE (controls.size(), 60u);
+
+    int checked = 0;
+    for (auto& control : controls)
+    {
+        auto& slider = *control.slider;
+        for (const auto proportion : { 0.0, 0.23, 0.5, 0.77, 1.0 })
+        {
+            slider.setValue (slider.proportionOfLengthToValue (proportion), juce::sendNotificationSync);
+            const auto shown = control.shownText();
+            const auto value = slider.getValue();
+            // As shown, and the bare number the user reads off it ("40" where it shows "40%").
+            const auto bare = shown.trim().initialSectionContainingOnly ("+-.0123456789");
+            for (const auto& typed : { shown, bare })
+            {
+                if (typed.isEmpty())
+                    continue;
+                slider.setValue (value, juce::sendNotificationSync);
+                control.openEditor();
+                auto* field = control.inlineEditor();
+                ASSERT_NE (field, nullptr) << describe (control);
+                field->setText (typed, false);
+                field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+                bench::pumpMessages (1);
+                EXPECT_EQ (control.shownText(), shown) << describe (control) << " at " << proportion << ": typed \"" << typed << "\"";
+                EXPECT_NEAR (slider.getValue(), value, 0.02 * (slider.getMaximum() - slider.getMinimum()) + 1.0e-9)
+                    << describe (control) << " typed \"" << typed << "\"";
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT (checked, 0);
+}
+} // namespace
+
+//==================================================================================================
+// Keyboard focus comes back to the editor after anything that took it, so shortcuts work at once.
+
+struct FocusFlow : ShellFixture
+{
+    std::unique_ptr<bench::DesktopHost> window;
+    std::unique_ptr<usertest::PeerInput> input;
+
+    Editor& openInWindow()
+    {
+        auto& e = open();
+        // The editor as a child of the window, as the standalone's window holds it.
+        window = std::make_unique<bench::DesktopHost> (e, juce::Rectangle<int> (0, 0, Editor::designWidth, Editor::designHeight));
+        input = std::make_unique<usertest::PeerInput> (window->window());
+        input->peer().handleFocusGain(); // the platform activates the window
+        bench::pumpMessages (50);
+        return e;
+    }
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        bench::pumpMessages (20);
+        input.reset();
+        editor.reset();
+        window.reset();
+    }
+
+    /** Ctrl+"+" then Ctrl+0: both reach the editor only when it (or a child of it) has the focus. */
+    ::testing::AssertionResult shortcutsReachTheEditor (const char* after)
+    {
+        input->key (juce::KeyPress ('=', juce::ModifierKeys::ctrlModifier, '='));
+        bench::pumpMessages (5);
+        const auto scaled = juce::approximatelyEqual (editor->getDisplayScale(), 1.25f);
+        input->key (juce::KeyPress ('0', juce::ModifierKeys::ctrlModifier, '0'));
+        bench::pumpMessages (5);
+        if (scaled && juce::approximatelyEqual (editor->getDisplayScale(), 1.0f))
+            return ::testing::AssertionSuccess();
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        return ::testing::AssertionFailure() << "after " << after << " the shortcut went to "
+                                             << (focused != nullptr ? focused->getName() + " / " + focused->getTitle() : juce::String ("nothing"));
+    }
+
+    halvet::widgets::Knob& typedKnob (Editor& e)
+    {
+        e.showPage (MainPage::sound);
+        bench::render (e);
+        std::vector<TypedControl> controls;
+        collectTypedControls (e.getContent(), controls);
+        for (auto& c : controls)
+            if (auto* knob = dynamic_cast<halvet::widgets::Knob*> (c.slider))
+                return *knob;
+        throw std::runtime_error ("no knob with a value box");
+    }
+};
+
+TEST_F (FocusFlow, ShortcutsWorkAtOnceAfterATypedValue)
+{
+    auto& e = openInWindow();
+    auto& knob = typedKnob (e);
+    knob.setValue (knob.proportionOfLengthToValue (0.2), juce::sendNotificationSync);
+    const auto typed = knob.getValueText();
+    knob.setValue (knob.proportionOfLengthToValue (0.6), juce::sendNotificationSync);
+    const auto before = knob.getValue();
+    ASSERT_TRUE (shortcutsReachTheEditor ("opening"));
+
+    input->doubleClick (knob, knob.getValueBox().toFloat().getCentre());
+    ASSERT_NE (knob.getInlineEditor(), nullptr);
+    input->key (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 'a'));
+    input->type (typed);
+    input->key (juce::KeyPress::returnKey);
+    bench::pumpMessages (20);
+    ASSERT_EQ (knob.getInlineEditor(), nullptr);
+    ASSERT_NE (knob.getValue(), before);
+    EXPECT_TRUE (shortcutsReachTheEditor ("a typed value"));
+
+    EXPECT_TRUE (input->ctrlKey ('z'));
+    EXPECT_DOUBLE_EQ (knob.getValue(), before) << "Ctrl+Z undoes the typed value at once";
+
+    // Escape out of a value editor too.
+    input->doubleClick (knob, knob.getValueBox().toFloat().getCentre());
+    ASSERT_NE (knob.getInlineEditor(), nullptr);
+    input->key (juce::KeyPress::escapeKey);
+    bench::pumpMessages (20);
+    EXPECT_TRUE (shortcutsReachTheEditor ("a cancelled value"));
+}
+
+TEST_F (FocusFlow, ShortcutsWorkAtOnceAfterAMenuAPromptAndAnOverlay)
+{
+    auto& e = openInWindow();
+
+    // The workflow menu, dismissed.
+    input->click (e.getHeader(), { 160.0f + 22.0f, 41.0f });
+    const auto modal = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+    ASSERT_TRUE (bench::pumpUntil ([&] { return modal() > 0; }, 3000));
+    input->key (juce::KeyPress::escapeKey);
+    ASSERT_TRUE (bench::pumpUntil ([&] { return modal() == 0; }, 3000));
+    bench::pumpMessages (20);
+    EXPECT_TRUE (shortcutsReachTheEditor ("a menu"));
+
+    // The name prompt, cancelled.
+    e.saveCurrentPreset (true);
+    ASSERT_EQ (halvet::widgets::NamePromptDialog::numOpenPrompts(), 1);
+    bench::pumpMessages (20);
+    input->key (juce::KeyPress::escapeKey);
+    ASSERT_TRUE (bench::pumpUntil ([] { return halvet::widgets::NamePromptDialog::numOpenPrompts() == 0; }));
+    bench::pumpMessages (20);
+    EXPECT_TRUE (shortcutsReachTheEditor ("the name prompt"));
+
+    // The browser, opened and closed with Escape.
+    input->click (e.getHeader().getNavigator().getBrowseButton());
+    ASSERT_EQ (e.getOverlay(), Editor::Overlay::browse);
+    input->key (juce::KeyPress::escapeKey);
+    ASSERT_EQ (e.getOverlay(), Editor::Overlay::none);
+    EXPECT_TRUE (shortcutsReachTheEditor ("the browser"));
+}
