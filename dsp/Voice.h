@@ -247,6 +247,8 @@ private:
     void updateLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept;
     /** Rate, synced division (picked by baseRateHz) and phase offset: the per-sample part. */
     void steerLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept;
+    /** The LFO shape the parameter asks for (sine without one). */
+    int lfoShapeNow() const noexcept;
     void snapSmoothers() noexcept;
 
     // Control step

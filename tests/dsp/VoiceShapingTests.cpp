@@ -304,7 +304,8 @@ TEST_F (VoiceShapingTest, SidesThatPartGoOnFromTheSharedState)
 // The shaping and effect stages are tuned for speed (work deferred to block passes, both sides in one
 // pass); these renders were recorded before that work, so any drift in what they play shows here. Each
 // keeps the voice on the sample-by-sample path (an LFO moves the feedback amount) while knobs turn,
-// notes retrigger and the sides part, in uneven chunks.
+// notes retrigger and the sides part, in uneven chunks. The second case keeps the first's mid band on the
+// diode; since a note starts every band on its curve instead of fading in from the last one, it was recorded anew.
 TEST_F (VoiceShapingTest, BusyShapingRendersExactlyAsRecorded)
 {
     struct Step { int at; const char* id; float value; };
@@ -323,7 +324,7 @@ TEST_F (VoiceShapingTest, BusyShapingRendersExactlyAsRecorded)
           { { 8000, "drivePosition", 1.0f }, { 14000, "filterModel", 3.0f }, { 20000, "phaseStereo", 0.4f },
             { 27000, "modFxMode", 0.0f }, { 33000, "drivePosition", 0.0f }, { 36000, "filterModel", 1.0f },
             { 40000, "modFxMode", 1.0f } },
-          0x5e231bbef6c6075dull },
+          0x18d7d472772228d5ull },
     };
 
     for (const auto& c : cases)
