@@ -228,9 +228,11 @@ void Voice::reset()
         value.store (0.0f, std::memory_order_relaxed);
 
     // Start from the present knob positions, never from a stale ramp, and with the present waves, curves
-    // and routing: a restart fades from these, so what was played before must leave no trace.
+    // and routing: a restart fades from these, so what was played before must leave no trace. The shaping
+    // blocks are cleared, so the drive position can take its place at once.
     updateParameterTargets();
     snapSmoothers();
+    drivePosition = previousDrivePosition = rawInt (VoiceParam::drivePosition);
     snapSelections();
 }
 

@@ -139,6 +139,41 @@ TEST_F (VoiceShapingTest, DrivePositionChangeRunsBothOrdersThenTheSparePairTakes
     }
 }
 
+// A note that comes as the drive position changes, at once or while the orders crossfade, leaves the fade
+// to run: a pair's filter holds a state for its own order, and run through the other one at once it would
+// meet the make-up gain twice.
+TEST_F (VoiceShapingTest, ANoteDuringADrivePositionChangeStaysWithinTheSettledLevel)
+{
+    const auto peakOf = [] (const std::vector<float>& x)
+    {
+        float peak = 0.0f;
+        for (const auto v : x)
+            peak = std::max (peak, std::abs (v));
+        return peak;
+    };
+    const auto peakAfterNewNote = [&] (int from, int to, int noteAfter)
+    {
+        params.set ("drivePosition", (float) from);
+        startNote();
+        render (4800);
+        params.set ("drivePosition", (float) to);
+        render (noteAfter);
+        voice->noteOn (52, 1.0f, false);
+        return peakOf (render (4800));
+    };
+
+    for (const auto makeupDb : { 0.0f, 6.0f, 12.0f, 24.0f })
+        for (const auto to : { 1, 0 })
+        {
+            params.set ("driveGain", makeupDb);
+            // The fade may pass through the louder of the two orders, never beyond it.
+            const auto settled = std::max (peakAfterNewNote (to, to, 0), peakAfterNewNote (1 - to, 1 - to, 0));
+            for (const auto noteAfter : { 0, 64 })
+                EXPECT_LT (peakAfterNewNote (1 - to, to, noteAfter), 1.02f * settled)
+                    << makeupDb << " dB to position " << to << ", the note " << noteAfter << " samples in";
+        }
+}
+
 TEST_F (VoiceShapingTest, MatrixRoutesReachTheirBlocks)
 {
     using Reader = std::function<float (const Voice&)>;
