@@ -22,6 +22,17 @@ void Lfo::restart() noexcept
     heldValue = shape == sampleAndHold ? nextHeldValue() : 0.0f;
 }
 
+void Lfo::restartSequence() noexcept
+{
+    // The sequence is taken up two draws in, where it has always stood at a loaded instance's first block
+    // (prepare's switch to the loaded shape and its reset each drew one), so presets keep their values.
+    constexpr int drawsBeforeFirstBlock = 2;
+    random.setSeed (prepareSeed);
+    for (int i = 0; i < drawsBeforeFirstBlock; ++i)
+        random.nextInt();
+    restart();
+}
+
 void Lfo::updateIncrement() noexcept
 {
     float cyclesPerSecond = rateHz;

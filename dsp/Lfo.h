@@ -19,6 +19,8 @@ struct Lfo
     void prepare (double newSampleRate);
     /** Phase 0 and a cleared held value; sample-and-hold draws a fresh one. */
     void restart() noexcept;
+    /** restart with the held values' sequence started over, so that what played before leaves no trace. */
+    void restartSequence() noexcept;
     void updateIncrement() noexcept;
     /** Switches the shape; switching to sample-and-hold draws a new held value at once. */
     void setShape (int newShape) noexcept;

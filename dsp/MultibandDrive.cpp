@@ -299,6 +299,14 @@ void MultibandDrive::setBandModes (int low, int mid, int high, int followedCurve
     }
 }
 
+void MultibandDrive::snapBandModes (int low, int mid, int high, int followedCurve) noexcept
+{
+    setBandModes (low, mid, high, followedCurve);
+    const int curves[] = { lowMode, midMode, highMode };
+    for (size_t i = 0; i < bands.size(); ++i)
+        bands[i].snapToMode (curves[i]);
+}
+
 float MultibandDrive::process (float x) noexcept
 {
     if (! enabled || mix <= 0.0f)

@@ -78,6 +78,8 @@ struct MultibandDrive
     void setBandAmounts (float lowDb, float midDb, float highDb) noexcept;
     /** Band curve choices (BandDriveMode); "follow" and unknown values take followedCurve. */
     void setBandModes (int low, int mid, int high, int followedCurve) noexcept;
+    /** As setBandModes, but the curves sound at once, with no fade from the ones before. */
+    void snapBandModes (int low, int mid, int high, int followedCurve) noexcept;
 
     /** Band amounts that take effect from a sample of a block on. */
     struct BandAmounts

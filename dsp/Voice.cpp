@@ -192,7 +192,9 @@ void Voice::reset()
         env.reset();
     envelopeApplied.fill (false);
 
-    lfo.restart();
+    // The shape as it stands now, not as the last chunk saw it: a restart draws only for sample-and-hold.
+    lfo.shape = lfoShapeNow();
+    lfo.restartSequence();
     oversampler.reset();
     decimator.reset();
 
@@ -226,9 +228,11 @@ void Voice::reset()
         value.store (0.0f, std::memory_order_relaxed);
 
     // Start from the present knob positions, never from a stale ramp, and with the present waves, curves
-    // and routing: a restart fades from these, so what was played before must leave no trace.
+    // and routing: a restart fades from these, so what was played before must leave no trace. The shaping
+    // blocks are cleared, so the drive position can take its place at once.
     updateParameterTargets();
     snapSmoothers();
+    drivePosition = previousDrivePosition = rawInt (VoiceParam::drivePosition);
     snapSelections();
 }
 
@@ -353,10 +357,15 @@ void Voice::advanceNoteGlide() noexcept
 
 void Voice::updateLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept
 {
-    lfo.setShape (lfoShapeValue != nullptr ? juce::jlimit (0, 3, (int) lfoShapeValue->load (std::memory_order_relaxed)) : 0);
+    lfo.setShape (lfoShapeNow());
     lfo.synced = lfoSyncValue != nullptr && (int) lfoSyncValue->load (std::memory_order_relaxed) == 1;
     lfoSteering.fill (std::numeric_limits<float>::quiet_NaN()); // shape, sync or tempo may have moved
     steerLfo (rateHz, baseRateHz, phaseDegrees);
+}
+
+int Voice::lfoShapeNow() const noexcept
+{
+    return lfoShapeValue != nullptr ? juce::jlimit (0, 3, (int) lfoShapeValue->load (std::memory_order_relaxed)) : 0;
 }
 
 void Voice::steerLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept

@@ -247,6 +247,8 @@ private:
     void updateLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept;
     /** Rate, synced division (picked by baseRateHz) and phase offset: the per-sample part. */
     void steerLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept;
+    /** The LFO shape the parameter asks for (sine without one). */
+    int lfoShapeNow() const noexcept;
     void snapSmoothers() noexcept;
 
     // Control step
@@ -339,6 +341,8 @@ private:
     float feedbackPositionWeight() noexcept;
     float driveAndFilterInOrder (int pair, int side, int position, float x, const ControlFrame& frame) noexcept;
     void finishDrivePositionFade() noexcept;
+    /** Starts the crossfade to a new drive position (finishing one that runs). */
+    void moveDrivePosition (int newPosition) noexcept;
     /** Silences the chunk's first n samples and clears every state of the path from the oscillators on. */
     void clearSignalPath (int n) noexcept;
     /** The right channel of an oscillator pair that copies its left one: takes the left output and the

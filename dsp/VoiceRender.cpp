@@ -302,14 +302,14 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
     const auto preL = frame.feedbackAmount * feedbackLeft * (1.0f - q) + send * frame.subGain * subL + left;
 
     // While the drive position fades, the main pair keeps the old order and the spare pair runs the
-    // new one, in an equal-power crossfade.
+    // new one. The two orders shape one input, so they move together: the weights sum to 1, where an
+    // equal-power fade would lift the pair by up to 3 dB halfway.
     const auto fading = drivePositionFade.count > 0;
     auto oldWeight = 1.0f, newWeight = 0.0f;
     if (fading)
     {
-        const auto a = fadeAngle (drivePositionFade.count, drivePositionFade.length);
-        oldWeight = std::cos (a);
-        newWeight = std::sin (a);
+        newWeight = 1.0f - (float) drivePositionFade.count / (float) drivePositionFade.length;
+        oldWeight = 1.0f - newWeight;
     }
     // Kept inline (as is driveAndFilterInOrder): called out of line, the per-sample path costs more.
     const auto shape = [&] (int side, float pre) CORVANE_INLINE_LAMBDA

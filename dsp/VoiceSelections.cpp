@@ -47,15 +47,7 @@ void Voice::applySelections() noexcept
     for (auto& generator : noise)
         generator.colour = rawInt (VoiceParam::noiseColour);
 
-    const auto newDrivePosition = rawInt (VoiceParam::drivePosition);
-    if (newDrivePosition != drivePosition)
-    {
-        if (drivePositionFade.count > 0)
-            finishDrivePositionFade();
-        previousDrivePosition = drivePosition;
-        drivePosition = newDrivePosition;
-        drivePositionFade.count = drivePositionFade.length;
-    }
+    moveDrivePosition (rawInt (VoiceParam::drivePosition));
 
     const auto newSubRouting = rawInt (VoiceParam::subRouting);
     if (newSubRouting != subRouting)
@@ -90,10 +82,23 @@ void Voice::snapSelections() noexcept
     for (auto& generator : noise)
         generator.colour = rawInt (VoiceParam::noiseColour);
 
-    drivePosition = previousDrivePosition = rawInt (VoiceParam::drivePosition);
+    // The drive position moves as it does between notes, over its crossfade: each pair's filter holds a
+    // state for its own order, and run through the other order at once it would meet the make-up gain twice.
+    moveDrivePosition (rawInt (VoiceParam::drivePosition));
     subRouting = previousSubRouting = rawInt (VoiceParam::subRouting);
     feedbackPosition = previousFeedbackPosition = (std::uint8_t) (raw (VoiceParam::feedbackPosition) > 0.5f ? 1 : 0);
-    drivePositionFade.count = subRoutingFade.count = feedbackPositionFade.count = 0;
+    subRoutingFade.count = feedbackPositionFade.count = 0;
+}
+
+void Voice::moveDrivePosition (int newPosition) noexcept
+{
+    if (newPosition == drivePosition)
+        return;
+    if (drivePositionFade.count > 0)
+        finishDrivePositionFade();
+    previousDrivePosition = drivePosition;
+    drivePosition = newPosition;
+    drivePositionFade.count = drivePositionFade.length;
 }
 
 void Voice::setOsc1Sync (bool enabled) noexcept

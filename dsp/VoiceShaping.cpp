@@ -14,6 +14,15 @@ constexpr float rightModulationEffectPhase = 0.5f * pi;
 
 void Voice::prepareShapingStages (double baseRate)
 {
+    // Prepared, the blocks start from their first settings, as a new voice's do: a setting that the last
+    // session left within a setter's tolerance of the next one would otherwise stand, and a bounce would
+    // depend on what was played before it.
+    drives = {};
+    filters = {};
+    multiband = {};
+    modulationEffects = {};
+    postEqualisers = {};
+
     const auto oversampledRate = 2.0 * baseRate;
     for (size_t side = 0; side < 2; ++side)
     {
@@ -286,6 +295,10 @@ void Voice::snapDriveCurveAndFilterModel() noexcept
     for (auto& pair : filters)
         for (auto& filter : pair)
             filter.snapToModel (model);
+    // The bands too, a following one to the curve just snapped: a fresh note never fades in from the curves
+    // of what played before.
+    for (auto& drive : multiband)
+        drive.snapBandModes (rawInt (VoiceParam::mbdLowMode), rawInt (VoiceParam::mbdMidMode), rawInt (VoiceParam::mbdHighMode), curve);
 }
 
 namespace

@@ -139,6 +139,41 @@ TEST_F (VoiceShapingTest, DrivePositionChangeRunsBothOrdersThenTheSparePairTakes
     }
 }
 
+// A note that comes as the drive position changes, at once or while the orders crossfade, leaves the fade
+// to run: a pair's filter holds a state for its own order, and run through the other one at once it would
+// meet the make-up gain twice.
+TEST_F (VoiceShapingTest, ANoteDuringADrivePositionChangeStaysWithinTheSettledLevel)
+{
+    const auto peakOf = [] (const std::vector<float>& x)
+    {
+        float peak = 0.0f;
+        for (const auto v : x)
+            peak = std::max (peak, std::abs (v));
+        return peak;
+    };
+    const auto peakAfterNewNote = [&] (int from, int to, int noteAfter)
+    {
+        params.set ("drivePosition", (float) from);
+        startNote();
+        render (4800);
+        params.set ("drivePosition", (float) to);
+        render (noteAfter);
+        voice->noteOn (52, 1.0f, false);
+        return peakOf (render (4800));
+    };
+
+    for (const auto makeupDb : { 0.0f, 6.0f, 12.0f, 24.0f })
+        for (const auto to : { 1, 0 })
+        {
+            params.set ("driveGain", makeupDb);
+            // The fade may pass through the louder of the two orders, never beyond it.
+            const auto settled = std::max (peakAfterNewNote (to, to, 0), peakAfterNewNote (1 - to, 1 - to, 0));
+            for (const auto noteAfter : { 0, 64 })
+                EXPECT_LT (peakAfterNewNote (1 - to, to, noteAfter), 1.02f * settled)
+                    << makeupDb << " dB to position " << to << ", the note " << noteAfter << " samples in";
+        }
+}
+
 TEST_F (VoiceShapingTest, MatrixRoutesReachTheirBlocks)
 {
     using Reader = std::function<float (const Voice&)>;
@@ -304,7 +339,8 @@ TEST_F (VoiceShapingTest, SidesThatPartGoOnFromTheSharedState)
 // The shaping and effect stages are tuned for speed (work deferred to block passes, both sides in one
 // pass); these renders were recorded before that work, so any drift in what they play shows here. Each
 // keeps the voice on the sample-by-sample path (an LFO moves the feedback amount) while knobs turn,
-// notes retrigger and the sides part, in uneven chunks.
+// notes retrigger and the sides part, in uneven chunks. The second case keeps the first's mid band on the
+// diode; since a note starts every band on its curve instead of fading in from the last one, it was recorded anew.
 TEST_F (VoiceShapingTest, BusyShapingRendersExactlyAsRecorded)
 {
     struct Step { int at; const char* id; float value; };
@@ -323,7 +359,7 @@ TEST_F (VoiceShapingTest, BusyShapingRendersExactlyAsRecorded)
           { { 8000, "drivePosition", 1.0f }, { 14000, "filterModel", 3.0f }, { 20000, "phaseStereo", 0.4f },
             { 27000, "modFxMode", 0.0f }, { 33000, "drivePosition", 0.0f }, { 36000, "filterModel", 1.0f },
             { 40000, "modFxMode", 1.0f } },
-          0x5e231bbef6c6075dull },
+          0x18d7d472772228d5ull },
     };
 
     for (const auto& c : cases)

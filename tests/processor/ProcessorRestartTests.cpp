@@ -1,5 +1,6 @@
 #include "RuntimeTestRig.h"
 
+#include "dsp/ModulationMatrix.h"
 #include "dsp/WaveformTable.h"
 
 #include <cmath>
@@ -8,6 +9,8 @@
 namespace
 {
 using corvane::test::ProcessorRig;
+namespace ModSource = corvane::dsp::ModSource;
+namespace ModDestination = corvane::dsp::ModDestination;
 
 struct Setting
 {
@@ -66,6 +69,15 @@ std::vector<Patch> soundingPatches()
         { "multiband, noise and sync", { { "mbdEnable", 1.0f }, { "mbdMix", 1.0f }, { "noiseLevel", -12.0f }, { "syncOsc1", 1.0f } } },
         { "drift, random LFO, per-note restart", { { "oscDrift", 1.0f }, { "lfo1Shape", 3.0f }, { "lfo1Depth", 1.0f }, { "phaseMode", 2.0f } } },
         { "random arpeggio over four octaves", { { "performMode", 2.0f }, { "arpMode", 3.0f }, { "arpOctaves", 4.0f } } },
+        { "multiband following the diode", { { "mbdEnable", 1.0f }, { "mbdLowAmount", 12.0f }, { "mbdMidAmount", 18.0f }, { "mbdHighAmount", 6.0f }, { "driveMode", 1.0f }, { "drive", 9.0f } } },
+        { "multiband following the fold", { { "mbdEnable", 1.0f }, { "mbdLowAmount", 6.0f }, { "mbdMidAmount", 12.0f }, { "mbdHighAmount", 24.0f }, { "driveMode", 2.0f } } },
+        { "multiband mid on the diode", { { "mbdEnable", 1.0f }, { "mbdMidAmount", 18.0f }, { "mbdMidMode", 2.0f }, { "driveMode", 2.0f }, { "drive", 6.0f } } },
+        // The envelope's short release leaves the cutoff within its setter's tolerance of where the next note starts it.
+        { "velocity on a slow filter envelope", { { "filterCutoff", 100.0f }, { "filterAttack", 1.84f }, { "filterRelease", 0.001f },
+                                                  { "mod1Source", (float) ModSource::velocity }, { "mod1Target3Dest", (float) ModDestination::filterEnv },
+                                                  { "mod1Target3Depth", -0.14f } } },
+        { "sample-and-hold LFO on the pulse width", { { "lfo1Shape", 3.0f }, { "lfo1Depth", 0.034f }, { "mod6Source", (float) ModSource::lfo1 },
+                                                      { "mod6Target4Dest", (float) ModDestination::osc1Pw }, { "mod6Target4Depth", 0.74f } } },
     };
 }
 } // namespace
@@ -96,35 +108,118 @@ TEST (ProcessorRestart, ResetSilencesVoiceAndTailsAndKeepsParameters)
     }
 }
 
-// An offline bounce repeats: after prepareToPlay the processor sounds exactly like a fresh one.
+/** How the patch reaches the instance: set parameter by parameter, or as another instance's state
+    before the host activates it again, or after. */
+enum class Arrival { settings, stateBeforeActivation, stateAfterActivation };
+
+/** The host's activation: the rate before and after, the block size it prepares with, where in a block the
+    first note falls, how the patch came in and whether the last note had died away when the host stopped. */
+struct Activation
+{
+    const char* name;
+    double rateBefore, rate;
+    int blockSize, noteAt;
+    Arrival arrival = Arrival::settings;
+    bool stoppedInSilence = false;
+};
+
+/** A held note and its release over 15360 samples, in the given blocks, into one channel-interleaved vector. */
+std::vector<float> renderNote (ProcessorRig& rig, int note, int blockSize, int noteAt)
+{
+    constexpr int length = 60 * 256, releaseAt = 30 * 256;
+    std::vector<float> rendered;
+    for (int start = 0; start < length; start += blockSize)
+    {
+        const auto n = juce::jmin (blockSize, length - start);
+        if (noteAt >= start && noteAt < start + n)
+            rig.noteOn (note, noteAt - start);
+        if (releaseAt >= start && releaseAt < start + n)
+            rig.noteOff (note, releaseAt - start);
+        rig.block (n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                rendered.push_back (rig.buffer.getSample (ch, i));
+    }
+    return rendered;
+}
+
+void activate (ProcessorRig& rig, double rate, int blockSize)
+{
+    rig.processor.setRateAndBufferSizeDetails (rate, blockSize);
+    rig.processor.prepareToPlay (rate, blockSize);
+}
+
+void bringPatch (ProcessorRig& rig, const Patch& patch, Arrival arrival)
+{
+    if (arrival == Arrival::settings)
+    {
+        apply (rig, patch);
+        return;
+    }
+    ProcessorRig source;
+    apply (source, patch);
+    juce::MemoryBlock state;
+    source.processor.getStateInformation (state);
+    rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+}
+
+/** The largest difference between two renders, and where the first one lies. */
+std::pair<float, size_t> differenceOf (const std::vector<float>& a, const std::vector<float>& b)
+{
+    float worst = 0.0f;
+    size_t first = a.size();
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+        {
+            worst = juce::jmax (worst, std::abs (a[i] - b[i]));
+            first = juce::jmin (first, i);
+        }
+    return { worst, first };
+}
+
+// An offline bounce repeats: after prepareToPlay the processor sounds exactly like a fresh one, at any
+// rate and block size, however the patch came in and whatever played before.
 TEST (ProcessorRestart, PrepareAfterPlayingRendersLikeAFreshInstance)
 {
+    constexpr auto rate = ProcessorRig::sampleRate;
+    const Activation activations[] = {
+        { "same rate", rate, rate, 256, 0 },
+        { "up to 96 kHz in blocks of 64", 44100.0, 96000.0, 64, 17 },
+        { "down to 44.1 kHz in blocks of 333", 96000.0, 44100.0, 333, 100 },
+        { "one long block, stopped in silence", rate, rate, 4096, 1000, Arrival::settings, true },
+        { "state loaded, then activated", 44100.0, 96000.0, 64, 17, Arrival::stateBeforeActivation },
+        { "activated, then state loaded", 96000.0, 44100.0, 333, 100, Arrival::stateAfterActivation },
+    };
     for (const auto& patch : soundingPatches())
-    {
-        ProcessorRig fresh;
-        apply (fresh, patch);
-        fresh.processor.prepareToPlay (patch.sampleRate, ProcessorRig::maxBlockSize);
-        const auto expected = renderPhrase (fresh, 43, 60, 30);
+        for (const auto& activation : activations)
+        {
+            const auto newRate = patch.sampleRate != rate ? patch.sampleRate : activation.rate;
+            ProcessorRig fresh;
+            bringPatch (fresh, patch, activation.arrival);
+            activate (fresh, newRate, activation.blockSize);
+            const auto expected = renderNote (fresh, 43, activation.blockSize, activation.noteAt);
 
-        ProcessorRig used;
-        apply (used, patch);
-        used.processor.prepareToPlay (patch.sampleRate, ProcessorRig::maxBlockSize);
-        renderPhrase (used, 31, 30, 10);
-        renderPhrase (used, 55, 20, 25); // still sounding when the host stops
-        used.processor.prepareToPlay (patch.sampleRate, ProcessorRig::maxBlockSize);
-        const auto again = renderPhrase (used, 43, 60, 30);
-
-        ASSERT_EQ (expected.size(), again.size());
-        float worst = 0.0f;
-        size_t firstDifference = expected.size();
-        for (size_t i = 0; i < expected.size(); ++i)
-            if (expected[i] != again[i])
+            ProcessorRig used;
+            activate (used, activation.rateBefore, 256);
+            if (activation.arrival == Arrival::settings)
+                bringPatch (used, patch, activation.arrival);
+            renderPhrase (used, 31, 30, 10);
+            if (! activation.stoppedInSilence)
+                renderPhrase (used, 55, 20, 25); // still sounding when the host stops
+            if (activation.arrival == Arrival::stateBeforeActivation)
+                bringPatch (used, patch, activation.arrival);
+            activate (used, newRate, activation.blockSize);
+            if (activation.arrival == Arrival::stateAfterActivation)
             {
-                worst = juce::jmax (worst, std::abs (expected[i] - again[i]));
-                firstDifference = juce::jmin (firstDifference, i);
+                renderPhrase (used, 60, 4, 8);
+                bringPatch (used, patch, activation.arrival);
             }
-        EXPECT_EQ (worst, 0.0f) << patch.name << ": first difference at " << firstDifference;
-    }
+            const auto again = renderNote (used, 43, activation.blockSize, activation.noteAt);
+
+            ASSERT_EQ (expected.size(), again.size());
+            const auto [worst, first] = differenceOf (expected, again);
+            EXPECT_EQ (worst, 0.0f) << patch.name << ", " << activation.name << ": first difference at " << first;
+        }
 }
 
 // Make-up gain and feedback may saturate the loop but never run it away, and no setting leaves the
