@@ -1,4 +1,5 @@
 #include "FakeParameterSource.h"
+#include "RenderComparison.h"
 
 #include "dsp/ModulationMatrix.h"
 #include "dsp/Voice.h"
@@ -7,32 +8,18 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 using corvane::dsp::Voice;
 using corvane::test::FakeParameterSource;
+using corvane::test::fingerprint;
+using corvane::test::sameRender;
 namespace Dest = corvane::dsp::ModDestination;
 
 namespace
 {
 /** One step of a knob script: at sample `at`, set `id` to `value` (or play `note` when id is null). */
 struct Step { int at; const char* id; float value; };
-
-/** FNV-1a over the bit patterns of both channels, so any change in any sample shows. */
-std::uint64_t fingerprint (const juce::AudioBuffer<float>& buffer)
-{
-    std::uint64_t hash = 1469598103934665603ull;
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            std::uint32_t bits;
-            const auto sample = buffer.getSample (ch, i);
-            std::memcpy (&bits, &sample, sizeof bits);
-            hash = (hash ^ bits) * 1099511628211ull;
-        }
-    return hash;
-}
 
 /** Renders a busy patch (LFO, envelopes, glide, drift, noise, sub, matrix routes) while a script turns
     knobs and plays notes, in uneven chunks. */
@@ -134,7 +121,7 @@ TEST (VoiceControl, HeldSettingsRenderAsSampleBySample)
 
     for (const auto& c : cases)
     {
-        std::array<std::uint64_t, 2> prints {};
+        std::array<juce::AudioBuffer<float>, 2> renders;
         for (auto forcedPerSample : { false, true })
         {
             FakeParameterSource params;
@@ -145,9 +132,9 @@ TEST (VoiceControl, HeldSettingsRenderAsSampleBySample)
                 params.set (id, value);
             if (forcedPerSample)
                 route (params, 8, 5, Dest::feedback, 0.5f, 2); // both ways: the still LFO reads 0
-            prints[(size_t) forcedPerSample] = fingerprint (renderScript (params, { { 0, nullptr, 40 }, { 15000, nullptr, 47 } }, 30000));
+            renders[(size_t) forcedPerSample] = renderScript (params, { { 0, nullptr, 40 }, { 15000, nullptr, 47 } }, 30000);
         }
-        EXPECT_EQ (prints[0], prints[1]) << c.name;
+        EXPECT_TRUE (sameRender (renders[1], renders[0])) << c.name;
     }
 }
 
@@ -195,7 +182,7 @@ TEST (VoiceControl, SettingsHeldWithinAChunkRenderAsWorkedOutEverySample)
 
     for (const auto& c : cases)
     {
-        std::array<std::uint64_t, 2> prints {};
+        std::array<juce::AudioBuffer<float>, 2> renders;
         for (auto forced : { false, true })
         {
             FakeParameterSource params;
@@ -215,9 +202,9 @@ TEST (VoiceControl, SettingsHeldWithinAChunkRenderAsWorkedOutEverySample)
             script.insert (script.end(), c.turns.begin(), c.turns.end());
             script.push_back ({ 15000, nullptr, 47 });
             std::sort (script.begin(), script.end(), [] (const Step& a, const Step& b) { return a.at < b.at; });
-            prints[(size_t) forced] = fingerprint (renderScript (params, script, 30000));
+            renders[(size_t) forced] = renderScript (params, script, 30000);
         }
-        EXPECT_EQ (prints[0], prints[1]) << c.name;
+        EXPECT_TRUE (sameRender (renders[1], renders[0])) << c.name;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "FakeParameterSource.h"
+#include "RenderComparison.h"
 
 #include "dsp/Voice.h"
 
@@ -6,7 +7,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 
 using corvane::dsp::Voice;
@@ -401,16 +401,7 @@ TEST_F (VoiceShapingTest, BusyShapingRendersExactlyAsRecorded)
             sidesDiffer = sidesDiffer || out.getSample (0, i) != out.getSample (1, i);
         EXPECT_TRUE (sidesDiffer) << c.name << ": the sides part";
 
-        // FNV-1a over the bit patterns of both channels.
-        std::uint64_t hash = 1469598103934665603ull;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < length; ++i)
-            {
-                std::uint32_t bits;
-                const auto sample = out.getSample (ch, i);
-                std::memcpy (&bits, &sample, sizeof bits);
-                hash = (hash ^ bits) * 1099511628211ull;
-            }
+        const auto hash = corvane::test::fingerprint (out);
         EXPECT_EQ (hash, c.expected) << c.name << ": 0x" << std::hex << hash;
     }
 }
