@@ -18,8 +18,6 @@ constexpr double smoothRandomPeriodSeconds = 0.125;
 constexpr double smoothRandomTimeConstant = 0.05;
 constexpr float maxGlideSeconds = 2.0f;
 constexpr int minimumBlockSize = 64;
-constexpr std::uint32_t leftNoiseSeed = 0xA1B2C3D4u;
-constexpr std::uint32_t rightNoiseSeed = 0xD4C3B2A1u;
 
 int roundedAtLeastOne (double v) { return juce::jmax (1, juce::roundToInt (v)); }
 double onePoleCoefficient (double fs, double seconds) { return fs > 0.0 ? 1.0 - std::exp (-1.0 / (fs * seconds)) : 1.0; }
@@ -91,12 +89,8 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
 
     const auto routingFadeLength = juce::jmax (1, juce::roundToInt (oversampledRate * routingFadeSeconds));
 
-    for (auto& oscillator : oscillators)
-        oscillator.prepare (oversampledRate);
-    osc1Mirrored = ! oscillators[osc1Left].syncEnabled;
-    osc2Mirrored = true;
-    for (auto& channel : subChannels)
-        channel.prepare (oversampledRate, routingFadeLength);
+    const auto blockSize = juce::jmax (maxBlockSize, minimumBlockSize);
+    sources.prepare (oversampledRate, newSampleRate, routingFadeLength, blockSize);
 
     driftRandom.setSeed (driftSeed);
     driftValue = 0.0f;
@@ -118,14 +112,6 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
         *fade = { 0, routingFadeLength };
     noteGlide = { 0, roundedAtLeastOne (newSampleRate * routingFadeSeconds) };
 
-    noise[0].prepare (newSampleRate, leftNoiseSeed);
-    noise[1].prepare (newSampleRate, rightNoiseSeed);
-
-    oscillators[osc1Left].syncSource = &oscillators[osc2Left];
-    oscillators[osc2Left].syncSource = &oscillators[osc1Left];
-    oscillators[osc1Right].syncSource = &oscillators[osc2Right];
-    oscillators[osc2Right].syncSource = &oscillators[osc1Right];
-
     monoLowSideLast = monoLowOutputLast = 0.0f;
     for (auto* memo : { &feedbackCoefficient, &monoLowCoefficientMemo, &lfoSyncBeats })
         *memo = {};
@@ -136,7 +122,6 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
 
     lfo.prepare (newSampleRate);
 
-    const auto blockSize = juce::jmax (maxBlockSize, minimumBlockSize);
     oversampler.initProcessing ((size_t) blockSize);
     oversampler.reset();
     decimator.reset();
@@ -145,7 +130,6 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
     postNoiseRight.assign ((size_t) blockSize, 0.0f);
     for (auto* oversampledBuffer : { &subSendSamples, &cleanSubSamples, &shapingScratch })
         oversampledBuffer->assign (2 * (size_t) blockSize, 0.0f);
-    sourceSamples.assign (numSourceBuffers * 2 * (size_t) blockSize, 0.0f);
     fadeInLength = roundedAtLeastOne (newSampleRate * fadeInSeconds);
     fadeInCount = 0;
     if (workBuffer.getNumSamples() != blockSize || workBuffer.getNumChannels() != 2)
@@ -174,14 +158,7 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
 
 void Voice::reset()
 {
-    for (auto& oscillator : oscillators)
-        oscillator.reset();
-    osc1Mirrored = ! oscillators[osc1Left].syncEnabled;
-    osc2Mirrored = true;
-    for (auto& channel : subChannels)
-        channel.reset();
-    for (auto& generator : noise)
-        generator.clearFilters();
+    sources.reset();
 
     resetShapingStages();
     feedbackLeft = feedbackRight = feedbackLowpassLeft = feedbackLowpassRight = 0.0f;
@@ -310,7 +287,7 @@ void Voice::noteOn (int note, float newVelocity, bool legato)
     if (legato)
         return;
 
-    for (auto& oscillator : oscillators)
+    for (auto& oscillator : sources.oscillators)
         oscillator.dcwEnvelope.noteOn();
     for (auto& env : envelopes)
         env.noteOn();
@@ -318,7 +295,7 @@ void Voice::noteOn (int note, float newVelocity, bool legato)
 
 void Voice::noteOff()
 {
-    for (auto& oscillator : oscillators)
+    for (auto& oscillator : sources.oscillators)
         oscillator.dcwEnvelope.noteOff();
     for (auto& env : envelopes)
         env.noteOff();
@@ -327,14 +304,7 @@ void Voice::noteOff()
 
 void Voice::resetPhases (float osc2PhaseCycles) noexcept
 {
-    oscillators[osc1Left].restartAt (0.0f);
-    oscillators[osc1Right].restartAt (0.0f);
-    oscillators[osc2Left].restartAt (osc2PhaseCycles);
-    oscillators[osc2Right].restartAt (osc2PhaseCycles);
-
-    for (auto& channel : subChannels)
-        channel.restart();
-
+    sources.restartPhases (osc2PhaseCycles);
     lfo.restart();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ControlFrame.h"
 #include "dsp/DcBlocker.h"
 #include "dsp/DriveShaper.h"
 #include "dsp/HalfBandDecimator.h"
@@ -8,14 +9,12 @@
 #include "dsp/ModFx.h"
 #include "dsp/ModulationMatrix.h"
 #include "dsp/ModulationMonitor.h"
-#include "dsp/NoiseGenerator.h"
 #include "dsp/MultibandDrive.h"
-#include "dsp/PdOscillator.h"
 #include "dsp/PostEq.h"
-#include "dsp/SubOscillator.h"
 #include "dsp/VoiceFilter.h"
 #include "dsp/VoiceParameterIds.h"
 #include "dsp/VoiceParameterSource.h"
+#include "dsp/VoiceSources.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -70,9 +69,9 @@ public:
     int getSmoothRandomPeriod() const noexcept { return smoothRandomPeriod; }
     int getDriftPeriod() const noexcept { return driftPeriod; }
     int getRoutingFadeLength() const noexcept { return drivePositionFade.length; }
-    const PdOscillator& getOscillator (int index) const noexcept { return oscillators[(size_t) index]; }
-    const SubOscillatorChannel& getSubChannel (int index) const noexcept { return subChannels[(size_t) index]; }
-    const NoiseGenerator& getNoiseGenerator (int index) const noexcept { return noise[(size_t) index]; }
+    const PdOscillator& getOscillator (int index) const noexcept { return sources.oscillators[(size_t) index]; }
+    const SubOscillatorChannel& getSubChannel (int index) const noexcept { return sources.subChannels[(size_t) index]; }
+    const NoiseGenerator& getNoiseGenerator (int index) const noexcept { return sources.noise[(size_t) index]; }
     const Lfo& getLfo() const noexcept { return lfo; }
     /** Pair 0 is the main drive/filter pair, 1 the spare one; side 0 is left. While the sides run as
         one chain, both sides are shaped by the left side's blocks. */
@@ -86,14 +85,6 @@ public:
     const std::atomic<float>* getBoundParameter (VoiceParam id) const noexcept { return rawValues[(size_t) id]; }
 
 private:
-    enum Osc
-    {
-        osc1Left = 0,
-        osc1Right,
-        osc2Left,
-        osc2Right
-    };
-
     /** Linear smoothers, in the order they are collected; the filter envelope's four come last. */
     enum Smoother
     {
@@ -129,20 +120,6 @@ private:
         {
             return absolutes.isSet (destination) ? map (absolutes.get (destination)) : fallback;
         }
-    };
-
-    /** Values the control step forms for the two oversampled steps of one base-rate sample. */
-    struct ControlFrame
-    {
-        float osc1Gain = 0, osc2Gain = 0, subGain = 0, preNoiseGain = 0, noiseLevel = 0, noiseRouting = 0;
-        float subSend = 0, unroutedSubSend = 0;
-        float feedbackAmount = 0, feedbackCoefficient = 1;
-        float driveOutGain = 1, driveMix = 1, filterMix = 0;
-        // The chunk's switches, read once at its start so every sample of it sees the same set.
-        bool ringMode = false, hertzDetune = false, follow = false, autoMakeup = false, reeseLocked = false;
-        // Unsmoothed values that hold for the whole chunk: the sub's pitch offset and the macros.
-        float subOctaves = 0;
-        std::array<float, 4> macros {};
     };
 
     /** Which parts of the control step can change within a chunk. The others are worked out on its
@@ -314,16 +291,8 @@ private:
     EnvelopeQuartet envelopeQuartet (int family) const noexcept;
     void applyEnvelope (int family, const EnvelopeQuartet& quartet) noexcept;
 
-    /** One oversampled sample of the sources: the oscillator mix with pre-shaping noise per side, and
-        the sub before its level. */
-    struct SourceSample
-    {
-        float left, right, sub;
-    };
-
     // Rendering
     void renderChunk (juce::AudioBuffer<float>& out, int start, int n);
-    [[gnu::always_inline]] inline SourceSample nextSources (const ControlFrame& frame) noexcept;
     [[gnu::always_inline]] inline void oversampledStep (const ControlFrame& frame, float* left, float* right) noexcept;
     /** Whether the shaping stages take no new settings after the chunk's first control step and nothing
         is fed back or faded: then they can run a stage at a time over the chunk. */
@@ -332,10 +301,6 @@ private:
         then each shaping stage over the whole oversampled chunk. */
     void renderStagewise (ControlFrame& frame, float* left, float* right, int n) noexcept;
     void shapeSide (int side, const ControlFrame& frame, float* x, int m) noexcept;
-    /** The oversampled sources of a chunk whose control rests: each oscillator, the sub and the noise
-        over the whole chunk, then the mix. Returns whether both sides came out equal throughout. */
-    bool renderRestingSources (const ControlFrame& frame, float* left, float* right, int m) noexcept;
-    float* sourceBuffer (int index) noexcept { return sourceSamples.data() + (size_t) index * (size_t) (2 * workBuffer.getNumSamples()); }
     void postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail) noexcept;
     float subRoutingWeights (const ControlFrame& frame, float& send) noexcept;
     float feedbackPositionWeight() noexcept;
@@ -345,20 +310,12 @@ private:
     void moveDrivePosition (int newPosition) noexcept;
     /** Silences the chunk's first n samples and clears every state of the path from the oscillators on. */
     void clearSignalPath (int n) noexcept;
-    /** The right channel of an oscillator pair that copies its left one: takes the left output and the
-        wrap its sync partner reads. */
-    float mirrorRight (int rightIndex, float leftOutput) noexcept;
-    /** A mirrored right channel takes up the state of the left one it has been copying. */
-    void takeUpLeftState (int rightIndex) noexcept;
-    /** Osc2's right channel copies its left one while the two run in step at one frequency. */
-    void updateOsc2Mirroring() noexcept;
-    void setOsc1Sync (bool enabled) noexcept;
     float monoLowCoefficient (float frequency) noexcept;
 
     // Shaping stages
     void bindMatrixParameters() { matrix.bindParameters (source); }
     void updateMatrixSlots() noexcept { matrix.updateSlots(); }
-    void evaluateMatrix (const ModulationMatrix::SourceValues& sources, bool follow) noexcept;
+    void evaluateMatrix (const ModulationMatrix::SourceValues& values, bool follow) noexcept;
     void keepMatrixOutputs() noexcept;
     void readShapingSwitches() noexcept;
     void forgetPushedSettings() noexcept;
@@ -410,9 +367,7 @@ private:
     VoiceParameterSource& source;
     const MacroValueSource& macros;
 
-    std::array<PdOscillator, 4> oscillators;
-    std::array<SubOscillatorChannel, 2> subChannels;
-    std::array<NoiseGenerator, 2> noise;
+    VoiceSources sources;
     std::array<Envelope, numVoiceEnvelopes> envelopes;
     // Shaping blocks, left and right. Drives and filters come in two pairs, main and spare: the spare
     // pair runs the new order while a drive-position change fades in.
@@ -510,12 +465,6 @@ private:
     std::uint8_t feedbackPosition = 0, previousFeedbackPosition = 0;
     Crossfade drivePositionFade, subRoutingFade, feedbackPositionFade;
     int fadeInLength = 1, fadeInCount = 0;
-    // Without sync, osc1's right channel gets exactly the left one's inputs, so while both started
-    // from the same state the voice computes the left one only and copies it.
-    bool osc1Mirrored = true;
-    // Osc2's right channel gets the left one's inputs except its frequency (spread and detune move it):
-    // while both run at one frequency from one state, it is copied too.
-    bool osc2Mirrored = true;
     // While both sides' shaping blocks hold the same state and meet the same input, the right side's
     // output is the left side's: mono patches run one chain.
     bool shapingMirrored = true;
@@ -549,9 +498,6 @@ private:
     std::vector<float> ampGain, postNoiseLeft, postNoiseRight;
     // The stage-wise path's oversampled sub (sent into the shaping, and added after it) and a scratch buffer
     std::vector<float> subSendSamples, cleanSubSamples, shapingScratch;
-    // Oversampled oscillator channels and noise sides of a chunk whose control rests
-    static constexpr int numSourceBuffers = 6;
-    std::vector<float> sourceSamples;
 
     static constexpr juce::int64 driftSeed = 0x5A0D1234;
     static constexpr juce::int64 noteRandomSeed = 0x051A7E11;

@@ -266,10 +266,10 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     const auto smoothRandomNow = nextSmoothRandom();
     if (all || plan.stillSources || i == lastSampleOfChunk)
     {
-        const ModulationMatrix::SourceValues sources { 0.0f, heardNote.velocity, heardNote.key, mw, pr, lfoDepth * lfoValue, d1, d2, fe, ae,
-                                                       heardNote.noteRandom, smoothRandomNow, sineOfCycles (beatPhase),
-                                                       frame.macros[0], frame.macros[1], frame.macros[2], frame.macros[3] };
-        evaluateMatrix (sources, frame.follow);
+        const ModulationMatrix::SourceValues values { 0.0f, heardNote.velocity, heardNote.key, mw, pr, lfoDepth * lfoValue, d1, d2, fe, ae,
+                                                      heardNote.noteRandom, smoothRandomNow, sineOfCycles (beatPhase),
+                                                      frame.macros[0], frame.macros[1], frame.macros[2], frame.macros[3] };
+        evaluateMatrix (values, frame.follow);
     }
     else if (plan.matrix)
     {
@@ -294,7 +294,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
         updatePitch (frame, all);
     else if (plan.osc2Detune)
         updateOsc2Detune (frame, all);
-    updateOsc2Mirroring();
+    sources.updateOsc2Mirroring();
     advancePhase (beatPhase, beatIncrement);
     if (all || plan.timbre)
         updateTimbre (frame, all);
@@ -345,8 +345,8 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     frame.preNoiseGain = (1.0f - frame.noiseRouting) * frame.noiseLevel;
     // Silent noise is not generated: where its sequence stands when it comes back does not matter.
     const auto postNoiseGain = frame.noiseLevel * frame.noiseRouting;
-    postNoiseLeft[(size_t) i] = postNoiseGain != 0.0f ? noise[0].next() * frame.noiseLevel * frame.noiseRouting : 0.0f;
-    postNoiseRight[(size_t) i] = postNoiseGain != 0.0f ? noise[1].next() * frame.noiseLevel * frame.noiseRouting : 0.0f;
+    postNoiseLeft[(size_t) i] = postNoiseGain != 0.0f ? sources.noise[0].next() * frame.noiseLevel * frame.noiseRouting : 0.0f;
+    postNoiseRight[(size_t) i] = postNoiseGain != 0.0f ? sources.noise[1].next() * frame.noiseLevel * frame.noiseRouting : 0.0f;
 
     // The sub's send into the drive.
     if (all || plan.subSend)
@@ -382,10 +382,7 @@ bool Voice::controlRestsForChunk (const ControlFrame& frame) const noexcept
     auto smoothersRest = true;
     for (auto s : { sModWheel, sPressure, sLfoRate, sLfoPhase, sLfoDepth })
         smoothersRest = smoothersRest && ! linear[(size_t) s].isSmoothing();
-    auto unsynced = true;
-    for (const auto& oscillator : oscillators)
-        unsynced = unsynced && ! oscillator.syncEnabled;
-    return groupsRest && smoothersRest && unsynced && ! noiseSplit && noteGlide.count == 0 && currentNote == targetNote && ! driftWalking
+    return groupsRest && smoothersRest && ! sources.anySynced() && ! noiseSplit && noteGlide.count == 0 && currentNote == targetNote && ! driftWalking
            && ! filterEnvelopeScaled;
 }
 
@@ -420,8 +417,8 @@ void Voice::restingControlSteps (ControlFrame& frame, int from, int to) noexcept
     const auto postNoiseGain = frame.noiseLevel * frame.noiseRouting;
     for (auto i = from; i < to; ++i)
     {
-        postNoiseLeft[(size_t) i] = postNoiseGain != 0.0f ? noise[0].next() * frame.noiseLevel * frame.noiseRouting : 0.0f;
-        postNoiseRight[(size_t) i] = postNoiseGain != 0.0f ? noise[1].next() * frame.noiseLevel * frame.noiseRouting : 0.0f;
+        postNoiseLeft[(size_t) i] = postNoiseGain != 0.0f ? sources.noise[0].next() * frame.noiseLevel * frame.noiseRouting : 0.0f;
+        postNoiseRight[(size_t) i] = postNoiseGain != 0.0f ? sources.noise[1].next() * frame.noiseLevel * frame.noiseRouting : 0.0f;
     }
 }
 
@@ -452,12 +449,12 @@ void Voice::updatePitch (const ControlFrame& frame, bool all) noexcept
     driftWalking = held.driftAmount > 0.0f;
     // No oscillator runs above the oversampled band, however far notes and offsets stack up.
     const auto highestHz = (float) sampleRate;
-    oscillators[osc1Left].frequencyHz = oscillators[osc1Right].frequencyHz = juce::jmin (highestHz, held.osc1Ratio * pitchBaseHz / pitchDriftRatio);
+    sources.setOnPair (VoiceSources::osc1Left, &PdOscillator::frequencyHz, juce::jmin (highestHz, held.osc1Ratio * pitchBaseHz / pitchDriftRatio));
     updateOsc2Detune (frame, all);
 
     // Sub pitch: follows bend and the pitch destination, not drift, semitones or detune
     const auto subPitch = subRatio (frame.subOctaves, [] (float x) { return std::exp2 (x); });
-    for (auto& channel : subChannels)
+    for (auto& channel : sources.subChannels)
         channel.generator.increment = juce::jmin (highestHz, subPitch * pitchBaseHz) * channel.incrementFactor;
 }
 
@@ -522,8 +519,8 @@ void Voice::updateOsc2Detune (const ControlFrame& frame, bool all) noexcept
 
     const auto highestHz = (float) sampleRate;
     const auto r2 = osc2SemitoneRatio;
-    oscillators[osc2Left].frequencyHz = juce::jmin (highestHz, r2 * osc2LeftHz * pitchDriftRatio);
-    oscillators[osc2Right].frequencyHz = juce::jmin (highestHz, r2 * osc2RightHz * pitchDriftRatio);
+    sources.oscillators[VoiceSources::osc2Left].frequencyHz = juce::jmin (highestHz, r2 * osc2LeftHz * pitchDriftRatio);
+    sources.oscillators[VoiceSources::osc2Right].frequencyHz = juce::jmin (highestHz, r2 * osc2RightHz * pitchDriftRatio);
 }
 
 void Voice::updateTimbre (const ControlFrame& frame, bool all) noexcept
@@ -531,8 +528,8 @@ void Voice::updateTimbre (const ControlFrame& frame, bool all) noexcept
     const auto& mod = modulation;
     const auto identity = [] (float v) { return v; };
     const auto& p = plan;
-    const auto setPair = [this] (Osc leftIndex, float PdOscillator::*setting, float value)
-    { oscillators[(size_t) leftIndex].*setting = oscillators[(size_t) leftIndex + 1].*setting = value; };
+    const auto setPair = [this] (VoiceSources::Channel first, float PdOscillator::*setting, float value) { sources.setOnPair (first, setting, value); };
+    constexpr auto osc1Left = VoiceSources::osc1Left, osc2Left = VoiceSources::osc2Left;
 
     // DCW, morph, sub DCW and pulse width, each only when it can have moved.
     // With lock on, osc2 follows osc1's DCW knob (not its modulation) and osc2's own smoother rests; following
@@ -560,7 +557,7 @@ void Voice::updateTimbre (const ControlFrame& frame, bool all) noexcept
     if (all || p.subDcw)
     {
         const auto subDcw = clamp01 (smoothedOr (Dest::subDcw, sSubDcw, identity) + mod.offset (Dest::subDcw));
-        for (auto& channel : subChannels)
+        for (auto& channel : sources.subChannels)
             channel.generator.dcw = subDcw;
     }
 

@@ -117,7 +117,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
         decimator.process (left, right, workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), n);
         if (! std::isfinite (workBuffer.getSample (0, n - 1) + workBuffer.getSample (1, n - 1) + feedbackLowpassLeft + feedbackLowpassRight))
             clearSignalPath (n);
-        subChannels[1] = subChannels[0];
+        sources.keepSubRightInStep();
     }
 
     postPath (out, start, n, tail);
@@ -192,99 +192,11 @@ void Voice::finishDrivePositionFade() noexcept
     drivePositionFade.count = 0;
 }
 
-namespace
-{
-/** What tickOscillatorsInLanes did: whether it ticked, and the first step's four outputs. */
-struct FirstStep
-{
-    bool ticked = false;
-    std::array<float, 4> outputs {};
-};
-
-/** A control step's two oversampled steps of the oscillators, where a pair gains by vector lanes: the
-    first step's outputs, the second's left with the channels for the next step to take. Out of line:
-    it runs once per control step, and the per-sample path stays compact. */
-
-[[gnu::noinline]] FirstStep tickOscillatorsInLanes (std::array<PdOscillator, 4>& oscillators, bool osc1Mirrored, bool osc2Mirrored, bool osc1Audible,
-                                                    bool osc2Audible) noexcept
-{
-    const PdOscillator::Pair pairs[] { { &oscillators[0], &oscillators[1], osc1Mirrored, osc1Audible },
-                                       { &oscillators[2], &oscillators[3], osc2Mirrored, osc2Audible } };
-    FirstStep first;
-    const bool inLanes[] { PdOscillator::pairsInLanes (pairs[0]), PdOscillator::pairsInLanes (pairs[1]) };
-    if (! inLanes[0] && ! inLanes[1])
-        return first;
-    float out[2][2][2];
-    if (! (inLanes[0] && inLanes[1] && PdOscillator::tickFourInLanes (pairs, out)))
-        PdOscillator::tickPairsTwice (pairs, out);
-    for (size_t c = 0; c < 4; ++c)
-    {
-        first.outputs[c] = out[c / 2][c % 2][0];
-        oscillators[c].outputAhead = out[c / 2][c % 2][1];
-    }
-    oscillators[0].hasOutputAhead = first.ticked = true;
-    return first;
-}
-} // namespace
-
-Voice::SourceSample Voice::nextSources (const ControlFrame& frame) noexcept
-{
-    // Oscillators: skip wave evaluation where the mix multiplies it by 0.
-    const auto osc1Audible = frame.osc1Gain != 0.0f && (! frame.ringMode || frame.osc2Gain != 0.0f);
-    const auto osc2Audible = frame.osc2Gain != 0.0f && (! frame.ringMode || frame.osc1Gain != 0.0f);
-    // A control step's two oversampled steps tick the oscillators together where that pays (their
-    // settings hold over both): the first works out both, the second takes what the first left.
-    // Mirroring only changes in a control step, so no output is left ahead when both pairs mirror.
-    float o1L, o1R, o2L, o2R;
-    auto& first = oscillators[osc1Left];
-    if (osc1Mirrored && osc2Mirrored) // then no pair gains by lanes
-    {
-        o1L = first.tick (osc1Audible);
-        o1R = mirrorRight (osc1Right, o1L);
-        o2L = oscillators[osc2Left].tick (osc2Audible);
-        o2R = mirrorRight (osc2Right, o2L);
-    }
-    else if (first.hasOutputAhead)
-    {
-        first.hasOutputAhead = false;
-        o1L = oscillators[osc1Left].outputAhead;
-        o1R = oscillators[osc1Right].outputAhead;
-        o2L = oscillators[osc2Left].outputAhead;
-        o2R = oscillators[osc2Right].outputAhead;
-    }
-    else if (const auto lanes = tickOscillatorsInLanes (oscillators, osc1Mirrored, osc2Mirrored, osc1Audible, osc2Audible); lanes.ticked)
-    {
-        o1L = lanes.outputs[0], o1R = lanes.outputs[1], o2L = lanes.outputs[2], o2R = lanes.outputs[3];
-    }
-    else
-    {
-        o1L = first.tick (osc1Audible);
-        o1R = osc1Mirrored ? mirrorRight (osc1Right, o1L) : oscillators[osc1Right].tick (osc1Audible);
-        o2L = oscillators[osc2Left].tick (osc2Audible);
-        o2R = osc2Mirrored ? mirrorRight (osc2Right, o2L) : oscillators[osc2Right].tick (osc2Audible);
-    }
-
-    // Both sub channels always share their settings and restarts: the right one is computed once.
-    const auto subHeard = frame.subGain != 0.0f;
-    // The sub's settings hold over a control step's two oversampled steps, the pair nextOfPair takes;
-    // the plain sine costs less one sample at a time.
-    auto& subChannel = subChannels[0];
-    const auto sub = ! subHeard ? (subChannel.skip(), 0.0f) : subChannel.generator.usePd != 0 ? subChannel.nextOfPair() : subChannel.next();
-    const auto noiseHeard = frame.preNoiseGain != 0.0f;
-    auto nL = 0.0f, nR = 0.0f;
-    if (noiseHeard)
-        NoiseGenerator::nextPair (noise[0], noise[1], nL, nR);
-
-    const auto oscLeft = frame.ringMode ? (frame.osc1Gain * o1L) * (frame.osc2Gain * o2L) : frame.osc2Gain * o2L + frame.osc1Gain * o1L;
-    const auto oscRight = frame.ringMode ? (frame.osc1Gain * o1R) * (frame.osc2Gain * o2R) : frame.osc1Gain * o1R + frame.osc2Gain * o2R;
-    return { frame.preNoiseGain * nL + oscLeft, frame.preNoiseGain * nR + oscRight, sub };
-}
-
 void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* outRight) noexcept
 {
-    const auto sources = nextSources (frame);
-    const auto inLeft = sources.left, inRight = sources.right;
-    const auto subL = sources.sub, subR = sources.sub;
+    const auto in = sources.next (frame);
+    const auto inLeft = in.left, inRight = in.right;
+    const auto subL = in.sub, subR = in.sub;
 
     // The sub is mono and the feedback paths agree while mirrored: equal inputs give equal outputs.
     const auto mono = shapingMirrored && inLeft == inRight;
@@ -410,7 +322,14 @@ void Voice::renderStagewise (ControlFrame& frame, float* left, float* right, int
         restingControlSteps (frame, 1, n - 1);
         if (n > 1)
             controlStep (n - 1, frame);
-        allMono = renderRestingSources (frame, left, right, 2 * n);
+        const auto m = 2 * n;
+        allMono = sources.renderHeld (frame, left, right, subSend, m);
+        // The sub's routing holds for the chunk: only its level moves.
+        for (int k = 0; k < m; ++k)
+        {
+            cleanSub[k] = frame.subGain * subSend[k] * (1.0f - frame.subSend);
+            subSend[k] = frame.subSend * frame.subGain * subSend[k];
+        }
     }
     for (int i = 0; i < n && ! resting; ++i)
     {
@@ -418,13 +337,13 @@ void Voice::renderStagewise (ControlFrame& frame, float* left, float* right, int
             controlStep (i, frame);
         for (auto k = 2 * i; k < 2 * i + 2; ++k)
         {
-            const auto sources = nextSources (frame);
-            left[k] = sources.left;
-            right[k] = sources.right;
-            allMono = allMono && sources.left == sources.right;
+            const auto in = sources.next (frame);
+            left[k] = in.left;
+            right[k] = in.right;
+            allMono = allMono && in.left == in.right;
             // The sub's routing holds for the chunk: only its level moves.
-            subSend[k] = frame.subSend * frame.subGain * sources.sub;
-            cleanSub[k] = frame.subGain * sources.sub * (1.0f - frame.subSend);
+            subSend[k] = frame.subSend * frame.subGain * in.sub;
+            cleanSub[k] = frame.subGain * in.sub * (1.0f - frame.subSend);
         }
     }
 
@@ -444,86 +363,6 @@ void Voice::renderStagewise (ControlFrame& frame, float* left, float* right, int
     {
         shapeSide (1, frame, right, m);
     }
-}
-
-namespace
-{
-/** One side's oversampled mix, as the per-sample step forms it (the sides add the oscillators in a
-    different order, which the sum does not notice but a copy of it keeps). */
-void mixSources (float* __restrict out, const float* __restrict noise, const float* __restrict osc1, const float* __restrict osc2,
-                 float g1, float g2, float noiseGain, bool ringMode, bool osc1First, int m) noexcept
-{
-    if (ringMode)
-        for (int k = 0; k < m; ++k)
-            out[k] = noiseGain * noise[k] + (g1 * osc1[k]) * (g2 * osc2[k]);
-    else if (osc1First)
-        for (int k = 0; k < m; ++k)
-            out[k] = noiseGain * noise[k] + (g1 * osc1[k] + g2 * osc2[k]);
-    else
-        for (int k = 0; k < m; ++k)
-            out[k] = noiseGain * noise[k] + (g2 * osc2[k] + g1 * osc1[k]);
-}
-} // namespace
-
-bool Voice::renderRestingSources (const ControlFrame& frame, float* left, float* right, int m) noexcept
-{
-    // Oscillators: skip wave evaluation where the mix multiplies it by 0.
-    const auto osc1Audible = frame.osc1Gain != 0.0f && (! frame.ringMode || frame.osc2Gain != 0.0f);
-    const auto osc2Audible = frame.osc2Gain != 0.0f && (! frame.ringMode || frame.osc1Gain != 0.0f);
-    std::array<float*, 4> channels {};
-    for (int osc = 0; osc < 4; ++osc)
-    {
-        const auto mirrored = (osc == osc1Right && osc1Mirrored) || (osc == osc2Right && osc2Mirrored);
-        if (mirrored)
-        {
-            channels[(size_t) osc] = channels[(size_t) osc - 1];
-            mirrorRight (osc, 0.0f); // the left channel's last wrap, as the per-sample copy leaves it
-            continue;
-        }
-        channels[(size_t) osc] = sourceBuffer (osc);
-        oscillators[(size_t) osc].render (channels[(size_t) osc], m, osc < osc2Left ? osc1Audible : osc2Audible);
-    }
-
-    auto* sub = subSendSamples.data();
-    auto& subChannel = subChannels[0];
-    if (frame.subGain != 0.0f)
-        subChannel.render (sub, m);
-    else
-    {
-        subChannel.skip (m);
-        std::fill (sub, sub + m, 0.0f);
-    }
-
-    auto* noiseLeft = sourceBuffer (4);
-    auto* noiseRight = sourceBuffer (5);
-    if (frame.preNoiseGain != 0.0f)
-    {
-        for (int k = 0; k < m; ++k)
-            NoiseGenerator::nextPair (noise[0], noise[1], noiseLeft[k], noiseRight[k]);
-    }
-    else
-    {
-        std::fill (noiseLeft, noiseLeft + m, 0.0f);
-        std::fill (noiseRight, noiseRight + m, 0.0f);
-    }
-
-    const auto g1 = frame.osc1Gain, g2 = frame.osc2Gain, noiseGain = frame.preNoiseGain;
-    mixSources (left, noiseLeft, channels[osc1Left], channels[osc2Left], g1, g2, noiseGain, frame.ringMode, false, m);
-    mixSources (right, noiseRight, channels[osc1Right], channels[osc2Right], g1, g2, noiseGain, frame.ringMode, true, m);
-
-    auto differences = 0;
-    for (int k = 0; k < m; ++k)
-        differences += left[k] == right[k] ? 0 : 1;
-    const auto allMono = differences == 0;
-
-    // The sub's routing holds for the chunk: only its level moves.
-    auto* cleanSub = cleanSubSamples.data();
-    for (int k = 0; k < m; ++k)
-    {
-        cleanSub[k] = frame.subGain * sub[k] * (1.0f - frame.subSend);
-        sub[k] = frame.subSend * frame.subGain * sub[k];
-    }
-    return allMono;
 }
 
 void Voice::shapeSide (int side, const ControlFrame& frame, float* x, int m) noexcept
@@ -574,47 +413,6 @@ void Voice::shapeSide (int side, const ControlFrame& frame, float* x, int m) noe
 }
 
 //==================================================================================================
-float Voice::mirrorRight (int rightIndex, float leftOutput) noexcept
-{
-    // Its sync partner still reads when it wrapped.
-    const auto& left = oscillators[(size_t) rightIndex - 1];
-    auto& right = oscillators[(size_t) rightIndex];
-    right.wrapped = left.wrapped;
-    right.wrapFraction = left.wrapFraction;
-    return leftOutput;
-}
-
-void Voice::takeUpLeftState (int rightIndex) noexcept
-{
-    auto& right = oscillators[(size_t) rightIndex];
-    const auto* partner = right.syncSource;
-    const auto frequency = right.frequencyHz;
-    right = oscillators[(size_t) rightIndex - 1];
-    right.syncSource = partner;
-    right.frequencyHz = frequency;
-}
-
-void Voice::updateOsc2Mirroring() noexcept
-{
-    const auto& left = oscillators[osc2Left];
-    const auto& right = oscillators[osc2Right];
-    if (osc2Mirrored)
-    {
-        if (right.frequencyHz != left.frequencyHz)
-        {
-            takeUpLeftState (osc2Right);
-            osc2Mirrored = false;
-        }
-        return;
-    }
-    if (right.frequencyHz != left.frequencyHz)
-        return; // sides apart in frequency cannot run in step
-
-    // A synced osc2 follows osc1, so it can only be copied while osc1's channels agree as well.
-    const auto partnersAgree = ! left.syncEnabled || osc1Mirrored || oscillators[osc1Right].runsInStepWith (oscillators[osc1Left]);
-    osc2Mirrored = partnersAgree && right.runsInStepWith (left);
-}
-
 float Voice::monoLowCoefficient (float frequency) noexcept
 {
     const auto fs = (float) sampleRate;

@@ -21,8 +21,8 @@ void Voice::applyWaveChoice() noexcept
 
     for (int osc = 0; osc < 4; ++osc)
     {
-        auto& oscillator = oscillators[(size_t) osc];
-        oscillator.wave = osc < osc2Left ? w1 : w2;
+        auto& oscillator = sources.oscillators[(size_t) osc];
+        oscillator.wave = osc < VoiceSources::osc2Left ? w1 : w2;
         oscillator.waveGain = gains[oscillator.wave];
     }
 }
@@ -30,7 +30,7 @@ void Voice::applyWaveChoice() noexcept
 void Voice::applySubChoice() noexcept
 {
     const auto wave = clampWave (rawInt (VoiceParam::subWave));
-    for (auto& channel : subChannels)
+    for (auto& channel : sources.subChannels)
     {
         channel.generator.usePd = rawInt (VoiceParam::subMode);
         channel.generator.wave = wave;
@@ -44,7 +44,7 @@ void Voice::applySelections() noexcept
     applySubChoice();
     requestDriveCurve (rawInt (VoiceParam::driveMode));
     requestFilterModel (rawInt (VoiceParam::filterModel));
-    for (auto& generator : noise)
+    for (auto& generator : sources.noise)
         generator.colour = rawInt (VoiceParam::noiseColour);
 
     moveDrivePosition (rawInt (VoiceParam::drivePosition));
@@ -75,11 +75,11 @@ void Voice::snapSelections() noexcept
     applyEnvelope ((int) VoiceEnvelope::amp, envelopeQuartet ((int) VoiceEnvelope::amp));
     applyEnvelope ((int) VoiceEnvelope::filter, envelopeQuartet ((int) VoiceEnvelope::filter));
 
-    setOsc1Sync (rawSwitch (VoiceParam::syncOsc1));
-    oscillators[osc2Left].syncEnabled = oscillators[osc2Right].syncEnabled = rawSwitch (VoiceParam::syncOsc2);
+    sources.setOsc1Sync (rawSwitch (VoiceParam::syncOsc1));
+    sources.setOsc2Sync (rawSwitch (VoiceParam::syncOsc2));
 
     snapDriveCurveAndFilterModel();
-    for (auto& generator : noise)
+    for (auto& generator : sources.noise)
         generator.colour = rawInt (VoiceParam::noiseColour);
 
     // The drive position moves as it does between notes, over its crossfade: each pair's filter holds a
@@ -99,16 +99,6 @@ void Voice::moveDrivePosition (int newPosition) noexcept
     previousDrivePosition = drivePosition;
     drivePosition = newPosition;
     drivePositionFade.count = drivePositionFade.length;
-}
-
-void Voice::setOsc1Sync (bool enabled) noexcept
-{
-    if (enabled && osc1Mirrored)
-    {
-        takeUpLeftState (osc1Right);
-        osc1Mirrored = false;
-    }
-    oscillators[osc1Left].syncEnabled = oscillators[osc1Right].syncEnabled = enabled;
 }
 
 Voice::EnvelopeQuartet Voice::envelopeQuartet (int familyIndex) const noexcept
@@ -151,9 +141,9 @@ void Voice::applyEnvelope (int family, const EnvelopeQuartet& quartet) noexcept
 
     if (family == (int) VoiceEnvelope::osc1Dcw || family == (int) VoiceEnvelope::osc2Dcw)
     {
-        const auto first = family == (int) VoiceEnvelope::osc1Dcw ? osc1Left : osc2Left;
-        oscillators[(size_t) first].dcwEnvelope.setParameters (parameters);
-        oscillators[(size_t) first + 1].dcwEnvelope.setParameters (parameters);
+        const auto first = family == (int) VoiceEnvelope::osc1Dcw ? VoiceSources::osc1Left : VoiceSources::osc2Left;
+        sources.oscillators[(size_t) first].dcwEnvelope.setParameters (parameters);
+        sources.oscillators[(size_t) first + 1].dcwEnvelope.setParameters (parameters);
     }
 }
 

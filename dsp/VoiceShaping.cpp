@@ -75,9 +75,9 @@ void Voice::resetShapingStages() noexcept
 }
 
 //==================================================================================================
-void Voice::evaluateMatrix (const ModulationMatrix::SourceValues& sources, bool follow) noexcept
+void Voice::evaluateMatrix (const ModulationMatrix::SourceValues& values, bool follow) noexcept
 {
-    matrix.evaluate (sources, follow);
+    matrix.evaluate (values, follow);
 }
 
 void Voice::keepMatrixOutputs() noexcept
