@@ -112,8 +112,7 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
         *fade = { 0, routingFadeLength };
     noteGlide = { 0, roundedAtLeastOne (newSampleRate * routingFadeSeconds) };
 
-    monoLowSideLast = monoLowOutputLast = 0.0f;
-    for (auto* memo : { &feedbackCoefficient, &monoLowCoefficientMemo, &lfoSyncBeats })
+    for (auto* memo : { &feedbackCoefficient, &lfoSyncBeats })
         *memo = {};
 
     if (newSampleRate > 0.0)
@@ -130,8 +129,7 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
     postNoiseRight.assign ((size_t) blockSize, 0.0f);
     for (auto* oversampledBuffer : { &subSendSamples, &cleanSubSamples, &shapingScratch })
         oversampledBuffer->assign (2 * (size_t) blockSize, 0.0f);
-    fadeInLength = roundedAtLeastOne (newSampleRate * fadeInSeconds);
-    fadeInCount = 0;
+    post.prepare (newSampleRate, roundedAtLeastOne (newSampleRate * fadeInSeconds));
     if (workBuffer.getNumSamples() != blockSize || workBuffer.getNumChannels() != 2)
         workBuffer.setSize (2, blockSize);
     else
@@ -163,7 +161,7 @@ void Voice::reset()
     resetShapingStages();
     feedbackLeft = feedbackRight = feedbackLowpassLeft = feedbackLowpassRight = 0.0f;
     shapingMirrored = rightShapingMatchesLeft();
-    monoLowSideLast = monoLowOutputLast = 0.0f;
+    post.reset();
 
     for (auto& env : envelopes)
         env.reset();
@@ -179,7 +177,6 @@ void Voice::reset()
     previousSubRouting = subRouting;
     previousFeedbackPosition = feedbackPosition;
     drivePositionFade.count = subRoutingFade.count = feedbackPositionFade.count = 0;
-    fadeInCount = 0;
 
     lfoRateDelta = lfoDepthDelta = osc2PhaseOffsetDegrees = 0.0f;
     currentNote = 0.0f;
@@ -281,7 +278,7 @@ void Voice::noteOn (int note, float newVelocity, bool legato)
     {
         updateParameterTargets();
         snapSmoothers();
-        fadeInCount = fadeInLength;
+        post.startFadeIn();
     }
 
     if (legato)

@@ -6,14 +6,13 @@
 #include "dsp/HalfBandDecimator.h"
 #include "dsp/Lfo.h"
 #include "dsp/MacroValueSource.h"
-#include "dsp/ModFx.h"
 #include "dsp/ModulationMatrix.h"
 #include "dsp/ModulationMonitor.h"
 #include "dsp/MultibandDrive.h"
-#include "dsp/PostEq.h"
 #include "dsp/VoiceFilter.h"
 #include "dsp/VoiceParameterIds.h"
 #include "dsp/VoiceParameterSource.h"
+#include "dsp/VoicePostPath.h"
 #include "dsp/VoiceSources.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -64,7 +63,7 @@ public:
     float getKeyValue() const noexcept { return keyValue; }
     float getNoteRandomValue() const noexcept { return noteRandomValue; }
     float getBeatPhase() const noexcept { return beatPhase; }
-    int getFadeInLength() const noexcept { return fadeInLength; }
+    int getFadeInLength() const noexcept { return post.getFadeInLength(); }
     int getPreparedBlockSize() const noexcept { return workBuffer.getNumSamples(); }
     int getSmoothRandomPeriod() const noexcept { return smoothRandomPeriod; }
     int getDriftPeriod() const noexcept { return driftPeriod; }
@@ -78,8 +77,8 @@ public:
     const VoiceFilter& getFilter (int pair, int side) const noexcept { return filters[(size_t) pair][shapingSide (side)]; }
     const DriveShaper& getDriveShaper (int pair, int side) const noexcept { return drives[(size_t) pair][shapingSide (side)]; }
     const MultibandDrive& getMultibandDrive (int side) const noexcept { return multiband[shapingSide (side)]; }
-    const ModFx& getModulationEffect (int side) const noexcept { return modulationEffects[(size_t) side]; }
-    const PostEq& getPostEqualiser (int side) const noexcept { return postEqualisers[(size_t) side]; }
+    const ModFx& getModulationEffect (int side) const noexcept { return post.modulationEffects[(size_t) side]; }
+    const PostEq& getPostEqualiser (int side) const noexcept { return post.postEqualisers[(size_t) side]; }
     const ModulationMatrix& getModulationMatrix() const noexcept { return matrix; }
     /** The bound raw-value pointer of a voice parameter (null when the source had none). */
     const std::atomic<float>* getBoundParameter (VoiceParam id) const noexcept { return rawValues[(size_t) id]; }
@@ -140,49 +139,11 @@ private:
         bool modulationEffectSmoothers = true, equaliserSmoothers = true;
     };
 
-    /** Remembers the last argument and result of a costly pure function, so per-sample code only
-        pays for it when its input moved. */
-    struct Memo
-    {
-        float argument = std::numeric_limits<float>::quiet_NaN();
-        float result = 0.0f;
-
-        template <typename Function>
-        float operator() (float x, Function&& function) noexcept
-        {
-            if (! (x == argument))
-            {
-                argument = x;
-                result = function (x);
-            }
-            return result;
-        }
-    };
-
     /** The shaping blocks' switches and curve choices, read once per chunk. */
     struct ShapingSwitches
     {
-        bool multibandOn = false, modulationEffectOn = false, postEqOn = false;
-        int modulationEffectMode = 0;
+        bool multibandOn = false;
         int lowBandMode = 0, midBandMode = 0, highBandMode = 0;
-    };
-
-    /** The settings last pushed into a group of blocks: a push of the same values can be skipped. */
-    template <size_t N>
-    struct PushedSettings
-    {
-        std::array<float, N> values;
-
-        PushedSettings() noexcept { forget(); }
-        void forget() noexcept { values.fill (std::numeric_limits<float>::quiet_NaN()); }
-        /** True, and remembered, when now differs from the last values. */
-        bool changed (const std::array<float, N>& now) noexcept
-        {
-            if (now == values)
-                return false;
-            values = now;
-            return true;
-        }
     };
 
     /** The values a note gives the control step. */
@@ -310,7 +271,6 @@ private:
     void moveDrivePosition (int newPosition) noexcept;
     /** Silences the chunk's first n samples and clears every state of the path from the oscillators on. */
     void clearSignalPath (int n) noexcept;
-    float monoLowCoefficient (float frequency) noexcept;
 
     // Shaping stages
     void bindMatrixParameters() { matrix.bindParameters (source); }
@@ -333,8 +293,6 @@ private:
         the chunk's end; the amounts they pass on the way are kept for the pass. */
     void deferMultiband (float* left, float* right) noexcept;
     void runDeferredMultiband() noexcept;
-    void pushModulationEffectSettings (float rate, float depth, float feedback, float mix) noexcept;
-    void pushPostEqSettings (float tilt, float notchHz, float notchDepth) noexcept;
     void requestDriveCurve (int curve) noexcept;
     void requestFilterModel (int model) noexcept;
     void snapDriveCurveAndFilterModel() noexcept;
@@ -355,9 +313,6 @@ private:
     size_t shapingSide (int side) const noexcept { return shapingMirrored ? 0 : (size_t) side; }
     int currentDriveCurve() const noexcept { return drives[0][0].mode; }
     float blockDcOversampled (int side, float x) noexcept { return dcBlockers[(size_t) side].process (x); }
-    void blockDcBaseRate (int side, float* x, int n) noexcept { dcBlockers[2 + (size_t) side].process (x, n); }
-    float modulationEffectTail (int side) const noexcept { return modulationEffects[(size_t) side].tailLevel; }
-    bool modulationEffectRings() const noexcept { return modulationEffectTail (0) > 1e-5f || modulationEffectTail (1) > 1e-5f; }
 
     Envelope& ampEnvelope() noexcept { return envelopes[(size_t) VoiceEnvelope::amp]; }
     const Envelope& ampEnvelope() const noexcept { return envelopes[(size_t) VoiceEnvelope::amp]; }
@@ -371,19 +326,16 @@ private:
     std::array<Envelope, numVoiceEnvelopes> envelopes;
     // Shaping blocks, left and right. Drives and filters come in two pairs, main and spare: the spare
     // pair runs the new order while a drive-position change fades in.
-    std::array<DcBlocker, 4> dcBlockers {}; // oversampled left, right; base-rate left, right
+    std::array<DcBlocker, 2> dcBlockers {};
     std::array<std::array<DriveShaper, 2>, 2> drives {};
     std::array<std::array<VoiceFilter, 2>, 2> filters {};
     std::array<MultibandDrive, 2> multiband {};
-    std::array<ModFx, 2> modulationEffects {};
-    std::array<PostEq, 2> postEqualisers {};
+    VoicePostPath post;
     ModulationMatrix matrix;
     ShapingSwitches switches;
     PushedSettings<2> pushedDriveSettings, pushedCutoff, pushedResonance, pushedPhaseSpread;
     PushedSettings<3> pushedPhaser;
     PushedSettings<8> pushedMultibandSettings;
-    PushedSettings<6> pushedModulationEffectSettings;
-    PushedSettings<4> pushedPostEqSettings;
     Lfo lfo;
     juce::dsp::Oversampling<float> oversampler { 2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false };
     // The oversampler lends its buffer and states the latency; the voice down-samples with its own filter,
@@ -464,7 +416,6 @@ private:
     int subRouting = 0, previousSubRouting = 0;
     std::uint8_t feedbackPosition = 0, previousFeedbackPosition = 0;
     Crossfade drivePositionFade, subRoutingFade, feedbackPositionFade;
-    int fadeInLength = 1, fadeInCount = 0;
     // While both sides' shaping blocks hold the same state and meet the same input, the right side's
     // output is the left side's: mono patches run one chain.
     bool shapingMirrored = true;
@@ -488,9 +439,8 @@ private:
     std::array<bool, numVoiceEnvelopes> envelopeApplied {};
 
     // Per-sample state for the post path
-    float monoLowSideLast = 0, monoLowOutputLast = 0;
     Memo noteRatio, bendRatio, osc1PitchRatio, osc2PitchRatio, osc2LeftDetuneRatio, osc2RightDetuneRatio, subRatio, cutoffRatio,
-         lfoSyncBeats, feedbackCoefficient, monoLowCoefficientMemo, makeupGain;
+         lfoSyncBeats, feedbackCoefficient, makeupGain;
     int makeupCurve = -1; // the curve makeupGain holds a result for
     float inverseSampleRate = 0.0f; // 0 when the rate is not above 0, so per-sample increments stay finite
 

@@ -680,7 +680,7 @@ void Voice::updateModulationEffect() noexcept
         smoothedOr (Dest::modFxRate, sModFxRate, [] (float v) { return logMap (v, Bounds::modFxRate.low, Bounds::modFxRate.high); })
         + mod.offset (Dest::modFxRate));
     const auto fxDepth = clamp01 (smoothedOr (Dest::modFxDepth, sModFxDepth, [] (float v) { return v; }) + mod.offset (Dest::modFxDepth));
-    pushModulationEffectSettings (fxRate, fxDepth, Bounds::modFxFeedback.clamp (linear[sModFxFeedback].getNextValue()),
+    post.pushModulationEffectSettings (fxRate, fxDepth, Bounds::modFxFeedback.clamp (linear[sModFxFeedback].getNextValue()),
                                   clamp01 (linear[sModFxMix].getNextValue()));
 }
 
@@ -710,7 +710,7 @@ void Voice::updateEqualiser() noexcept
                                                          : multiplicative[mNotchHz].getNextValue();
     if (mod.offset (Dest::eqNotchHz) != 0.0f)
         notchHz *= std::exp2 (mod.offset (Dest::eqNotchHz) / 12.0f);
-    pushPostEqSettings (Bounds::postEqTilt.clamp (linear[sTilt].getNextValue()), juce::jlimit (50.0f, 12000.0f, notchHz),
+    post.pushPostEqSettings (Bounds::postEqTilt.clamp (linear[sTilt].getNextValue()), juce::jlimit (50.0f, 12000.0f, notchHz),
                         clamp01 (linear[sNotchDepth].getNextValue()));
 }
 

@@ -15,7 +15,7 @@ float fadeAngle (int count, int length) noexcept { return (1.0f - (float) count 
 
 void Voice::render (juce::AudioBuffer<float>& out, int startSample, int numSamples)
 {
-    if (numSamples <= 0 || out.getNumChannels() < 1 || (! ampEnvelope().isActive() && ! modulationEffectRings()))
+    if (numSamples <= 0 || out.getNumChannels() < 1 || (! ampEnvelope().isActive() && ! post.rings()))
         return;
 
     const auto maxChunk = workBuffer.getNumSamples();
@@ -33,7 +33,7 @@ void Voice::render (juce::AudioBuffer<float>& out, int startSample, int numSampl
 void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
 {
     const auto ampIdle = ! ampEnvelope().isActive();
-    const auto tail = ampIdle && modulationEffectRings();
+    const auto tail = ampIdle && post.rings();
     if ((ampIdle && ! tail) || n < 1)
         return;
 
@@ -141,16 +141,16 @@ void Voice::clearSignalPath (int n) noexcept
 float Voice::subRoutingWeights (const ControlFrame& frame, float& send) noexcept
 {
     send = frame.subSend;
-    auto post = 1.0f - frame.subSend;
+    auto clean = 1.0f - frame.subSend;
     if (subRoutingFade.count > 0)
     {
         const auto a = fadeAngle (subRoutingFade.count, subRoutingFade.length);
         const auto previous = previousSubRouting == 1 ? 0.0f : frame.unroutedSubSend;
         send = frame.subSend * std::sin (a) + previous * std::cos (a);
-        post = (1.0f - previous) * std::cos (a) + post * std::sin (a);
+        clean = (1.0f - previous) * std::cos (a) + clean * std::sin (a);
         --subRoutingFade.count;
     }
-    return post;
+    return clean;
 }
 
 float Voice::feedbackPositionWeight() noexcept
@@ -207,8 +207,8 @@ void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* o
     const auto right = mono ? left : blockDcOversampled (1, inRight);
 
     float send;
-    const auto post = subRoutingWeights (frame, send);
-    const auto cleanL = frame.subGain * subL * post;
+    const auto clean = subRoutingWeights (frame, send);
+    const auto cleanL = frame.subGain * subL * clean;
 
     const auto q = feedbackPositionWeight();
     const auto preL = frame.feedbackAmount * feedbackLeft * (1.0f - q) + send * frame.subGain * subL + left;
@@ -413,89 +413,28 @@ void Voice::shapeSide (int side, const ControlFrame& frame, float* x, int m) noe
 }
 
 //==================================================================================================
-float Voice::monoLowCoefficient (float frequency) noexcept
-{
-    const auto fs = (float) sampleRate;
-    return monoLowCoefficientMemo (frequency, [fs] (float f)
-    {
-        const auto cutoff = juce::jlimit (0.0f, fs > 0.0f ? 0.45f * fs : 20000.0f, f);
-        return fs > 0.0f ? std::exp (-6.2831855f * cutoff / fs) : 0.0f;
-    });
-}
-
 void Voice::postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail) noexcept
 {
     out.setNotClear();
-    auto* left = out.getWritePointer (0, start);
-    auto* right = out.getNumChannels() >= 2 ? out.getWritePointer (1, start) : nullptr;
     // The chunk's down-sampled voice is not needed again: the base-rate stages work in place on it.
     auto* voiceLeft = workBuffer.getWritePointer (0);
     auto* voiceRight = workBuffer.getWritePointer (1);
-    const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
+    post.applyAmpGain (voiceLeft, voiceRight, ampGain.data(), postNoiseLeft.data(), postNoiseRight.data(), n);
 
-    for (int i = 0; i < n; ++i)
-    {
-        auto g = ampGain[(size_t) i];
-        if (fadeInCount > 0)
-        {
-            const auto t = 1.0f - (float) fadeInCount / (float) fadeInLength;
-            g *= (3.0f - 2.0f * t) * t * t;
-            --fadeInCount;
-        }
-        voiceLeft[i] = (postNoiseLeft[(size_t) i] + voiceLeft[i]) * g;
-        voiceRight[i] = (postNoiseRight[(size_t) i] + voiceRight[i]) * g;
-    }
-
-    // Each side goes through the effect, equaliser and DC blocker a stage at a time: none feeds back
-    // into an earlier one, and their settings hold for the chunk.
-    const auto runStages = [this, voiceLeft, voiceRight] (int from, int length)
-    {
-        ModFx::processStereo (modulationEffects[0], modulationEffects[1], voiceLeft + from, voiceRight + from, length);
-        PostEq::processStereo (postEqualisers[0], postEqualisers[1], voiceLeft + from, voiceRight + from, length);
-        blockDcBaseRate (0, voiceLeft + from, length);
-        blockDcBaseRate (1, voiceRight + from, length);
-    };
     if (! tail)
-        runStages (0, n);
+        post.runEffects (voiceLeft, voiceRight, 0, n);
     else
         for (int i = 0; i < n; ++i)
         {
             // No control step runs in a tail: the effect settings follow their smoothers alone, a sample at a time.
-            pushModulationEffectSettings (Bounds::modFxRate.clamp (next (sModFxRate)), Bounds::modFxDepth.clamp (next (sModFxDepth)),
-                                          Bounds::modFxFeedback.clamp (next (sModFxFeedback)), Bounds::modFxMix.clamp (next (sModFxMix)));
-            pushPostEqSettings (Bounds::postEqTilt.clamp (next (sTilt)), juce::jlimit (50.0f, 12000.0f, multiplicative[mNotchHz].getNextValue()),
-                                Bounds::postEqNotchDepth.clamp (next (sNotchDepth)));
-            runStages (i, 1);
+            const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
+            post.pushModulationEffectSettings (Bounds::modFxRate.clamp (next (sModFxRate)), Bounds::modFxDepth.clamp (next (sModFxDepth)),
+                                               Bounds::modFxFeedback.clamp (next (sModFxFeedback)), Bounds::modFxMix.clamp (next (sModFxMix)));
+            post.pushPostEqSettings (Bounds::postEqTilt.clamp (next (sTilt)), juce::jlimit (50.0f, 12000.0f, multiplicative[mNotchHz].getNextValue()),
+                                     Bounds::postEqNotchDepth.clamp (next (sNotchDepth)));
+            post.runEffects (voiceLeft, voiceRight, i, 1);
         }
 
-    // Smoothers at rest give their target every sample: then the coefficient is worked out once.
-    const auto monoLowRests = ! linear[sMonoLowEnable].isSmoothing() && ! linear[sMonoLowFreq].isSmoothing();
-    const auto restingEnable = linear[sMonoLowEnable].getTargetValue();
-    const auto restingCoefficient = monoLowRests ? monoLowCoefficient (linear[sMonoLowFreq].getTargetValue()) : 0.0f;
-    for (int i = 0; i < n; ++i)
-    {
-        const auto l = voiceLeft[i];
-        const auto r = voiceRight[i];
-
-        // Mono-low: the side signal loses everything below the mono-low frequency.
-        const auto e = monoLowRests ? restingEnable : next (sMonoLowEnable);
-        const auto c = monoLowRests ? restingCoefficient : monoLowCoefficient (next (sMonoLowFreq));
-        const auto side = (l - r) * 0.5f;
-        const auto highPassed = c * (monoLowOutputLast + side - monoLowSideLast);
-        monoLowSideLast = side;
-        monoLowOutputLast = highPassed;
-        const auto mid = (l + r) * 0.5f;
-        const auto s = side + (highPassed - side) * e;
-
-        if (right != nullptr)
-        {
-            left[i] += mid + s;
-            right[i] += mid - s;
-        }
-        else
-        {
-            left[i] += mid * 1.4142136f;
-        }
-    }
+    post.addToOutput (out, start, voiceLeft, voiceRight, n, linear[sMonoLowEnable], linear[sMonoLowFreq]);
 }
 } // namespace corvane::dsp

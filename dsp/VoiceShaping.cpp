@@ -8,8 +8,6 @@ namespace corvane::dsp
 namespace
 {
 constexpr float oversampledDcCutoffHz = 15.0f;
-constexpr float baseRateDcCutoffHz = 10.0f;
-constexpr float rightModulationEffectPhase = 0.5f * pi;
 } // namespace
 
 void Voice::prepareShapingStages (double baseRate)
@@ -20,8 +18,6 @@ void Voice::prepareShapingStages (double baseRate)
     drives = {};
     filters = {};
     multiband = {};
-    modulationEffects = {};
-    postEqualisers = {};
 
     const auto oversampledRate = 2.0 * baseRate;
     for (size_t side = 0; side < 2; ++side)
@@ -34,24 +30,15 @@ void Voice::prepareShapingStages (double baseRate)
         for (auto& pair : filters)
             pair[side].prepare (oversampledRate);
         multiband[side].prepare (oversampledRate);
-        modulationEffects[side].prepare (baseRate);
-        postEqualisers[side].prepare (baseRate);
 
         auto& oversampledBlocker = dcBlockers[side];
         oversampledBlocker.sampleRate = oversampledRate;
         oversampledBlocker.setCutoff (oversampledDcCutoffHz);
-        auto& baseBlocker = dcBlockers[2 + side];
-        baseBlocker.sampleRate = baseRate;
-        baseBlocker.setCutoff (baseRateDcCutoffHz);
     }
     for (auto& blocker : dcBlockers)
         blocker.clear();
 
     forgetPushedSettings();
-
-    // The two sides' effect LFOs run a quarter turn apart for width.
-    modulationEffects[0].lfoPhaseOffset = 0.0f;
-    modulationEffects[1].lfoPhaseOffset = rightModulationEffectPhase;
 }
 
 void Voice::resetShapingStages() noexcept
@@ -66,10 +53,7 @@ void Voice::resetShapingStages() noexcept
         blocker.clear();
     for (auto& drive : multiband)
         drive.reset();
-    for (auto& effect : modulationEffects)
-        effect.reset();
-    for (auto& equaliser : postEqualisers)
-        equaliser.clear();
+    post.clearEffects();
     matrix.reset();
     forgetPushedSettings();
 }
@@ -96,9 +80,7 @@ void Voice::readShapingSwitches() noexcept
     switches.lowBandMode = rawInt (VoiceParam::mbdLowMode);
     switches.midBandMode = rawInt (VoiceParam::mbdMidMode);
     switches.highBandMode = rawInt (VoiceParam::mbdHighMode);
-    switches.modulationEffectOn = rawSwitch (VoiceParam::modFxEnable);
-    switches.modulationEffectMode = rawInt (VoiceParam::modFxMode);
-    switches.postEqOn = rawSwitch (VoiceParam::postEqEnable);
+    post.setSwitches (rawSwitch (VoiceParam::modFxEnable), rawInt (VoiceParam::modFxMode), rawSwitch (VoiceParam::postEqEnable));
 }
 
 void Voice::pushDriveSettings (float driveDb) noexcept
@@ -130,8 +112,6 @@ void Voice::forgetPushedSettings() noexcept
     pushedPhaser.forget();
     pushedPhaseSpread.forget();
     pushedMultibandSettings.forget();
-    pushedModulationEffectSettings.forget();
-    pushedPostEqSettings.forget();
 }
 
 // The pushes below run every sample: values that stood still since the last push are skipped here,
@@ -233,41 +213,6 @@ void Voice::pushMultibandAmounts (float lowDb, float midDb, float highDb) noexce
     }
     for (size_t side = 0; side < shapingSidesRunning(); ++side)
         multiband[side].setBandAmounts (lowDb, midDb, highDb);
-}
-
-void Voice::pushModulationEffectSettings (float rate, float depth, float feedback, float mix) noexcept
-{
-    const auto on = switches.modulationEffectOn;
-    if (! pushedModulationEffectSettings.changed ({ on ? 1.0f : 0.0f, (float) switches.modulationEffectMode, rate, depth, feedback, mix }))
-        return;
-    auto& [left, right] = modulationEffects;
-    left.setEnabled (on);
-    right.setEnabled (on);
-    if (! on)
-        return;
-    // Both sides only ever take the same settings, so the right copies what the left kept.
-    left.setMode (switches.modulationEffectMode);
-    left.setRate (rate);
-    left.setDepth (depth);
-    left.setFeedback (feedback);
-    left.setMix (mix);
-    right.copySettingsFrom (left);
-}
-
-void Voice::pushPostEqSettings (float tilt, float notchHz, float notchDepth) noexcept
-{
-    const auto on = switches.postEqOn;
-    if (! pushedPostEqSettings.changed ({ on ? 1.0f : 0.0f, tilt, notchHz, notchDepth }))
-        return;
-    for (auto& equaliser : postEqualisers)
-    {
-        equaliser.setEnabled (on);
-        if (! on)
-            continue;
-        equaliser.setTilt (tilt);
-        equaliser.setNotchFrequency (notchHz);
-        equaliser.setNotchDepth (notchDepth);
-    }
 }
 
 //==================================================================================================
