@@ -106,10 +106,7 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
     smoothRandomCoefficient = (float) onePoleCoefficient (newSampleRate, smoothRandomTimeConstant);
     beatPhase = 0.0f;
 
-    prepareShapingStages (newSampleRate);
-
-    for (auto* fade : { &drivePositionFade, &subRoutingFade, &feedbackPositionFade })
-        *fade = { 0, routingFadeLength };
+    shaping.prepare (oversampledRate, routingFadeLength, blockSize);
     noteGlide = { 0, roundedAtLeastOne (newSampleRate * routingFadeSeconds) };
 
     for (auto* memo : { &feedbackCoefficient, &lfoSyncBeats })
@@ -127,8 +124,6 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
     ampGain.assign ((size_t) blockSize, 0.0f);
     postNoiseLeft.assign ((size_t) blockSize, 0.0f);
     postNoiseRight.assign ((size_t) blockSize, 0.0f);
-    for (auto* oversampledBuffer : { &subSendSamples, &cleanSubSamples, &shapingScratch })
-        oversampledBuffer->assign (2 * (size_t) blockSize, 0.0f);
     post.prepare (newSampleRate, roundedAtLeastOne (newSampleRate * fadeInSeconds));
     if (workBuffer.getNumSamples() != blockSize || workBuffer.getNumChannels() != 2)
         workBuffer.setSize (2, blockSize);
@@ -158,9 +153,7 @@ void Voice::reset()
 {
     sources.reset();
 
-    resetShapingStages();
-    feedbackLeft = feedbackRight = feedbackLowpassLeft = feedbackLowpassRight = 0.0f;
-    shapingMirrored = rightShapingMatchesLeft();
+    shaping.reset();
     post.reset();
 
     for (auto& env : envelopes)
@@ -173,10 +166,6 @@ void Voice::reset()
     oversampler.reset();
     decimator.reset();
 
-    previousDrivePosition = drivePosition;
-    previousSubRouting = subRouting;
-    previousFeedbackPosition = feedbackPosition;
-    drivePositionFade.count = subRoutingFade.count = feedbackPositionFade.count = 0;
 
     lfoRateDelta = lfoDepthDelta = osc2PhaseOffsetDegrees = 0.0f;
     currentNote = 0.0f;
@@ -206,7 +195,7 @@ void Voice::reset()
     // blocks are cleared, so the drive position can take its place at once.
     updateParameterTargets();
     snapSmoothers();
-    drivePosition = previousDrivePosition = rawInt (VoiceParam::drivePosition);
+    shaping.placeDrivePosition (rawInt (VoiceParam::drivePosition));
     snapSelections();
 }
 

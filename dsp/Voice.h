@@ -1,18 +1,15 @@
 #pragma once
 
 #include "dsp/ControlFrame.h"
-#include "dsp/DcBlocker.h"
-#include "dsp/DriveShaper.h"
 #include "dsp/HalfBandDecimator.h"
 #include "dsp/Lfo.h"
 #include "dsp/MacroValueSource.h"
 #include "dsp/ModulationMatrix.h"
 #include "dsp/ModulationMonitor.h"
-#include "dsp/MultibandDrive.h"
-#include "dsp/VoiceFilter.h"
 #include "dsp/VoiceParameterIds.h"
 #include "dsp/VoiceParameterSource.h"
 #include "dsp/VoicePostPath.h"
+#include "dsp/VoiceShaping.h"
 #include "dsp/VoiceSources.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -67,16 +64,16 @@ public:
     int getPreparedBlockSize() const noexcept { return workBuffer.getNumSamples(); }
     int getSmoothRandomPeriod() const noexcept { return smoothRandomPeriod; }
     int getDriftPeriod() const noexcept { return driftPeriod; }
-    int getRoutingFadeLength() const noexcept { return drivePositionFade.length; }
+    int getRoutingFadeLength() const noexcept { return shaping.getRoutingFadeLength(); }
     const PdOscillator& getOscillator (int index) const noexcept { return sources.oscillators[(size_t) index]; }
     const SubOscillatorChannel& getSubChannel (int index) const noexcept { return sources.subChannels[(size_t) index]; }
     const NoiseGenerator& getNoiseGenerator (int index) const noexcept { return sources.noise[(size_t) index]; }
     const Lfo& getLfo() const noexcept { return lfo; }
     /** Pair 0 is the main drive/filter pair, 1 the spare one; side 0 is left. While the sides run as
         one chain, both sides are shaped by the left side's blocks. */
-    const VoiceFilter& getFilter (int pair, int side) const noexcept { return filters[(size_t) pair][shapingSide (side)]; }
-    const DriveShaper& getDriveShaper (int pair, int side) const noexcept { return drives[(size_t) pair][shapingSide (side)]; }
-    const MultibandDrive& getMultibandDrive (int side) const noexcept { return multiband[shapingSide (side)]; }
+    const VoiceFilter& getFilter (int pair, int side) const noexcept { return shaping.getFilter (pair, side); }
+    const DriveShaper& getDriveShaper (int pair, int side) const noexcept { return shaping.getDriveShaper (pair, side); }
+    const MultibandDrive& getMultibandDrive (int side) const noexcept { return shaping.getMultibandDrive (side); }
     const ModFx& getModulationEffect (int side) const noexcept { return post.modulationEffects[(size_t) side]; }
     const PostEq& getPostEqualiser (int side) const noexcept { return post.postEqualisers[(size_t) side]; }
     const ModulationMatrix& getModulationMatrix() const noexcept { return matrix; }
@@ -139,24 +136,11 @@ private:
         bool modulationEffectSmoothers = true, equaliserSmoothers = true;
     };
 
-    /** The shaping blocks' switches and curve choices, read once per chunk. */
-    struct ShapingSwitches
-    {
-        bool multibandOn = false;
-        int lowBandMode = 0, midBandMode = 0, highBandMode = 0;
-    };
-
     /** The values a note gives the control step. */
     struct NoteValues
     {
         float velocity = 1.0f, key = 0.5f, noteRandom = 0.0f, filterEnvScale = 1.0f, driveScale = 1.0f;
     };
-    struct Crossfade
-    {
-        int count = 0;
-        int length = 1;
-    };
-
     struct EnvelopeQuartet
     {
         float attack = 0.1f, decay = 0.1f, sustain = 1.0f, release = 0.1f;
@@ -173,6 +157,7 @@ private:
     int rawInt (VoiceParam id, int fallback = 0) const noexcept { return (int) raw (id, (float) fallback); }
     bool rawSwitch (VoiceParam id, bool fallback = false) const noexcept { return raw (id, fallback ? 1.0f : 0.0f) > 0.5f; }
     bool oscillatorsFollow() const noexcept { return raw (VoiceParam::oscRelation) >= 1.5f; }
+    std::uint8_t feedbackPositionChoice() const noexcept { return raw (VoiceParam::feedbackPosition) > 0.5f ? 1 : 0; }
 
     // Note handling and glide
     void resetPhases (float osc2PhaseCycles) noexcept;
@@ -261,58 +246,16 @@ private:
     /** The chunk from its first control step on, a stage at a time: control steps and sources first,
         then each shaping stage over the whole oversampled chunk. */
     void renderStagewise (ControlFrame& frame, float* left, float* right, int n) noexcept;
-    void shapeSide (int side, const ControlFrame& frame, float* x, int m) noexcept;
     void postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail) noexcept;
-    float subRoutingWeights (const ControlFrame& frame, float& send) noexcept;
-    float feedbackPositionWeight() noexcept;
-    float driveAndFilterInOrder (int pair, int side, int position, float x, const ControlFrame& frame) noexcept;
-    void finishDrivePositionFade() noexcept;
-    /** Starts the crossfade to a new drive position (finishing one that runs). */
-    void moveDrivePosition (int newPosition) noexcept;
     /** Silences the chunk's first n samples and clears every state of the path from the oscillators on. */
     void clearSignalPath (int n) noexcept;
 
-    // Shaping stages
+    // Modulation matrix
     void bindMatrixParameters() { matrix.bindParameters (source); }
     void updateMatrixSlots() noexcept { matrix.updateSlots(); }
-    void evaluateMatrix (const ModulationMatrix::SourceValues& values, bool follow) noexcept;
+    void evaluateMatrix (const ModulationMatrix::SourceValues& values, bool follow) noexcept { matrix.evaluate (values, follow); }
     void keepMatrixOutputs() noexcept;
     void readShapingSwitches() noexcept;
-    void forgetPushedSettings() noexcept;
-    /** The spare drive/filter pair only runs, and so only needs settings, while the drive position fades. */
-    size_t drivePairsRunning() const noexcept { return drivePositionFade.count > 0 ? 2 : 1; }
-    void pushDriveSettings (float driveDb) noexcept;
-    void pushFilterSettings (float cutoff, float resonance, float phaseMix, float phaseNotch, float phaseStereo) noexcept;
-    /** The cutoff alone, where the filter's other settings are known to stand as last pushed. */
-    void pushFilterCutoff (float cutoff) noexcept;
-    void pushMultibandSettings (float lowDb, float midDb, float highDb, float mix, float lowCross, float highCross) noexcept;
-    /** The band amounts alone, where the multiband drive's other settings are known to stand as last pushed. */
-    void pushMultibandAmounts (float lowDb, float midDb, float highDb) noexcept;
-    /** The per-sample path leaves the multiband drive and the clean sub to a block pass: nothing after them
-        feeds back. Pending samples run before any multiband setting but the band amounts moves, and at
-        the chunk's end; the amounts they pass on the way are kept for the pass. */
-    void deferMultiband (float* left, float* right) noexcept;
-    void runDeferredMultiband() noexcept;
-    void requestDriveCurve (int curve) noexcept;
-    void requestFilterModel (int model) noexcept;
-    void snapDriveCurveAndFilterModel() noexcept;
-    float shapeDrive (int pair, int side, float x) noexcept { return drives[(size_t) pair][(size_t) side].process (x); }
-    float filterSample (int pair, int side, float x) noexcept { return filters[(size_t) pair][(size_t) side].process (x); }
-    void resetSparePair() noexcept;
-    void exchangeDrivePairs() noexcept;
-    void prepareShapingStages (double baseRate);
-    void resetShapingStages() noexcept;
-    /** True when the right side's oversampled shaping blocks (DC blocker, drives, filters, multiband drive
-        and the feedback path) hold byte for byte what the left side's hold. */
-    bool rightShapingMatchesLeft() const noexcept;
-    /** The right side's shaping blocks take up the left side's state, which they have been copying. */
-    void splitShaping() noexcept;
-    /** While mirrored, the right side's blocks rest and take no settings: they take up the left side's
-        state and settings when the sides part. */
-    size_t shapingSidesRunning() const noexcept { return shapingMirrored ? 1 : 2; }
-    size_t shapingSide (int side) const noexcept { return shapingMirrored ? 0 : (size_t) side; }
-    int currentDriveCurve() const noexcept { return drives[0][0].mode; }
-    float blockDcOversampled (int side, float x) noexcept { return dcBlockers[(size_t) side].process (x); }
 
     Envelope& ampEnvelope() noexcept { return envelopes[(size_t) VoiceEnvelope::amp]; }
     const Envelope& ampEnvelope() const noexcept { return envelopes[(size_t) VoiceEnvelope::amp]; }
@@ -324,18 +267,9 @@ private:
 
     VoiceSources sources;
     std::array<Envelope, numVoiceEnvelopes> envelopes;
-    // Shaping blocks, left and right. Drives and filters come in two pairs, main and spare: the spare
-    // pair runs the new order while a drive-position change fades in.
-    std::array<DcBlocker, 2> dcBlockers {};
-    std::array<std::array<DriveShaper, 2>, 2> drives {};
-    std::array<std::array<VoiceFilter, 2>, 2> filters {};
-    std::array<MultibandDrive, 2> multiband {};
+    VoiceShaping shaping;
     VoicePostPath post;
     ModulationMatrix matrix;
-    ShapingSwitches switches;
-    PushedSettings<2> pushedDriveSettings, pushedCutoff, pushedResonance, pushedPhaseSpread;
-    PushedSettings<3> pushedPhaser;
-    PushedSettings<8> pushedMultibandSettings;
     Lfo lfo;
     juce::dsp::Oversampling<float> oversampler { 2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false };
     // The oversampler lends its buffer and states the latency; the voice down-samples with its own filter,
@@ -410,23 +344,6 @@ private:
     int controlledDriveCurve = -1;
     std::array<float, 3> lfoSteering { std::numeric_limits<float>::quiet_NaN() };
 
-    // Routing state
-    float feedbackLeft = 0, feedbackRight = 0, feedbackLowpassLeft = 0, feedbackLowpassRight = 0;
-    int drivePosition = 0, previousDrivePosition = 0;
-    int subRouting = 0, previousSubRouting = 0;
-    std::uint8_t feedbackPosition = 0, previousFeedbackPosition = 0;
-    Crossfade drivePositionFade, subRoutingFade, feedbackPositionFade;
-    // While both sides' shaping blocks hold the same state and meet the same input, the right side's
-    // output is the left side's: mono patches run one chain.
-    bool shapingMirrored = true;
-    // The chunk's oversampled sides and the samples in them that still await the multiband drive
-    float* deferredLeft = nullptr;
-    float* deferredRight = nullptr;
-    int deferredFrom = 0, deferredTo = 0;
-    // Band amounts pushed while samples awaited the multiband drive, counted from the first of them
-    std::array<MultibandDrive::BandAmounts, 128> deferredAmounts {};
-    int deferredAmountCount = 0;
-
     // Matrix outputs that outlive a sample, and the monitor
     float lfoRateDelta = 0, lfoDepthDelta = 0, osc2PhaseOffsetDegrees = 0;
     std::array<float, 16> envelopeOffsets {};
@@ -446,9 +363,6 @@ private:
 
     juce::AudioBuffer<float> workBuffer;
     std::vector<float> ampGain, postNoiseLeft, postNoiseRight;
-    // The stage-wise path's oversampled sub (sent into the shaping, and added after it) and a scratch buffer
-    std::vector<float> subSendSamples, cleanSubSamples, shapingScratch;
-
     static constexpr juce::int64 driftSeed = 0x5A0D1234;
     static constexpr juce::int64 noteRandomSeed = 0x051A7E11;
     static constexpr juce::int64 smoothRandomSeed = 0x05A771CE;

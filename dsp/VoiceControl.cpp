@@ -186,7 +186,7 @@ Voice::ControlPlan Voice::planControlStep() const noexcept
     ControlPlan moving;
     // While the drive position fades, pairs swap and forget their settings mid-chunk, and while the note's
     // values glide, whatever they reach moves: follow every sample.
-    if (drivePositionFade.count > 0 || noteGlide.count > 0)
+    if (shaping.drivePositionFading() || noteGlide.count > 0)
         return moving;
 
     moving.matrix = matrix.readsChangingSources();
@@ -302,8 +302,8 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // Levels, drive, filter, multiband drive, modulation effect and equaliser.
     if (all || plan.levels)
         updateLevels (frame);
-    const auto curveMoved = currentDriveCurve() != controlledDriveCurve;
-    controlledDriveCurve = currentDriveCurve();
+    const auto curveMoved = shaping.currentDriveCurve() != controlledDriveCurve;
+    controlledDriveCurve = shaping.currentDriveCurve();
     if (all || plan.drive || curveMoved)
         updateDrive (frame, all);
     if (all || plan.filter || (filterEnvelopeScaled && fe != controlledFilterEnvelope))
@@ -352,7 +352,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     if (all || plan.subSend)
     {
         frame.unroutedSubSend = clamp01 (next (sSubDriveSend));
-        frame.subSend = subRouting == 1 ? 0.0f : frame.unroutedSubSend;
+        frame.subSend = shaping.currentSubRouting() == 1 ? 0.0f : frame.unroutedSubSend;
     }
 
     // Feedback amount and its tone filter.
@@ -602,7 +602,7 @@ void Voice::updateDrive (ControlFrame& frame, bool all) noexcept
         frame.filterMix = clamp01 (next (sFilterEnable));
     }
     frame.driveOutGain = makeup * heldDriveGain;
-    pushDriveSettings (juce::jlimit (0.0f, 24.0f, driveDb));
+    shaping.pushDriveSettings (juce::jlimit (0.0f, 24.0f, driveDb));
 }
 
 void Voice::updateFilter (float filterEnvelope, bool all) noexcept
@@ -629,7 +629,7 @@ void Voice::updateFilter (float filterEnvelope, bool all) noexcept
     // for any phase stereo), so where only the cutoff can move it goes alone.
     if (! (all || plan.resonance || plan.phaser))
     {
-        pushFilterCutoff (cutoff);
+        shaping.pushFilterCutoff (cutoff);
         return;
     }
     if (all || plan.resonance)
@@ -640,7 +640,7 @@ void Voice::updateFilter (float filterEnvelope, bool all) noexcept
         held.phaseNotch = clamp01 (smoothedOr (Dest::phaseNotch, sPhaseNotch, identity) + mod.offset (Dest::phaseNotch));
         held.phaseStereo = clamp01 (linear[sPhaseStereo].getNextValue());
     }
-    pushFilterSettings (cutoff, held.resonance, held.phaseMix, held.phaseNotch, held.phaseStereo);
+    shaping.pushFilterSettings (cutoff, held.resonance, held.phaseMix, held.phaseNotch, held.phaseStereo);
 }
 
 void Voice::updateMultiband (bool all, bool curveMoved) noexcept
@@ -661,7 +661,7 @@ void Voice::updateMultiband (bool all, bool curveMoved) noexcept
     // resting too, what was pushed at the chunk's first sample stands, and the amounts go alone.
     if (! (all || p.mbdSplit || curveMoved))
     {
-        pushMultibandAmounts (held.low, held.mid, held.high);
+        shaping.pushMultibandAmounts (held.low, held.mid, held.high);
         return;
     }
     if (all || p.mbdSplit)
@@ -670,7 +670,7 @@ void Voice::updateMultiband (bool all, bool curveMoved) noexcept
         held.lowCross = Bounds::mbdLowCross.clamp (multiplicative[mMbdLowCross].getNextValue());
         held.highCross = Bounds::mbdHighCross.clamp (multiplicative[mMbdHighCross].getNextValue());
     }
-    pushMultibandSettings (held.low, held.mid, held.high, held.mix, held.lowCross, held.highCross);
+    shaping.pushMultibandSettings (held.low, held.mid, held.high, held.mix, held.lowCross, held.highCross);
 }
 
 void Voice::updateModulationEffect() noexcept
@@ -724,7 +724,7 @@ void Voice::updateNoiseLevels (ControlFrame& frame) noexcept
 
 float Voice::driveMakeupGain (float driveDb) noexcept
 {
-    const auto curve = currentDriveCurve();
+    const auto curve = shaping.currentDriveCurve();
     if (curve != makeupCurve)
     {
         makeupCurve = curve;
@@ -732,6 +732,16 @@ float Voice::driveMakeupGain (float driveDb) noexcept
     }
     // The make-up holds at its value for 24 dB above that (NaN stays NaN), so a drive pushed past it keeps one argument.
     return makeupGain (juce::jmin (driveDb, 24.0f), [curve] (float db) { return DriveShaper::autoMakeupGain (curve, db); });
+}
+
+void Voice::keepMatrixOutputs() noexcept
+{
+    // Read only between chunks: the monitor by the editor, the phase offset by the next note-on and
+    // the envelope offsets by the next chunk's envelope set-up. So the chunk's last sample is enough.
+    matrix.publish (monitor);
+    osc2PhaseOffsetDegrees = modulation.offset (Dest::osc2Phase);
+    for (size_t i = 0; i < envelopeOffsets.size(); ++i)
+        envelopeOffsets[i] = modulation.offset (Dest::osc1DcwAttack + (int) i);
 }
 
 float Voice::macroValue (int index) const noexcept { return macros.getMacroValue (index); }

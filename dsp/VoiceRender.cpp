@@ -4,15 +4,6 @@
 
 namespace corvane::dsp
 {
-namespace
-{
-constexpr float halfPi = 1.5707964f;
-constexpr float feedbackKnee = 1.0f, feedbackCeiling = 2.0f;
-
-/** Quarter-circle angle of an equal-power crossfade that has count of length steps left. */
-float fadeAngle (int count, int length) noexcept { return (1.0f - (float) count / (float) length) * halfPi; }
-} // namespace
-
 void Voice::render (juce::AudioBuffer<float>& out, int startSample, int numSamples)
 {
     if (numSamples <= 0 || out.getNumChannels() < 1 || (! ampEnvelope().isActive() && ! post.rings()))
@@ -89,13 +80,9 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
         auto* left = oversampled.getChannelPointer (0);
         auto* right = oversampled.getChannelPointer (1);
 
-        // Sides that came back together (a noise burst or a stereo setting ended and the blocks settled
-        // to equal states) run as one chain again.
-        if (! shapingMirrored)
-            shapingMirrored = rightShapingMatchesLeft();
+        shaping.beginChunk (left, right);
         plan = planControlStep();
         lastSampleOfChunk = n - 1;
-        deferMultiband (left, right);
         controlStep (0, frame);
         if (shapingHoldsForChunk (frame))
         {
@@ -110,12 +97,12 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
                 oversampledStep (frame, left + 2 * i, right + 2 * i);
                 oversampledStep (frame, left + 2 * i + 1, right + 2 * i + 1);
             }
-            runDeferredMultiband();
+            shaping.endChunk();
         }
 
         keepMatrixOutputs();
         decimator.process (left, right, workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), n);
-        if (! std::isfinite (workBuffer.getSample (0, n - 1) + workBuffer.getSample (1, n - 1) + feedbackLowpassLeft + feedbackLowpassRight))
+        if (! std::isfinite (workBuffer.getSample (0, n - 1) + workBuffer.getSample (1, n - 1) + shaping.feedbackLowpassLeft + shaping.feedbackLowpassRight))
             clearSignalPath (n);
         sources.keepSubRightInStep();
     }
@@ -130,191 +117,31 @@ void Voice::clearSignalPath (int n) noexcept
 {
     // A state that overflowed would keep the voice silent for every later note: start the path afresh.
     workBuffer.clear (0, n);
-    resetShapingStages();
-    feedbackLeft = feedbackRight = feedbackLowpassLeft = feedbackLowpassRight = 0.0f;
+    shaping.clear();
+    post.clearEffects();
+    matrix.reset();
     oversampler.reset();
     decimator.reset();
-    shapingMirrored = rightShapingMatchesLeft();
 }
 
 //==================================================================================================
-float Voice::subRoutingWeights (const ControlFrame& frame, float& send) noexcept
+void Voice::oversampledStep (const ControlFrame& frame, float* left, float* right) noexcept
 {
-    send = frame.subSend;
-    auto clean = 1.0f - frame.subSend;
-    if (subRoutingFade.count > 0)
-    {
-        const auto a = fadeAngle (subRoutingFade.count, subRoutingFade.length);
-        const auto previous = previousSubRouting == 1 ? 0.0f : frame.unroutedSubSend;
-        send = frame.subSend * std::sin (a) + previous * std::cos (a);
-        clean = (1.0f - previous) * std::cos (a) + clean * std::sin (a);
-        --subRoutingFade.count;
-    }
-    return clean;
-}
-
-float Voice::feedbackPositionWeight() noexcept
-{
-    auto q = (float) feedbackPosition;
-    if (feedbackPositionFade.count > 0)
-    {
-        const auto a = fadeAngle (feedbackPositionFade.count, feedbackPositionFade.length);
-        q = (float) previousFeedbackPosition * std::cos (a) + q * std::sin (a);
-        if (feedbackPositionFade.count == 1)
-            previousFeedbackPosition = feedbackPosition;
-        --feedbackPositionFade.count;
-    }
-    return q;
-}
-
-[[gnu::always_inline]] inline float Voice::driveAndFilterInOrder (int pair, int side, int position, float x, const ControlFrame& frame) noexcept
-{
-    if (position == 1) // post filter: filter, then drive
-    {
-        const auto filtered = filterSample (pair, side, x);
-        const auto y = x + (filtered - x) * frame.filterMix;
-        const auto z = shapeDrive (pair, side, y);
-        return y + (z * frame.driveOutGain - y) * frame.driveMix;
-    }
-
-    const auto z = shapeDrive (pair, side, x);
-    const auto y = x + (z * frame.driveOutGain - x) * frame.driveMix;
-    const auto w = filterSample (pair, side, y);
-    return y + (w - y) * frame.filterMix;
-}
-
-void Voice::finishDrivePositionFade() noexcept
-{
-    // The spare pair ran the current order: it becomes the main pair.
-    exchangeDrivePairs();
-    resetSparePair();
-    previousDrivePosition = drivePosition;
-    drivePositionFade.count = 0;
-}
-
-void Voice::oversampledStep (const ControlFrame& frame, float* outLeft, float* outRight) noexcept
-{
-    const auto in = sources.next (frame);
-    const auto inLeft = in.left, inRight = in.right;
-    const auto subL = in.sub, subR = in.sub;
-
-    // The sub is mono and the feedback paths agree while mirrored: equal inputs give equal outputs.
-    const auto mono = shapingMirrored && inLeft == inRight;
-    if (shapingMirrored && ! mono)
-        splitShaping();
-
-    const auto left = blockDcOversampled (0, inLeft);
-    const auto right = mono ? left : blockDcOversampled (1, inRight);
-
-    float send;
-    const auto clean = subRoutingWeights (frame, send);
-    const auto cleanL = frame.subGain * subL * clean;
-
-    const auto q = feedbackPositionWeight();
-    const auto preL = frame.feedbackAmount * feedbackLeft * (1.0f - q) + send * frame.subGain * subL + left;
-
-    // While the drive position fades, the main pair keeps the old order and the spare pair runs the
-    // new one. The two orders shape one input, so they move together: the weights sum to 1, where an
-    // equal-power fade would lift the pair by up to 3 dB halfway.
-    const auto fading = drivePositionFade.count > 0;
-    auto oldWeight = 1.0f, newWeight = 0.0f;
-    if (fading)
-    {
-        newWeight = 1.0f - (float) drivePositionFade.count / (float) drivePositionFade.length;
-        oldWeight = 1.0f - newWeight;
-    }
-    // Kept inline (as is driveAndFilterInOrder): called out of line, the per-sample path costs more.
-    const auto shape = [&] (int side, float pre) CORVANE_INLINE_LAMBDA
-    {
-        return fading ? driveAndFilterInOrder (0, side, previousDrivePosition, pre, frame) * oldWeight
-                            + driveAndFilterInOrder (1, side, drivePosition, pre, frame) * newWeight
-                      : driveAndFilterInOrder (0, side, drivePosition, pre, frame);
-    };
-    // Mono sides hold equal states and meet equal inputs: the right side's work is the left's.
-    auto shapedL = shape (0, preL);
-    auto shapedR = shapedL;
-    if (! mono)
-        shapedR = shape (1, frame.feedbackAmount * feedbackRight * (1.0f - q) + send * frame.subGain * subR + right);
-    if (fading)
-    {
-        if (drivePositionFade.count == 1)
-            finishDrivePositionFade();
-        else
-            --drivePositionFade.count;
-    }
-
-    // Make-up gain can lift the loop's gain above 1: bounding what is fed back lets it saturate there
-    // instead of running away. Without feedback nothing is fed back, and the bound is not worth its cost.
-    const auto bounded = frame.feedbackAmount != 0.0f;
-    shapedL += frame.feedbackAmount * feedbackLeft * q;
-    feedbackLowpassLeft += (shapedL - feedbackLowpassLeft) * frame.feedbackCoefficient;
-    feedbackLeft = bounded ? kneeLimit (feedbackLowpassLeft, feedbackKnee, feedbackCeiling) : feedbackLowpassLeft;
-    if (mono)
-    {
-        // Mirrored sides hold equal feedback states.
-        feedbackLowpassRight = feedbackLowpassLeft;
-        feedbackRight = feedbackLeft;
-        shapedR = shapedL;
-    }
-    else
-    {
-        shapedR += frame.feedbackAmount * feedbackRight * q;
-        feedbackLowpassRight += (shapedR - feedbackLowpassRight) * frame.feedbackCoefficient;
-        feedbackRight = bounded ? kneeLimit (feedbackLowpassRight, feedbackKnee, feedbackCeiling) : feedbackLowpassRight;
-    }
-
-    // The multiband drive and the clean sub come in runDeferredMultiband; the sides' clean subs are equal
-    // (the sub is mono).
-    const auto k = outLeft - deferredLeft;
-    *outLeft = shapedL;
-    *outRight = shapedR;
-    cleanSubSamples[(size_t) k] = cleanL;
-    deferredTo = (int) k + 1;
-}
-
-void Voice::deferMultiband (float* left, float* right) noexcept
-{
-    deferredLeft = left;
-    deferredRight = right;
-    deferredFrom = deferredTo = 0;
-    deferredAmountCount = 0;
-}
-
-void Voice::runDeferredMultiband() noexcept
-{
-    const auto from = deferredFrom, n = deferredTo - deferredFrom;
-    if (n <= 0)
-        return;
-    deferredFrom = deferredTo;
-    const auto* clean = cleanSubSamples.data() + from;
-    for (size_t side = 0; side < shapingSidesRunning(); ++side)
-    {
-        auto* x = (side == 0 ? deferredLeft : deferredRight) + from;
-        multiband[side].process (x, n, deferredAmounts.data(), deferredAmountCount);
-        for (int k = 0; k < n; ++k)
-            x[k] += clean[k];
-    }
-    deferredAmountCount = 0;
-    // Mirrored sides were shaped once: the right plays the left.
-    if (shapingMirrored)
-        std::copy (deferredLeft + from, deferredLeft + from + n, deferredRight + from);
+    shaping.step (frame, sources.next (frame), left, right);
 }
 
 //==================================================================================================
 bool Voice::shapingHoldsForChunk (const ControlFrame& frame) const noexcept
 {
-    // The later control steps must not push drive, filter or multiband settings (the drive curve only
-    // moves when a pending change comes due), and with no feedback no stage hears a later one.
-    const auto settingsHold = ! plan.drive && ! plan.filter && ! plan.multiband && ! plan.feedback && ! filterEnvelopeScaled
-                              && ! drives[0][0].pendingChange;
-    const auto nothingFades = drivePositionFade.count == 0 && subRoutingFade.count == 0 && feedbackPositionFade.count == 0;
-    return settingsHold && nothingFades && frame.feedbackAmount == 0.0f;
+    // The later control steps must not push drive, filter or multiband settings, and with no feedback no
+    // stage hears a later one.
+    const auto settingsHold = ! plan.drive && ! plan.filter && ! plan.multiband && ! plan.feedback && ! filterEnvelopeScaled;
+    return settingsHold && shaping.steady() && frame.feedbackAmount == 0.0f;
 }
 
 void Voice::renderStagewise (ControlFrame& frame, float* left, float* right, int n) noexcept
 {
-    auto* subSend = subSendSamples.data();
-    auto* cleanSub = cleanSubSamples.data();
+    const auto m = 2 * n;
     auto allMono = true;
     const auto resting = controlRestsForChunk (frame);
     if (resting)
@@ -322,14 +149,10 @@ void Voice::renderStagewise (ControlFrame& frame, float* left, float* right, int
         restingControlSteps (frame, 1, n - 1);
         if (n > 1)
             controlStep (n - 1, frame);
-        const auto m = 2 * n;
-        allMono = sources.renderHeld (frame, left, right, subSend, m);
-        // The sub's routing holds for the chunk: only its level moves.
+        auto* sub = shaping.heldSub();
+        allMono = sources.renderHeld (frame, left, right, sub, m);
         for (int k = 0; k < m; ++k)
-        {
-            cleanSub[k] = frame.subGain * subSend[k] * (1.0f - frame.subSend);
-            subSend[k] = frame.subSend * frame.subGain * subSend[k];
-        }
+            shaping.routeHeldSub (frame, k, sub[k]);
     }
     for (int i = 0; i < n && ! resting; ++i)
     {
@@ -341,78 +164,12 @@ void Voice::renderStagewise (ControlFrame& frame, float* left, float* right, int
             left[k] = in.left;
             right[k] = in.right;
             allMono = allMono && in.left == in.right;
-            // The sub's routing holds for the chunk: only its level moves.
-            subSend[k] = frame.subSend * frame.subGain * in.sub;
-            cleanSub[k] = frame.subGain * in.sub * (1.0f - frame.subSend);
+            shaping.routeHeldSub (frame, k, in.sub);
         }
     }
-
-    // Equal inputs into equal states give equal outputs: a mono chunk shapes one side. Sides that part
-    // anywhere in the chunk part from its start, which leaves every sample as it would have been.
-    if (shapingMirrored && ! allMono)
-        splitShaping();
-    const auto m = 2 * n;
-    shapeSide (0, frame, left, m);
-    if (shapingMirrored)
-    {
-        std::copy (left, left + m, right);
-        feedbackLowpassRight = feedbackLowpassLeft;
-        feedbackRight = feedbackLeft;
-    }
-    else
-    {
-        shapeSide (1, frame, right, m);
-    }
+    shaping.shapeHeld (frame, left, right, m, allMono);
 }
 
-void Voice::shapeSide (int side, const ControlFrame& frame, float* x, int m) noexcept
-{
-    const auto* subSend = subSendSamples.data();
-    const auto* cleanSub = cleanSubSamples.data();
-    auto* dry = shapingScratch.data();
-
-    dcBlockers[(size_t) side].process (x, m);
-    // With no feedback, the fed-back terms are zeros: the sub's send is all that joins the signal.
-    for (int k = 0; k < m; ++k)
-        x[k] += subSend[k];
-
-    const auto driveStage = [&] { drives[0][(size_t) side].processMixed (x, m, frame.driveOutGain, frame.driveMix); };
-    const auto filterStage = [&]
-    {
-        std::copy (x, x + m, dry);
-        filters[0][(size_t) side].process (x, m);
-        const auto mix = frame.filterMix;
-        for (int k = 0; k < m; ++k)
-            x[k] = dry[k] + (x[k] - dry[k]) * mix;
-    };
-    if (drivePosition == 1) // post filter: filter, then drive
-    {
-        filterStage();
-        driveStage();
-    }
-    else
-    {
-        driveStage();
-        filterStage();
-    }
-
-    // The feedback path's low-pass keeps running, so feedback that comes back starts where it would have.
-    auto& lowpass = side == 0 ? feedbackLowpassLeft : feedbackLowpassRight;
-    auto state = lowpass;
-    const auto c = frame.feedbackCoefficient;
-    for (int k = 0; k < m; ++k)
-        state += (x[k] - state) * c;
-    lowpass = state;
-    (side == 0 ? feedbackLeft : feedbackRight) = state;
-
-    auto& bands = multiband[(size_t) side];
-    if (bands.enabled && bands.mix > 0.0f)
-        bands.process (x, m);
-    for (int k = 0; k < m; ++k)
-        x[k] += cleanSub[k];
-}
-
-//==================================================================================================
 void Voice::postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail) noexcept
 {
     out.setNotClear();

@@ -42,28 +42,21 @@ void Voice::applySelections() noexcept
 {
     applyWaveChoice();
     applySubChoice();
-    requestDriveCurve (rawInt (VoiceParam::driveMode));
-    requestFilterModel (rawInt (VoiceParam::filterModel));
+    shaping.requestDriveCurve (rawInt (VoiceParam::driveMode));
+    shaping.requestFilterModel (rawInt (VoiceParam::filterModel));
     for (auto& generator : sources.noise)
         generator.colour = rawInt (VoiceParam::noiseColour);
 
-    moveDrivePosition (rawInt (VoiceParam::drivePosition));
+    shaping.selectDrivePosition (rawInt (VoiceParam::drivePosition));
+    shaping.selectSubRouting (rawInt (VoiceParam::subRouting));
+    shaping.selectFeedbackPosition (feedbackPositionChoice());
+}
 
-    const auto newSubRouting = rawInt (VoiceParam::subRouting);
-    if (newSubRouting != subRouting)
-    {
-        previousSubRouting = subRouting;
-        subRouting = newSubRouting;
-        subRoutingFade.count = subRoutingFade.length;
-    }
-
-    const auto newFeedbackPosition = (std::uint8_t) (raw (VoiceParam::feedbackPosition) > 0.5f ? 1 : 0);
-    if (newFeedbackPosition != feedbackPosition)
-    {
-        previousFeedbackPosition = feedbackPosition;
-        feedbackPosition = newFeedbackPosition;
-        feedbackPositionFade.count = feedbackPositionFade.length;
-    }
+void Voice::readShapingSwitches() noexcept
+{
+    shaping.setMultibandSwitches (rawSwitch (VoiceParam::mbdEnable), rawInt (VoiceParam::mbdLowMode), rawInt (VoiceParam::mbdMidMode),
+                                  rawInt (VoiceParam::mbdHighMode));
+    post.setSwitches (rawSwitch (VoiceParam::modFxEnable), rawInt (VoiceParam::modFxMode), rawSwitch (VoiceParam::postEqEnable));
 }
 
 void Voice::snapSelections() noexcept
@@ -78,27 +71,15 @@ void Voice::snapSelections() noexcept
     sources.setOsc1Sync (rawSwitch (VoiceParam::syncOsc1));
     sources.setOsc2Sync (rawSwitch (VoiceParam::syncOsc2));
 
-    snapDriveCurveAndFilterModel();
+    shaping.snapDriveCurveAndFilterModel (rawInt (VoiceParam::driveMode), rawInt (VoiceParam::filterModel), rawInt (VoiceParam::mbdLowMode),
+                                          rawInt (VoiceParam::mbdMidMode), rawInt (VoiceParam::mbdHighMode));
     for (auto& generator : sources.noise)
         generator.colour = rawInt (VoiceParam::noiseColour);
 
     // The drive position moves as it does between notes, over its crossfade: each pair's filter holds a
     // state for its own order, and run through the other order at once it would meet the make-up gain twice.
-    moveDrivePosition (rawInt (VoiceParam::drivePosition));
-    subRouting = previousSubRouting = rawInt (VoiceParam::subRouting);
-    feedbackPosition = previousFeedbackPosition = (std::uint8_t) (raw (VoiceParam::feedbackPosition) > 0.5f ? 1 : 0);
-    subRoutingFade.count = feedbackPositionFade.count = 0;
-}
-
-void Voice::moveDrivePosition (int newPosition) noexcept
-{
-    if (newPosition == drivePosition)
-        return;
-    if (drivePositionFade.count > 0)
-        finishDrivePositionFade();
-    previousDrivePosition = drivePosition;
-    drivePosition = newPosition;
-    drivePositionFade.count = drivePositionFade.length;
+    shaping.selectDrivePosition (rawInt (VoiceParam::drivePosition));
+    shaping.snapSubRoutingAndFeedback (rawInt (VoiceParam::subRouting), feedbackPositionChoice());
 }
 
 Voice::EnvelopeQuartet Voice::envelopeQuartet (int familyIndex) const noexcept
