@@ -109,8 +109,8 @@ void Voice::prepare (double newSampleRate, int maxBlockSize)
     shaping.prepare (oversampledRate, routingFadeLength, blockSize);
     noteGlide = { 0, roundedAtLeastOne (newSampleRate * routingFadeSeconds) };
 
-    for (auto* memo : { &feedbackCoefficient, &lfoSyncBeats })
-        *memo = {};
+    feedbackCoefficient = {};
+    heldLfo.syncBeats = {};
 
     if (newSampleRate > 0.0)
         for (auto& env : envelopes)
@@ -315,7 +315,7 @@ void Voice::updateLfo (float rateHz, float baseRateHz, float phaseDegrees) noexc
 {
     lfo.setShape (lfoShapeNow());
     lfo.synced = lfoSyncValue != nullptr && (int) lfoSyncValue->load (std::memory_order_relaxed) == 1;
-    lfoSteering.fill (std::numeric_limits<float>::quiet_NaN()); // shape, sync or tempo may have moved
+    heldLfo.rateBaseAndPhase.fill (std::numeric_limits<float>::quiet_NaN()); // shape, sync or tempo may have moved
     steerLfo (rateHz, baseRateHz, phaseDegrees);
 }
 
@@ -327,11 +327,11 @@ int Voice::lfoShapeNow() const noexcept
 void Voice::steerLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept
 {
     const std::array<float, 3> steering { rateHz, baseRateHz, phaseDegrees };
-    if (steering == lfoSteering)
+    if (steering == heldLfo.rateBaseAndPhase)
         return;
-    lfoSteering = steering;
+    heldLfo.rateBaseAndPhase = steering;
     lfo.rateHz = juce::jlimit (0.001f, 200.0f, rateHz);
-    lfo.beats = lfoSyncBeats (baseRateHz, [this] (float hz)
+    lfo.beats = heldLfo.syncBeats (baseRateHz, [this] (float hz)
     {
         const auto position = juce::jlimit (0.0f, 1.0f, lfoRateRange.convertTo0to1 (hz));
         const auto lastIndex = (int) lfoSyncDivisions.size() - 1;

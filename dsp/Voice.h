@@ -118,22 +118,30 @@ private:
         }
     };
 
-    /** Which parts of the control step can change within a chunk. The others are worked out on its
-        first sample only: their smoothers rest and nothing that moves per sample reaches them. */
+    /** Which settings of the control step can move within a chunk: a smoother of theirs moves, or a matrix
+        source that changes per sample reaches them. The others are worked out on the chunk's first sample
+        and held. The default plan moves everything. */
     struct ControlPlan
     {
-        bool matrix = true, pitch = true, osc2Detune = true, timbre = true, levels = true, drive = true, filter = true, multiband = true,
-             modulationEffect = true, equaliser = true, noise = true, subSend = true, feedback = true;
-        // Finer: the matrix's sources that stand still within a chunk (velocity, key, note random) move
-        // while a note glides; the timbre's and the filter's settings each move on their own.
-        bool stillSources = true;
-        bool osc1Dcw = true, osc2Dcw = true, morph = true, subDcw = true, osc1Pw = true, osc2Pw = true;
-        bool cutoffBase = true, resonance = true, phaser = true, stereoSpread = true;
-        bool ampFactors = true, lfoModulation = true, lfoSteering = true;
-        bool mbdLow = true, mbdMid = true, mbdHigh = true, mbdSplit = true;
-        bool driveMixes = true, feedbackTone = true;
+        // The matrix: rows that read changing sources; every source, even those that stand still within a
+        // chunk (velocity, key, note random), while the note's values glide.
+        bool matrix = true, allSources = true;
+        // Pitch: bend, drift and semitones; osc2's detune, and the stereo spread and beat within it.
+        bool pitch = true, osc2Detune = true, stereoSpread = true;
+        // Timbre, setting by setting (osc2's move with osc1's where osc2 follows or is locked to osc1).
+        bool timbre = true, osc1Dcw = true, osc2Dcw = true, morph = true, subDcw = true, osc1Pw = true, osc2Pw = true;
+        bool levels = true, noise = true, subSend = true;
+        // The drive as a whole, or only its output gain and the drive and filter mixes.
+        bool drive = true, driveMixes = true;
+        // The filter as a whole, or the cutoff's base, the resonance, the phase model's settings.
+        bool filter = true, cutoffBase = true, resonance = true, phaser = true;
+        // The multiband drive as a whole, or a band's amount, or its split (mix and crossovers).
+        bool multiband = true, mbdLow = true, mbdMid = true, mbdHigh = true, mbdSplit = true;
+        // The feedback as a whole, or its tone.
+        bool feedback = true, feedbackTone = true;
         // The effect's and equaliser's own smoothers, which alone move before the chunk's last sample.
         bool modulationEffectSmoothers = true, equaliserSmoothers = true;
+        bool ampFactors = true, lfoModulation = true, lfoSteering = true;
     };
 
     /** The values a note gives the control step. */
@@ -189,7 +197,7 @@ private:
     bool controlRestsForChunk (const ControlFrame& frame) const noexcept;
     /** The control steps of samples from..to-1 of a chunk that rests, each source run over them in turn. */
     void restingControlSteps (ControlFrame& frame, int from, int to) noexcept;
-    ControlPlan planControlStep() const noexcept;
+    ControlPlan planControlStep (const ControlFrame& frame) const noexcept;
     /** Whether a smoother of the group is moving, or a changing matrix source reaches one of its destinations. */
     bool groupMoves (std::initializer_list<Smoother> smoothers, std::initializer_list<MultiplicativeSmoother> multiplicativeSmoothers,
                      std::initializer_list<int> destinations) const noexcept;
@@ -217,6 +225,9 @@ private:
     float nextSmoothRandom() noexcept;
     float macroValue (int index) const noexcept;
     float feedbackLowpassCoefficient (float tone) noexcept;
+    bool driftWalks() const noexcept { return heldPitch.driftAmount > 0.0f; }
+    /** Whether the filter envelope moves the cutoff at all. */
+    bool filterEnvelopeMovesCutoff() const noexcept { return heldFilter.envelopeScale != 0.0f; }
     /** The left drive shaper's make-up factor for its present curve. */
     float driveMakeupGain (float driveDb) noexcept;
     /** The matrix's absolute value for a destination, mapped, when set; else the smoother's next value
@@ -309,40 +320,44 @@ private:
     int smoothRandomCountdown = 0, smoothRandomPeriod = 1;
     float beatPhase = 0;
 
-    // The control step's plan for the chunk, and what its skipped parts last saw
+    // The control step's plan for the chunk, and, stage by stage, what it worked out last for settings
+    // that move less often than the sample, with the memos of its costly mappings.
     ControlPlan plan;
     int lastSampleOfChunk = 0;
-    float beatIncrement = 0.0f;
-    bool driftWalking = false;
-    float controlledFilterEnvelope = 0.0f;
-    float pitchBaseHz = 440.0f, pitchDriftRatio = 1.0f, osc2SemitoneRatio = 1.0f; // for updateOsc2Detune
-    // What the control step worked out last for settings that move less often than the sample.
     struct HeldPitch
     {
-        float bend = 0, driftAmount = 0, osc1Ratio = 1;
+        float bend = 0, driftAmount = 0, osc1Ratio = 1, osc2Ratio = 1;
         // Osc2's detune: the spread's factor, the beat, and the offset in Hz or the two sides' ratios.
         float k = 1, beat = 0, hertz = 0, leftRatio = 1, rightRatio = 1;
         float spreadBeat = 0; // k * beat, the right side's share of the beat
+        // The note's frequency and the drift's ratio, which osc2's detune starts from, and the beat phase's step.
+        float baseHz = 440, driftRatio = 1, beatIncrement = 0;
+        Memo noteRatio, bendRatio, osc1SemitoneRatio, osc2SemitoneRatio, osc2LeftDetuneRatio, osc2RightDetuneRatio, subRatio;
     } heldPitch;
-    // Whether osc2's DCW and pulse width move within the chunk: by their own inputs, or with osc1's where osc2
-    // follows osc1 or is locked to it.
-    struct TimbreMoves
-    {
-        bool osc2Dcw = true, osc2Pw = true;
-    } timbreMoves;
     struct HeldFilter
     {
         float cutoffBase = 1000, envelopeScale = 0, resonance = 0, phaseMix = 0, phaseNotch = 0, phaseStereo = 0;
+        float envelope = 0; // the filter envelope's value the cutoff was last worked out for
+        Memo cutoffRatio;
     } heldFilter;
-    AmpFactors heldAmpFactors;
-    float heldDriveGain = 1.0f;
+    struct HeldDrive
+    {
+        float gain = 1.0f;
+        int curve = -1;       // the drive curve the control step last saw
+        int makeupCurve = -1; // the curve makeup holds a result for
+        Memo makeup;
+    } heldDrive;
     struct HeldMultiband
     {
         float low = 0, mid = 0, high = 0, mix = 1, lowCross = 200, highCross = 2000;
     } heldMultiband;
-    bool filterEnvelopeScaled = true; // whether the filter envelope moves the cutoff at all
-    int controlledDriveCurve = -1;
-    std::array<float, 3> lfoSteering { std::numeric_limits<float>::quiet_NaN() };
+    AmpFactors heldAmpFactors;
+    struct HeldLfoSteering
+    {
+        std::array<float, 3> rateBaseAndPhase { std::numeric_limits<float>::quiet_NaN() };
+        Memo syncBeats;
+    } heldLfo;
+    Memo feedbackCoefficient;
 
     // Matrix outputs that outlive a sample, and the monitor
     float lfoRateDelta = 0, lfoDepthDelta = 0, osc2PhaseOffsetDegrees = 0;
@@ -355,10 +370,6 @@ private:
     std::array<EnvelopeQuartet, numVoiceEnvelopes> appliedEnvelopes {};
     std::array<bool, numVoiceEnvelopes> envelopeApplied {};
 
-    // Per-sample state for the post path
-    Memo noteRatio, bendRatio, osc1PitchRatio, osc2PitchRatio, osc2LeftDetuneRatio, osc2RightDetuneRatio, subRatio, cutoffRatio,
-         lfoSyncBeats, feedbackCoefficient, makeupGain;
-    int makeupCurve = -1; // the curve makeupGain holds a result for
     float inverseSampleRate = 0.0f; // 0 when the rate is not above 0, so per-sample increments stay finite
 
     juce::AudioBuffer<float> workBuffer;

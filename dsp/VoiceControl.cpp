@@ -181,7 +181,7 @@ bool Voice::groupMoves (std::initializer_list<Smoother> smoothers, std::initiali
     return false;
 }
 
-Voice::ControlPlan Voice::planControlStep() const noexcept
+Voice::ControlPlan Voice::planControlStep (const ControlFrame& frame) const noexcept
 {
     ControlPlan moving;
     // While the drive position fades, pairs swap and forget their settings mid-chunk, and while the note's
@@ -189,48 +189,54 @@ Voice::ControlPlan Voice::planControlStep() const noexcept
     if (shaping.drivePositionFading() || noteGlide.count > 0)
         return moving;
 
+    // A group moves when any of its parts does; each part is named once, in the finest group it belongs to.
+    const auto routesMove = [this] (std::initializer_list<int> destinations) { return groupMoves ({}, {}, destinations); };
     moving.matrix = matrix.readsChangingSources();
+    moving.allSources = false;
+
     moving.pitch = groupMoves ({ sBend, sDrift, sOsc1Pitch, sOsc2Pitch }, {}, { Dest::pitch, Dest::drift, Dest::osc1Semi, Dest::osc2Semi });
-    moving.osc2Detune = groupMoves ({ sReeseSpread, sStereoWidth, sReeseBeat, sOsc2Detune, sOsc2DetuneHz }, {},
-                                   { Dest::reeseSpread, Dest::reeseBeat, Dest::osc2DetuneHz, Dest::osc2Detune });
     moving.stereoSpread = groupMoves ({ sReeseSpread, sStereoWidth, sReeseBeat }, {}, { Dest::reeseSpread, Dest::reeseBeat });
-    moving.stillSources = false;
-    moving.ampFactors = groupMoves ({}, {}, { Dest::output, Dest::amp });
-    moving.lfoModulation = groupMoves ({ sLfoRate, sLfoDepth }, {}, { Dest::lfo1Rate, Dest::lfo1Depth });
-    moving.lfoSteering = groupMoves ({ sLfoRate, sLfoPhase }, {}, { Dest::lfo1Rate });
-    // Osc2's DCW and pulse width by their own inputs; where osc2 follows osc1 or is locked to it, the
-    // timbre update ties them to osc1's.
+    moving.osc2Detune = moving.stereoSpread || groupMoves ({ sOsc2Detune, sOsc2DetuneHz }, {}, { Dest::osc2DetuneHz, Dest::osc2Detune });
+
+    // Osc2's DCW and pulse width by their own inputs, or with osc1's where osc2 follows osc1 or is locked to it.
     const auto ownRouteMoves = [this] (int d) { return matrix.readsChangingSources() && matrix.movesWithinChunkUnfollowed (d); };
+    const auto tied = frame.reeseLocked || frame.follow;
     moving.osc1Dcw = groupMoves ({ sOsc1Dcw }, {}, { Dest::osc1Dcw });
-    moving.osc2Dcw = groupMoves ({ sOsc2Dcw }, {}, {}) || ownRouteMoves (Dest::osc2Dcw);
+    moving.osc2Dcw = groupMoves ({ sOsc2Dcw }, {}, {}) || ownRouteMoves (Dest::osc2Dcw) || (tied && moving.osc1Dcw);
     moving.morph = groupMoves ({ sMorph }, {}, { Dest::pdMorph });
     moving.subDcw = groupMoves ({ sSubDcw }, {}, { Dest::subDcw });
     moving.osc1Pw = groupMoves ({ sOsc1PulseWidth }, {}, { Dest::osc1Pw });
-    moving.osc2Pw = groupMoves ({ sOsc2PulseWidth }, {}, {}) || ownRouteMoves (Dest::osc2Pw);
+    moving.osc2Pw = groupMoves ({ sOsc2PulseWidth }, {}, {}) || ownRouteMoves (Dest::osc2Pw) || (tied && moving.osc1Pw);
     moving.timbre = moving.osc1Dcw || moving.osc2Dcw || moving.morph || moving.subDcw || moving.osc1Pw || moving.osc2Pw;
+
     moving.levels = groupMoves ({ sOsc1Level, sOsc2Level, sSubLevel }, {}, { Dest::osc1Level, Dest::osc2Level, Dest::subLevel });
-    moving.drive = groupMoves ({ sDrive, sDriveGain, sDriveMix, sFilterEnable }, {}, { Dest::drive });
-    moving.filter = groupMoves ({ sFilterEnvAmount, sResonance, sPhaseMix, sPhaseNotch, sPhaseStereo }, { mCutoff },
-                              { Dest::cutoff, Dest::filterEnv, Dest::resonance, Dest::phaseMix, Dest::phaseNotch });
+    moving.noise = groupMoves ({ sNoiseLevel, sNoiseRouting }, {}, { Dest::noiseLevel });
+    moving.subSend = groupMoves ({ sSubDriveSend }, {}, {});
+
+    moving.driveMixes = groupMoves ({ sDriveGain, sDriveMix, sFilterEnable }, {}, {});
+    moving.drive = moving.driveMixes || groupMoves ({ sDrive }, {}, { Dest::drive });
+
     // The cutoff's offset alone moves the cutoff, not its base (an absolute cutoff is read every sample).
     moving.cutoffBase = groupMoves ({ sFilterEnvAmount }, { mCutoff }, { Dest::filterEnv });
     moving.resonance = groupMoves ({ sResonance }, {}, { Dest::resonance });
     moving.phaser = groupMoves ({ sPhaseMix, sPhaseNotch, sPhaseStereo }, {}, { Dest::phaseMix, Dest::phaseNotch });
-    moving.multiband = groupMoves ({ sMbdLow, sMbdMid, sMbdHigh, sMbdMix }, { mMbdLowCross, mMbdHighCross },
-                                 { Dest::mbdLow, Dest::mbdMid, Dest::mbdHigh });
+    moving.filter = moving.cutoffBase || moving.resonance || moving.phaser || routesMove ({ Dest::cutoff });
+
     moving.mbdLow = groupMoves ({ sMbdLow }, {}, { Dest::mbdLow });
     moving.mbdMid = groupMoves ({ sMbdMid }, {}, { Dest::mbdMid });
     moving.mbdHigh = groupMoves ({ sMbdHigh }, {}, { Dest::mbdHigh });
     moving.mbdSplit = groupMoves ({ sMbdMix }, { mMbdLowCross, mMbdHighCross }, {});
-    moving.modulationEffect = groupMoves ({ sModFxRate, sModFxDepth, sModFxFeedback, sModFxMix }, {}, { Dest::modFxRate, Dest::modFxDepth });
-    moving.equaliser = groupMoves ({ sTilt, sNotchDepth }, { mNotchHz }, { Dest::eqNotchHz });
+    moving.multiband = moving.mbdLow || moving.mbdMid || moving.mbdHigh || moving.mbdSplit;
+
+    moving.feedbackTone = groupMoves ({ sFeedbackTone }, {}, {});
+    moving.feedback = moving.feedbackTone || groupMoves ({ sFeedbackAmount }, {}, { Dest::feedback });
+
     moving.modulationEffectSmoothers = groupMoves ({ sModFxRate, sModFxDepth, sModFxFeedback, sModFxMix }, {}, {});
     moving.equaliserSmoothers = groupMoves ({ sTilt, sNotchDepth }, { mNotchHz }, {});
-    moving.noise = groupMoves ({ sNoiseLevel, sNoiseRouting }, {}, { Dest::noiseLevel });
-    moving.subSend = groupMoves ({ sSubDriveSend }, {}, {});
-    moving.feedback = groupMoves ({ sFeedbackAmount, sFeedbackTone }, {}, { Dest::feedback });
-    moving.feedbackTone = groupMoves ({ sFeedbackTone }, {}, {});
-    moving.driveMixes = groupMoves ({ sDriveGain, sDriveMix, sFilterEnable }, {}, {});
+
+    moving.ampFactors = routesMove ({ Dest::output, Dest::amp });
+    moving.lfoModulation = groupMoves ({ sLfoRate, sLfoDepth }, {}, { Dest::lfo1Rate, Dest::lfo1Depth });
+    moving.lfoSteering = groupMoves ({ sLfoRate, sLfoPhase }, {}, { Dest::lfo1Rate });
     return moving;
 }
 
@@ -264,7 +270,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // The modulation sources and the matrix. Rows that read only still sources give the chunk's first sample's
     // outputs throughout; the last sample still refreshes the source values the monitor shows.
     const auto smoothRandomNow = nextSmoothRandom();
-    if (all || plan.stillSources || i == lastSampleOfChunk)
+    if (all || plan.allSources || i == lastSampleOfChunk)
     {
         const ModulationMatrix::SourceValues values { 0.0f, heardNote.velocity, heardNote.key, mw, pr, lfoDepth * lfoValue, d1, d2, fe, ae,
                                                       heardNote.noteRandom, smoothRandomNow, sineOfCycles (beatPhase),
@@ -290,23 +296,23 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     }
 
     // Pitch of every oscillator, then the timbre (DCW, morph, pulse width).
-    if (all || plan.pitch || currentNote != previousNote || driftWalking)
+    if (all || plan.pitch || currentNote != previousNote || driftWalks())
         updatePitch (frame, all);
     else if (plan.osc2Detune)
         updateOsc2Detune (frame, all);
     sources.updateOsc2Mirroring();
-    advancePhase (beatPhase, beatIncrement);
+    advancePhase (beatPhase, heldPitch.beatIncrement);
     if (all || plan.timbre)
         updateTimbre (frame, all);
 
     // Levels, drive, filter, multiband drive, modulation effect and equaliser.
     if (all || plan.levels)
         updateLevels (frame);
-    const auto curveMoved = shaping.currentDriveCurve() != controlledDriveCurve;
-    controlledDriveCurve = shaping.currentDriveCurve();
+    const auto curveMoved = shaping.currentDriveCurve() != heldDrive.curve;
+    heldDrive.curve = shaping.currentDriveCurve();
     if (all || plan.drive || curveMoved)
         updateDrive (frame, all);
-    if (all || plan.filter || (filterEnvelopeScaled && fe != controlledFilterEnvelope))
+    if (all || plan.filter || (filterEnvelopeMovesCutoff() && fe != heldFilter.envelope))
         updateFilter (fe, all);
     if (all || plan.multiband || curveMoved)
         updateMultiband (all, curveMoved);
@@ -377,13 +383,15 @@ bool Voice::controlRestsForChunk (const ControlFrame& frame) const noexcept
     // steps would not keep.
     const auto noiseSplit = frame.preNoiseGain != 0.0f && frame.noiseLevel * frame.noiseRouting != 0.0f;
     const auto& p = plan;
+    const auto modulationEffectMoves = p.modulationEffectSmoothers || groupMoves ({}, {}, { Dest::modFxRate, Dest::modFxDepth });
+    const auto equaliserMoves = p.equaliserSmoothers || groupMoves ({}, {}, { Dest::eqNotchHz });
     const auto groupsRest = ! (p.matrix || p.pitch || p.osc2Detune || p.timbre || p.levels || p.drive || p.filter || p.multiband
-                               || p.modulationEffect || p.equaliser || p.noise || p.subSend || p.feedback);
+                               || modulationEffectMoves || equaliserMoves || p.noise || p.subSend || p.feedback);
     auto smoothersRest = true;
     for (auto s : { sModWheel, sPressure, sLfoRate, sLfoPhase, sLfoDepth })
         smoothersRest = smoothersRest && ! linear[(size_t) s].isSmoothing();
-    return groupsRest && smoothersRest && ! sources.anySynced() && ! noiseSplit && noteGlide.count == 0 && currentNote == targetNote && ! driftWalking
-           && ! filterEnvelopeScaled;
+    return groupsRest && smoothersRest && ! sources.anySynced() && ! noiseSplit && noteGlide.count == 0 && currentNote == targetNote && ! driftWalks()
+           && ! filterEnvelopeMovesCutoff();
 }
 
 void Voice::restingControlSteps (ControlFrame& frame, int from, int to) noexcept
@@ -411,6 +419,7 @@ void Voice::restingControlSteps (ControlFrame& frame, int from, int to) noexcept
     for (auto i = from; i < to; ++i)
         nextSmoothRandom();
     // Without a beat the phase stops where its first wrap leaves it.
+    const auto beatIncrement = heldPitch.beatIncrement;
     for (auto i = from; i < (beatIncrement == 0.0f ? from + 1 : to); ++i)
         advancePhase (beatPhase, beatIncrement);
 
@@ -429,8 +438,8 @@ void Voice::updateHeldPitch() noexcept
     auto& held = heldPitch;
     held.bend = juce::jlimit (-maxBendSemitones, maxBendSemitones, next (sBend) + mod.offset (Dest::pitch));
     held.driftAmount = smoothedOr (Dest::drift, sDrift, [] (float v) { return v; }) + mod.offset (Dest::drift);
-    held.osc1Ratio = osc1PitchRatio (next (sOsc1Pitch) + mod.offset (Dest::osc1Semi), semitoneRatio);
-    osc2SemitoneRatio = osc2PitchRatio (next (sOsc2Pitch) + mod.offset (Dest::osc2Semi), semitoneRatio);
+    held.osc1Ratio = held.osc1SemitoneRatio (next (sOsc1Pitch) + mod.offset (Dest::osc1Semi), semitoneRatio);
+    held.osc2Ratio = held.osc2SemitoneRatio (next (sOsc2Pitch) + mod.offset (Dest::osc2Semi), semitoneRatio);
 }
 
 void Voice::updatePitch (const ControlFrame& frame, bool all) noexcept
@@ -441,21 +450,20 @@ void Voice::updatePitch (const ControlFrame& frame, bool all) noexcept
         updateHeldPitch();
 
     // The played pitch: note, bend, octave and the pitch destination.
-    pitchBaseHz = 440.0f * noteRatio (currentNote, [] (float note) { return std::exp2 ((note - 69.0f) / 12.0f); })
-                  * bendRatio (held.bend, semitoneRatio);
+    held.baseHz = 440.0f * held.noteRatio (currentNote, [] (float note) { return std::exp2 ((note - 69.0f) / 12.0f); })
+                  * held.bendRatio (held.bend, semitoneRatio);
 
     // Drift and the oscillators' frequencies.
-    updateDriftWalk (held.driftAmount, pitchDriftRatio);
-    driftWalking = held.driftAmount > 0.0f;
+    updateDriftWalk (held.driftAmount, held.driftRatio);
     // No oscillator runs above the oversampled band, however far notes and offsets stack up.
     const auto highestHz = (float) sampleRate;
-    sources.setOnPair (VoiceSources::osc1Left, &PdOscillator::frequencyHz, juce::jmin (highestHz, held.osc1Ratio * pitchBaseHz / pitchDriftRatio));
+    sources.setOnPair (VoiceSources::osc1Left, &PdOscillator::frequencyHz, juce::jmin (highestHz, held.osc1Ratio * held.baseHz / held.driftRatio));
     updateOsc2Detune (frame, all);
 
     // Sub pitch: follows bend and the pitch destination, not drift, semitones or detune
-    const auto subPitch = subRatio (frame.subOctaves, [] (float x) { return std::exp2 (x); });
+    const auto subPitch = held.subRatio (frame.subOctaves, [] (float x) { return std::exp2 (x); });
     for (auto& channel : sources.subChannels)
-        channel.generator.increment = juce::jmin (highestHz, subPitch * pitchBaseHz) * channel.incrementFactor;
+        channel.generator.increment = juce::jmin (highestHz, subPitch * held.baseHz) * channel.incrementFactor;
 }
 
 void Voice::updateHeldSpread() noexcept
@@ -489,10 +497,10 @@ void Voice::updateHeldOsc2Detune (const ControlFrame& frame, bool all) noexcept
         const auto cents = mod.absoluteOr (Dest::osc2Detune, detuneCents, [] (float v) { return clamp01 (v) * 200.0f - 100.0f; });
         const auto o = (cents + mod.offset (Dest::osc2Detune)) / 1200.0f;
         const auto exp2 = [] (float x) { return std::exp2 (x); };
-        held.leftRatio = osc2LeftDetuneRatio (o, exp2);
+        held.leftRatio = held.osc2LeftDetuneRatio (o, exp2);
         // Without spread both sides detune alike: one power of two serves both.
         const auto rightOctaves = held.k * o;
-        held.rightRatio = rightOctaves == o ? held.leftRatio : osc2RightDetuneRatio (rightOctaves, exp2);
+        held.rightRatio = rightOctaves == o ? held.leftRatio : held.osc2RightDetuneRatio (rightOctaves, exp2);
     }
 }
 
@@ -502,8 +510,8 @@ void Voice::updateOsc2Detune (const ControlFrame& frame, bool all) noexcept
     if (all || plan.osc2Detune)
         updateHeldOsc2Detune (frame, all);
 
-    const auto& held = heldPitch;
-    const auto base = pitchBaseHz;
+    auto& held = heldPitch;
+    const auto base = held.baseHz;
     float osc2LeftHz, osc2RightHz;
     if (frame.hertzDetune)
     {
@@ -515,12 +523,12 @@ void Voice::updateOsc2Detune (const ControlFrame& frame, bool all) noexcept
         osc2LeftHz = base * held.leftRatio + held.beat;
         osc2RightHz = base * held.rightRatio + held.spreadBeat;
     }
-    beatIncrement = std::abs (osc2LeftHz - osc2RightHz) * inverseSampleRate;
+    held.beatIncrement = std::abs (osc2LeftHz - osc2RightHz) * inverseSampleRate;
 
     const auto highestHz = (float) sampleRate;
-    const auto r2 = osc2SemitoneRatio;
-    sources.oscillators[VoiceSources::osc2Left].frequencyHz = juce::jmin (highestHz, r2 * osc2LeftHz * pitchDriftRatio);
-    sources.oscillators[VoiceSources::osc2Right].frequencyHz = juce::jmin (highestHz, r2 * osc2RightHz * pitchDriftRatio);
+    const auto r2 = held.osc2Ratio;
+    sources.oscillators[VoiceSources::osc2Left].frequencyHz = juce::jmin (highestHz, r2 * osc2LeftHz * held.driftRatio);
+    sources.oscillators[VoiceSources::osc2Right].frequencyHz = juce::jmin (highestHz, r2 * osc2RightHz * held.driftRatio);
 }
 
 void Voice::updateTimbre (const ControlFrame& frame, bool all) noexcept
@@ -533,17 +541,11 @@ void Voice::updateTimbre (const ControlFrame& frame, bool all) noexcept
 
     // DCW, morph, sub DCW and pulse width, each only when it can have moved.
     // With lock on, osc2 follows osc1's DCW knob (not its modulation) and osc2's own smoother rests; following
-    // gives osc2 osc1's modulation. Either way osc2's settings move with osc1's.
+    // gives osc2 osc1's modulation. Either way osc2's settings move with osc1's, as the plan has it.
     const auto locked = frame.reeseLocked;
-    auto& moves = timbreMoves;
-    if (all)
-    {
-        const auto tied = locked || frame.follow;
-        moves = { p.osc2Dcw || (tied && p.osc1Dcw), p.osc2Pw || (tied && p.osc1Pw) };
-    }
     if (all || p.osc1Dcw)
         setPair (osc1Left, &PdOscillator::dcwDepth, clamp01 (smoothedOr (Dest::osc1Dcw, sOsc1Dcw, identity) + mod.offset (Dest::osc1Dcw)));
-    if (all || moves.osc2Dcw)
+    if (all || p.osc2Dcw)
         setPair (osc2Left, &PdOscillator::dcwDepth,
                  clamp01 ((mod.absolutes.isSet (Dest::osc2Dcw) ? mod.absolutes.get (Dest::osc2Dcw)
                            : (locked ? linear[sOsc1Dcw].getCurrentValue() : linear[sOsc2Dcw].getNextValue()))
@@ -568,7 +570,7 @@ void Voice::updateTimbre (const ControlFrame& frame, bool all) noexcept
         const auto osc1Pw = Bounds::osc1PulseWidth.clamp (smoothedOr (Dest::osc1Pw, sOsc1PulseWidth, pwMap) + mod.offset (Dest::osc1Pw));
         setPair (osc1Left, &PdOscillator::pulseWidth, osc1Pw);
         // Osc2's smoother rests unless osc2's width moves, so leaving it unread for osc1 alone skips nothing.
-        if (all || moves.osc2Pw)
+        if (all || p.osc2Pw)
         {
             const auto osc2PwBase = mod.absolutes.isSet (Dest::osc2Pw) ? pwMap (mod.absolutes.get (Dest::osc2Pw))
                                                                         : (locked ? osc1Pw : linear[sOsc2PulseWidth].getNextValue());
@@ -597,11 +599,11 @@ void Voice::updateDrive (ControlFrame& frame, bool all) noexcept
     // The output gain and the mixes hold while their knobs rest, as the drive alone moves.
     if (all || plan.driveMixes)
     {
-        heldDriveGain = next (sDriveGain);
+        heldDrive.gain = next (sDriveGain);
         frame.driveMix = clamp01 (next (sDriveMix));
         frame.filterMix = clamp01 (next (sFilterEnable));
     }
-    frame.driveOutGain = makeup * heldDriveGain;
+    frame.driveOutGain = makeup * heldDrive.gain;
     shaping.pushDriveSettings (juce::jlimit (0.0f, 24.0f, driveDb));
 }
 
@@ -610,7 +612,7 @@ void Voice::updateFilter (float filterEnvelope, bool all) noexcept
     const auto& mod = modulation;
     const auto identity = [] (float v) { return v; };
     auto& held = heldFilter;
-    controlledFilterEnvelope = filterEnvelope;
+    held.envelope = filterEnvelope;
     // The cutoff's base and envelope scale, resonance and phaser settings only when they can have moved.
     if (all || plan.cutoffBase || mod.absolutes.isSet (Dest::cutoff))
     {
@@ -618,13 +620,12 @@ void Voice::updateFilter (float filterEnvelope, bool all) noexcept
                                                              : multiplicative[mCutoff].getNextValue();
         const auto envAmount = smoothedOr (Dest::filterEnv, sFilterEnvAmount, [] (float v) { return clamp01 (v) * 96.0f - 48.0f; });
         held.envelopeScale = envAmount * heardNote.filterEnvScale + mod.offset (Dest::filterEnv);
-        filterEnvelopeScaled = held.envelopeScale != 0.0f;
     }
     // From the top of the range an upward move (a ratio of at least 1) only meets the clamp: no power of two.
     const auto semitones = held.envelopeScale * filterEnvelope + mod.offset (Dest::cutoff);
     const auto top = Bounds::filterCutoff.high;
     const auto cutoff = held.cutoffBase >= top && semitones >= 0.0f ? top
-                                                                    : Bounds::filterCutoff.clamp (held.cutoffBase * cutoffRatio (semitones, semitoneRatio));
+                                                                    : Bounds::filterCutoff.clamp (held.cutoffBase * held.cutoffRatio (semitones, semitoneRatio));
     // After the chunk's first push, settings that cannot move stand as pushed (and the sides have split
     // for any phase stereo), so where only the cutoff can move it goes alone.
     if (! (all || plan.resonance || plan.phaser))
@@ -725,13 +726,14 @@ void Voice::updateNoiseLevels (ControlFrame& frame) noexcept
 float Voice::driveMakeupGain (float driveDb) noexcept
 {
     const auto curve = shaping.currentDriveCurve();
-    if (curve != makeupCurve)
+    auto& held = heldDrive;
+    if (curve != held.makeupCurve)
     {
-        makeupCurve = curve;
-        makeupGain = {};
+        held.makeupCurve = curve;
+        held.makeup = {};
     }
     // The make-up holds at its value for 24 dB above that (NaN stays NaN), so a drive pushed past it keeps one argument.
-    return makeupGain (juce::jmin (driveDb, 24.0f), [curve] (float db) { return DriveShaper::autoMakeupGain (curve, db); });
+    return held.makeup (juce::jmin (driveDb, 24.0f), [curve] (float db) { return DriveShaper::autoMakeupGain (curve, db); });
 }
 
 void Voice::keepMatrixOutputs() noexcept

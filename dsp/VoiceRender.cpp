@@ -81,7 +81,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
         auto* right = oversampled.getChannelPointer (1);
 
         shaping.beginChunk (left, right);
-        plan = planControlStep();
+        plan = planControlStep (frame);
         lastSampleOfChunk = n - 1;
         controlStep (0, frame);
         if (shapingHoldsForChunk (frame))
@@ -135,7 +135,7 @@ bool Voice::shapingHoldsForChunk (const ControlFrame& frame) const noexcept
 {
     // The later control steps must not push drive, filter or multiband settings, and with no feedback no
     // stage hears a later one.
-    const auto settingsHold = ! plan.drive && ! plan.filter && ! plan.multiband && ! plan.feedback && ! filterEnvelopeScaled;
+    const auto settingsHold = ! plan.drive && ! plan.filter && ! plan.multiband && ! plan.feedback && ! filterEnvelopeMovesCutoff();
     return settingsHold && shaping.steady() && frame.feedbackAmount == 0.0f;
 }
 
