@@ -199,6 +199,14 @@ void Voice::reset()
     snapSelections();
 }
 
+void Voice::usePlainForms (bool shouldUse) noexcept
+{
+    plainForms = shouldUse;
+    sources.usePlainForms (shouldUse);
+    shaping.usePlainForms (shouldUse);
+    post.usePlainForms (shouldUse);
+}
+
 //==================================================================================================
 // Notes
 

@@ -44,6 +44,12 @@ public:
     void setTempoBpm (float bpm) noexcept { tempoBpm = bpm; }
 
     int getLatencySamples() const noexcept { return (int) oversampler.getLatencyInSamples(); }
+
+    /** Every stage runs its plain form: each setting worked out every sample, no chunk held, both sides
+        and every oscillator channel computed, the multiband drive run as each sample comes. Slower, and
+        equal bit for bit to the sped-up forms; for tests that hold them to it. The blocks' own vector and
+        block forms, each tested against its per-sample form, stay. */
+    void usePlainForms (bool shouldUse) noexcept;
     const ModulationMonitor& getModulationMonitor() const noexcept { return monitor; }
 
     //==============================================================================================
@@ -250,6 +256,13 @@ private:
 
     // Rendering
     void renderChunk (juce::AudioBuffer<float>& out, int start, int n);
+    /** The chunk's selections, parameter targets, matrix slots, envelopes, note and LFO, and its switches. */
+    ControlFrame setUpChunk (bool tail) noexcept;
+    /** The chunk's control steps and oversampled steps, down-sampled into the work buffer. */
+    void renderOversampled (ControlFrame& frame, int n) noexcept;
+    /** The chunk from its first control step on, each base-rate sample's control step followed by its two
+        oversampled steps. */
+    void renderSampleBySample (ControlFrame& frame, float* left, float* right, int n) noexcept;
     [[gnu::always_inline]] inline void oversampledStep (const ControlFrame& frame, float* left, float* right) noexcept;
     /** Whether the shaping stages take no new settings after the chunk's first control step and nothing
         is fed back or faded: then they can run a stage at a time over the chunk. */
@@ -371,6 +384,7 @@ private:
     std::array<bool, numVoiceEnvelopes> envelopeApplied {};
 
     float inverseSampleRate = 0.0f; // 0 when the rate is not above 0, so per-sample increments stay finite
+    bool plainForms = false;
 
     juce::AudioBuffer<float> workBuffer;
     std::vector<float> ampGain, postNoiseLeft, postNoiseRight;

@@ -186,7 +186,7 @@ Voice::ControlPlan Voice::planControlStep (const ControlFrame& frame) const noex
     ControlPlan moving;
     // While the drive position fades, pairs swap and forget their settings mid-chunk, and while the note's
     // values glide, whatever they reach moves: follow every sample.
-    if (shaping.drivePositionFading() || noteGlide.count > 0)
+    if (plainForms || shaping.drivePositionFading() || noteGlide.count > 0)
         return moving;
 
     // A group moves when any of its parts does; each part is named once, in the finest group it belongs to.

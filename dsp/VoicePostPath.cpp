@@ -145,7 +145,7 @@ void VoicePostPath::addToOutput (juce::AudioBuffer<float>& out, int start, const
     auto* right = out.getNumChannels() >= 2 ? out.getWritePointer (1, start) : nullptr;
 
     // Smoothers at rest give their target every sample: then the coefficient is worked out once.
-    const auto rests = ! monoLowEnable.isSmoothing() && ! monoLowFrequency.isSmoothing();
+    const auto rests = ! plain && ! monoLowEnable.isSmoothing() && ! monoLowFrequency.isSmoothing();
     const auto restingEnable = monoLowEnable.getTargetValue();
     const auto restingCoefficient = rests ? monoLowCoefficient (monoLowFrequency.getTargetValue()) : 0.0f;
     for (int i = 0; i < n; ++i)

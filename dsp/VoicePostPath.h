@@ -27,6 +27,8 @@ struct VoicePostPath
     void reset() noexcept;
     /** Clears the effects' states (the mono-low filter and the fade-in run on). */
     void clearEffects() noexcept;
+    /** Works the mono-low coefficient out every sample, resting or not. */
+    void usePlainForms (bool shouldUse) noexcept { plain = shouldUse; }
 
     /** The switches the chunk's pushes go with, read once per chunk. */
     void setSwitches (bool modulationEffectOn, int modulationEffectMode, bool postEqOn) noexcept;
@@ -57,6 +59,7 @@ private:
     float monoLowCoefficient (float frequency) noexcept;
 
     double sampleRate = 44100.0;
+    bool plain = false;
     bool modulationEffectOn = false, postEqOn = false;
     int modulationEffectMode = 0;
     PushedSettings<6> pushedModulationEffectSettings;

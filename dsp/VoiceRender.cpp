@@ -28,6 +28,27 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
     if ((ampIdle && ! tail) || n < 1)
         return;
 
+    auto frame = setUpChunk (tail);
+    if (tail)
+    {
+        // Only the modulation effect rings on: nothing is controlled or oversampled.
+        workBuffer.clear (0, n);
+        std::fill_n (ampGain.begin(), n, 0.0f);
+        std::fill_n (postNoiseLeft.begin(), n, 0.0f);
+        std::fill_n (postNoiseRight.begin(), n, 0.0f);
+    }
+    else
+    {
+        renderOversampled (frame, n);
+    }
+    postPath (out, start, n, tail);
+
+    for (auto s : { sFilterAttack, sFilterDecay, sFilterSustain, sFilterRelease })
+        linear[(size_t) s].skip (n);
+}
+
+ControlFrame Voice::setUpChunk (bool tail) noexcept
+{
     applySelections();
     readShapingSwitches();
     updateParameterTargets();
@@ -61,56 +82,48 @@ void Voice::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
                        + raw (VoiceParam::subFine) / 1200.0f;
     for (int macro = 0; macro < (int) frame.macros.size(); ++macro)
         frame.macros[(size_t) macro] = macroValue (macro);
+    return frame;
+}
 
-    if (tail)
-    {
-        workBuffer.clear (0, n);
-        std::fill_n (ampGain.begin(), n, 0.0f);
-        std::fill_n (postNoiseLeft.begin(), n, 0.0f);
-        std::fill_n (postNoiseRight.begin(), n, 0.0f);
-    }
+void Voice::renderOversampled (ControlFrame& frame, int n) noexcept
+{
+    // The voice writes the oversampled signal itself: the up-sampler only lends its buffer, so it is
+    // handed no channels to filter (its input would be silence anyway). Every sample of it is written
+    // below, and every sample of the work buffer by the down-sampler.
+    juce::dsp::AudioBlock<float> baseBlock (workBuffer);
+    auto block = baseBlock.getSubBlock (0, (size_t) n);
+    auto oversampled = oversampler.processSamplesUp (block.getSubsetChannelBlock (0, 0));
+    auto* left = oversampled.getChannelPointer (0);
+    auto* right = oversampled.getChannelPointer (1);
+
+    shaping.beginChunk (left, right);
+    plan = planControlStep (frame);
+    lastSampleOfChunk = n - 1;
+    controlStep (0, frame);
+    if (shapingHoldsForChunk (frame))
+        renderStagewise (frame, left, right, n);
     else
+        renderSampleBySample (frame, left, right, n);
+    keepMatrixOutputs();
+
+    decimator.process (left, right, workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), n);
+    if (! std::isfinite (workBuffer.getSample (0, n - 1) + workBuffer.getSample (1, n - 1) + shaping.feedbackLowpassLeft + shaping.feedbackLowpassRight))
+        clearSignalPath (n);
+    sources.keepSubRightInStep();
+}
+
+void Voice::renderSampleBySample (ControlFrame& frame, float* left, float* right, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
     {
-        juce::dsp::AudioBlock<float> baseBlock (workBuffer);
-        auto block = baseBlock.getSubBlock (0, (size_t) n);
-        // The voice writes the oversampled signal itself: the up-sampler only lends its buffer, so it
-        // is handed no channels to filter (its input would be silence anyway).
-        // Every sample of it is written below, and every sample of the work buffer by the down-sampler.
-        auto oversampled = oversampler.processSamplesUp (block.getSubsetChannelBlock (0, 0));
-        auto* left = oversampled.getChannelPointer (0);
-        auto* right = oversampled.getChannelPointer (1);
-
-        shaping.beginChunk (left, right);
-        plan = planControlStep (frame);
-        lastSampleOfChunk = n - 1;
-        controlStep (0, frame);
-        if (shapingHoldsForChunk (frame))
-        {
-            renderStagewise (frame, left, right, n);
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                if (i > 0)
-                    controlStep (i, frame);
-                oversampledStep (frame, left + 2 * i, right + 2 * i);
-                oversampledStep (frame, left + 2 * i + 1, right + 2 * i + 1);
-            }
-            shaping.endChunk();
-        }
-
-        keepMatrixOutputs();
-        decimator.process (left, right, workBuffer.getWritePointer (0), workBuffer.getWritePointer (1), n);
-        if (! std::isfinite (workBuffer.getSample (0, n - 1) + workBuffer.getSample (1, n - 1) + shaping.feedbackLowpassLeft + shaping.feedbackLowpassRight))
-            clearSignalPath (n);
-        sources.keepSubRightInStep();
+        if (i > 0) // the chunk's first control step has run
+            controlStep (i, frame);
+        oversampledStep (frame, left + 2 * i, right + 2 * i);
+        oversampledStep (frame, left + 2 * i + 1, right + 2 * i + 1);
+        if (plainForms)
+            shaping.runDeferredMultiband(); // then the multiband drive runs a sample at a time
     }
-
-    postPath (out, start, n, tail);
-
-    for (auto s : { sFilterAttack, sFilterDecay, sFilterSustain, sFilterRelease })
-        linear[(size_t) s].skip (n);
+    shaping.runDeferredMultiband();
 }
 
 void Voice::clearSignalPath (int n) noexcept
@@ -136,7 +149,7 @@ bool Voice::shapingHoldsForChunk (const ControlFrame& frame) const noexcept
     // The later control steps must not push drive, filter or multiband settings, and with no feedback no
     // stage hears a later one.
     const auto settingsHold = ! plan.drive && ! plan.filter && ! plan.multiband && ! plan.feedback && ! filterEnvelopeMovesCutoff();
-    return settingsHold && shaping.steady() && frame.feedbackAmount == 0.0f;
+    return ! plainForms && settingsHold && shaping.steady() && frame.feedbackAmount == 0.0f;
 }
 
 void Voice::renderStagewise (ControlFrame& frame, float* left, float* right, int n) noexcept

@@ -64,7 +64,14 @@ void VoiceShaping::clear() noexcept
         drive.reset();
     forgetPushedSettings();
     feedbackLeft = feedbackRight = feedbackLowpassLeft = feedbackLowpassRight = 0.0f;
-    mirrored = rightMatchesLeft();
+    mirrored = ! plain && rightMatchesLeft();
+}
+
+void VoiceShaping::usePlainForms (bool shouldUse) noexcept
+{
+    plain = shouldUse;
+    if (plain && mirrored)
+        split();
 }
 
 void VoiceShaping::reset() noexcept
@@ -326,7 +333,7 @@ void VoiceShaping::beginChunk (float* left, float* right) noexcept
 {
     // Sides that came back together (a noise burst or a stereo setting ended and the blocks settled
     // to equal states) run as one chain again.
-    if (! mirrored)
+    if (! mirrored && ! plain)
         mirrored = rightMatchesLeft();
     deferredLeft = left;
     deferredRight = right;

@@ -52,6 +52,9 @@ public:
     void reset() noexcept;
     /** Clears every block's state and the feedback (after a sample that was not finite). */
     void clear() noexcept;
+    /** Runs both sides, copying neither (whether a chunk is held, and when the deferred multiband drive
+        runs, is the voice's choice). */
+    void usePlainForms (bool shouldUse) noexcept;
 
     //==============================================================================================
     // Choices, from the chunk's selections
@@ -90,10 +93,10 @@ public:
         amounts pushed on the way are kept for the pass. */
     void beginChunk (float* left, float* right) noexcept;
     /** One oversampled sample of both sides, into *outLeft and *outRight; the multiband drive and the
-        clean sub follow in endChunk. */
+        clean sub follow in runDeferredMultiband. */
     [[gnu::always_inline]] inline void step (const ControlFrame& frame, VoiceSources::Sample in, float* outLeft, float* outRight) noexcept;
-    /** The multiband drive and the clean sub over the samples step left them. */
-    void endChunk() noexcept { runDeferredMultiband(); }
+    /** The multiband drive and the clean sub over the samples step has left them so far. */
+    void runDeferredMultiband() noexcept;
     /** Whether shapeHeld may take the chunk: no routing fades and no drive curve change is due. */
     bool steady() const noexcept;
     /** Where the sources render a held chunk's sub, before its level and routing. */
@@ -140,9 +143,6 @@ private:
     /** The spare drive/filter pair only runs, and so only needs settings, while the drive position fades. */
     size_t drivePairsRunning() const noexcept { return drivePositionFade.count > 0 ? 2 : 1; }
 
-    // Multiband drive, deferred
-    void runDeferredMultiband() noexcept;
-
     // Held chunks
     void shapeSide (int side, const ControlFrame& frame, float* x, int m) noexcept;
 
@@ -181,6 +181,7 @@ private:
     // While both sides' blocks hold the same state and meet the same input, the right side's output is
     // the left side's: mono patches run one chain.
     bool mirrored = true;
+    bool plain = false;
 
     // The chunk's oversampled sides and the samples in them that still await the multiband drive
     float* deferredLeft = nullptr;

@@ -30,8 +30,8 @@ void VoiceSources::prepare (double oversampledRate, double baseRate, int restart
 {
     for (auto& oscillator : oscillators)
         oscillator.prepare (oversampledRate);
-    osc1Mirrored = ! oscillators[osc1Left].syncEnabled;
-    osc2Mirrored = true;
+    osc1Mirrored = ! plain && ! oscillators[osc1Left].syncEnabled;
+    osc2Mirrored = ! plain;
     oscillators[osc1Left].syncSource = &oscillators[osc2Left];
     oscillators[osc2Left].syncSource = &oscillators[osc1Left];
     oscillators[osc1Right].syncSource = &oscillators[osc2Right];
@@ -52,12 +52,22 @@ void VoiceSources::reset() noexcept
 {
     for (auto& oscillator : oscillators)
         oscillator.reset();
-    osc1Mirrored = ! oscillators[osc1Left].syncEnabled;
-    osc2Mirrored = true;
+    osc1Mirrored = ! plain && ! oscillators[osc1Left].syncEnabled;
+    osc2Mirrored = ! plain;
     for (auto& channel : subChannels)
         channel.reset();
     for (auto& generator : noise)
         generator.clearFilters();
+}
+
+void VoiceSources::usePlainForms (bool shouldUse) noexcept
+{
+    plain = shouldUse;
+    for (auto right : { osc1Right, osc2Right })
+        if (plain && (right == osc1Right ? osc1Mirrored : osc2Mirrored))
+            takeUpLeftState (right);
+    osc1Mirrored = osc1Mirrored && ! plain;
+    osc2Mirrored = osc2Mirrored && ! plain;
 }
 
 void VoiceSources::restartPhases (float osc2PhaseCycles) noexcept
@@ -112,7 +122,7 @@ void VoiceSources::updateOsc2Mirroring() noexcept
         }
         return;
     }
-    if (right.frequencyHz != left.frequencyHz)
+    if (right.frequencyHz != left.frequencyHz || plain)
         return; // sides apart in frequency cannot run in step
 
     // A synced osc2 follows osc1, so it can only be copied while osc1's channels agree as well.

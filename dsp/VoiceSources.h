@@ -42,6 +42,8 @@ struct VoiceSources
 
     void prepare (double oversampledRate, double baseRate, int restartFadeLength, int maxBlockSize);
     void reset() noexcept;
+    /** Computes every channel itself and copies none (whether a chunk is held is the voice's choice). */
+    void usePlainForms (bool shouldUse) noexcept;
     /** Restarts oscillator and sub phases through their restart fades; osc2 starts at osc2PhaseCycles. */
     void restartPhases (float osc2PhaseCycles) noexcept;
 
@@ -85,6 +87,8 @@ private:
         it runs once per control step, and the per-sample path stays compact. */
     [[gnu::noinline]] FirstStep tickInLanes (bool osc1Audible, bool osc2Audible) noexcept;
     float* heldBuffer (int index) noexcept { return heldSamples.data() + (size_t) index * (size_t) heldBufferLength; }
+
+    bool plain = false;
 
     // Without sync, osc1's right channel gets exactly the left one's inputs, so while both started
     // from the same state only the left one is computed and copied.

@@ -35,6 +35,25 @@ public:
     }
 
     void remove (const juce::String& id) { values.erase (id); }
+
+    /** Every parameter there is and its value, for restore. */
+    std::map<juce::String, float> snapshot() const
+    {
+        std::map<juce::String, float> taken;
+        for (const auto& [id, value] : values)
+            taken[id] = value->load();
+        return taken;
+    }
+
+    /** Puts back what snapshot took: its values, and no parameter it did not have, so a voice prepared
+        afterwards binds what one prepared then did. */
+    void restore (const std::map<juce::String, float>& taken)
+    {
+        for (auto it = values.begin(); it != values.end();)
+            it = taken.count (it->first) > 0 ? std::next (it) : values.erase (it);
+        for (const auto& [id, value] : taken)
+            set (id, value);
+    }
     void setRange (const juce::String& id, juce::NormalisableRange<float> range) { ranges[id] = range; }
 
     std::atomic<float>* getRawParameterValue (const juce::String& id) const override

@@ -62,4 +62,23 @@ inline ::testing::AssertionResult sameRender (const juce::AudioBuffer<float>& ex
          << " of " << expected.getNumChannels() * expected.getNumSamples() << " samples differ";
     return ::testing::AssertionFailure() << text.str();
 }
+
+/** Passes when a render equals its plain form (the voice with every speed-up off) sample for sample, and
+    its fingerprint is the recorded one. The plain form is the reference a failure is told against: where a
+    sped-up stage parts from it, the first differing sample and the largest difference show; where both
+    changed alike, the arithmetic itself changed. */
+inline ::testing::AssertionResult rendersAsRecorded (const juce::AudioBuffer<float>& rendered, const juce::AudioBuffer<float>& plain,
+                                                     std::uint64_t recorded)
+{
+    const auto print = fingerprint (rendered);
+    std::ostringstream prints;
+    prints << std::hex << "fingerprint 0x" << print << ", recorded 0x" << recorded;
+    if (const auto same = sameRender (plain, rendered); ! same)
+        return ::testing::AssertionFailure() << "the sped-up render parts from its plain form (expected here): " << same.message() << " ("
+                                             << prints.str() << ")";
+    if (print == recorded)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the render and its plain form agree, but not with the recording (" << prints.str()
+                                         << "): the arithmetic itself changed; record the new fingerprint if that is meant";
+}
 } // namespace corvane::test

@@ -12,21 +12,24 @@
 
 using corvane::dsp::Voice;
 using corvane::test::FakeParameterSource;
-using corvane::test::fingerprint;
+using corvane::test::rendersAsRecorded;
 using corvane::test::sameRender;
 namespace Dest = corvane::dsp::ModDestination;
 
 namespace
 {
-/** One step of a knob script: at sample `at`, set `id` to `value` (or play `note` when id is null). */
+/** One step of a knob script: at sample `at`, set `id` to `value`; when id is null, play note `value`
+    (legato after the first), or release it when `value` is below 0. */
 struct Step { int at; const char* id; float value; };
 
 /** Renders a busy patch (LFO, envelopes, glide, drift, noise, sub, matrix routes) while a script turns
-    knobs and plays notes, in uneven chunks. */
-juce::AudioBuffer<float> renderScript (FakeParameterSource& params, const std::vector<Step>& script, int length)
+    knobs and plays notes, in uneven chunks; plain renders it with every speed-up off. */
+juce::AudioBuffer<float> renderScript (FakeParameterSource& params, const std::vector<Step>& script, int length, bool plain = false)
 {
+    const auto before = params.snapshot();
     corvane::test::FakeMacroValues macros;
     Voice voice (params, macros);
+    voice.usePlainForms (plain);
     voice.prepare (48000.0, 256);
     voice.reset();
 
@@ -37,7 +40,9 @@ juce::AudioBuffer<float> renderScript (FakeParameterSource& params, const std::v
     {
         for (; next != script.end() && next->at <= done; ++next)
         {
-            if (next->id == nullptr)
+            if (next->id == nullptr && next->value < 0.0f)
+                voice.noteOff();
+            else if (next->id == nullptr)
                 voice.noteOn ((int) next->value, 0.8f, done > 0);
             else
                 params.set (next->id, next->value);
@@ -47,6 +52,7 @@ juce::AudioBuffer<float> renderScript (FakeParameterSource& params, const std::v
         voice.render (out, done, chunk);
         done += chunk;
     }
+    params.restore (before); // the script leaves the parameters as it found them
     return out;
 }
 
@@ -61,8 +67,8 @@ void route (FakeParameterSource& params, int slot, int source, int destination, 
 } // namespace
 
 // The control step is tuned for speed (smoothers at rest, memoised mappings, generators that may idle);
-// these renders were recorded before that work, so any drift in what the voice plays shows up here.
-// When the sound changes on purpose, print the new fingerprints and record them.
+// these renders were recorded before that work, so any drift in what the voice plays shows up here, told
+// against the voice's plain form. When the sound changes on purpose, record the new fingerprints.
 TEST (VoiceControl, BusyPatchesRenderExactlyAsRecorded)
 {
     struct Case { const char* name; std::initializer_list<Step> script; std::uint64_t expected; };
@@ -97,8 +103,8 @@ TEST (VoiceControl, BusyPatchesRenderExactlyAsRecorded)
         route (params, 2, 8, Dest::osc2Dcw, 0.5f);     // filter envelope on osc2 DCW
         route (params, 3, 11, Dest::noiseLevel, 0.3f); // smooth random on noise level
 
-        const auto rendered = fingerprint (renderScript (params, c.script, 80000));
-        EXPECT_EQ (rendered, c.expected) << c.name << ": 0x" << std::hex << rendered;
+        EXPECT_TRUE (rendersAsRecorded (renderScript (params, c.script, 80000), renderScript (params, c.script, 80000, true), c.expected))
+            << c.name;
     }
 }
 
@@ -269,7 +275,76 @@ TEST (VoiceControl, ShapingSettingsSentApartRenderExactlyAsRecorded)
         for (const auto& r : c.routes)
             route (params, slot++, r.source, r.destination, r.depth, r.mode);
 
-        const auto rendered = fingerprint (renderScript (params, c.script, 60000));
-        EXPECT_EQ (rendered, c.expected) << c.name << ": 0x" << std::hex << rendered;
+        EXPECT_TRUE (rendersAsRecorded (renderScript (params, c.script, 60000), renderScript (params, c.script, 60000, true), c.expected))
+            << c.name;
+    }
+}
+
+// The plain form runs every stage a sample at a time and computes both sides and every oscillator channel;
+// the sped-up forms hold chunks, copy sides and channels that run in step, and defer the multiband drive.
+// Across patches that take each of those paths in and out, the two play the same samples, bit for bit.
+TEST (VoiceControl, SpedUpFormsPlayAsThePlainForms)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<std::pair<const char*, float>> settings;
+        std::initializer_list<Step> script;
+    };
+    const Case cases[] = {
+        { "a still mono saw: held chunks, control at rest, one chain for both sides",
+          { { "osc1DcwDepth", 0.6f }, { "filterCutoff", 900.0f }, { "filterReso", 0.4f }, { "subLevel", -12.0f }, { "subDriveSend", 0.5f } },
+          { { 0, nullptr, 40 }, { 12000, nullptr, 47 }, { 20000, "filterCutoff", 2500.0f } } },
+        { "noise parts the sides, which come back together when it stops",
+          { { "osc1DcwDepth", 0.4f }, { "drive", 9.0f }, { "noiseLevel", -90.0f }, { "mbdEnable", 1.0f }, { "mbdLowAmount", 9.0f } },
+          { { 0, nullptr, 36 }, { 6000, "noiseLevel", -30.0f }, { 14000, "noiseLevel", -90.0f }, { 22000, "mbdMidAmount", 6.0f } } },
+        { "detune, spread and phase stereo part osc2's channels and the sides; the drive moves behind the filter",
+          { { "osc2Level", -6.0f }, { "filterModel", 3.0f }, { "glideTime", 0.05f } },
+          { { 0, nullptr, 45 }, { 5000, "osc2Detune", 9.0f }, { 10000, "reeseSpread", 0.5f }, { 15000, "phaseStereo", 0.4f },
+            { 20000, "drivePosition", 1.0f }, { 25000, nullptr, 52 } } },
+        { "a release into a ringing flanger's tail",
+          { { "osc1DcwDepth", 0.7f }, { "ampRelease", 0.05f }, { "modFxEnable", 1.0f }, { "modFxMode", 1.0f }, { "modFxFeedback", 0.9f },
+            { "postEqEnable", 1.0f }, { "postEqTilt", 3.0f } },
+          { { 0, nullptr, 40 }, { 10000, nullptr, -1 }, { 20000, "modFxMix", 0.8f } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        FakeParameterSource params;
+        params.set ({ { "lfo1Depth", 0.0f }, { "oscDrift", 0.0f }, { "filterEnvAmount", 0.0f } });
+        for (int slot = 1; slot <= 8; ++slot)
+            route (params, slot, 0, Dest::off, 0.0f);
+        for (const auto& [id, value] : c.settings)
+            params.set (id, value);
+        for (const auto& step : c.script) // the voice binds its parameters when prepared
+            if (step.id != nullptr && params.getRawParameterValue (step.id) == nullptr)
+                params.set (step.id, 0.0f);
+        EXPECT_TRUE (sameRender (renderScript (params, c.script, 36000, true), renderScript (params, c.script, 36000))) << c.name;
+    }
+}
+
+// The plain form is not the sped-up one by another name: a mono patch's right oscillator channel and
+// right shaping blocks run there, while the sped-up voice copies the left ones.
+TEST (VoiceControl, PlainFormsComputeEveryChannelAndSide)
+{
+    for (auto plain : { false, true })
+    {
+        FakeParameterSource params;
+        params.set ({ { "osc1DcwDepth", 0.6f }, { "drive", 6.0f } });
+        corvane::test::FakeMacroValues macros;
+        Voice voice (params, macros);
+        voice.usePlainForms (plain);
+        voice.prepare (48000.0, 256);
+        voice.reset();
+        voice.noteOn (40, 0.8f, false);
+        juce::AudioBuffer<float> out (2, 1000);
+        out.clear();
+        voice.render (out, 0, 1000);
+
+        const auto& left = voice.getOscillator (0);
+        const auto& right = voice.getOscillator (1);
+        EXPECT_NE (left.phase, 0.0f);
+        EXPECT_EQ (right.phase == left.phase, plain) << "plain " << plain;
+        EXPECT_EQ (&voice.getDriveShaper (0, 1) != &voice.getDriveShaper (0, 0), plain) << "plain " << plain;
     }
 }

@@ -43,9 +43,11 @@ protected:
         }
     }
 
-    void startNote (float velocity = 1.0f)
+    /** A new voice, in its plain form when asked, playing a note. */
+    void startNote (float velocity = 1.0f, bool plain = false)
     {
         voice = std::make_unique<Voice> (params, macros);
+        voice->usePlainForms (plain);
         voice->prepare (rate, 256);
         voice->reset();
         voice->noteOn (45, velocity, false);
@@ -337,10 +339,11 @@ TEST_F (VoiceShapingTest, SidesThatPartGoOnFromTheSharedState)
 }
 
 // The shaping and effect stages are tuned for speed (work deferred to block passes, both sides in one
-// pass); these renders were recorded before that work, so any drift in what they play shows here. Each
-// keeps the voice on the sample-by-sample path (an LFO moves the feedback amount) while knobs turn,
-// notes retrigger and the sides part, in uneven chunks. The second case keeps the first's mid band on the
-// diode; since a note starts every band on its curve instead of fading in from the last one, it was recorded anew.
+// pass); these renders were recorded before that work, so any drift in what they play shows here, told
+// against the voice's plain form. Each keeps the voice on the sample-by-sample path (an LFO moves the
+// feedback amount) while knobs turn, notes retrigger and the sides part, in uneven chunks. The second case
+// keeps the first's mid band on the diode; since a note starts every band on its curve instead of fading in
+// from the last one, it was recorded anew.
 TEST_F (VoiceShapingTest, BusyShapingRendersExactlyAsRecorded)
 {
     struct Step { int at; const char* id; float value; };
@@ -373,26 +376,35 @@ TEST_F (VoiceShapingTest, BusyShapingRendersExactlyAsRecorded)
         route (3, Source::ampEnv, Dest::mbdMid, 0.3f);
         route (4, Source::lfo1, Dest::eqNotchHz, 0.3f, 2);
         route (5, Source::filterEnv, Dest::modFxDepth, 0.3f);
-        startNote (0.8f);
 
         const auto length = 48000;
-        juce::AudioBuffer<float> out (2, length);
-        out.clear();
-        auto next = c.script.begin();
-        for (int done = 0; done < length;)
+        const auto play = [&] (bool plain)
         {
-            for (; next != c.script.end() && next->at <= done; ++next)
+            startNote (0.8f, plain);
+            juce::AudioBuffer<float> out (2, length);
+            out.clear();
+            auto next = c.script.begin();
+            for (int done = 0; done < length;)
             {
-                if (next->id == nullptr)
-                    voice->noteOn ((int) next->value, 0.8f, false);
-                else
-                    params.set (next->id, next->value);
+                for (; next != c.script.end() && next->at <= done; ++next)
+                {
+                    if (next->id == nullptr)
+                        voice->noteOn ((int) next->value, 0.8f, false);
+                    else
+                        params.set (next->id, next->value);
+                }
+                const auto until = next != c.script.end() ? std::min (length, next->at) : length;
+                const auto chunk = std::min (until - done, 173);
+                voice->render (out, done, chunk);
+                done += chunk;
             }
-            const auto until = next != c.script.end() ? std::min (length, next->at) : length;
-            const auto chunk = std::min (until - done, 173);
-            voice->render (out, done, chunk);
-            done += chunk;
-        }
+            return out;
+        };
+        // The plain form first, from the same parameters: the script's last values carry over to the next case.
+        const auto before = params.snapshot();
+        const auto plain = play (true);
+        params.restore (before);
+        const auto out = play (false);
 
         EXPECT_GT (out.getMagnitude (0, 0, length), 0.05f) << c.name;
         EXPECT_GT (out.getMagnitude (1, length - 4000, 4000), 0.05f) << c.name;
@@ -401,7 +413,6 @@ TEST_F (VoiceShapingTest, BusyShapingRendersExactlyAsRecorded)
             sidesDiffer = sidesDiffer || out.getSample (0, i) != out.getSample (1, i);
         EXPECT_TRUE (sidesDiffer) << c.name << ": the sides part";
 
-        const auto hash = corvane::test::fingerprint (out);
-        EXPECT_EQ (hash, c.expected) << c.name << ": 0x" << std::hex << hash;
+        EXPECT_TRUE (corvane::test::rendersAsRecorded (out, plain, c.expected)) << c.name;
     }
 }
