@@ -20,11 +20,59 @@
 #include <limits>
 #include <vector>
 
+/*
+    The voice's signal path, as render runs it for each chunk of a block (VoiceRender.cpp):
+
+    once per chunk (setUpChunk)     selections, parameter targets, matrix slots, envelopes, note, LFO
+    each base-rate sample           control step: glide, envelopes, LFO, random walks, matrix, and from them
+      (controlStep)                 every setting below: the ControlFrame the samples read, pushes to blocks
+
+    twice per base-rate sample, at the oversampled rate (oversampledStep), on each side; the feedback
+    position weighs the feedback between its two inputs:
+
+      VoiceSources    osc1 --+
+                      osc2 --+-- mix, or ring --+
+                      noise, routed pre --------+                  sub
+                                                |                   |
+      VoiceShaping                       DC block 15 Hz        sub routing
+                                                |               |        |
+                                                + <-- send -----'        |
+                  +---- feedback, pre drive --> +                        |
+                  |                             |                        |
+                  |              drive and filter, in either order       |
+                  |              (a new order crossfades in)             |
+                  |                             |                        |
+                  +---- feedback, post filter > +                        |
+                  |                             |                        |
+                  '---- feedback low-pass <-----+                        |
+                        (heard a sample later)  |                        |
+                                         multiband drive                 |
+                                                + <-- clean -------------'
+                                                |
+    down to the base rate                half-band decimator
+                                                |
+      VoicePostPath                             + <-- noise, routed post
+                                      x amp gain x fade-in
+                                                |
+                                        modulation effect
+                                                |
+                                          post equaliser
+                                                |
+                                          DC block 10 Hz
+                                                |
+                                        mono-low stereo stage
+                                                |
+                                  added into the output (the engine's output chain follows:
+                                  delay, plate reverb, bit crusher, output gain, limiter)
+
+    Each stage keeps its speed-ups next to the plain form they must equal; usePlainForms runs the plain
+    forms alone, and the tests hold the two to each other bit for bit.
+*/
 namespace corvane::dsp
 {
-/** The monophonic voice. Renders at twice the host rate through two phase-distortion oscillators
-    (each a left/right pair), sub oscillator, noise and feedback, down-samples, runs the post path
-    and adds into the output buffer. */
+/** The monophonic voice: two phase-distortion oscillators (each a left and right channel), sub, noise and
+    feedback at twice the host rate through drive, filter and multiband drive, then down-sampled through
+    the post path and added into the output buffer. */
 class Voice
 {
 public:
@@ -162,33 +210,27 @@ private:
     };
 
     //==============================================================================================
-    // Binding and parameter reads
-    void bindParameters();
-    void bindEnvelopeParameters (int family, const char* prefix);
-    void bindLfoParameters();
-    std::vector<juce::SmoothedValue<float>*> collectSmoothers();
-    float raw (VoiceParam id, float fallback = 0.0f) const noexcept;
-    int rawInt (VoiceParam id, int fallback = 0) const noexcept { return (int) raw (id, (float) fallback); }
-    bool rawSwitch (VoiceParam id, bool fallback = false) const noexcept { return raw (id, fallback ? 1.0f : 0.0f) > 0.5f; }
-    bool oscillatorsFollow() const noexcept { return raw (VoiceParam::oscRelation) >= 1.5f; }
-    std::uint8_t feedbackPositionChoice() const noexcept { return raw (VoiceParam::feedbackPosition) > 0.5f ? 1 : 0; }
+    // Rendering, along the signal path (VoiceRender.cpp)
+    void renderChunk (juce::AudioBuffer<float>& out, int start, int n);
+    /** The chunk's selections, parameter targets, matrix slots, envelopes, note and LFO, and its switches. */
+    ControlFrame setUpChunk (bool tail) noexcept;
+    /** The chunk's control steps and oversampled steps, down-sampled into the work buffer. */
+    void renderOversampled (ControlFrame& frame, int n) noexcept;
+    /** The chunk from its first control step on, each base-rate sample's control step followed by its two
+        oversampled steps. */
+    void renderSampleBySample (ControlFrame& frame, float* left, float* right, int n) noexcept;
+    [[gnu::always_inline]] inline void oversampledStep (const ControlFrame& frame, float* left, float* right) noexcept;
+    /** Whether the shaping stages take no new settings after the chunk's first control step and nothing
+        is fed back or faded: then they can run a stage at a time over the chunk. */
+    bool shapingHoldsForChunk (const ControlFrame& frame) const noexcept;
+    /** The chunk from its first control step on, a stage at a time: control steps and sources first,
+        then each shaping stage over the whole oversampled chunk. */
+    void renderStagewise (ControlFrame& frame, float* left, float* right, int n) noexcept;
+    void postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail) noexcept;
+    /** Silences the chunk's first n samples and clears every state of the path from the oscillators on. */
+    void clearSignalPath (int n) noexcept;
 
-    // Note handling and glide
-    void resetPhases (float osc2PhaseCycles) noexcept;
-    void updateNoteTarget (int midiNote) noexcept;
-    NoteValues noteValues() const noexcept { return { velocity, keyValue, noteRandomValue, filterEnvVelocityScale, driveVelocityScale }; }
-    /** One base-rate step of heardNote towards the note's values while a glide runs. */
-    void advanceNoteGlide() noexcept;
-    void updateGlideCoefficient() noexcept;
-    /** Reads the LFO's shape and sync choices, then steers it. */
-    void updateLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept;
-    /** Rate, synced division (picked by baseRateHz) and phase offset: the per-sample part. */
-    void steerLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept;
-    /** The LFO shape the parameter asks for (sine without one). */
-    int lfoShapeNow() const noexcept;
-    void snapSmoothers() noexcept;
-
-    // Control step
+    // The control step (VoiceControl.cpp)
     void updateParameterTargets() noexcept;
     void controlStep (int sampleIndex, ControlFrame& frame) noexcept;
     /** The amp gain's factors besides the amp envelope: output level, amp destination, amplitude. */
@@ -245,7 +287,13 @@ private:
                                                         : linear[(size_t) smoother].getNextValue();
     }
 
-    // Selections and envelopes
+    // The modulation matrix
+    void bindMatrixParameters() { matrix.bindParameters (source); }
+    void updateMatrixSlots() noexcept { matrix.updateSlots(); }
+    void evaluateMatrix (const ModulationMatrix::SourceValues& values, bool follow) noexcept { matrix.evaluate (values, follow); }
+    void keepMatrixOutputs() noexcept;
+
+    // Selections and envelopes, once per chunk and at note-on (VoiceSelections.cpp)
     void applySelections() noexcept;
     void snapSelections() noexcept;
     void applyWaveChoice() noexcept;
@@ -253,33 +301,33 @@ private:
     void updateEnvelopeParameters() noexcept;
     EnvelopeQuartet envelopeQuartet (int family) const noexcept;
     void applyEnvelope (int family, const EnvelopeQuartet& quartet) noexcept;
-
-    // Rendering
-    void renderChunk (juce::AudioBuffer<float>& out, int start, int n);
-    /** The chunk's selections, parameter targets, matrix slots, envelopes, note and LFO, and its switches. */
-    ControlFrame setUpChunk (bool tail) noexcept;
-    /** The chunk's control steps and oversampled steps, down-sampled into the work buffer. */
-    void renderOversampled (ControlFrame& frame, int n) noexcept;
-    /** The chunk from its first control step on, each base-rate sample's control step followed by its two
-        oversampled steps. */
-    void renderSampleBySample (ControlFrame& frame, float* left, float* right, int n) noexcept;
-    [[gnu::always_inline]] inline void oversampledStep (const ControlFrame& frame, float* left, float* right) noexcept;
-    /** Whether the shaping stages take no new settings after the chunk's first control step and nothing
-        is fed back or faded: then they can run a stage at a time over the chunk. */
-    bool shapingHoldsForChunk (const ControlFrame& frame) const noexcept;
-    /** The chunk from its first control step on, a stage at a time: control steps and sources first,
-        then each shaping stage over the whole oversampled chunk. */
-    void renderStagewise (ControlFrame& frame, float* left, float* right, int n) noexcept;
-    void postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail) noexcept;
-    /** Silences the chunk's first n samples and clears every state of the path from the oscillators on. */
-    void clearSignalPath (int n) noexcept;
-
-    // Modulation matrix
-    void bindMatrixParameters() { matrix.bindParameters (source); }
-    void updateMatrixSlots() noexcept { matrix.updateSlots(); }
-    void evaluateMatrix (const ModulationMatrix::SourceValues& values, bool follow) noexcept { matrix.evaluate (values, follow); }
-    void keepMatrixOutputs() noexcept;
     void readShapingSwitches() noexcept;
+
+    // Binding and parameter reads (Voice.cpp)
+    void bindParameters();
+    void bindEnvelopeParameters (int family, const char* prefix);
+    void bindLfoParameters();
+    std::vector<juce::SmoothedValue<float>*> collectSmoothers();
+    float raw (VoiceParam id, float fallback = 0.0f) const noexcept;
+    int rawInt (VoiceParam id, int fallback = 0) const noexcept { return (int) raw (id, (float) fallback); }
+    bool rawSwitch (VoiceParam id, bool fallback = false) const noexcept { return raw (id, fallback ? 1.0f : 0.0f) > 0.5f; }
+    bool oscillatorsFollow() const noexcept { return raw (VoiceParam::oscRelation) >= 1.5f; }
+    std::uint8_t feedbackPositionChoice() const noexcept { return raw (VoiceParam::feedbackPosition) > 0.5f ? 1 : 0; }
+
+    // Note handling, glide and the LFO (Voice.cpp)
+    void resetPhases (float osc2PhaseCycles) noexcept;
+    void updateNoteTarget (int midiNote) noexcept;
+    NoteValues noteValues() const noexcept { return { velocity, keyValue, noteRandomValue, filterEnvVelocityScale, driveVelocityScale }; }
+    /** One base-rate step of heardNote towards the note's values while a glide runs. */
+    void advanceNoteGlide() noexcept;
+    void updateGlideCoefficient() noexcept;
+    /** Reads the LFO's shape and sync choices, then steers it. */
+    void updateLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept;
+    /** Rate, synced division (picked by baseRateHz) and phase offset: the per-sample part. */
+    void steerLfo (float rateHz, float baseRateHz, float phaseDegrees) noexcept;
+    /** The LFO shape the parameter asks for (sine without one). */
+    int lfoShapeNow() const noexcept;
+    void snapSmoothers() noexcept;
 
     Envelope& ampEnvelope() noexcept { return envelopes[(size_t) VoiceEnvelope::amp]; }
     const Envelope& ampEnvelope() const noexcept { return envelopes[(size_t) VoiceEnvelope::amp]; }
@@ -289,16 +337,19 @@ private:
     VoiceParameterSource& source;
     const MacroValueSource& macros;
 
+    // The signal path's stages, in the order a sample passes them
     VoiceSources sources;
-    std::array<Envelope, numVoiceEnvelopes> envelopes;
     VoiceShaping shaping;
-    VoicePostPath post;
-    ModulationMatrix matrix;
-    Lfo lfo;
     juce::dsp::Oversampling<float> oversampler { 2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false };
     // The oversampler lends its buffer and states the latency; the voice down-samples with its own filter,
     // which runs a mono voice's channels once.
     HalfBandDecimator decimator;
+    VoicePostPath post;
+
+    // What the control step runs and reads
+    std::array<Envelope, numVoiceEnvelopes> envelopes;
+    ModulationMatrix matrix;
+    Lfo lfo;
 
     std::array<juce::SmoothedValue<float>, numLinearSmoothers> linear;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>, numMultiplicativeSmoothers> multiplicative;

@@ -1,4 +1,5 @@
-#include "dsp/DspUtilities.h"
+// The voice's render, chunk by chunk, as the signal path drawn in Voice.h runs.
+
 #include "dsp/ParameterBounds.h"
 #include "dsp/Voice.h"
 
@@ -99,6 +100,7 @@ void Voice::renderOversampled (ControlFrame& frame, int n) noexcept
     shaping.beginChunk (left, right);
     plan = planControlStep (frame);
     lastSampleOfChunk = n - 1;
+    // Whether the chunk can be held depends on what its first control step works out.
     controlStep (0, frame);
     if (shapingHoldsForChunk (frame))
         renderStagewise (frame, left, right, n);
@@ -111,6 +113,11 @@ void Voice::renderOversampled (ControlFrame& frame, int n) noexcept
         clearSignalPath (n);
     sources.keepSubRightInStep();
 }
+
+//==================================================================================================
+// Sample by sample: each base-rate sample's control step, then its two oversampled steps through the
+// sources and the shaping. Under the plain forms (every setting worked out every sample, both sides run,
+// the multiband drive as each sample comes) it is the reference every speed-up must equal.
 
 void Voice::renderSampleBySample (ControlFrame& frame, float* left, float* right, int n) noexcept
 {
@@ -126,24 +133,15 @@ void Voice::renderSampleBySample (ControlFrame& frame, float* left, float* right
     shaping.runDeferredMultiband();
 }
 
-void Voice::clearSignalPath (int n) noexcept
-{
-    // A state that overflowed would keep the voice silent for every later note: start the path afresh.
-    workBuffer.clear (0, n);
-    shaping.clear();
-    post.clearEffects();
-    matrix.reset();
-    oversampler.reset();
-    decimator.reset();
-}
-
-//==================================================================================================
 void Voice::oversampledStep (const ControlFrame& frame, float* left, float* right) noexcept
 {
     shaping.step (frame, sources.next (frame), left, right);
 }
 
 //==================================================================================================
+// A held chunk, the speed-up of renderSampleBySample for chunks whose shaping takes no new settings: the
+// control steps and sources first, then each shaping stage over the whole chunk.
+
 bool Voice::shapingHoldsForChunk (const ControlFrame& frame) const noexcept
 {
     // The later control steps must not push drive, filter or multiband settings, and with no feedback no
@@ -183,6 +181,9 @@ void Voice::renderStagewise (ControlFrame& frame, float* left, float* right, int
     shaping.shapeHeld (frame, left, right, m, allMono);
 }
 
+//==================================================================================================
+// Back at the base rate
+
 void Voice::postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail) noexcept
 {
     out.setNotClear();
@@ -206,5 +207,16 @@ void Voice::postPath (juce::AudioBuffer<float>& out, int start, int n, bool tail
         }
 
     post.addToOutput (out, start, voiceLeft, voiceRight, n, linear[sMonoLowEnable], linear[sMonoLowFreq]);
+}
+
+void Voice::clearSignalPath (int n) noexcept
+{
+    // A state that overflowed would keep the voice silent for every later note: start the path afresh.
+    workBuffer.clear (0, n);
+    shaping.clear();
+    post.clearEffects();
+    matrix.reset();
+    oversampler.reset();
+    decimator.reset();
 }
 } // namespace corvane::dsp
