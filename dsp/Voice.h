@@ -4,6 +4,7 @@
 #include "dsp/HalfBandDecimator.h"
 #include "dsp/Lfo.h"
 #include "dsp/MacroValueSource.h"
+#include "dsp/Memo.h"
 #include "dsp/ModulationMatrix.h"
 #include "dsp/ModulationMonitor.h"
 #include "dsp/VoiceParameterIds.h"

@@ -120,6 +120,15 @@ void VoicePostPath::applyAmpGain (float* left, float* right, const float* ampGai
 
 void VoicePostPath::runEffects (float* left, float* right, int from, int length) noexcept
 {
+    if (plain)
+    {
+        for (int i = from; i < from + length; ++i)
+        {
+            left[i] = dcBlockers[0].process (postEqualisers[0].process (modulationEffects[0].process (left[i])));
+            right[i] = dcBlockers[1].process (postEqualisers[1].process (modulationEffects[1].process (right[i])));
+        }
+        return;
+    }
     // Each side goes through the effect, equaliser and DC blocker a stage at a time: none feeds back
     // into an earlier one, and their settings hold for the run.
     ModFx::processStereo (modulationEffects[0], modulationEffects[1], left + from, right + from, length);

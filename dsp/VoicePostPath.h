@@ -17,8 +17,9 @@ namespace corvane::dsp
     mono-low stereo stage, which adds into the output.
 
     Speed-ups, each equal to the plain form beside it: the effect, equaliser and DC blockers run a stage
-    at a time over the chunk (none feeds back into an earlier one and their settings hold for it); a
-    settings push that repeats the last one is skipped; a resting mono-low works its coefficient out once.
+    at a time over the chunk in their block forms (none feeds back into an earlier one and their settings
+    hold for it) rather than a sample at a time through all three; a resting mono-low works its
+    coefficient out once. Settings pushes that repeat the last ones are skipped in either form.
 */
 struct VoicePostPath
 {
@@ -27,7 +28,7 @@ struct VoicePostPath
     void reset() noexcept;
     /** Clears the effects' states (the mono-low filter and the fade-in run on). */
     void clearEffects() noexcept;
-    /** Works the mono-low coefficient out every sample, resting or not. */
+    /** Runs a sample at a time through the effects, and works the mono-low coefficient out every sample. */
     void usePlainForms (bool shouldUse) noexcept { plain = shouldUse; }
 
     /** The switches the chunk's pushes go with, read once per chunk. */

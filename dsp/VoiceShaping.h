@@ -41,8 +41,9 @@ struct Crossfade
     - the multiband drive and the clean sub, which nothing feeds back from, run as a block pass over the
       samples the per-sample step left them (deferred), not a sample at a time;
     - a chunk whose settings hold and that feeds nothing back runs each stage over the whole chunk
-      (shapeHeld) instead of step;
-    - a settings push that repeats the last one is skipped.
+      (shapeHeld) instead of step, as the voice chooses.
+    usePlainForms runs both sides; the voice then runs the multiband drive as each sample comes. Settings
+    pushes that repeat the last ones are skipped in either form.
 */
 class VoiceShaping
 {
@@ -52,8 +53,7 @@ public:
     void reset() noexcept;
     /** Clears every block's state and the feedback (after a sample that was not finite). */
     void clear() noexcept;
-    /** Runs both sides, copying neither (whether a chunk is held, and when the deferred multiband drive
-        runs, is the voice's choice). */
+    /** Runs both sides, copying neither. */
     void usePlainForms (bool shouldUse) noexcept;
 
     //==============================================================================================

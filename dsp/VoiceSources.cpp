@@ -40,7 +40,7 @@ void VoiceSources::prepare (double oversampledRate, double baseRate, int restart
     for (auto& channel : subChannels)
         channel.prepare (oversampledRate, restartFadeLength);
 
-    // The noise runs at the base rate's colour filters and its generators start from fixed seeds.
+    // The generators start from fixed seeds; the brown noise's leak is set for the base rate.
     noise[0].prepare (baseRate, leftNoiseSeed);
     noise[1].prepare (baseRate, rightNoiseSeed);
 

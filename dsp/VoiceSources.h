@@ -17,11 +17,12 @@ namespace corvane::dsp
 
     Speed-ups, each equal to the plain form beside it:
     - a right oscillator channel that runs in step with its left one is not computed but copied
-      (mirroring), and taken up again when the two part;
-    - where a pair does gain by it, a control step's two oversampled ticks run in vector lanes;
+      (mirroring), and takes up the left one's state when the two part; usePlainForms computes each;
     - a chunk whose settings hold renders each source over the whole chunk (renderHeld) instead of
-      a sample at a time (next).
-    The sub is mono: its right channel is kept a copy of the left for the read-outs.
+      a sample at a time (next), as the voice chooses.
+    The oscillators' ticks in vector lanes and the sub's and noise's pairs are those blocks' own forms,
+    each tested against its single steps. The sub is mono: its right channel is kept a copy of the left
+    for the read-outs.
 */
 struct VoiceSources
 {

@@ -64,6 +64,19 @@ void route (FakeParameterSource& params, int slot, int source, int destination, 
     params.set (prefix + "Target1Dest", (float) destination);
     params.set (prefix + "Target1Depth", depth);
 }
+
+/** Every matrix slot off, then a case's settings, and every parameter its script turns bound: the voice
+    binds its parameters when prepared. */
+void setUpCase (FakeParameterSource& params, std::initializer_list<std::pair<const char*, float>> settings, std::initializer_list<Step> script)
+{
+    for (int slot = 1; slot <= 8; ++slot)
+        route (params, slot, 0, Dest::off, 0.0f);
+    for (const auto& [id, value] : settings)
+        params.set (id, value);
+    for (const auto& step : script)
+        if (step.id != nullptr && params.getRawParameterValue (step.id) == nullptr)
+            params.set (step.id, 0.0f);
+}
 } // namespace
 
 // The control step is tuned for speed (smoothers at rest, memoised mappings, generators that may idle);
@@ -264,13 +277,7 @@ TEST (VoiceControl, ShapingSettingsSentApartRenderExactlyAsRecorded)
         FakeParameterSource params;
         params.set ({ { "osc2Level", -6.0f }, { "osc2Detune", 9.0f }, { "lfo1Rate", 4.0f }, { "lfo1Depth", 1.0f },
                       { "filterCutoff", 1200.0f }, { "filterDecay", 0.3f }, { "filterSustain", 0.2f } });
-        for (int slot = 1; slot <= 8; ++slot)
-            route (params, slot, 0, Dest::off, 0.0f);
-        for (const auto& [id, value] : c.settings)
-            params.set (id, value);
-        for (const auto& step : c.script) // the voice binds its parameters when prepared
-            if (step.id != nullptr && params.getRawParameterValue (step.id) == nullptr)
-                params.set (step.id, 0.0f);
+        setUpCase (params, c.settings, c.script);
         auto slot = 1;
         for (const auto& r : c.routes)
             route (params, slot++, r.source, r.destination, r.depth, r.mode);
@@ -312,13 +319,7 @@ TEST (VoiceControl, SpedUpFormsPlayAsThePlainForms)
     {
         FakeParameterSource params;
         params.set ({ { "lfo1Depth", 0.0f }, { "oscDrift", 0.0f }, { "filterEnvAmount", 0.0f } });
-        for (int slot = 1; slot <= 8; ++slot)
-            route (params, slot, 0, Dest::off, 0.0f);
-        for (const auto& [id, value] : c.settings)
-            params.set (id, value);
-        for (const auto& step : c.script) // the voice binds its parameters when prepared
-            if (step.id != nullptr && params.getRawParameterValue (step.id) == nullptr)
-                params.set (step.id, 0.0f);
+        setUpCase (params, c.settings, c.script);
         EXPECT_TRUE (sameRender (renderScript (params, c.script, 36000, true), renderScript (params, c.script, 36000))) << c.name;
     }
 }
