@@ -1,6 +1,7 @@
 #include "dsp/OutputFxChain.h"
 
 #include "dsp/DspUtilities.h"
+#include "dsp/ParameterBounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,12 +39,7 @@ bool storeIfChanged (float& target, float value, const FloatBounds& bounds) noex
 }
 } // namespace
 
-const std::array<const char*, OutputFxChain::numParameters> OutputFxChain::parameterIds {
-    "delayEnable", "delayPingPong", "delayTimeMs", "delayFeedback", "delayTone", "delayMix",
-    "reverbEnable", "reverbPredelayMs", "reverbBandwidth", "reverbDecay", "reverbDamping", "reverbMix",
-    "crushEnable", "crushBits", "crushRateHz", "crushJitter", "crushDither", "crushMix",
-    "outputGain", "limiterEnable", "limiterCeilingDb", "limiterReleaseMs"
-};
+static_assert (holdsEveryParameter (OutputFxChain::parameterIds), "the output chain binds a parameter the table does not hold");
 
 //==============================================================================
 void BitCrusher::restart() noexcept
