@@ -234,7 +234,7 @@ private:
     float raw (VoiceParam id, float fallback = 0.0f) const noexcept;
     int rawInt (VoiceParam id, int fallback = 0) const noexcept { return (int) raw (id, (float) fallback); }
     bool rawSwitch (VoiceParam id, bool fallback = false) const noexcept { return raw (id, fallback ? 1.0f : 0.0f) > 0.5f; }
-    bool oscillatorsFollow() const noexcept { return raw (VoiceParam::oscRelation) >= 1.5f; }
+    bool oscillatorsFollow() const noexcept;
 
     // Note handling and glide
     void resetPhases (float osc2PhaseCycles) noexcept;
