@@ -36,7 +36,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const dsp::ParameterI
         case dsp::ParameterKind::toggle: return makeBool (id, name, row.defaultValue > 0.5f);
         case dsp::ParameterKind::continuous: break;
     }
-    return makeFloat (id, name, rangeOf (row), row.defaultValue);
+    return makeFloat (id, name, rangeOf (row), row.defaultValue, row.unit);
 }
 } // namespace
 
