@@ -173,11 +173,6 @@ void OutputFxChain::updateDelayCoefficients() noexcept
     toneCoefficient = (float) (1.0 - std::exp (-2.0 * (double) pi * delayToneHz / sampleRate));
 }
 
-float OutputFxChain::readDelay (const std::vector<float>& line, float delaySamples) const noexcept
-{
-    return line.empty() ? 0.0f : readLine (line.data(), delayWriteIndex, delaySamples);
-}
-
 float OutputFxChain::readLine (const float* line, int writeIndex, float delaySamples) const noexcept
 {
     // The line's length is a power of two, so the mask alone wraps a negative position too.

@@ -106,7 +106,6 @@ struct OutputFxChain
     void reset() noexcept;
     void resetDelay() noexcept;
     void updateDelayCoefficients() noexcept;
-    float readDelay (const std::vector<float>& line, float delaySamples) const noexcept;
     void updateParameters() noexcept;
     void process (juce::AudioBuffer<float>& buffer) noexcept;
     /** True while both delay lines and their filters hold exact zero. */

@@ -63,7 +63,6 @@ public:
     float getTargetNote() const noexcept { return targetNote; }
     float getGlideCoefficient() const noexcept { return glideCoefficient; }
     float getKeyValue() const noexcept { return keyValue; }
-    float getNoteRandomValue() const noexcept { return noteRandomValue; }
     float getBeatPhase() const noexcept { return beatPhase; }
     int getFadeInLength() const noexcept { return fadeInLength; }
     int getPreparedBlockSize() const noexcept { return workBuffer.getNumSamples(); }

@@ -146,7 +146,7 @@ public:
     void setMacroName (int index, const juce::String& name);
     juce::String getMacroDestination (int index) const;
     MacroTarget getMacroTarget (int index, int target) const;
-    std::array<MacroTarget, 8> getMacroTargets (int index) const;
+    std::array<MacroTarget, corvane::MacroBank::numTargets> getMacroTargets (int index) const;
     bool isMacroAssigned (int index) const;
 
     //==============================================================================================
