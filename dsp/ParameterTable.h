@@ -106,6 +106,7 @@ struct DestinationInfo
 /** Whether mode "abs" can set a destination outright. */
 inline constexpr bool settable = true, offsetOnly = false;
 
+/** One parameter: a row of the table. */
 struct ParameterInfo
 {
     Identifier id;
@@ -242,15 +243,6 @@ inline constexpr DefaultRoute macroDefaultRoutes[numMacroRows][4] = {
     { { "noiseLevel", 0.55f }, { "filterCutoff", 0.18f }, { "osc1DcwDepth", 0.14f }, { "postEqNotchHz", 0.18f } },
 };
 
-constexpr int indexOf (const ChoiceList& list, std::string_view entry) noexcept
-{
-    for (int i = 0; i < list.count; ++i)
-        if (std::string_view (list.entries[i]) == entry)
-            return i;
-    notInParameterTable();
-    return -1;
-}
-
 /** Collects the rows in order. */
 template <std::size_t Capacity>
 struct TableBuilder
@@ -303,17 +295,6 @@ struct TableBuilder
         row.defaultValue = on ? 1.0f : 0.0f;
         row.step = 1.0f;
         return row;
-    }
-
-    /** The destination list as built so far, for the matrix's destination choices. */
-    constexpr int destinationCount() const noexcept
-    {
-        int count = 0;
-        for (const auto& d : unboundDestinations)
-            count = d.index + 1 > count ? d.index + 1 : count;
-        for (std::size_t i = 0; i < size && i < Capacity; ++i)
-            count = rows[i].destination.index + 1 > count ? rows[i].destination.index + 1 : count;
-        return count;
     }
 
     constexpr int destinationOf (std::string_view parameter) const noexcept
@@ -552,7 +533,7 @@ constexpr void describeParameters (Builder& t) noexcept
     }
 
     // Matrix slots. A fresh instrument routes velocity to amp in the first target of the first slot.
-    const ChoiceList destinations { nullptr, t.destinationCount() };
+    const ChoiceList destinations { nullptr, D::count };
     for (int i = 1; i <= numMatrixSlots; ++i)
     {
         t.choice (slotSourceId (i).view(), joined<DisplayName> ("mod ", i, " src").view(), choicesOf (Choices::modSource),
@@ -626,16 +607,6 @@ constexpr int parameterIndex (std::string_view id) noexcept
     return index;
 }
 
-/** Whether the table holds a parameter under each of the identifiers: for a binding list's compile-time check. */
-template <std::size_t N>
-constexpr bool holdsEveryParameter (const std::array<const char*, N>& ids) noexcept
-{
-    for (const auto* id : ids)
-        if (findParameterIndex (id) < 0)
-            return false;
-    return true;
-}
-
 constexpr const ParameterInfo& parameterNamed (std::string_view id) noexcept
 {
     const auto index = parameterIndex (id);
@@ -657,6 +628,16 @@ constexpr EnvelopeBounds envelopeBoundsOf (std::string_view prefix) noexcept
              boundsOf (joined<Identifier> (prefix, "Sustain").view()), boundsOf (joined<Identifier> (prefix, "Release").view()) };
 }
 
+/** Whether the table holds a parameter under each of the identifiers: for a binding list's compile-time check. */
+template <std::size_t N>
+constexpr bool holdsEveryParameter (const std::array<const char*, N>& ids) noexcept
+{
+    for (const auto* id : ids)
+        if (findParameterIndex (id) < 0)
+            return false;
+    return true;
+}
+
 //==================================================================================================
 // Modulation destinations, as the table lists them
 
@@ -674,16 +655,6 @@ struct ModDestinationInfo
 
 namespace detail
 {
-constexpr int countDestinations() noexcept
-{
-    int count = 0;
-    for (const auto& d : unboundDestinations)
-        count = d.index + 1 > count ? d.index + 1 : count;
-    for (const auto& row : parameterTable)
-        count = row.destination.index + 1 > count ? row.destination.index + 1 : count;
-    return count;
-}
-
 template <std::size_t Count>
 constexpr std::array<ModDestinationInfo, Count> collectDestinations() noexcept
 {
@@ -703,12 +674,12 @@ constexpr std::array<ModDestinationInfo, Count> collectDestinations() noexcept
         }
     for (const auto n : uses)
         if (n != 1)
-            notInParameterTable(); // a destination listed twice, or a gap in the list
+            notInParameterTable(); // a destination listed twice, or one that nothing lists
     return list;
 }
 } // namespace detail
 
-inline constexpr int modDestinationCount = detail::countDestinations();
+inline constexpr int modDestinationCount = ModDestination::count;
 
 /** The destinations in the order of the destination choice list; index = destination number, 0 is off. */
 inline constexpr auto modDestinationTable = detail::collectDestinations<(std::size_t) modDestinationCount>();
@@ -752,16 +723,6 @@ constexpr int destinationOf (std::string_view parameterId) noexcept
     if (! row.isDestination())
         notInParameterTable();
     return row.destination.index;
-}
-
-/** A destination no single parameter stands behind, by its entry ("amp", "pitch"). */
-constexpr int unboundDestination (std::string_view entry) noexcept
-{
-    for (const auto& d : unboundDestinations)
-        if (entry == d.entry)
-            return d.index;
-    notInParameterTable();
-    return 0;
 }
 
 /** A choice parameter's entry, "" outside its list. */

@@ -5,6 +5,9 @@
 
 namespace corvane::dsp
 {
+// The kinds of facts the parameter table (dsp/ParameterTable.h) holds, for headers that need the types
+// without the table.
+
 enum class ParameterKind
 {
     continuous, // a float over a range
