@@ -1,6 +1,6 @@
 #include "dsp/ModulationMatrix.h"
 
-#include "dsp/ModulationTables.h"
+#include "dsp/ParameterTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,70 +17,21 @@ namespace D = ModDestination;
 static_assert (ModSource::count == modSourceCount, "the matrix reads every source of the source list");
 static_assert (D::count == modDestinationCount, "the matrix knows every destination of the destination list");
 
-struct DestinationScale
+// What depth 1 and value 1 move each destination by, and the largest offset it can use either way
+// (0 for off and the destinations without offsets).
+constexpr auto destinationUnits = []
 {
-    float unit;  // what depth 1 and value 1 move the destination by
-    float limit; // the largest offset the destination can use, either way
-};
-
-// Times move in octaves (4 per unit) over 1 ms..8 s, about 13 octaves; levels over their dB ranges.
-constexpr DestinationScale envelopeTime { 4.0f, 13.0f };
-constexpr DestinationScale envelopeSustain { 1.0f, 1.0f };
-constexpr DestinationScale unitRange { 1.0f, 1.0f };
-constexpr DestinationScale noEffect { 0.0f, 0.0f };
-
-constexpr std::array<DestinationScale, D::count> destinationScales {{
-    noEffect,              // off
-    { 48.0f, 120.0f },     // cutoff, semitones (20 Hz..20 kHz is about 120)
-    { 24.0f, 24.0f },      // drive, dB
-    noEffect,              // amp: the amplitude rule
-    unitRange,             // osc1 dcw
-    unitRange,             // osc2 dcw
-    { 60.0f, 120.0f },     // sub level, dB
-    { 48.0f, 48.0f },      // pitch, semitones
-    { 60.0f, 96.0f },      // osc1 level, dB
-    { 60.0f, 96.0f },      // osc2 level, dB
-    { 100.0f, 200.0f },    // osc2 detune, cents
-    { 20.0f, 40.0f },      // osc2 detune hz
-    { 180.0f, 360.0f },    // osc2 phase, degrees
-    unitRange,             // sub dcw
-    unitRange,             // resonance
-    { 48.0f, 96.0f },      // filter env amount, semitones
-    unitRange,             // drift
-    { 20.0f, 20.0f },      // lfo1 rate, Hz
-    unitRange,             // lfo1 depth
-    { 24.0f, 66.0f },      // output, dB
-    { 60.0f, 90.0f },      // noise level, dB
-    { 0.45f, 0.9f },       // osc1 pw
-    { 0.45f, 0.9f },       // osc2 pw
-    unitRange,             // pd morph
-    { 20.0f, 40.0f },      // reese beat, Hz
-    unitRange,             // reese spread
-    unitRange,             // phase mix
-    unitRange,             // phase notch
-    unitRange,             // feedback
-    { 24.0f, 24.0f },      // mbd low, dB
-    { 24.0f, 24.0f },      // mbd mid, dB
-    { 24.0f, 24.0f },      // mbd high, dB
-    { 8.0f, 8.0f },        // modfx rate, Hz
-    unitRange,             // modfx depth
-    { 48.0f, 96.0f },      // eq notch hz, semitones
-    envelopeTime, envelopeTime, envelopeSustain, envelopeTime, // osc1 dcw envelope
-    envelopeTime, envelopeTime, envelopeSustain, envelopeTime, // osc2 dcw envelope
-    envelopeTime, envelopeTime, envelopeSustain, envelopeTime, // amp envelope
-    envelopeTime, envelopeTime, envelopeSustain, envelopeTime, // filter envelope
-    noEffect, noEffect, noEffect, noEffect,                    // macros
-    { 12.0f, 48.0f },      // osc1 semi (shared pitch accumulator)
-    { 0.5f, 48.0f },       // osc1 fine
-    { 12.0f, 48.0f },      // osc2 semi (shared pitch accumulator)
-    { 0.5f, 48.0f },       // osc2 fine
-}};
+    std::array<float, D::count> units {};
+    for (size_t d = 0; d < units.size(); ++d)
+        units[d] = modDestinationTable[d].unit;
+    return units;
+}();
 
 constexpr auto destinationLimits = []
 {
     std::array<float, D::count> limits {};
     for (size_t d = 0; d < limits.size(); ++d)
-        limits[d] = destinationScales[d].limit;
+        limits[d] = modDestinationTable[d].limit;
     return limits;
 }();
 
@@ -155,9 +106,7 @@ constexpr std::pair<int, int> followedOutputs[] = {
 //==============================================================================
 bool ModulationAbsolutes::hasAbsoluteForm (int destination) noexcept
 {
-    return (destination >= D::cutoff && destination <= D::subLevel)
-        || (destination >= D::osc1Level && destination <= D::osc2DetuneHz)
-        || (destination >= D::subDcw && destination <= D::eqNotchHz);
+    return isValidDestination (destination) && modDestinationTable[(size_t) destination].absolute;
 }
 
 bool ModulationAbsolutes::set (int destination, float value) noexcept
@@ -171,12 +120,7 @@ bool ModulationAbsolutes::set (int destination, float value) noexcept
 //==============================================================================
 float ModulationOffsets::unitOf (int destination) noexcept
 {
-    return isValidDestination (destination) ? destinationScales[(size_t) destination].unit : 0.0f;
-}
-
-float ModulationOffsets::limitOf (int destination) noexcept
-{
-    return isValidDestination (destination) ? destinationScales[(size_t) destination].limit : 0.0f;
+    return isValidDestination (destination) ? destinationUnits[(size_t) destination] : 0.0f;
 }
 
 void ModulationOffsets::clear() noexcept
@@ -211,26 +155,26 @@ void ModulationOffsets::bound() noexcept
 //==============================================================================
 void ModulationMatrix::bindParameters (const VoiceParameterSource& source)
 {
-    const auto bindTargets = [&source] (RowParameters& row, const juce::String& prefix)
+    const auto bind = [&source] (const Identifier& id) { return source.getRawParameterValue (id.c_str()); };
+    const auto bindTargets = [&bind] (RowParameters& row, const char* family, int number)
     {
-        for (int j = 0; j < 8; ++j)
+        for (int j = 0; j < targetsPerRow; ++j)
         {
-            row.destinations[(size_t) j] = source.getRawParameterValue (prefix + "Target" + juce::String (j + 1) + "Dest");
-            row.depths[(size_t) j] = source.getRawParameterValue (prefix + "Target" + juce::String (j + 1) + "Depth");
+            row.destinations[(size_t) j] = bind (targetDestinationId (family, number, j + 1));
+            row.depths[(size_t) j] = bind (targetDepthId (family, number, j + 1));
         }
     };
 
     for (int i = 0; i < numSlots; ++i)
     {
         auto& row = slotParameters[(size_t) i];
-        const auto number = juce::String (i + 1);
-        row.source = source.getRawParameterValue ("mod" + number + "Source");
-        row.mode = source.getRawParameterValue ("matrix" + number + "Mode");
-        row.curve = source.getRawParameterValue ("matrix" + number + "Curve");
-        bindTargets (row, "mod" + number);
+        row.source = bind (slotSourceId (i + 1));
+        row.mode = bind (slotModeId (i + 1));
+        row.curve = bind (slotCurveId (i + 1));
+        bindTargets (row, "mod", i + 1);
     }
     for (int k = 0; k < numMacroRows; ++k)
-        bindTargets (macroParameters[(size_t) k], "macro" + juce::String (k + 1));
+        bindTargets (macroParameters[(size_t) k], "macro", k + 1);
     rawValuesKnown = false;
 }
 
@@ -253,7 +197,7 @@ void ModulationMatrix::readRawValues (const RowParameters& parameters, float* ra
     raw[0] = readRaw (parameters.source);
     raw[1] = readRaw (parameters.mode);
     raw[2] = readRaw (parameters.curve);
-    for (size_t j = 0; j < 8; ++j)
+    for (size_t j = 0; j < (size_t) targetsPerRow; ++j)
     {
         raw[3 + 2 * j] = readRaw (parameters.destinations[j]);
         raw[4 + 2 * j] = readRaw (parameters.depths[j]);

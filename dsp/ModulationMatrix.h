@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ModulationIds.h"
 #include "dsp/ModulationMonitor.h"
 #include "dsp/VoiceParameterSource.h"
 
@@ -7,40 +8,6 @@
 
 namespace corvane::dsp
 {
-/** Modulation sources; 5, 10, 11 and 12 are bipolar (-1..1), the others unipolar (0..1). */
-namespace ModSource
-{
-enum : int
-{
-    off, velocity, key, modWheel, aftertouch, lfo1, dcwEnvOsc1, dcwEnvOsc2, filterEnv, ampEnv,
-    noteRandom, smoothRandom, beatPhase, macro1, macro2, macro3, macro4, count
-};
-
-constexpr bool isBipolar (int source) noexcept
-{
-    return source == lfo1 || source == noteRandom || source == smoothRandom || source == beatPhase;
-}
-} // namespace ModSource
-
-/** Modulation destinations, in the order of the destination choice list. */
-namespace ModDestination
-{
-enum : int
-{
-    off, cutoff, drive, amp, osc1Dcw, osc2Dcw, subLevel, pitch, osc1Level, osc2Level, osc2Detune,
-    osc2DetuneHz, osc2Phase, subDcw, resonance, filterEnv, drift, lfo1Rate, lfo1Depth, output,
-    noiseLevel, osc1Pw, osc2Pw, pdMorph, reeseBeat, reeseSpread, phaseMix, phaseNotch, feedback,
-    mbdLow, mbdMid, mbdHigh, modFxRate, modFxDepth, eqNotchHz,
-    osc1DcwAttack, osc1DcwDecay, osc1DcwSustain, osc1DcwRelease,
-    osc2DcwAttack, osc2DcwDecay, osc2DcwSustain, osc2DcwRelease,
-    ampAttack, ampDecay, ampSustain, ampRelease,
-    filterAttack, filterDecay, filterSustain, filterRelease,
-    macro1, macro2, macro3, macro4,
-    osc1Semi, osc1Fine, osc2Semi, osc2Fine,
-    count
-};
-} // namespace ModDestination
-
 namespace MatrixMode
 {
 enum : int { up = 0, down = 1, bidir = 2, absolute = 3 };
@@ -61,7 +28,7 @@ struct ModTarget
 struct ModSlot
 {
     int source = ModSource::off;
-    std::array<ModTarget, 8> targets {};
+    std::array<ModTarget, targetsPerRow> targets {};
     int mode = MatrixMode::up;
     int curve = MatrixCurve::linear;
 };
@@ -98,7 +65,6 @@ struct ModulationOffsets
     void bound() noexcept;
 
     static float unitOf (int destination) noexcept;
-    static float limitOf (int destination) noexcept;
 };
 
 /**
@@ -109,8 +75,8 @@ class ModulationMatrix
 {
 public:
     using SourceValues = std::array<float, ModSource::count>;
-    static constexpr int numSlots = 8;
-    static constexpr int numMacroRows = 4;
+    static constexpr int numSlots = numMatrixSlots;
+    static constexpr int numMacroRows = corvane::dsp::numMacroRows;
 
     /** Looks up the slot and macro-target parameters; a missing one reads as 0. */
     void bindParameters (const VoiceParameterSource& source);
@@ -168,8 +134,8 @@ private:
         std::atomic<float>* source = nullptr;
         std::atomic<float>* mode = nullptr;
         std::atomic<float>* curve = nullptr;
-        std::array<std::atomic<float>*, 8> destinations {};
-        std::array<std::atomic<float>*, 8> depths {};
+        std::array<std::atomic<float>*, targetsPerRow> destinations {};
+        std::array<std::atomic<float>*, targetsPerRow> depths {};
     };
 
     /** A target that moves an amplitude or sets an absolute value, as the evaluation needs it. */
@@ -202,14 +168,14 @@ private:
         ValueShape shape;
         float sumPerValue = 0.0f;
         int numOffsets = 0;
-        std::array<int, 8> offsetAccumulators {};
-        std::array<float, 8> offsetsPerValue {};
+        std::array<int, targetsPerRow> offsetAccumulators {};
+        std::array<float, targetsPerRow> offsetsPerValue {};
         int numOthers = 0;
-        std::array<ActiveTarget, 8> others {};
+        std::array<ActiveTarget, targetsPerRow> others {};
     };
 
     static constexpr int numRows = numSlots + numMacroRows;
-    static constexpr int maxTargets = numRows * 8;
+    static constexpr int maxTargets = numRows * targetsPerRow;
 
     /** One output fed by a row evaluated every sample: output += perValue x the row's value. */
     struct SampleTerm
@@ -300,7 +266,7 @@ private:
     std::array<RowParameters, numSlots> slotParameters {};
     std::array<RowParameters, numMacroRows> macroParameters {};
     // The raw values the rows were last read from, bit for bit: while none moves, the rows stand.
-    static constexpr size_t rawValuesPerRow = 3 + 2 * 8;
+    static constexpr size_t rawValuesPerRow = 3 + 2 * targetsPerRow;
     using RawRowValues = std::array<float, (size_t) numRows * rawValuesPerRow>;
     RawRowValues lastRawValues {};
     bool rawValuesKnown = false;

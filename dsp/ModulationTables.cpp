@@ -1,9 +1,9 @@
 #include "dsp/ModulationTables.h"
 
+#include "dsp/ParameterTable.h"
+
 namespace corvane::dsp
 {
-static_assert (parameterDestinationTable.size() == 56);
-
 int destinationIndexForParameter (const juce::String& parameterId) noexcept
 {
     for (const auto& row : parameterDestinationTable)

@@ -1,6 +1,7 @@
 #include "dsp/OutputFxChain.h"
 
 #include "dsp/DspUtilities.h"
+#include "dsp/ParameterBounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,12 +39,7 @@ bool storeIfChanged (float& target, float value, const FloatBounds& bounds) noex
 }
 } // namespace
 
-const std::array<const char*, OutputFxChain::numParameters> OutputFxChain::parameterIds {
-    "delayEnable", "delayPingPong", "delayTimeMs", "delayFeedback", "delayTone", "delayMix",
-    "reverbEnable", "reverbPredelayMs", "reverbBandwidth", "reverbDecay", "reverbDamping", "reverbMix",
-    "crushEnable", "crushBits", "crushRateHz", "crushJitter", "crushDither", "crushMix",
-    "outputGain", "limiterEnable", "limiterCeilingDb", "limiterReleaseMs"
-};
+static_assert (holdsEveryParameter (OutputFxChain::parameterIds), "the output chain binds a parameter the table does not hold");
 
 //==============================================================================
 void BitCrusher::restart() noexcept
@@ -175,11 +171,6 @@ void OutputFxChain::updateDelayCoefficients() noexcept
     delaySmoothing = (float) (1.0 - std::exp (-1.0 / (0.03 * sampleRate)));                 // 30 ms glide
     dcCoefficient = (float) std::exp (-2.0 * (double) pi * 120.0 / sampleRate);              // 120 Hz high-pass
     toneCoefficient = (float) (1.0 - std::exp (-2.0 * (double) pi * delayToneHz / sampleRate));
-}
-
-float OutputFxChain::readDelay (const std::vector<float>& line, float delaySamples) const noexcept
-{
-    return line.empty() ? 0.0f : readLine (line.data(), delayWriteIndex, delaySamples);
 }
 
 float OutputFxChain::readLine (const float* line, int writeIndex, float delaySamples) const noexcept

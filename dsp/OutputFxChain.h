@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/DspUtilities.h"
-#include "dsp/ParameterBounds.h"
+#include "dsp/ParameterTypes.h"
 #include "dsp/PlateReverb.h"
 #include "dsp/VoiceParameterSource.h"
 
@@ -51,17 +51,26 @@ struct BitCrusher
 */
 struct OutputFxChain
 {
-    /** The bound parameters, in binding order. */
+    /** The bound parameters, in binding order, each written once: its name is its identifier. The
+        parameter table checks at compile time that it holds every one. */
+#define CORVANE_OUTPUT_FX_PARAMETERS(X) \
+    X (delayEnable) X (delayPingPong) X (delayTimeMs) X (delayFeedback) X (delayTone) X (delayMix) \
+    X (reverbEnable) X (reverbPredelayMs) X (reverbBandwidth) X (reverbDecay) X (reverbDamping) X (reverbMix) \
+    X (crushEnable) X (crushBits) X (crushRateHz) X (crushJitter) X (crushDither) X (crushMix) \
+    X (outputGain) X (limiterEnable) X (limiterCeilingDb) X (limiterReleaseMs)
+
     enum Parameter
     {
-        delayEnableParameter, delayPingPongParameter, delayTimeMsParameter, delayFeedbackParameter,
-        delayToneParameter, delayMixParameter, reverbEnableParameter, reverbPredelayMsParameter,
-        reverbBandwidthParameter, reverbDecayParameter, reverbDampingParameter, reverbMixParameter,
-        crushEnableParameter, crushBitsParameter, crushRateHzParameter, crushJitterParameter,
-        crushDitherParameter, crushMixParameter, outputGainParameter, limiterEnableParameter,
-        limiterCeilingDbParameter, limiterReleaseMsParameter, numParameters
+#define CORVANE_OUTPUT_FX_ENUMERATOR(name) name##Parameter,
+        CORVANE_OUTPUT_FX_PARAMETERS (CORVANE_OUTPUT_FX_ENUMERATOR)
+#undef CORVANE_OUTPUT_FX_ENUMERATOR
+        numParameters
     };
-    static const std::array<const char*, numParameters> parameterIds;
+    static constexpr std::array<const char*, numParameters> parameterIds {
+#define CORVANE_OUTPUT_FX_IDENTIFIER(name) #name,
+        CORVANE_OUTPUT_FX_PARAMETERS (CORVANE_OUTPUT_FX_IDENTIFIER)
+#undef CORVANE_OUTPUT_FX_IDENTIFIER
+    };
 
     double sampleRate = 44100.0;
     std::vector<float> delayLeft, delayRight;
@@ -97,7 +106,6 @@ struct OutputFxChain
     void reset() noexcept;
     void resetDelay() noexcept;
     void updateDelayCoefficients() noexcept;
-    float readDelay (const std::vector<float>& line, float delaySamples) const noexcept;
     void updateParameters() noexcept;
     void process (juce::AudioBuffer<float>& buffer) noexcept;
     /** True while both delay lines and their filters hold exact zero. */

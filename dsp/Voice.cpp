@@ -69,6 +69,12 @@ float Voice::raw (VoiceParam id, float fallback) const noexcept
     return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
 }
 
+bool Voice::oscillatorsFollow() const noexcept
+{
+    constexpr auto follow = choiceIndex ("oscRelation", "follow");
+    return selectsEntry (raw (VoiceParam::oscRelation), follow);
+}
+
 void Voice::snapSmoothers() noexcept
 {
     for (auto& smoother : linear)

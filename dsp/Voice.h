@@ -113,7 +113,6 @@ public:
     float getTargetNote() const noexcept { return targetNote; }
     float getGlideCoefficient() const noexcept { return glideCoefficient; }
     float getKeyValue() const noexcept { return keyValue; }
-    float getNoteRandomValue() const noexcept { return noteRandomValue; }
     float getBeatPhase() const noexcept { return beatPhase; }
     int getFadeInLength() const noexcept { return post.getFadeInLength(); }
     int getPreparedBlockSize() const noexcept { return workBuffer.getNumSamples(); }
@@ -312,7 +311,7 @@ private:
     float raw (VoiceParam id, float fallback = 0.0f) const noexcept;
     int rawInt (VoiceParam id, int fallback = 0) const noexcept { return (int) raw (id, (float) fallback); }
     bool rawSwitch (VoiceParam id, bool fallback = false) const noexcept { return raw (id, fallback ? 1.0f : 0.0f) > 0.5f; }
-    bool oscillatorsFollow() const noexcept { return raw (VoiceParam::oscRelation) >= 1.5f; }
+    bool oscillatorsFollow() const noexcept;
     std::uint8_t feedbackPositionChoice() const noexcept { return raw (VoiceParam::feedbackPosition) > 0.5f ? 1 : 0; }
 
     // Note handling, glide and the LFO (Voice.cpp)

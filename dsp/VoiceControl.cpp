@@ -26,19 +26,13 @@ float smallExp2 (float x) noexcept
 
 float clamp01 (float v) noexcept { return Bounds::unit.clamp (v); }
 
-/** Maps 0..1 logarithmically onto low..high. */
-float logMap (float v, float low, float high) noexcept
-{
-    return std::exp (std::log (low) + (std::log (high) - std::log (low)) * v);
-}
-
 namespace Dest = ModDestination;
 
 // The loudest each destination may go, whatever the matrix stacks on it.
 constexpr float maxOscillatorGain = 1.9952623f; // +6 dB
 constexpr float maxSubGain = 1.0f;              // 0 dB
 constexpr float maxNoiseGain = 1.0f;            // 0 dB
-constexpr float maxOutputDb = 6.0f;
+constexpr float maxOutputDb = Bounds::outputGain.high;
 constexpr float maxBendSemitones = 48.0f;
 
 float withOffsetDb (float gain, float offsetDb) noexcept { return offsetDb != 0.0f ? gain * dbToGain (offsetDb, silentLevelDb) : gain; }
@@ -341,7 +335,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
     // What the matrix does to the LFO's rate and depth, applied at the next sample.
     if (all || plan.lfoModulation)
     {
-        lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return logMap (v, Bounds::lfo1Rate.low, Bounds::lfo1Rate.high) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
+        lfoRateDelta = mod.absoluteOr (Dest::lfo1Rate, 0.0f, [lfoRate] (float v) { return Bounds::lfo1Rate.atProportion (v) - lfoRate; }) + mod.offset (Dest::lfo1Rate);
         lfoDepthDelta = mod.absoluteOr (Dest::lfo1Depth, 0.0f, [lfoDepthKnob] (float v) { return v - lfoDepthKnob; }) + mod.offset (Dest::lfo1Depth);
     }
 
@@ -373,7 +367,7 @@ void Voice::controlStep (int i, ControlFrame& frame) noexcept
 Voice::AmpFactors Voice::ampFactors() const noexcept
 {
     const auto& mod = modulation;
-    const auto outDb = juce::jmin (maxOutputDb, mod.absoluteOr (Dest::output, 0.0f, [] (float v) { return clamp01 (v) * 66.0f - 60.0f; }) + mod.offset (Dest::output));
+    const auto outDb = juce::jmin (maxOutputDb, mod.absoluteOr (Dest::output, 0.0f, [] (float v) { return Bounds::outputGain.atProportion (v); }) + mod.offset (Dest::output));
     return { outDb == 0.0f ? 1.0f : dbToGain (outDb, silentLevelDb), mod.absoluteOr (Dest::amp, 1.0f, [] (float v) { return v; }), mod.amplitude() };
 }
 
@@ -489,12 +483,12 @@ void Voice::updateHeldOsc2Detune (const ControlFrame& frame, bool all) noexcept
     const auto detuneHz = next (sOsc2DetuneHz);
     if (frame.hertzDetune)
     {
-        const auto hz = mod.absoluteOr (Dest::osc2DetuneHz, detuneHz, [] (float v) { return clamp01 (v) * 40.0f - 20.0f; });
+        const auto hz = mod.absoluteOr (Dest::osc2DetuneHz, detuneHz, [] (float v) { return Bounds::osc2DetuneHz.atProportion (v); });
         held.hertz = hz + mod.offset (Dest::osc2DetuneHz) + held.beat;
     }
     else
     {
-        const auto cents = mod.absoluteOr (Dest::osc2Detune, detuneCents, [] (float v) { return clamp01 (v) * 200.0f - 100.0f; });
+        const auto cents = mod.absoluteOr (Dest::osc2Detune, detuneCents, [] (float v) { return Bounds::osc2Detune.atProportion (v); });
         const auto o = (cents + mod.offset (Dest::osc2Detune)) / 1200.0f;
         const auto exp2 = [] (float x) { return std::exp2 (x); };
         held.leftRatio = held.osc2LeftDetuneRatio (o, exp2);
@@ -566,13 +560,13 @@ void Voice::updateTimbre (const ControlFrame& frame, bool all) noexcept
     if (all || p.osc1Pw || p.osc2Pw)
     {
         // Osc1's smoother rests unless osc1's width moves, so reading it for osc2 alone moves nothing.
-        const auto pwMap = [] (float v) { return clamp01 (v) * 0.9f + 0.05f; };
+        const auto pwMap = [] (float v) { return Bounds::osc1PulseWidth.atProportion (v); };
         const auto osc1Pw = Bounds::osc1PulseWidth.clamp (smoothedOr (Dest::osc1Pw, sOsc1PulseWidth, pwMap) + mod.offset (Dest::osc1Pw));
         setPair (osc1Left, &PdOscillator::pulseWidth, osc1Pw);
         // Osc2's smoother rests unless osc2's width moves, so leaving it unread for osc1 alone skips nothing.
         if (all || p.osc2Pw)
         {
-            const auto osc2PwBase = mod.absolutes.isSet (Dest::osc2Pw) ? pwMap (mod.absolutes.get (Dest::osc2Pw))
+            const auto osc2PwBase = mod.absolutes.isSet (Dest::osc2Pw) ? Bounds::osc2PulseWidth.atProportion (mod.absolutes.get (Dest::osc2Pw))
                                                                         : (locked ? osc1Pw : linear[sOsc2PulseWidth].getNextValue());
             setPair (osc2Left, &PdOscillator::pulseWidth, Bounds::osc2PulseWidth.clamp (osc2PwBase + mod.offset (Dest::osc2Pw)));
         }
@@ -582,10 +576,11 @@ void Voice::updateTimbre (const ControlFrame& frame, bool all) noexcept
 void Voice::updateLevels (ControlFrame& frame) noexcept
 {
     const auto& mod = modulation;
-    const auto levelFromAbsolute = [] (float v) { return dbToGain (clamp01 (v) * 96.0f - 90.0f, silentLevelDb); };
-    frame.osc1Gain = juce::jmin (maxOscillatorGain, withOffsetDb (smoothedOr (Dest::osc1Level, sOsc1Level, levelFromAbsolute), mod.offset (Dest::osc1Level)));
-    frame.osc2Gain = juce::jmin (maxOscillatorGain, withOffsetDb (smoothedOr (Dest::osc2Level, sOsc2Level, levelFromAbsolute), mod.offset (Dest::osc2Level)));
-    frame.subGain = juce::jmin (maxSubGain, withOffsetDb (smoothedOr (Dest::subLevel, sSubLevel, [] (float v) { return dbToGain (clamp01 (v) * 120.0f - 120.0f, silentLevelDb); }),
+    const auto osc1FromAbsolute = [] (float v) { return dbToGain (Bounds::osc1Level.atProportion (v), silentLevelDb); };
+    const auto osc2FromAbsolute = [] (float v) { return dbToGain (Bounds::osc2Level.atProportion (v), silentLevelDb); };
+    frame.osc1Gain = juce::jmin (maxOscillatorGain, withOffsetDb (smoothedOr (Dest::osc1Level, sOsc1Level, osc1FromAbsolute), mod.offset (Dest::osc1Level)));
+    frame.osc2Gain = juce::jmin (maxOscillatorGain, withOffsetDb (smoothedOr (Dest::osc2Level, sOsc2Level, osc2FromAbsolute), mod.offset (Dest::osc2Level)));
+    frame.subGain = juce::jmin (maxSubGain, withOffsetDb (smoothedOr (Dest::subLevel, sSubLevel, [] (float v) { return dbToGain (Bounds::subLevel.atProportion (v), silentLevelDb); }),
                                                           mod.offset (Dest::subLevel)));
 }
 
@@ -593,7 +588,7 @@ void Voice::updateDrive (ControlFrame& frame, bool all) noexcept
 {
     const auto& mod = modulation;
     const auto next = [this] (Smoother s) { return linear[(size_t) s].getNextValue(); };
-    const auto driveDb = smoothedOr (Dest::drive, sDrive, [] (float v) { return clamp01 (v) * 24.0f; }) * heardNote.driveScale
+    const auto driveDb = smoothedOr (Dest::drive, sDrive, [] (float v) { return Bounds::drive.atProportion (v); }) * heardNote.driveScale
                          + mod.offset (Dest::drive);
     const auto makeup = frame.autoMakeup ? driveMakeupGain (driveDb) : 1.0f;
     // The output gain and the mixes hold while their knobs rest, as the drive alone moves.
@@ -604,7 +599,7 @@ void Voice::updateDrive (ControlFrame& frame, bool all) noexcept
         frame.filterMix = clamp01 (next (sFilterEnable));
     }
     frame.driveOutGain = makeup * heldDrive.gain;
-    shaping.pushDriveSettings (juce::jlimit (0.0f, 24.0f, driveDb));
+    shaping.pushDriveSettings (Bounds::drive.clamp (driveDb));
 }
 
 void Voice::updateFilter (float filterEnvelope, bool all) noexcept
@@ -616,9 +611,9 @@ void Voice::updateFilter (float filterEnvelope, bool all) noexcept
     // The cutoff's base and envelope scale, resonance and phaser settings only when they can have moved.
     if (all || plan.cutoffBase || mod.absolutes.isSet (Dest::cutoff))
     {
-        held.cutoffBase = mod.absolutes.isSet (Dest::cutoff) ? logMap (mod.absolutes.get (Dest::cutoff), 20.0f, 20000.0f)
+        held.cutoffBase = mod.absolutes.isSet (Dest::cutoff) ? Bounds::filterCutoff.atProportion (mod.absolutes.get (Dest::cutoff))
                                                              : multiplicative[mCutoff].getNextValue();
-        const auto envAmount = smoothedOr (Dest::filterEnv, sFilterEnvAmount, [] (float v) { return clamp01 (v) * 96.0f - 48.0f; });
+        const auto envAmount = smoothedOr (Dest::filterEnv, sFilterEnvAmount, [] (float v) { return Bounds::filterEnvAmount.atProportion (v); });
         held.envelopeScale = envAmount * heardNote.filterEnvScale + mod.offset (Dest::filterEnv);
     }
     // From the top of the range an upward move (a ratio of at least 1) only meets the clamp: no power of two.
@@ -650,14 +645,14 @@ void Voice::updateMultiband (bool all, bool curveMoved) noexcept
     const auto& p = plan;
     auto& held = heldMultiband;
     // Each band's amount, and the mix and crossovers, only when they can have moved.
-    const auto bandDb = [&] (bool moves, float& db, int d, Smoother s)
+    const auto bandDb = [&] (bool moves, float& db, int d, Smoother s, const FloatBounds& range)
     {
         if (all || moves)
-            db = juce::jlimit (0.0f, 24.0f, smoothedOr (d, s, [] (float v) { return v * 24.0f; }) + mod.offset (d));
+            db = range.clamp (smoothedOr (d, s, [&range] (float v) { return range.atProportion (v); }) + mod.offset (d));
     };
-    bandDb (p.mbdLow, held.low, Dest::mbdLow, sMbdLow);
-    bandDb (p.mbdMid, held.mid, Dest::mbdMid, sMbdMid);
-    bandDb (p.mbdHigh, held.high, Dest::mbdHigh, sMbdHigh);
+    bandDb (p.mbdLow, held.low, Dest::mbdLow, sMbdLow, Bounds::mbdLowAmount);
+    bandDb (p.mbdMid, held.mid, Dest::mbdMid, sMbdMid, Bounds::mbdMidAmount);
+    bandDb (p.mbdHigh, held.high, Dest::mbdHigh, sMbdHigh, Bounds::mbdHighAmount);
     // The switches are read once a chunk and a new drive curve comes with curveMoved: with the split
     // resting too, what was pushed at the chunk's first sample stands, and the amounts go alone.
     if (! (all || p.mbdSplit || curveMoved))
@@ -678,7 +673,7 @@ void Voice::updateModulationEffect() noexcept
 {
     const auto& mod = modulation;
     const auto fxRate = Bounds::modFxRate.clamp (
-        smoothedOr (Dest::modFxRate, sModFxRate, [] (float v) { return logMap (v, Bounds::modFxRate.low, Bounds::modFxRate.high); })
+        smoothedOr (Dest::modFxRate, sModFxRate, [] (float v) { return Bounds::modFxRate.atProportion (v); })
         + mod.offset (Dest::modFxRate));
     const auto fxDepth = clamp01 (smoothedOr (Dest::modFxDepth, sModFxDepth, [] (float v) { return v; }) + mod.offset (Dest::modFxDepth));
     post.pushModulationEffectSettings (fxRate, fxDepth, Bounds::modFxFeedback.clamp (linear[sModFxFeedback].getNextValue()),
@@ -707,7 +702,7 @@ void Voice::advanceEqualiserSmoothers() noexcept
 void Voice::updateEqualiser() noexcept
 {
     const auto& mod = modulation;
-    auto notchHz = mod.absolutes.isSet (Dest::eqNotchHz) ? logMap (mod.absolutes.get (Dest::eqNotchHz), Bounds::postEqNotchHz.low, Bounds::postEqNotchHz.high)
+    auto notchHz = mod.absolutes.isSet (Dest::eqNotchHz) ? Bounds::postEqNotchHz.atProportion (mod.absolutes.get (Dest::eqNotchHz))
                                                          : multiplicative[mNotchHz].getNextValue();
     if (mod.offset (Dest::eqNotchHz) != 0.0f)
         notchHz *= std::exp2 (mod.offset (Dest::eqNotchHz) / 12.0f);
@@ -719,7 +714,7 @@ void Voice::updateNoiseLevels (ControlFrame& frame) noexcept
 {
     const auto& mod = modulation;
     frame.noiseRouting = clamp01 (linear[sNoiseRouting].getNextValue());
-    frame.noiseLevel = juce::jmin (maxNoiseGain, withOffsetDb (smoothedOr (Dest::noiseLevel, sNoiseLevel, [] (float v) { return dbToGain (clamp01 (v) * 90.0f - 90.0f, silentLevelDb); }),
+    frame.noiseLevel = juce::jmin (maxNoiseGain, withOffsetDb (smoothedOr (Dest::noiseLevel, sNoiseLevel, [] (float v) { return dbToGain (Bounds::noiseLevel.atProportion (v), silentLevelDb); }),
                                                                mod.offset (Dest::noiseLevel)));
 }
 

@@ -1,7 +1,6 @@
 #include "processor/ChoiceLists.h"
 
-#include "dsp/ModulationTables.h"
-#include "dsp/WaveformTable.h"
+#include "dsp/ParameterTable.h"
 
 namespace corvane
 {
@@ -12,41 +11,48 @@ juce::StringArray collect (const Table& table, Field field)
 {
     juce::StringArray list;
     for (const auto& row : table)
-        list.add (field (row));
+        list.add (juce::String::fromUTF8 (field (row)));
     return list;
+}
+
+template <size_t N>
+juce::StringArray entriesOf (const char* const (&entries)[N])
+{
+    return collect (entries, [] (const char* entry) { return entry; });
 }
 } // namespace
 
-const juce::StringArray detuneModeChoices { "ct", "hz" };
-const juce::StringArray oscRelationChoices { "free", "edit", "follow" };
-const juce::StringArray subModeChoices { "sine", "pd" };
-const juce::StringArray subOctaveChoices { "-2", "-1", "0", "+1", "+2" };
-const juce::StringArray subRoutingChoices { "drive blend", "clean post" };
-const juce::StringArray noiseColourChoices { "white", "pink", "brown" };
-const juce::StringArray mixModeChoices { "mix", "ring" };
-const juce::StringArray driveModeChoices { "soft", "diode", "fold" };
-const juce::StringArray drivePositionChoices { "pre filter", "post filter" };
-const juce::StringArray feedbackPositionChoices { "pre drive", "post filter" };
-const juce::StringArray filterModelChoices { "ladder", "diode", "state", "phase" };
-const juce::StringArray phaseModeChoices { "free", "1st", "per" };
-const juce::StringArray stereoModeChoices { "wide", "mono" };
-const juce::StringArray octaveChoices { "-2", "-1", "0", "+1", "+2" };
-const juce::StringArray lfoShapeChoices { "sine", "tri", "sqr", "s&h" };
-const juce::StringArray lfoSyncChoices { "free", "sync" };
-const juce::StringArray lfoRetrigChoices { "free", "retrig" };
-const juce::StringArray bandModeChoices { "follow", "soft", "diode", "fold" };
-const juce::StringArray modFxModeChoices { "chorus", "flanger", "phaser" };
-const juce::StringArray delayModeChoices { "stereo", "ping-pong" };
-const juce::StringArray ditherChoices { "off", "tpdf" };
-const juce::StringArray keyChoices { "c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b" };
-const juce::StringArray scaleChoices { "chromatic", "major",  "minor",      "harm minor", "dorian",     "phrygian",
-                                       "lydian",    "mixolydian", "locrian", "pent major", "pent minor", "blues" };
-const juce::StringArray performModeChoices { "off", "sequencer", "arp" };
-const juce::StringArray holdReleaseModeChoices { "stop", "finish loop", "latch" };
-const juce::StringArray syncDivisionChoices { "1/4", "1/4t", "1/8", "1/8t", "1/16", "1/16t", "1/32" };
-const juce::StringArray arpModeChoices { "up", "down", "up-down", "random", "as played" };
-const juce::StringArray matrixModeChoices { "up", "down", "bidir", "abs" };
-const juce::StringArray matrixCurveChoices { "lin", "exp" };
+namespace Choices = dsp::Choices;
+
+const juce::StringArray detuneModeChoices = entriesOf (Choices::detuneMode);
+const juce::StringArray oscRelationChoices = entriesOf (Choices::oscRelation);
+const juce::StringArray subModeChoices = entriesOf (Choices::subMode);
+const juce::StringArray subOctaveChoices = entriesOf (Choices::octaves);
+const juce::StringArray subRoutingChoices = entriesOf (Choices::subRouting);
+const juce::StringArray noiseColourChoices = entriesOf (Choices::noiseColour);
+const juce::StringArray mixModeChoices = entriesOf (Choices::mixMode);
+const juce::StringArray driveModeChoices = entriesOf (Choices::driveMode);
+const juce::StringArray drivePositionChoices = entriesOf (Choices::drivePosition);
+const juce::StringArray feedbackPositionChoices = entriesOf (Choices::feedbackPosition);
+const juce::StringArray filterModelChoices = entriesOf (Choices::filterModel);
+const juce::StringArray phaseModeChoices = entriesOf (Choices::phaseMode);
+const juce::StringArray stereoModeChoices = entriesOf (Choices::stereoMode);
+const juce::StringArray octaveChoices = entriesOf (Choices::octaves);
+const juce::StringArray lfoShapeChoices = entriesOf (Choices::lfoShape);
+const juce::StringArray lfoSyncChoices = entriesOf (Choices::lfoSync);
+const juce::StringArray lfoRetrigChoices = entriesOf (Choices::lfoRetrig);
+const juce::StringArray bandModeChoices = entriesOf (Choices::bandMode);
+const juce::StringArray modFxModeChoices = entriesOf (Choices::modFxMode);
+const juce::StringArray delayModeChoices = entriesOf (Choices::delayMode);
+const juce::StringArray ditherChoices = entriesOf (Choices::dither);
+const juce::StringArray keyChoices = entriesOf (Choices::key);
+const juce::StringArray scaleChoices = entriesOf (Choices::scale);
+const juce::StringArray performModeChoices = entriesOf (Choices::performMode);
+const juce::StringArray holdReleaseModeChoices = entriesOf (Choices::holdReleaseMode);
+const juce::StringArray syncDivisionChoices = entriesOf (Choices::syncDivision);
+const juce::StringArray arpModeChoices = entriesOf (Choices::arpMode);
+const juce::StringArray matrixModeChoices = entriesOf (Choices::matrixMode);
+const juce::StringArray matrixCurveChoices = entriesOf (Choices::matrixCurve);
 
 juce::StringArray makeWaveformChoices()
 {
@@ -54,7 +60,7 @@ juce::StringArray makeWaveformChoices()
 }
 
 const juce::StringArray waveformChoices = makeWaveformChoices();
-const juce::StringArray modSourceChoices = collect (dsp::modSourceNames, [] (const char* name) { return name; });
+const juce::StringArray modSourceChoices = entriesOf (Choices::modSource);
 const juce::StringArray modDestinationChoices =
     collect (dsp::modDestinationTable, [] (const dsp::ModDestinationInfo& info) { return info.entry; });
 const juce::StringArray modDestinationLabels =

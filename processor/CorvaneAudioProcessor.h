@@ -147,7 +147,7 @@ public:
     void setMacroName (int index, const juce::String& name);
     juce::String getMacroDestination (int index) const;
     MacroTarget getMacroTarget (int index, int target) const;
-    std::array<MacroTarget, 8> getMacroTargets (int index) const;
+    std::array<MacroTarget, corvane::MacroBank::numTargets> getMacroTargets (int index) const;
     bool isMacroAssigned (int index) const;
 
     //==============================================================================================
@@ -185,7 +185,18 @@ private:
 
     corvane::StepPattern pattern;
     PerformEngine perform { pattern };
-    std::array<std::atomic<float>*, 12> performValues {};
+    // The perform engine's parameters, read once a block, each written once: its name is its identifier.
+#define CORVANE_PERFORM_PARAMETERS(X) \
+    X (keyRoot) X (keyScale) X (performMode) X (holdReleaseMode) X (seqRetrigger) X (patternRoot) X (patternSyncDiv) \
+    X (arpMode) X (arpRate) X (arpOctaves) X (arpGate) X (arpSwing)
+    enum PerformValueIndex
+    {
+#define CORVANE_PERFORM_VALUE_INDEX(name) name##Value,
+        CORVANE_PERFORM_PARAMETERS (CORVANE_PERFORM_VALUE_INDEX)
+#undef CORVANE_PERFORM_VALUE_INDEX
+        numPerformValues
+    };
+    std::array<std::atomic<float>*, numPerformValues> performValues {};
     corvane::HeldNoteStack heldNotes;
 
     std::vector<juce::RangedAudioParameter*> parameters;
@@ -267,22 +278,6 @@ private:
     void notifyLearnedChange (size_t index, float normalisedValue);
     /** A load replaces every value, so controller moves not yet reported belong to the old sound. */
     void discardLearnedParameterReports();
-
-    enum PerformValueIndex
-    {
-        keyRootValue,
-        keyScaleValue,
-        performModeValue,
-        holdReleaseModeValue,
-        seqRetriggerValue,
-        patternRootValue,
-        patternSyncDivValue,
-        arpModeValue,
-        arpRateValue,
-        arpOctavesValue,
-        arpGateValue,
-        arpSwingValue
-    };
 
     std::atomic<float>* legatoValue = nullptr;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ModulationIds.h"
 #include "processor/ProcessorTypes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,8 +17,8 @@ namespace corvane
 class MacroBank
 {
 public:
-    static constexpr int numMacros = 4;
-    static constexpr int numTargets = 8;
+    static constexpr int numMacros = dsp::numMacroRows;
+    static constexpr int numTargets = dsp::targetsPerRow;
 
     /** How a value move from the editor stands in its gesture. */
     enum Gesture

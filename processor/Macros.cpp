@@ -44,6 +44,6 @@ juce::String CorvaneAudioProcessor::getMacroDestination (int index) const { retu
 
 corvane::MacroTarget CorvaneAudioProcessor::getMacroTarget (int index, int target) const { return macroBank.getTarget (index, target); }
 
-std::array<corvane::MacroTarget, 8> CorvaneAudioProcessor::getMacroTargets (int index) const { return macroBank.getTargets (index); }
+std::array<corvane::MacroTarget, corvane::MacroBank::numTargets> CorvaneAudioProcessor::getMacroTargets (int index) const { return macroBank.getTargets (index); }
 
 bool CorvaneAudioProcessor::isMacroAssigned (int index) const { return macroBank.isAssigned (index); }

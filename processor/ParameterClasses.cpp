@@ -30,32 +30,30 @@ juce::AudioParameterBoolAttributes boolAttrs()
 }
 } // namespace
 
-P::P (const juce::ParameterID& identifier, const juce::String& displayName, juce::NormalisableRange<float> valueRange,
-      float defaultValue)
-    : juce::AudioParameterFloat (identifier, displayName, valueRange, defaultValue,
-                                 floatAttrsFor (identifier.getParamID(), displayName, valueRange))
+FloatParameter::FloatParameter (const juce::ParameterID& identifier, const juce::String& displayName,
+                                juce::NormalisableRange<float> valueRange, float defaultValue, dsp::Unit unit)
+    : juce::AudioParameterFloat (identifier, displayName, valueRange, defaultValue, floatAttrsFor (identifier.getParamID(), unit))
 {
 }
 
-P::~P() = default;
+FloatParameter::~FloatParameter() = default;
 
-C::C (const juce::ParameterID& identifier, const juce::String& displayName, const juce::StringArray& entries,
-      int defaultIndex)
+ChoiceParameter::ChoiceParameter (const juce::ParameterID& identifier, const juce::String& displayName,
+                                  const juce::StringArray& entries, int defaultIndex)
     : juce::AudioParameterChoice (identifier, displayName, entries, defaultIndex, choiceAttrsFor (entries))
 {
 }
 
-C::~C() = default;
+ChoiceParameter::~ChoiceParameter() = default;
 
-B::B (const juce::ParameterID& identifier, const juce::String& displayName, bool defaultValue)
+SwitchParameter::SwitchParameter (const juce::ParameterID& identifier, const juce::String& displayName, bool defaultValue)
     : juce::AudioParameterBool (identifier, displayName, defaultValue, boolAttrs())
 {
 }
 
-B::~B() = default;
+SwitchParameter::~SwitchParameter() = default;
 
-juce::AudioParameterFloatAttributes floatAttrsFor (const juce::String& identifier, const juce::String& name,
-                                                   const juce::NormalisableRange<float>& range)
+juce::AudioParameterFloatAttributes floatAttrsFor (const juce::String& identifier, dsp::Unit unit)
 {
     using Category = juce::AudioProcessorParameter::Category;
 
@@ -64,11 +62,9 @@ juce::AudioParameterFloatAttributes floatAttrsFor (const juce::String& identifie
         .withMeta (isMacroValue (identifier))
         .withAutomatable (true)
         .withInverted (false)
-        .withLabel (unitLabelFor (identifier, range))
-        .withStringFromValueFunction ([identifier, name, range] (float value, int maximumLength)
-                                      { return formatParameterValue (identifier, name, range, value, maximumLength); })
-        .withValueFromStringFunction ([identifier, name, range] (const juce::String& text)
-                                      { return parseParameterText (identifier, name, range, text); });
+        .withLabel (unitLabel (unit))
+        .withStringFromValueFunction ([unit] (float value, int maximumLength) { return formatParameterValue (unit, value, maximumLength); })
+        .withValueFromStringFunction ([unit] (const juce::String& text) { return parseParameterText (unit, text); });
 }
 
 namespace
@@ -132,20 +128,20 @@ juce::NormalisableRange<float> makeGeometricRange (float start, float end)
     return makeRange (start, end, 0.0f, skew);
 }
 
-std::unique_ptr<P> makeFloat (const juce::ParameterID& identifier, const juce::String& name,
-                              juce::NormalisableRange<float> range, float defaultValue)
+std::unique_ptr<FloatParameter> makeFloat (const juce::ParameterID& identifier, const juce::String& name,
+                                           juce::NormalisableRange<float> range, float defaultValue, dsp::Unit unit)
 {
-    return std::make_unique<P> (identifier, name, range, defaultValue);
+    return std::make_unique<FloatParameter> (identifier, name, range, defaultValue, unit);
 }
 
-std::unique_ptr<C> makeChoice (const juce::ParameterID& identifier, const juce::String& name,
-                               const juce::StringArray& choices, int defaultIndex)
+std::unique_ptr<ChoiceParameter> makeChoice (const juce::ParameterID& identifier, const juce::String& name,
+                                             const juce::StringArray& choices, int defaultIndex)
 {
-    return std::make_unique<C> (identifier, name, choices, defaultIndex);
+    return std::make_unique<ChoiceParameter> (identifier, name, choices, defaultIndex);
 }
 
-std::unique_ptr<B> makeBool (const juce::ParameterID& identifier, const juce::String& name, bool defaultValue)
+std::unique_ptr<SwitchParameter> makeBool (const juce::ParameterID& identifier, const juce::String& name, bool defaultValue)
 {
-    return std::make_unique<B> (identifier, name, defaultValue);
+    return std::make_unique<SwitchParameter> (identifier, name, defaultValue);
 }
 } // namespace corvane

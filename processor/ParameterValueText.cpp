@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <locale>
 #include <sstream>
 
@@ -10,47 +9,6 @@ namespace corvane
 {
 namespace
 {
-bool containsAnyOf (const juce::String& identifier, std::initializer_list<const char*> words)
-{
-    for (auto* word : words)
-        if (identifier.containsIgnoreCase (word))
-            return true;
-    return false;
-}
-
-bool isUnitFraction (const juce::NormalisableRange<float>& range)
-{
-    return range.start >= 0.0f && range.end <= 1.0f;
-}
-
-// "Db" only as a suffix: "feedback" holds the same two letters.
-bool isLevel (const juce::String& id)        { return id.endsWith ("Db") || containsAnyOf (id, { "Gain", "Level" }); }
-bool isFrequency (const juce::String& id)    { return containsAnyOf (id, { "Hz", "Freq", "Cutoff", "Tone", "Cross" }); }
-bool isMilliseconds (const juce::String& id) { return id.endsWithIgnoreCase ("Ms"); }
-bool isCents (const juce::String& id)        { return containsAnyOf (id, { "Fine", "Detune" }); }
-bool isSemitones (const juce::String& id)    { return containsAnyOf (id, { "Semitone", "EnvAmount" }); }
-
-// An amount, feedback or phase blend of 0..1 is a fraction whatever its name says.
-bool isDriveAmount (const juce::String& id, const juce::NormalisableRange<float>& range)
-{
-    return id == "drive" || containsAnyOf (id, { "Tilt", "Ceiling" }) || (id.contains ("Amount") && ! isUnitFraction (range));
-}
-
-bool isDecibels (const juce::String& id, const juce::NormalisableRange<float>& range)
-{
-    return isLevel (id) || isDriveAmount (id, range);
-}
-
-bool isDegrees (const juce::String& id, const juce::NormalisableRange<float>& range)
-{
-    return id.containsIgnoreCase ("Phase") && ! isUnitFraction (range);
-}
-
-bool isEnvelopeTime (const juce::String& id, const juce::String& name)
-{
-    return id == "glideTime" || containsAnyOf (name, { "attack", "decay", "release" });
-}
-
 juce::String generalForm (double value)
 {
     std::ostringstream stream;
@@ -119,53 +77,43 @@ NumberAndUnit splitNumberAndUnit (const juce::String& text)
     return { number.getDoubleValue(), unit.trim().toLowerCase() };
 }
 
-// Factor that turns a number written in `unit` into the parameter's own unit.
-double unitFactor (ValueTextRule rule, const juce::NormalisableRange<float>& range, const juce::String& unit)
+// Factor that turns a number written in the typed unit into the parameter's own unit.
+double unitFactor (dsp::Unit unit, const juce::String& typedUnit)
 {
-    if (unit.isEmpty())
+    if (typedUnit.isEmpty())
         return 1.0;
 
-    if (rule == ValueTextRule::frequency && unit.startsWith ("k"))
+    if (unit == dsp::Unit::hertz && typedUnit.startsWith ("k"))
         return 1000.0;
 
-    if (rule == ValueTextRule::time && (unit == "ms" || unit == "msec"))
+    if (unit == dsp::Unit::seconds && (typedUnit == "ms" || typedUnit == "msec"))
         return 0.001;
 
-    if (rule == ValueTextRule::milliseconds && (unit == "s" || unit == "sec"))
+    if (unit == dsp::Unit::milliseconds && (typedUnit == "s" || typedUnit == "sec"))
         return 1000.0;
 
-    if (unit == "%" && isUnitFraction (range))
+    if (unit == dsp::Unit::percent && typedUnit == "%")
         return 0.01;
 
     return 1.0;
 }
 } // namespace
 
-ValueTextRule valueTextRuleFor (const juce::String& identifier, const juce::String& displayName,
-                                const juce::NormalisableRange<float>& range)
+juce::String unitLabel (dsp::Unit unit)
 {
-    if (isSemitones (identifier))                                  return ValueTextRule::semitones;
-    if (isFrequency (identifier))                                  return ValueTextRule::frequency;
-    if (isMilliseconds (identifier))                               return ValueTextRule::milliseconds;
-    if (isEnvelopeTime (identifier, displayName))                  return ValueTextRule::time;
-    if (isDecibels (identifier, range))                            return ValueTextRule::decibels;
-    if (isDegrees (identifier, range))                             return ValueTextRule::degrees;
-    if (identifier == "patternRoot" || identifier == "arpOctaves") return ValueTextRule::whole;
-    if (isCents (identifier))                                      return ValueTextRule::cents;
-    if (isUnitFraction (range))                                    return ValueTextRule::percent;
-    return ValueTextRule::plain;
-}
-
-juce::String unitLabelFor (const juce::String& identifier, const juce::NormalisableRange<float>& range)
-{
-    if (isSemitones (identifier))                   return "st";
-    if (isFrequency (identifier))                   return "Hz";
-    if (isDecibels (identifier, range))             return "dB";
-    if (isMilliseconds (identifier))                return "ms";
-    if (isDegrees (identifier, range))              return "deg";
-    if (identifier == "patternRoot")                return "st";
-    if (isCents (identifier))                       return "ct";
-    if (isUnitFraction (range))                     return "%";
+    switch (unit)
+    {
+        case dsp::Unit::percent:      return "%";
+        case dsp::Unit::decibels:     return "dB";
+        case dsp::Unit::hertz:        return "Hz";
+        case dsp::Unit::milliseconds: return "ms";
+        case dsp::Unit::semitones:    return "st";
+        case dsp::Unit::cents:        return "ct";
+        case dsp::Unit::degrees:      return "deg";
+        case dsp::Unit::seconds:      // the text says "ms" or "s" itself
+        case dsp::Unit::count:
+        case dsp::Unit::plain:        break;
+    }
     return {};
 }
 
@@ -206,43 +154,42 @@ juce::String limitTextLength (const juce::String& text, int maximumLength)
     return text.substring (0, maximumLength);
 }
 
-juce::String formatParameterValue (const juce::String& identifier, const juce::String& displayName,
-                                   const juce::NormalisableRange<float>& range, float x, int maximumLength)
+juce::String formatParameterValue (dsp::Unit unit, float x, int maximumLength)
 {
     const auto text = [&]() -> juce::String
     {
-        switch (valueTextRuleFor (identifier, displayName, range))
+        switch (unit)
         {
-            case ValueTextRule::semitones:
-            case ValueTextRule::whole:
+            case dsp::Unit::semitones:
+            case dsp::Unit::count:
                 return formatNumber (x, 0);
 
-            case ValueTextRule::frequency:
+            case dsp::Unit::hertz:
                 if (std::abs (x) >= 1000.0f)
                     return formatNumber (x * 0.001f, x >= 10000.0f ? 1 : 2) + " kHz";
                 return formatNumber (x, x >= 100.0f ? 0 : 1) + " Hz";
 
-            case ValueTextRule::milliseconds:
+            case dsp::Unit::milliseconds:
                 return formatNumber (x, x >= 10.0f ? 0 : 1) + " ms";
 
-            case ValueTextRule::time:
+            case dsp::Unit::seconds:
                 if (x < 1.0f)
                     return formatNumber (x * 1000.0f, x < 0.01f ? 1 : 0) + " ms";
                 return formatNumber (x, x >= 2.0f ? 1 : 2) + " s";
 
-            case ValueTextRule::decibels:
+            case dsp::Unit::decibels:
                 return formatNumber (x, std::abs (x) >= 10.0f ? 1 : 2) + " dB";
 
-            case ValueTextRule::degrees:
+            case dsp::Unit::degrees:
                 return formatNumber (x, 0) + " deg";
 
-            case ValueTextRule::cents:
+            case dsp::Unit::cents:
                 return formatNumber (x, 1) + " ct";
 
-            case ValueTextRule::percent:
+            case dsp::Unit::percent:
                 return formatNumber (x * 100.0f, (x <= 0.1f || x >= 0.9f) ? 1 : 0) + "%";
 
-            case ValueTextRule::plain:
+            case dsp::Unit::plain:
                 break;
         }
         return formatNumber (x, 2);
@@ -251,12 +198,10 @@ juce::String formatParameterValue (const juce::String& identifier, const juce::S
     return limitTextLength (text, maximumLength);
 }
 
-float parseParameterText (const juce::String& identifier, const juce::String& displayName,
-                          const juce::NormalisableRange<float>& range, const juce::String& text)
+float parseParameterText (dsp::Unit unit, const juce::String& text)
 {
     const auto parsed = splitNumberAndUnit (text);
-    const auto rule = valueTextRuleFor (identifier, displayName, range);
-    const auto value = parsed.number * unitFactor (rule, range, parsed.unit);
+    const auto value = parsed.number * unitFactor (unit, parsed.unit);
     return std::isnan (value) ? 0.0f : (float) value;
 }
 

@@ -2,12 +2,10 @@
 
 #include "dsp/ParameterBounds.h"
 
+#include <array>
+
 namespace
 {
-constexpr const char* performValueIds[] = { "keyRoot",      "keyScale",    "performMode",    "holdReleaseMode",
-                                            "seqRetrigger", "patternRoot", "patternSyncDiv", "arpMode",
-                                            "arpRate",      "arpOctaves",  "arpGate",        "arpSwing" };
-
 /** Reads a raw parameter value, or the fallback when the parameter does not exist. */
 float readOr (const std::atomic<float>* raw, float fallback) noexcept
 {
@@ -17,10 +15,15 @@ float readOr (const std::atomic<float>* raw, float fallback) noexcept
 
 void CorvaneAudioProcessor::bindPerformParameters()
 {
-    static_assert (std::size (performValueIds) == std::tuple_size_v<decltype (performValues)>);
+    static constexpr std::array<const char*, numPerformValues> ids {
+#define CORVANE_PERFORM_IDENTIFIER(name) #name,
+        CORVANE_PERFORM_PARAMETERS (CORVANE_PERFORM_IDENTIFIER)
+#undef CORVANE_PERFORM_IDENTIFIER
+    };
+    static_assert (corvane::dsp::holdsEveryParameter (ids), "the perform engine reads a parameter the table does not hold");
 
     for (size_t i = 0; i < performValues.size(); ++i)
-        performValues[i] = apvts.getRawParameterValue (performValueIds[i]);
+        performValues[i] = apvts.getRawParameterValue (ids[i]);
 
     legatoValue = apvts.getRawParameterValue ("legato");
 }
@@ -39,10 +42,15 @@ void CorvaneAudioProcessor::updatePerformParameters()
     { return juce::jlimit ((int) b.low, (int) b.high, whole (index, (int) b.defaultValue)); };
     const auto within = [&value] (PerformValueIndex index, const corvane::dsp::FloatBounds& b)
     { return b.clamp (value (index, b.defaultValue)); };
+    const auto entryOf = [&whole] (PerformValueIndex index, const corvane::dsp::ParameterInfo& choice)
+    { return juce::jlimit (0, choice.choices.count - 1, whole (index, choice.defaultIndex())); };
+    constexpr auto& patternDivision = corvane::dsp::parameterNamed ("patternSyncDiv");
+    constexpr auto& arpDivision = corvane::dsp::parameterNamed ("arpRate");
+
 
     settings.patternRoot = wholeWithin (patternRootValue, corvane::dsp::Bounds::patternRoot);
-    settings.patternSyncDiv = juce::jlimit (0, 6, whole (patternSyncDivValue, 4));
-    settings.arpRate = juce::jlimit (0, 6, whole (arpRateValue, 4));
+    settings.patternSyncDiv = entryOf (patternSyncDivValue, patternDivision);
+    settings.arpRate = entryOf (arpRateValue, arpDivision);
     settings.arpMode = whole (arpModeValue, 0);
     settings.arpOctaves = wholeWithin (arpOctavesValue, corvane::dsp::Bounds::arpOctaves);
     settings.arpGate = within (arpGateValue, corvane::dsp::Bounds::arpGate);

@@ -167,7 +167,7 @@ namespace
     // Version 1 kept one destination and amount per matrix slot; they became the slot's first target.
     void migrateSingleTargetSlots (juce::ValueTree& tree)
     {
-        for (int slot = 1; slot <= 8; ++slot)
+        for (int slot = 1; slot <= corvane::dsp::ModulationMatrix::numSlots; ++slot)
         {
             const auto prefix = "mod" + juce::String (slot);
             const std::pair<const char*, const char*> renames[] = { { "Dest", "Target1Dest" },

@@ -16,7 +16,7 @@ namespace
 {
 constexpr int dialX = 540, dialPitch = 52, dialSize = 44;
 constexpr float litThreshold = 0.0001f;
-constexpr const char* dialAccents[4] = { "accent.ember", "accent.modRing", "accent.display", "accent.live" };
+constexpr const char* dialAccents[MacroBank::numMacros] = { "accent.ember", "accent.modRing", "accent.display", "accent.live" };
 
 struct TabTexts
 {
@@ -36,7 +36,7 @@ constexpr std::pair<int, const char*> chipSources[5] = { { 5, nullptr }, { 1, nu
 
 juce::Colour token (const char* name) { return tokenColour (name, {}); }
 
-bool isValidMacro (int macro) noexcept { return macro >= 0 && macro < 4; }
+bool isValidMacro (int macro) noexcept { return MacroBank::isMacroIndex (macro); }
 
 class MacroValueInterface final : public juce::AccessibilityRangedNumericValueInterface
 {
@@ -237,7 +237,7 @@ StatusFooter::StatusFooter (juce::AudioProcessorValueTreeState& tree) : paramete
         tab.setTexts (tab.getButtonText() + " workspace", tabTexts[page].whileOn, tabTexts[page].whileOff);
         tab.onClick = [this, page] { selectTab ((MainPage) page); };
     }
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < MacroBank::numMacros; ++i)
     {
         macroControls[(size_t) i] = std::make_unique<MacroControl> (*this, i);
         addAndMakeVisible (*macroControls[(size_t) i]);
@@ -375,7 +375,7 @@ void StatusFooter::resized()
     const auto y = rowY();
     for (int i = 0; i < mainPageCount; ++i)
         tabs[(size_t) i].setBounds (20 + 104 * i, y, 92, 44);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < MacroBank::numMacros; ++i)
         macroControls[(size_t) i]->setBounds (dialCell (i));
     layOutSourceChips ({ 762, y, 408, 44 });
     readout.setBounds (1188, y, 76, 44);
@@ -446,7 +446,7 @@ void StatusFooter::paint (juce::Graphics& g)
     style.disc = token ("bg.surface").withAlpha (0.58f);
     style.track = hair.withAlpha (0.28f);
     const auto onPerform = activePage == MainPage::perform;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < MacroBank::numMacros; ++i)
     {
         const auto cell = dialCell (i).toFloat();
         const auto& control = *macroControls[(size_t) i];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/MacroBank.h"
 #include "ui/MacroDial.h"
 #include "ui/MainPage.h"
 #include "ui/SourceChip.h"
@@ -104,9 +105,9 @@ private:
     float cpuLoad = 0.0f;
     MainPage activePage = MainPage::sound;
     std::array<bool, mainPageCount> pageFlags {};
-    std::array<float, 4> macroValues {};
-    std::array<juce::String, 4> macroNames { "M1", "M2", "M3", "M4" };
-    std::array<std::unique_ptr<MacroControl>, 4> macroControls;
+    std::array<float, MacroBank::numMacros> macroValues {};
+    std::array<juce::String, MacroBank::numMacros> macroNames { "M1", "M2", "M3", "M4" };
+    std::array<std::unique_ptr<MacroControl>, MacroBank::numMacros> macroControls;
     int dragIndex = -1;
     float dragStartValue = 0.0f;
     int dragStartY = 0;

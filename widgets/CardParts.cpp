@@ -38,12 +38,6 @@ void FieldBox::setCompact (bool shouldBeCompact)
     repaint();
 }
 
-void FieldBox::setCaptionJustification (juce::Justification justification)
-{
-    captionJustification = justification;
-    repaint();
-}
-
 juce::Rectangle<int> FieldBox::captionBounds() const
 {
     const auto b = getLocalBounds();
@@ -56,7 +50,7 @@ juce::Rectangle<int> FieldBox::captionBounds() const
 
 void FieldBox::paint (juce::Graphics& g)
 {
-    typography::drawText (g, 7, caption, captionBounds(), themeColour (ColourRole::textMuted), captionJustification);
+    typography::drawText (g, 7, caption, captionBounds(), themeColour (ColourRole::textMuted), juce::Justification::centredLeft);
 }
 
 void FieldBox::resized()

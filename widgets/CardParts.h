@@ -17,7 +17,6 @@ public:
     void setContent (juce::Component* newContent);
     juce::Component* getContent() const noexcept { return content; }
     void setCompact (bool shouldBeCompact);
-    void setCaptionJustification (juce::Justification justification);
     /** Where the caption is drawn for the current size. */
     juce::Rectangle<int> captionBounds() const;
 
@@ -26,7 +25,6 @@ public:
 
 private:
     juce::String caption;
-    juce::Justification captionJustification { juce::Justification::centredLeft };
     juce::Component* content = nullptr;
     bool compact = false;
 

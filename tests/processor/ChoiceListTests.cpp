@@ -1,5 +1,6 @@
 #include "dsp/LfoSyncDivisions.h"
 #include "dsp/ModulationTables.h"
+#include "dsp/ParameterTable.h"
 #include "dsp/WaveformTable.h"
 #include "processor/ChoiceLists.h"
 #include "processor/CorvaneAudioProcessor.h"

@@ -1,3 +1,4 @@
+#include "dsp/ParameterTable.h"
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/ParameterClasses.h"
 #include "processor/ParameterValueText.h"
@@ -24,11 +25,17 @@ protected:
         return *found;
     }
 
+    static dsp::Unit unitOf (const juce::String& id)
+    {
+        const auto* row = dsp::findParameter (id.toRawUTF8());
+        EXPECT_NE (row, nullptr) << id;
+        return row != nullptr ? row->unit : dsp::Unit::plain;
+    }
+
     /** The text of a plain value, formatted exactly as the parameter formats it. */
     static juce::String textOf (const char* id, float plainValue, int maximumLength = 0)
     {
-        auto& p = parameter (id);
-        return formatParameterValue (id, p.getName (1024), p.getNormalisableRange(), plainValue, maximumLength);
+        return formatParameterValue (unitOf (id), plainValue, maximumLength);
     }
 
     /** The plain value a host gets back for a typed text. */
@@ -67,7 +74,7 @@ TEST_F (ParameterValueTextTest, FloatTexts)
         { "ampAttack", 1.5f, "1.50 s" },
         { "ampAttack", 8.0f, "8.0 s" },
         { "glideTime", 0.0f, "0.0 ms" },
-        { "reverbDecay", 0.6f, "600 ms" },
+        { "reverbDecay", 0.6f, "60%" },
         { "delayTimeMs", 250.0f, "250 ms" },
         { "delayTimeMs", 5.0f, "5.0 ms" },
         { "limiterCeilingDb", -0.3f, "-0.30 dB" },
@@ -97,40 +104,39 @@ TEST_F (ParameterValueTextTest, FloatTexts)
         EXPECT_EQ (textOf (c.id, c.value), juce::String (c.text)) << c.id << " " << c.value;
 }
 
-TEST_F (ParameterValueTextTest, TextRulesAndLabelsPerParameter)
+TEST_F (ParameterValueTextTest, UnitsAndLabelsPerParameter)
 {
-    const std::pair<ValueTextRule, std::vector<const char*>> rules[] = {
-        { ValueTextRule::semitones, { "osc1Semitone", "osc2Semitone", "subSemitone", "filterEnvAmount" } },
-        { ValueTextRule::frequency, { "osc2DetuneHz", "feedbackTone", "filterCutoff", "monoLowFreq", "mbdLowCross",
-                                      "mbdHighCross", "postEqNotchHz", "delayTone", "crushRateHz" } },
-        { ValueTextRule::milliseconds, { "delayTimeMs", "reverbPredelayMs", "limiterReleaseMs" } },
-        { ValueTextRule::time, { "osc1DcwAttack", "osc1DcwDecay", "osc1DcwRelease", "osc2DcwAttack", "osc2DcwDecay",
-                                 "osc2DcwRelease", "filterAttack", "filterDecay", "filterRelease", "ampAttack",
-                                 "ampDecay", "ampRelease", "glideTime", "reverbDecay" } },
-        { ValueTextRule::decibels, { "osc1Level", "osc2Level", "subLevel", "noiseLevel", "drive", "driveGain",
-                                     "outputGain", "mbdLowAmount", "mbdMidAmount", "mbdHighAmount", "postEqTilt",
-                                     "limiterCeilingDb" } },
-        { ValueTextRule::degrees, { "osc2PhaseOffset", "lfo1Phase" } },
-        { ValueTextRule::whole, { "patternRoot", "arpOctaves" } },
-        { ValueTextRule::cents, { "osc1Fine", "osc2Detune", "osc2Fine", "subFine" } },
-        { ValueTextRule::percent, { "osc1DcwDepth", "osc1DcwSustain", "osc1PulseWidth", "osc2DcwDepth", "osc2DcwSustain",
-                                    "osc2PulseWidth", "oscDrift", "feedbackAmount", "pdMorphAmount", "phaseMix",
-                                    "phaseStereo", "phaseNotch", "modFxFeedback", "delayFeedback", "subDcwDepth", "subDriveSend", "noiseRouting",
-                                    "driveMix", "velToDrive", "filterReso", "velToFilterEnv", "filterSustain",
-                                    "ampSustain", "stereoWidth", "reeseSpread", "lfo1Depth", "mbdMix", "modFxDepth",
-                                    "modFxMix", "postEqNotchDepth", "delayMix", "reverbBandwidth", "reverbDamping",
-                                    "reverbMix", "crushJitter", "crushMix", "arpGate", "arpSwing", "macro1Value",
-                                    "macro2Value", "macro3Value", "macro4Value" } },
-        { ValueTextRule::plain, { "reeseBeat", "lfo1Rate", "lfoSyncBpm", "modFxRate", "crushBits" } },
+    using dsp::Unit;
+    const std::pair<Unit, std::vector<const char*>> units[] = {
+        { Unit::semitones, { "osc1Semitone", "osc2Semitone", "subSemitone", "filterEnvAmount", "patternRoot" } },
+        { Unit::hertz, { "osc2DetuneHz", "feedbackTone", "filterCutoff", "monoLowFreq", "mbdLowCross", "mbdHighCross",
+                         "postEqNotchHz", "delayTone", "crushRateHz" } },
+        { Unit::milliseconds, { "delayTimeMs", "reverbPredelayMs", "limiterReleaseMs" } },
+        { Unit::seconds, { "osc1DcwAttack", "osc1DcwDecay", "osc1DcwRelease", "osc2DcwAttack", "osc2DcwDecay",
+                           "osc2DcwRelease", "filterAttack", "filterDecay", "filterRelease", "ampAttack", "ampDecay",
+                           "ampRelease", "glideTime" } },
+        { Unit::decibels, { "osc1Level", "osc2Level", "subLevel", "noiseLevel", "drive", "driveGain", "outputGain",
+                            "mbdLowAmount", "mbdMidAmount", "mbdHighAmount", "postEqTilt", "limiterCeilingDb" } },
+        { Unit::degrees, { "osc2PhaseOffset", "lfo1Phase" } },
+        { Unit::count, { "arpOctaves" } },
+        { Unit::cents, { "osc1Fine", "osc2Detune", "osc2Fine", "subFine" } },
+        { Unit::percent, { "osc1DcwDepth", "osc1DcwSustain", "osc1PulseWidth", "osc2DcwDepth", "osc2DcwSustain",
+                           "osc2PulseWidth", "oscDrift", "feedbackAmount", "pdMorphAmount", "phaseMix", "phaseStereo",
+                           "phaseNotch", "modFxFeedback", "delayFeedback", "reverbDecay", "subDcwDepth", "subDriveSend",
+                           "noiseRouting", "driveMix", "velToDrive", "filterReso", "velToFilterEnv", "filterSustain",
+                           "ampSustain", "stereoWidth", "reeseSpread", "lfo1Depth", "mbdMix", "modFxDepth", "modFxMix",
+                           "postEqNotchDepth", "delayMix", "reverbBandwidth", "reverbDamping", "reverbMix", "crushJitter",
+                           "crushMix", "arpGate", "arpSwing", "macro1Value", "macro2Value", "macro3Value", "macro4Value" } },
+        { Unit::plain, { "reeseBeat", "lfo1Rate", "lfoSyncBpm", "modFxRate", "crushBits" } },
     };
 
     std::set<juce::String> listed;
-    for (const auto& [rule, ids] : rules)
+    for (const auto& [unit, ids] : units)
     {
         for (auto* id : ids)
         {
-            auto& p = parameter (id);
-            EXPECT_EQ (valueTextRuleFor (id, p.getName (1024), p.getNormalisableRange()), rule) << id;
+            EXPECT_EQ (unitOf (id), unit) << id;
+            EXPECT_EQ (parameter (id).getLabel(), unitLabel (unit)) << id;
             listed.insert (id);
         }
     }
@@ -142,8 +148,7 @@ TEST_F (ParameterValueTextTest, TextRulesAndLabelsPerParameter)
         if (floating == nullptr || listed.count (floating->getParameterID()) > 0)
             continue;
         EXPECT_TRUE (floating->getParameterID().endsWith ("Depth")) << floating->getParameterID();
-        EXPECT_EQ (valueTextRuleFor (floating->getParameterID(), floating->getName (1024), floating->range),
-                   ValueTextRule::plain);
+        EXPECT_EQ (unitOf (floating->getParameterID()), Unit::plain);
     }
     EXPECT_EQ (listed.size() + 96u, 193u);
 }
@@ -185,7 +190,6 @@ TEST_F (ParameterValueTextTest, TypedTextGivesBackTheValueItShows)
         { "ampAttack", "5.0 ms", 0.005f },
         { "ampAttack", "1.50 s", 1.5f },
         { "ampAttack", "0.25", 0.25f },
-        { "reverbDecay", "600 ms", 0.6f },
         { "reverbDecay", "60%", 0.6f },
         { "delayTimeMs", "250 ms", 250.0f },
         { "delayTimeMs", "0.5 s", 500.0f },

@@ -29,77 +29,60 @@ from xml.sax.saxutils import escape, quoteattr
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from factory_presets import CATEGORIES, PREVIEW_SOURCES  # noqa: E402
 
-# id: (low, high, default, step) for floats; ("choice", entries, default) for choices; ("bool", default)
-F = lambda lo, hi, d, step=0: (lo, hi, d, step)  # noqa: E731
-C = lambda entries, d: ("choice", entries, d)  # noqa: E731
-B = lambda d: ("bool", d)  # noqa: E731
 
-WAVES = ["saw", "square", "pulse", "sinepulse", "halfsine", "ressaw", "restriangle", "restrapezoid", "pwm", "respulse"]
-ENV = lambda a, d, s, r: [F(0.001, 8, a), F(0.001, 8, d), F(0, 1, s), F(0.001, 8, r)]  # noqa: E731
+def envelope(prefix):
+    return [prefix + stage for stage in ("Attack", "Decay", "Sustain", "Release")]
 
 
-def envelope(prefix, a, d, s, r):
-    return list(zip([prefix + n for n in ("Attack", "Decay", "Sustain", "Release")], ENV(a, d, s, r)))
-
-
+# The parameters a preset lists, in the order it lists them; what it leaves out loads at its default.
 SOUND = [
-    ("osc1Wave", C(WAVES, 0)), ("osc1DcwDepth", F(0, 1, 0)), *envelope("osc1Dcw", 0.005, 0.5, 0.8, 0.3),
-    ("osc1Level", F(-90, 6, 0)), ("osc1PulseWidth", F(0.05, 0.95, 0.5)), ("osc1Semitone", F(-24, 24, 0, 1)),
-    ("osc1Fine", F(-50, 50, 0, 1)), ("syncOsc1", B(0)),
-    ("osc2Wave", C(WAVES, 0)), ("osc2DcwDepth", F(0, 1, 0)), *envelope("osc2Dcw", 0.005, 0.5, 0.8, 0.3),
-    ("osc2Level", F(-90, 6, -90)), ("osc2Detune", F(-100, 100, 0)), ("osc2DetuneHz", F(-20, 20, 0)),
-    ("detuneMode", C(["ct", "hz"], 0)), ("osc2PhaseOffset", F(-180, 180, 0)), ("osc2PulseWidth", F(0.05, 0.95, 0.5)),
-    ("osc2Semitone", F(-24, 24, 0, 1)), ("osc2Fine", F(-50, 50, 0, 1)), ("syncOsc2", B(0)),
-    ("oscRelation", C(["free", "edit", "follow"], 0)), ("oscDrift", F(0, 1, 0)),
-    ("subMode", C(["sine", "pd"], 0)), ("subWave", C(WAVES, 0)), ("subOctave", C(["-2", "-1", "0", "+1", "+2"], 1)),
-    ("subSemitone", F(-12, 12, 0, 1)), ("subFine", F(-50, 50, 0, 1)), ("subDcwDepth", F(0, 1, 0)),
-    ("subLevel", F(-120, 0, -90)), ("subDriveSend", F(0, 1, 1)), ("subRouting", C(["drive blend", "clean post"], 0)),
-    ("noiseLevel", F(-90, 0, -90)), ("noiseColour", C(["white", "pink", "brown"], 0)), ("noiseRouting", F(0, 1, 0)),
-    ("mode", C(["mix", "ring"], 0)), ("driveMix", F(0, 1, 1)), ("drive", F(0, 24, 0)), ("velToDrive", F(0, 1, 0)),
-    ("driveGain", F(-12, 24, 0)), ("driveAutoMakeup", B(0)), ("driveMode", C(["soft", "diode", "fold"], 0)),
-    ("drivePosition", C(["pre filter", "post filter"], 0)), ("feedbackAmount", F(0, 1, 0)),
-    ("feedbackTone", F(80, 12000, 2500)), ("feedbackPosition", C(["pre drive", "post filter"], 0)),
-    ("filterEnabled", B(1)), ("filterCutoff", F(20, 20000, 20000)), ("filterReso", F(0, 1, 0)),
-    ("filterEnvAmount", F(-48, 48, 0)), ("velToFilterEnv", F(0, 1, 0)),
-    ("filterModel", C(["ladder", "diode", "state", "phase"], 0)), ("phaseMix", F(0, 1, 0.5)),
-    ("phaseStereo", F(0, 1, 0)), ("phaseNotch", F(0, 1, 1)),
-    *envelope("filter", 0.005, 0.5, 0.6, 0.3), *envelope("amp", 0.005, 0.1, 1, 0.2),
-    ("glideTime", F(0, 2, 0)), ("legato", B(0)), ("phaseMode", C(["free", "1st", "per"], 2)),
-    ("stereoMode", C(["wide", "mono"], 1)), ("octave", C(["-2", "-1", "0", "+1", "+2"], 2)),
-    ("reeseBeat", F(0, 20, 0)), ("reeseSpread", F(0, 1, 0)), ("reeseLock", B(0)), ("pdMorphAmount", F(0, 1, 0)),
-    ("monoLowEnabled", B(1)), ("monoLowFreq", F(40, 300, 120)), ("outputGain", F(-60, 6, -6)),
-    ("limiterEnable", B(1)), ("limiterCeilingDb", F(-12, 0, -0.3)),
-    ("lfo1Rate", F(0.05, 20, 1)), ("lfo1Depth", F(0, 1, 0)), ("lfo1Shape", C(["sine", "tri", "sqr", "s&h"], 0)),
-    ("lfo1Sync", C(["free", "sync"], 0)), ("lfo1Phase", F(-180, 180, 0)), ("lfo1Retrig", C(["free", "retrig"], 0)),
-    ("mbdEnable", B(0)), ("mbdMix", F(0, 1, 1)), ("mbdLowAmount", F(0, 24, 0)), ("mbdMidAmount", F(0, 24, 0)),
-    ("mbdHighAmount", F(0, 24, 0)),
-    ("modFxEnable", B(0)), ("modFxMode", C(["chorus", "flanger", "phaser"], 0)), ("modFxRate", F(0.05, 8, 0.6)),
-    ("modFxDepth", F(0, 1, 0.5)), ("modFxFeedback", F(0, 0.95, 0)), ("modFxMix", F(0, 1, 0.5)),
-    ("postEqEnable", B(0)), ("postEqTilt", F(-12, 12, 0)),
-    ("delayEnable", B(0)), ("delayPingPong", C(["stereo", "ping-pong"], 0)), ("delayTimeMs", F(1, 1500, 250)),
-    ("delayFeedback", F(0, 0.95, 0.4)), ("delayTone", F(200, 20000, 6000)), ("delayMix", F(0, 1, 0.3)),
-    ("reverbEnable", B(0)), ("reverbPredelayMs", F(0, 200, 10)), ("reverbBandwidth", F(0, 1, 0.7)),
-    ("reverbDecay", F(0, 0.95, 0.6)), ("reverbDamping", F(0, 1, 0.4)), ("reverbMix", F(0, 1, 0.25)),
-    ("crushEnable", B(0)), ("crushBits", F(4, 16, 12)), ("crushRateHz", F(100, 96000, 22050)), ("crushMix", F(0, 1, 0.5)),
-    ("mod1Source", C(list(range(17)), 1)), ("mod1Target1Dest", C(list(range(59)), 3)),
-    ("mod1Target1Depth", F(-1, 1, 0.5)),
-    *[item for target in range(1, 5) for item in (("mod2Target%dDest" % target, C(list(range(59)), 0)),
-                                                   ("mod2Target%dDepth" % target, F(-1, 1, 0)))],
-    ("mod2Source", C(list(range(17)), 0)), ("matrix2Mode", C(["up", "down", "bidir", "abs"], 0)),
-    ("mod4Source", C(list(range(17)), 0)),
-    *[item for target in range(1, 3) for item in (("mod4Target%dDest" % target, C(list(range(59)), 0)),
-                                                   ("mod4Target%dDepth" % target, F(-1, 1, 0)))],
+    "osc1Wave", "osc1DcwDepth", *envelope("osc1Dcw"), "osc1Level", "osc1PulseWidth", "osc1Semitone", "osc1Fine",
+    "syncOsc1", "osc2Wave", "osc2DcwDepth", *envelope("osc2Dcw"), "osc2Level", "osc2Detune", "osc2DetuneHz",
+    "detuneMode", "osc2PhaseOffset", "osc2PulseWidth", "osc2Semitone", "osc2Fine", "syncOsc2", "oscRelation", "oscDrift",
+    "subMode", "subWave", "subOctave", "subSemitone", "subFine", "subDcwDepth", "subLevel", "subDriveSend", "subRouting",
+    "noiseLevel", "noiseColour", "noiseRouting", "mode", "driveMix", "drive", "velToDrive", "driveGain",
+    "driveAutoMakeup", "driveMode", "drivePosition", "feedbackAmount", "feedbackTone", "feedbackPosition",
+    "filterEnabled", "filterCutoff", "filterReso", "filterEnvAmount", "velToFilterEnv", "filterModel", "phaseMix",
+    "phaseStereo", "phaseNotch", *envelope("filter"), *envelope("amp"), "glideTime", "legato", "phaseMode",
+    "stereoMode", "octave", "reeseBeat", "reeseSpread", "reeseLock", "pdMorphAmount", "monoLowEnabled", "monoLowFreq",
+    "outputGain", "limiterEnable", "limiterCeilingDb", "lfo1Rate", "lfo1Depth", "lfo1Shape", "lfo1Sync", "lfo1Phase",
+    "lfo1Retrig", "mbdEnable", "mbdMix", "mbdLowAmount", "mbdMidAmount", "mbdHighAmount", "modFxEnable", "modFxMode",
+    "modFxRate", "modFxDepth", "modFxFeedback", "modFxMix", "postEqEnable", "postEqTilt", "delayEnable",
+    "delayPingPong", "delayTimeMs", "delayFeedback", "delayTone", "delayMix", "reverbEnable", "reverbPredelayMs",
+    "reverbBandwidth", "reverbDecay", "reverbDamping", "reverbMix", "crushEnable", "crushBits", "crushRateHz",
+    "crushMix", "mod1Source", "mod1Target1Dest", "mod1Target1Depth",
+    *["mod2Target%d%s" % (target, part) for target in range(1, 5) for part in ("Dest", "Depth")],
+    "mod2Source", "matrix2Mode", "mod4Source",
+    *["mod4Target%d%s" % (target, part) for target in range(1, 3) for part in ("Dest", "Depth")],
 ]
 
 PERFORM = [
-    ("keyRoot", C(list(range(12)), 0)), ("keyScale", C(list(range(12)), 0)),
-    ("performMode", C(["off", "sequencer", "arp"], 0)), ("holdReleaseMode", C(["stop", "finish loop", "latch"], 0)),
-    ("seqRetrigger", B(0)), ("patternRoot", F(0, 127, 60, 1)), ("patternSyncDiv", C(list(range(7)), 4)),
-    ("arpMode", C(list(range(5)), 0)), ("arpRate", C(list(range(7)), 4)), ("arpOctaves", F(1, 4, 1, 1)),
-    ("arpGate", F(0.05, 1, 0.5)), ("arpSwing", F(0, 0.75, 0)),
-    ("mod3Source", C(list(range(17)), 0)), ("mod3Target1Dest", C(list(range(59)), 0)),
-    ("mod3Target1Depth", F(-1, 1, 0)),
+    "keyRoot", "keyScale", "performMode", "holdReleaseMode", "seqRetrigger", "patternRoot", "patternSyncDiv",
+    "arpMode", "arpRate", "arpOctaves", "arpGate", "arpSwing", "mod3Source", "mod3Target1Dest", "mod3Target1Depth",
 ]
+
+# Ranges, defaults, steps and choice entries are the instrument's own: the parameter table it is built
+# from, which build/tools/corvane_param_table prints (or the program that CORVANE_PARAM_TABLE names).
+PARAMETER_TABLE = os.environ.get("CORVANE_PARAM_TABLE") or os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "tools", "corvane_param_table")
+
+
+def read_parameter_table(program=PARAMETER_TABLE):
+    """id: (low, high, default, step) for floats; ("choice", entries, default) for choices; ("bool", default)."""
+    dump = json.loads(subprocess.run([program], check=True, capture_output=True, text=True).stdout)
+    specs = {}
+    for row in dump["parameters"]:
+        if row["kind"] == "choice":
+            specs[row["id"]] = ("choice", row["entries"], row["default"])
+        elif row["kind"] == "switch":
+            specs[row["id"]] = ("bool", row["default"])
+        else:
+            specs[row["id"]] = (row["low"], row["high"], row["default"], row["step"])
+    return specs
+
+
+_parameter_specs = {}
+
 
 ALIASES = {
     "w1": "osc1Wave", "w2": "osc2Wave", "d1": "osc1DcwDepth", "d1d": "osc1DcwDecay", "d1s": "osc1DcwSustain",
@@ -202,7 +185,10 @@ MACRO_DESTINATIONS = [("drive", 0.35), ("oscDrift", 0.4), ("filterCutoff", -0.4)
 
 
 def table():
-    return dict(SOUND), dict(PERFORM)
+    if not _parameter_specs:
+        _parameter_specs.update(read_parameter_table())
+    return ({pid: _parameter_specs[pid] for pid in SOUND},
+            {pid: _parameter_specs[pid] for pid in PERFORM})
 
 
 # Tags, names and descriptions name sounds, genres and techniques, never a maker or a product. The refused
@@ -350,6 +336,11 @@ def preset_values(archetype, overrides, trim=0.0, home_key=48):
     return [(pid, plain(listed[pid], values[pid])) for pid in listed]
 
 
+def preset_home_key(category, overrides):
+    """The key a preset is voiced and measured at: its phrase's root, else C2 for basses and C3 otherwise."""
+    return overrides.get("root", 36 if category in BASS_CATEGORIES else 48)
+
+
 def preset_xml(archetype, overrides, trim=0.0, home_key=48):
     lines = ["<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "", "<PARAMS>"]
     for pid, value in preset_values(archetype, overrides, trim, home_key):
@@ -479,7 +470,7 @@ def main():
                 sys.exit(fault)
             assert 3 <= len([t for t in tags.split(",") if t.strip()]) <= 5, xml
             names.add(xml)
-            keys[xml] = overrides.get("root", 36 if cid in BASS_CATEGORIES else 48)
+            keys[xml] = preset_home_key(cid, overrides)
             write(os.path.join(presets, xml), preset_xml(archetype, overrides, levels.get(xml, 0.0), keys[xml]))
     assert len(names) == 128, len(names)
     write(os.path.join(presets, "manifest.xml"), manifest_xml())

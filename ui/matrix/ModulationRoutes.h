@@ -1,14 +1,17 @@
 #pragma once
 
+#include "dsp/ModulationMatrix.h"
+#include "processor/MacroBank.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class CorvaneAudioProcessor;
 
 namespace corvane::ui::matrix
 {
-inline constexpr int slotCount = 8;
-inline constexpr int targetsPerSlot = 8;
-inline constexpr int macroCount = 4;
+inline constexpr int slotCount = dsp::ModulationMatrix::numSlots;
+inline constexpr int targetsPerSlot = dsp::targetsPerRow;
+inline constexpr int macroCount = MacroBank::numMacros;
 inline constexpr float newRouteDepth = 0.35f;
 
 /** The one test of whether a depth makes a route count: the matrix, rings, tooltips and the active

@@ -64,7 +64,7 @@ private:
 
     juce::String cachedName;
     float cachedValue = 0.0f, variationAmount = 0.3f;
-    std::array<CorvaneAudioProcessor::MacroTarget, 8> targets {};
+    std::array<CorvaneAudioProcessor::MacroTarget, corvane::MacroBank::numTargets> targets {};
     bool hasCache = false;
 
     float dragStartValue = 0.0f, dragStartDepth = 0.0f;

@@ -54,7 +54,7 @@ MatrixPage::MatrixPage (CorvaneAudioProcessor& p) : processor (p)
     getProperties().set (theme_property::hierarchyTier, hierarchyTierName (HierarchyTier::secondary));
 
     setThemedLabel (titleLabel, "MODULATION MATRIX", fontForRole (FontRole::sectionTitle), tokenColour ("text.secondary", {}));
-    setThemedLabel (countLabel, "0 / 8 ACTIVE", fontForRole (FontRole::microLabel), tokenColour ("text.tertiary", {}));
+    setThemedLabel (countLabel, "0 / " + juce::String (matrix::slotCount) + " ACTIVE", fontForRole (FontRole::microLabel), tokenColour ("text.tertiary", {}));
     countLabel.setJustificationType (juce::Justification::centredRight);
     addAndMakeVisible (titleLabel);
     addAndMakeVisible (countLabel);
@@ -134,9 +134,9 @@ MatrixPage::Columns MatrixPage::layoutColumns (juce::Rectangle<int> strip)
     return columns;
 }
 
-std::array<juce::Rectangle<int>, 8> MatrixPage::layoutRows (juce::Rectangle<int> area)
+std::array<juce::Rectangle<int>, matrix::slotCount> MatrixPage::layoutRows (juce::Rectangle<int> area)
 {
-    std::array<juce::Rectangle<int>, 8> bounds;
+    std::array<juce::Rectangle<int>, matrix::slotCount> bounds;
     const auto [leftColumn, rightColumn] = splitColumns (area);
     int index = 0;
     for (auto column : { leftColumn, rightColumn })

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/matrix/ModulationRoutes.h"
 #include "ui/pages/MatrixSlotInspector.h"
 #include "ui/pages/RoutingRow.h"
 #include "widgets/ListenerAdaptors.h"
@@ -27,7 +28,7 @@ public:
     /** Slot, source, destination, depth, mode, curve and clear columns of a row or header strip. */
     static Columns layoutColumns (juce::Rectangle<int> strip);
     /** Bounds of the eight rows: four down the left column, four down the right. */
-    static std::array<juce::Rectangle<int>, 8> layoutRows (juce::Rectangle<int> area);
+    static std::array<juce::Rectangle<int>, matrix::slotCount> layoutRows (juce::Rectangle<int> area);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -43,7 +44,7 @@ private:
 
     CorvaneAudioProcessor& processor;
     juce::Label titleLabel, countLabel;
-    std::array<std::unique_ptr<RoutingRow>, 8> rows;
+    std::array<std::unique_ptr<RoutingRow>, matrix::slotCount> rows;
     std::unique_ptr<MatrixSlotInspector> inspector;
     std::unique_ptr<halvet::widgets::AsyncParamListener> matrixListener;
 

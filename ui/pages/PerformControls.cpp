@@ -113,17 +113,18 @@ void PerformControls::configurePhraseChoices()
         const char* tooltip;
         const char* parameterId;
     };
+    // The root shows its notes capitalised; the other boxes list their parameter's own entries.
     const Choices choices[] {
         { rootBox, { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" }, "Scale root", "keyRoot" },
-        { scaleBox, { "chromatic", "major", "minor", "harm minor", "dorian", "phrygian", "lydian", "mixolydian", "locrian",
-                      "pent major", "pent minor", "blues" }, "Scale lock", "keyScale" },
-        { arpPatternBox, { "up", "down", "up-down", "random", "as played" }, "Arpeggiator pattern", "arpMode" },
-        { arpRateBox, { "1/4", "1/4t", "1/8", "1/8t", "1/16", "1/16t", "1/32" }, "Arpeggiator rate", "arpRate" },
-        { releaseModeBox, { "stop", "finish loop", "latch" }, "Release mode", "holdReleaseMode" },
+        { scaleBox, {}, "Scale lock", "keyScale" },
+        { arpPatternBox, {}, "Arpeggiator pattern", "arpMode" },
+        { arpRateBox, {}, "Arpeggiator rate", "arpRate" },
+        { releaseModeBox, {}, "Release mode", "holdReleaseMode" },
     };
     for (const auto& c : choices)
     {
-        c.box.addItemList (c.items, 1);
+        const auto* parameter = dynamic_cast<juce::AudioParameterChoice*> (tree->getParameter (c.parameterId));
+        c.box.addItemList (c.items.isEmpty() && parameter != nullptr ? parameter->choices : c.items, 1);
         c.box.setTooltip (c.tooltip);
         c.box.attachToParameter (*tree, c.parameterId);
         addAndMakeVisible (c.box);

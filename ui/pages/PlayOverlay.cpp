@@ -113,10 +113,12 @@ PlayOverlay::PlayOverlay (CorvaneAudioProcessor& p) : processor (p)
             setLoopBars (loopBox.getSelectedId());
     };
 
-    rateBox.addItemList ({ "1/4", "1/4t", "1/8", "1/8t", "1/16", "1/16t", "1/32" }, 1);
     rateBox.setTooltip ("Sequencer rate");
-    if (processor.apvts.getParameter ("patternSyncDiv") != nullptr)
+    if (auto* division = dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter ("patternSyncDiv")))
+    {
+        rateBox.addItemList (division->choices, 1);
         rateAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, "patternSyncDiv", rateBox);
+    }
     refreshRate();
 
     clearTab.setVariant (1);

@@ -47,7 +47,6 @@ public:
 
     halvet::widgets::StepPhraseGrid& getGrid() { return grid; }
     halvet::widgets::PianoKeyboard& getKeyboard() { return keyboard; }
-    halvet::widgets::PerformanceWheel& getBendWheel() { return bendWheel; }
     halvet::widgets::PerformanceSlider& getVelocityStrip() { return velocityStrip; }
     halvet::widgets::PressurePad& getPressurePad() { return pressurePad; }
     juce::ComboBox& getLoopBox() { return loopBox; }

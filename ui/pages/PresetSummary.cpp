@@ -1,5 +1,6 @@
 #include "ui/pages/PresetSummary.h"
 
+#include "dsp/ModulationMatrix.h"
 #include "processor/ChoiceLists.h"
 #include "processor/Presets.h"
 #include "processor/StateIO.h"
@@ -12,8 +13,8 @@ namespace corvane::ui::views
 {
 namespace
 {
-    constexpr int matrixSlots = 8;
-    constexpr int targetsPerSlot = 8;
+    constexpr int matrixSlots = dsp::ModulationMatrix::numSlots;
+    constexpr int targetsPerSlot = dsp::targetsPerRow;
     constexpr float smallestRouteDepth = 0.001f;
 
     juce::String textOfChild (const juce::XmlElement& root, const char* name)
@@ -152,14 +153,6 @@ void PresetSummary::addKeyword (const juce::String& word)
     const auto keyword = word.trim().toUpperCase();
     if (keyword.isNotEmpty() && std::find (keywords.begin(), keywords.end(), keyword) == keywords.end())
         keywords.push_back (keyword);
-}
-
-float stateParamValue (const juce::XmlElement& state, const juce::String& id, float fallback)
-{
-    for (const auto* param : state.getChildWithTagNameIterator ("PARAM"))
-        if (param->getStringAttribute ("id") == id)
-            return (float) param->getDoubleAttribute ("value", (double) fallback);
-    return fallback;
 }
 
 bool isUserEntry (const presets::PresetEntry& entry) { return juce::File::isAbsolutePath (entry.xml); }

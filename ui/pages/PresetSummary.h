@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/MacroBank.h"
 #include "processor/PresetCatalogue.h"
 
 #include <juce_core/juce_core.h>
@@ -39,12 +40,9 @@ struct PresetSummary
     std::vector<juce::String> keywords;
     std::vector<juce::String> chips;
     std::vector<SummaryRoute> routes;
-    std::array<MacroSnapshot, 4> macros;
+    std::array<MacroSnapshot, MacroBank::numMacros> macros;
     juce::String author, date, pack;
 };
-
-/** The "value" of the first PARAM child whose "id" is `id`; the fallback when there is none. */
-float stateParamValue (const juce::XmlElement& state, const juce::String& id, float fallback);
 
 /** A user entry names its file by full path; a factory entry names an embedded resource. Factory names
     are never looked up as files, so a file beside the working directory cannot stand in for one. */

@@ -1,5 +1,6 @@
 #include "ui/panels/SoundFormatters.h"
 
+#include "dsp/ParameterTable.h"
 #include "dsp/WaveformTable.h"
 #include "ui/FontRoles.h"
 #include "ui/ValueFormatters.h"
@@ -56,13 +57,8 @@ juce::String noiseColourLabel (double value)
 
 juce::String filterModelLabel (double value)
 {
-    switch (juce::jmax (0, juce::roundToInt (value)))
-    {
-        case 0: return "LADDER";
-        case 1: return "DIODE";
-        case 2: return "STATE";
-        default: return "PHASE";
-    }
+    const auto& models = dsp::Choices::filterModel;
+    return juce::String (models[juce::jlimit (0, (int) std::size (models) - 1, juce::roundToInt (value))]).toUpperCase();
 }
 
 // The amount moves the cutoff in semitones, so it reads as semitones, as hosts show it.

@@ -29,7 +29,6 @@ public:
     bool isMuted() const noexcept { return muted; }
     halvet::widgets::Knob& getShapeKnob() const noexcept { return *shapeKnob; }
     halvet::widgets::Knob& getLevelKnob() const noexcept { return *levelKnob; }
-    halvet::widgets::Knob& getDirtKnob() const noexcept { return *dirtKnob; }
     juce::Component& getTitle() const noexcept { return *title; }
     juce::Component& getKnobRow() const noexcept { return *knobRow; }
 

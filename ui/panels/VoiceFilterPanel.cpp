@@ -1,6 +1,7 @@
 #include "ui/panels/VoiceFilterPanel.h"
 
 #include "dsp/ModulationTables.h"
+#include "dsp/ParameterTable.h"
 #include "ui/Retheme.h"
 #include "ui/ValueFormatters.h"
 #include "ui/matrix/KnobWiring.h"
@@ -92,8 +93,9 @@ VoiceFilterPanel::~VoiceFilterPanel()
 
 void VoiceFilterPanel::updatePhaseControls()
 {
+    constexpr auto phaseModel = dsp::choiceIndex ("filterModel", "phase");
     const auto* model = parameters.getParameter ("filterModel");
-    const auto shown = model != nullptr && model->convertFrom0to1 (model->getValue()) >= 2.5f;
+    const auto shown = model != nullptr && dsp::selectsEntry (model->convertFrom0to1 (model->getValue()), phaseModel);
     phaseMixKnob->setVisible (shown);
     phaseDepthField->setVisible (false);
     if (shown != phaseControlsShown)

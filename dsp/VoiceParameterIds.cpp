@@ -1,0 +1,19 @@
+#include "dsp/VoiceParameterIds.h"
+
+#include "dsp/ParameterTable.h"
+
+namespace corvane::dsp
+{
+// The voice binds by identifier: a misspelt one would leave its pointer null and the voice on a fallback.
+static_assert (holdsEveryParameter (voiceParamIdentifiers), "the voice binds a parameter the table does not hold");
+
+constexpr bool tableHoldsEveryEnvelopeStage() noexcept
+{
+    for (const auto* prefix : voiceEnvelopePrefixes)
+        for (const auto* suffix : envelopeStageSuffixes)
+            if (findParameterIndex (joined<Identifier> (prefix, suffix).view()) < 0)
+                return false;
+    return true;
+}
+static_assert (tableHoldsEveryEnvelopeStage(), "the voice binds an envelope stage the table does not hold");
+} // namespace corvane::dsp
