@@ -193,10 +193,8 @@ bool WorkflowActions::loadPresetFile (const juce::File& file)
     if (file == juce::File())
         return false;
 
-    // A preset is a few kilobytes; anything far larger is not one and is not read into memory.
-    constexpr juce::int64 maximumPresetFileBytes = 4 * 1024 * 1024;
     juce::MemoryBlock bytes;
-    if (file.getSize() > maximumPresetFileBytes || ! file.loadFileAsData (bytes))
+    if (! corvane::presets::readPresetFileBytes (file, bytes))
         return false;
 
     const auto xml = corvane::presets::parseXmlText (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());

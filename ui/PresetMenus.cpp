@@ -4,6 +4,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/Presets.h"
 #include "ui/UserPrompts.h"
+#include "ui/pages/PresetSummary.h"
 #include "widgets/NamePromptDialog.h"
 
 namespace corvane::ui
@@ -103,7 +104,7 @@ void Editor::onPresetChosen (const juce::String& presetId)
     {
         const juce::File file (presetId);
         source = presets::userSourcePrefix + presetId;
-        if (const auto xml = juce::parseXML (file))
+        if (const auto xml = views::readPresetFile (file))
             name = xml->getStringAttribute ("displayName", file.getFileNameWithoutExtension());
         else
             name = catalogueNameOf (catalogue, presetId);

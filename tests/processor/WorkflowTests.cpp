@@ -1,6 +1,7 @@
 #include "StateTestSupport.h"
 
 #include "processor/Workflow.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,17 @@ TEST_F (WorkflowFiles, UnreadableFilesChangeNothing)
     {
         EXPECT_FALSE (actions.loadPresetFile (file)) << file.getFullPathName();
         EXPECT_EQ (chunkOf (processor), before) << file.getFullPathName();
+    }
+}
+
+// "Load preset from file..." pointed at a pipe or a device: refused at once, nothing read, nothing changed.
+TEST_F (WorkflowFiles, SpecialFilesAreRefusedWithoutWaitingOrReading)
+{
+    const auto before = chunkOf (processor);
+    for (const auto& [kind, file] : SpecialFile::makeAll (home.config().getChildFile ("special"), "preset.xml"))
+    {
+        EXPECT_TRUE (SpecialFile::returnsPromptly (file, [&, file = file] { EXPECT_FALSE (actions.loadPresetFile (file)); })) << kind;
+        EXPECT_EQ (chunkOf (processor), before) << kind;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "BrowserTestSupport.h"
+#include "tests/support/SpecialFiles.h"
 #include "ui/pages/PresetLibrary.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,25 @@ TEST (UserPresetScan, ListsRegularFilesInsideTheFolderOnly)
     names.sort (false);
     EXPECT_EQ (names.joinIntoString ("|"), ".hidden.xml|b.xml|link-in.xml");
     EXPECT_TRUE (userPresetFiles (temp.folder.getChildFile ("missing")).empty());
+}
+
+// A preset path that names a pipe or a device (chosen, or put there after the scan) is read by none of
+// the browser's readers: each returns at once, having read nothing.
+TEST (UserPresetScan, SpecialFilesAreNeverWaitedOnOrRead)
+{
+    browsertest::TempFolder temp;
+    for (const auto& [kind, file] : corvane::test::SpecialFile::makeAll (temp.folder, "special.xml"))
+    {
+        SCOPED_TRACE (kind);
+        const auto reads = [file = file]
+        {
+            EXPECT_EQ (readPresetFile (file), nullptr);
+            EXPECT_EQ (readScannedPresetFile (file, 0), nullptr);
+            EXPECT_EQ (readUserPresetHead (file, 0).root, nullptr);
+            EXPECT_FALSE (readUserPresetFile (file).available);
+        };
+        EXPECT_TRUE (corvane::test::SpecialFile::returnsPromptly (file, reads));
+    }
 }
 
 TEST (UserPresetScan, OversizedFilesAreListedButNotRead)

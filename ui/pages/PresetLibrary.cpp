@@ -1,10 +1,10 @@
 #include "ui/pages/PresetLibrary.h"
 
 #include "processor/StateIO.h"
+#include "processor/UserFiles.h"
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <string_view>
 
 namespace corvane::ui::views
@@ -35,12 +35,6 @@ namespace
         }
         for (const auto* tag : element->getChildWithTagNameIterator ("tag"))
             entry.tags.push_back (tag->getStringAttribute ("name", tag->getAllSubText()).trim());
-    }
-
-    bool isRegularFile (const juce::File& file)
-    {
-        std::error_code error;
-        return std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error);
     }
 
     // The children the list shows. A file that names none of them (what the editor saves) lists from its
@@ -85,7 +79,7 @@ presets::PresetEntry userEntryFromXml (const juce::File& file, const juce::XmlEl
 presets::PresetEntry readUserPresetFile (const juce::File& file)
 {
     const auto root = readPresetFile (file);
-    return userEntryFromXml (file, root.get(), isRegularFile (file));
+    return userEntryFromXml (file, root.get(), files::isRegularFile (file));
 }
 
 UserPresetHead readUserPresetHead (const juce::File& file, juce::int64 size)
@@ -164,7 +158,7 @@ std::vector<ListedPresetFile> userPresetFiles (const juce::File& folder)
         const auto file = listed.getFile();
         if (file.isSymbolicLink() && file.getLinkedTarget().getParentDirectory() != folder)
             continue;
-        if (isRegularFile (file))
+        if (files::isRegularFile (file))
             kept.push_back ({ file, listed.getFileSize(), listed.getModificationTime() });
     }
     return kept;
