@@ -14,6 +14,14 @@ enum class UserFileRead
     unreadable
 };
 
+/** Text as it can be shown: each byte that is no part of valid UTF-8 (a file name from a system that
+    writes another encoding) becomes '?', which every font of the editor has; valid text comes back as it is. */
+juce::String readableText (const juce::String& text);
+/** The file's name, and the name without its extension (cut at the last dot after the first
+    character), as readableText. The file keeps its own name for reading. */
+juce::String readableFileName (const juce::File& file);
+juce::String readableFileStem (const juce::File& file);
+
 /** Whether the file is a regular file, or a link that leads to one. */
 bool isRegularFile (const juce::File& file);
 

@@ -3,6 +3,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/Presets.h"
 #include "processor/StateIO.h"
+#include "processor/UserFiles.h"
 
 #include <cwctype>
 
@@ -203,7 +204,7 @@ bool WorkflowActions::loadPresetFile (const juce::File& file)
 
     const auto name = xml->hasAttribute (corvane::presets::ids::displayName.toString())
                           ? xml->getStringAttribute (corvane::presets::ids::displayName.toString())
-                          : file.getFileNameWithoutExtension();
+                          : corvane::files::readableFileStem (file);
     processor.setPresetInfo (name, corvane::presets::userSourcePrefix + file.getFullPathName());
     return true;
 }

@@ -99,6 +99,18 @@ TEST_F (WorkflowFiles, LoadingNamesThePresetAfterTheFileWithoutDisplayName)
     EXPECT_FLOAT_EQ (plainValue (processor, "filterReso"), 0.5f);
 }
 
+TEST_F (WorkflowFiles, AFileNameThatIsNotUtf8NamesThePresetReadably)
+{
+    const auto rawPath = home.config().getFullPathName().toStdString() + "/Night\xe9 Drive.xml";
+    const juce::File file (juce::String (juce::CharPointer_UTF8 (rawPath.c_str())));
+    ASSERT_TRUE (home.config().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (R"(<PARAMS><PARAM id="filterReso" value="0.5"/></PARAMS>)"));
+
+    ASSERT_TRUE (actions.loadPresetFile (file));
+    EXPECT_EQ (processor.getPresetName(), "Night? Drive");
+    EXPECT_FLOAT_EQ (plainValue (processor, "filterReso"), 0.5f);
+}
+
 TEST_F (WorkflowFiles, UnreadableFilesChangeNothing)
 {
     processor.setPresetInfo ("before", "factory:init_clean.xml");

@@ -62,7 +62,7 @@ presets::PresetEntry userEntryFromXml (const juce::File& file, const juce::XmlEl
 {
     presets::PresetEntry entry;
     entry.xml = file.getFullPathName();
-    entry.displayName = file.getFileNameWithoutExtension();
+    entry.displayName = files::readableFileStem (file);
     entry.available = available;
     if (root == nullptr)
         return entry;
@@ -111,7 +111,7 @@ UserPresetHead readUserPresetHead (const juce::File& file, juce::int64 size)
 juce::String searchHaystack (const presets::PresetEntry& entry, const PresetSummary& summary)
 {
     // A user preset's identifier is its path; only the file name is its own text.
-    const auto identifier = isUserEntry (entry) ? juce::File (entry.xml).getFileName() : entry.xml;
+    const auto identifier = isUserEntry (entry) ? files::readableFileName (juce::File (entry.xml)) : entry.xml;
 
     juce::String text;
     text << entry.displayName << ' ' << entry.description << ' ' << identifier;
