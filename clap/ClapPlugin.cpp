@@ -332,7 +332,7 @@ bool ClapPlugin::init()
     if (processor == nullptr)
         return false;
 
-    parameters = std::make_unique<ParameterMap> (*processor);
+    parameters = std::make_unique<ParameterMap> (*processor, &bypass);
     const auto numProcessorParameters = processor->getParameters().size();
     gestureOpen = std::make_unique<std::atomic<bool>[]> ((size_t) numProcessorParameters);
     for (int i = 0; i < numProcessorParameters; ++i)
@@ -524,6 +524,8 @@ void ClapPlugin::renderSegment (int start, int end)
                                       juce::jmax (0, length));
     if (processor->isSuspended())
         stretch.clear();
+    else if (bypass.get())
+        processor->processBlockBypassed (stretch, midi);
     else
         processor->processBlock (stretch, midi);
     midi.clear();

@@ -98,6 +98,9 @@ private:
 
     std::optional<juce::SharedResourcePointer<juce::ScopedJuceInitialiser_GUI>> framework;
     std::unique_ptr<juce::AudioProcessor> processor;
+    // The host's bypass as a parameter of ours, as the VST3 wrapper has one: a host that bypasses
+    // through it keeps sending notes, so the instrument hears every release.
+    juce::AudioParameterBool bypass { juce::ParameterID { "bypass", 1 }, "Bypass", false };
     std::unique_ptr<ParameterMap> parameters;
     std::unique_ptr<HostEventLoop> eventLoop;
     std::unique_ptr<EditorHost> editorHost;

@@ -42,10 +42,10 @@ namespace
     }
 } // namespace
 
-ParameterMap::ParameterMap (juce::AudioProcessor& processor)
+ParameterMap::ParameterMap (juce::AudioProcessor& processor, juce::RangedAudioParameter* bypass)
 {
     const auto& parameters = processor.getParameters();
-    entries.reserve ((size_t) parameters.size());
+    entries.reserve ((size_t) parameters.size() + 1);
     positionOfIndex.assign ((size_t) parameters.size(), -1);
 
     for (int index = 0; index < parameters.size(); ++index)
@@ -54,32 +54,39 @@ ParameterMap::ParameterMap (juce::AudioProcessor& processor)
         if (ranged == nullptr)
             continue;
 
-        Entry entry;
-        entry.index = index;
-        entry.parameter = ranged;
-        entry.flags = flagsFor (*ranged);
-        entry.module = moduleFromGroups (processor, ranged);
-        if (entry.module.isEmpty())
-            entry.module = moduleFromIdentifier (ranged->getParameterID());
-
-        // Resolve the (unlikely) collision deterministically: the later parameter steps on.
-        auto id = hashIdentifier (ranged->getParameterID());
-        const auto taken = [this] (Id candidate)
-        {
-            return std::any_of (entries.begin(), entries.end(), [candidate] (const Entry& e) { return e.id == candidate; });
-        };
-        while (id == invalidId || taken (id))
-            id = (id + 1) & 0x7fffffffu;
-        entry.id = id;
-
+        auto module = moduleFromGroups (processor, ranged);
+        if (module.isEmpty())
+            module = moduleFromIdentifier (ranged->getParameterID());
         positionOfIndex[(size_t) index] = (int) entries.size();
-        entries.push_back (std::move (entry));
+        add (*ranged, index, flagsFor (*ranged), module);
     }
+    if (bypass != nullptr)
+        add (*bypass, -1, flagsFor (*bypass) | paramFlag::isBypass, moduleFromIdentifier (bypass->getParameterID()));
 
     byId.reserve (entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
         byId.emplace_back (entries[i].id, (int) i);
     std::sort (byId.begin(), byId.end());
+}
+
+void ParameterMap::add (juce::RangedAudioParameter& parameter, int index, std::uint32_t flags, const juce::String& module)
+{
+    Entry entry;
+    entry.index = index;
+    entry.parameter = &parameter;
+    entry.flags = flags;
+    entry.module = module;
+
+    // Resolve the (unlikely) collision deterministically: the later parameter steps on.
+    auto id = hashIdentifier (parameter.getParameterID());
+    const auto taken = [this] (Id candidate)
+    {
+        return std::any_of (entries.begin(), entries.end(), [candidate] (const Entry& e) { return e.id == candidate; });
+    };
+    while (id == invalidId || taken (id))
+        id = (id + 1) & 0x7fffffffu;
+    entry.id = id;
+    entries.push_back (std::move (entry));
 }
 
 Id ParameterMap::hashIdentifier (const juce::String& identifier) noexcept

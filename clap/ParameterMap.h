@@ -19,13 +19,15 @@ public:
     struct Entry
     {
         Id id = invalidId;
-        int index = -1; // position in the processor's parameter list
+        int index = -1; // position in the processor's parameter list, -1 for the bypass
         juce::RangedAudioParameter* parameter = nullptr;
         std::uint32_t flags = 0;
         juce::String module;
     };
 
-    explicit ParameterMap (juce::AudioProcessor& processor);
+    /** `bypass`, when given, is the adaptor's own switch: it follows the processor's parameters, flagged
+        so that hosts join their bypass button to it. */
+    explicit ParameterMap (juce::AudioProcessor& processor, juce::RangedAudioParameter* bypass = nullptr);
 
     int size() const noexcept { return (int) entries.size(); }
     const Entry* entryAt (int position) const noexcept;
@@ -42,7 +44,9 @@ public:
     static Id hashIdentifier (const juce::String& identifier) noexcept;
 
 private:
-    std::vector<Entry> entries;          // processor order
+    void add (juce::RangedAudioParameter& parameter, int index, std::uint32_t flags, const juce::String& module);
+
+    std::vector<Entry> entries;          // processor order, then the bypass
     std::vector<std::pair<Id, int>> byId; // sorted by id, second is the position in entries
     std::vector<int> positionOfIndex;     // processor index to position, -1 for none
 };

@@ -81,6 +81,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     perform.prepare (sampleRate);
     stopSounding();
     soundResetRequested.store (false);
+    outputFade = 1.0f; // silent now, heard or bypassed alike
 }
 
 void CorvaneAudioProcessor::reset()

@@ -43,6 +43,10 @@ public:
     void reset() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    /** The host's bypass: the instrument plays on unheard, so it still hears every note-off and nothing
+        it held sounds on when the bypass ends; its output fades out, and later back in, over 5 ms. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override { return 8.0; }
     bool acceptsMidi() const override { return true; }
@@ -267,6 +271,10 @@ private:
     void updatePerformParameters();
     void handOverVoiceToPattern();
     void updateCpuLoad (std::int64_t startTicks, int numSamples);
+    /** One block of the instrument, heard or not. */
+    void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    /** Moves the output's gain towards 1 (heard) or 0 (bypassed), 5 ms from one to the other. */
+    void fadeOutputTowards (float target, juce::AudioBuffer<float>& buffer) noexcept;
 
     void handleMidiMessage (const juce::MidiMessage& message);
     void handleNoteOn (int note, float velocity);
@@ -283,6 +291,8 @@ private:
 
     /** The keys started the voice's current note, so it is theirs to release. */
     bool keysOwnVoice = false;
+    /** The gain on the output: 1 while heard, 0 while the host bypasses the instrument (audio thread). */
+    float outputFade = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
 };

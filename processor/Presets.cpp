@@ -4,6 +4,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/Presets.h"
 #include "processor/StateIO.h"
+#include "processor/UserFiles.h"
 
 #include <BinaryData.h>
 
@@ -32,6 +33,11 @@ std::vector<PresetEntry> availableFactoryPresets()
         if (entry->available)
             available.push_back (*entry);
     return available;
+}
+
+bool readPresetFileBytes (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    return files::readUserFile (file, (size_t) maximumPresetFileBytes, bytes) == files::UserFileRead::read;
 }
 
 juce::File corvaneDataFolder()

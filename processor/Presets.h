@@ -12,12 +12,18 @@ namespace corvane::presets
 inline constexpr const char* factorySourcePrefix = "factory:";
 inline constexpr const char* userSourcePrefix = "user:";
 inline constexpr const char* initPresetFile = "init_clean.xml";
+/** A preset is a few kilobytes: a file far larger is not one and is never read into memory. */
+inline constexpr juce::int64 maximumPresetFileBytes = 4 * 1024 * 1024;
 
 /** The embedded preset of that file name, parsed; null when it is missing or does not parse. */
 std::unique_ptr<juce::XmlElement> loadEmbeddedPresetXml (const juce::String& fileName);
 
 /** Copies of every catalogue entry whose preset file is embedded, in catalogue order. */
 std::vector<PresetEntry> availableFactoryPresets();
+
+/** The bytes of a user's preset file: a regular file no larger than maximumPresetFileBytes, read
+    through files::readUserFile; false (and `bytes` empty) for anything else. */
+bool readPresetFileBytes (const juce::File& file, juce::MemoryBlock& bytes);
 
 /** The instrument's folder in the user's application data (settings, user presets, themes). */
 juce::File corvaneDataFolder();

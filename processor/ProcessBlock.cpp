@@ -8,6 +8,7 @@
 namespace
 {
 constexpr float fallbackTempo = 120.0f;
+constexpr double bypassFadeSeconds = 0.005;
 constexpr float minimumSyncTempo = 40.0f, maximumSyncTempo = 240.0f;
 
 // Checked after the conversion to float, so a tiny positive tempo that rounds to zero counts as none too.
@@ -33,6 +34,43 @@ struct CorvaneAudioProcessor::BlockRenderTarget
 };
 
 void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    renderBlock (buffer, midi);
+    fadeOutputTowards (1.0f, buffer);
+}
+
+void CorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    renderBlock (buffer, midi);
+    fadeOutputTowards (0.0f, buffer);
+}
+
+void CorvaneAudioProcessor::fadeOutputTowards (float target, juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    if (numSamples < 1)
+        return;
+    if (outputFade == target)
+    {
+        if (target == 0.0f)
+            buffer.clear();
+        return;
+    }
+
+    const auto step = (float) (1.0 / juce::jmax (1.0, getSampleRate() * bypassFadeSeconds));
+    const auto stepsLeft = (int) std::ceil (std::abs (target - outputFade) / step);
+    const auto length = juce::jmin (numSamples, stepsLeft);
+    const auto end = length == stepsLeft ? target : outputFade + (target > outputFade ? step : -step) * (float) length;
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        buffer.applyGainRamp (channel, 0, length, outputFade, end);
+        if (target == 0.0f)
+            buffer.clear (channel, length, numSamples - length);
+    }
+    outputFade = end;
+}
+
+void CorvaneAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
     const auto startTicks = juce::Time::getHighResolutionTicks();

@@ -97,6 +97,17 @@ namespace
         }
         return false;
     }
+    /** Whether an element of the tree carries more attributes than any of ours ever has: turning one into
+        a value tree takes time that grows with the square of their number (a minute and a half for 300000). */
+    bool hasElementWithMoreAttributesThan (const juce::XmlElement& element, int limit)
+    {
+        if (element.getNumAttributes() > limit)
+            return true;
+        for (const auto* child : element.getChildIterator())
+            if (hasElementWithMoreAttributesThan (*child, limit))
+                return true;
+        return false;
+    }
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size)
@@ -110,13 +121,16 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size)
         size -= 3;
     }
 
-    constexpr int maximumNesting = 64;
+    constexpr int maximumNesting = 64, maximumAttributes = 256;
     const std::string_view text (data, (size_t) size);
     if (! juce::CharPointer_UTF8::isValidString (data, size) || hasProcessingInstructionAfterDeclaration (text)
         || endsInsideHexCharacterReference (text) || nestsDeeperThan (text, maximumNesting))
         return nullptr;
 
-    return juce::parseXML (juce::String::fromUTF8 (data, size));
+    auto xml = juce::parseXML (juce::String::fromUTF8 (data, size));
+    if (xml != nullptr && hasElementWithMoreAttributesThan (*xml, maximumAttributes))
+        return nullptr;
+    return xml;
 }
 
 std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int size)

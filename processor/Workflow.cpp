@@ -3,6 +3,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/Presets.h"
 #include "processor/StateIO.h"
+#include "processor/UserFiles.h"
 
 #include <cwctype>
 
@@ -205,10 +206,8 @@ bool WorkflowActions::loadPresetFile (const juce::File& file)
     if (file == juce::File())
         return false;
 
-    // A preset is a few kilobytes; anything far larger is not one and is not read into memory.
-    constexpr juce::int64 maximumPresetFileBytes = 4 * 1024 * 1024;
     juce::MemoryBlock bytes;
-    if (file.getSize() > maximumPresetFileBytes || ! file.loadFileAsData (bytes))
+    if (! corvane::presets::readPresetFileBytes (file, bytes))
         return false;
 
     const auto xml = corvane::presets::parseXmlText (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
@@ -217,7 +216,7 @@ bool WorkflowActions::loadPresetFile (const juce::File& file)
 
     const auto name = xml->hasAttribute (corvane::presets::ids::displayName.toString())
                           ? xml->getStringAttribute (corvane::presets::ids::displayName.toString())
-                          : file.getFileNameWithoutExtension();
+                          : corvane::files::readableFileStem (file);
     processor.setPresetInfo (name, corvane::presets::userSourcePrefix + file.getFullPathName());
     return true;
 }

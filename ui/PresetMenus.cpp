@@ -3,7 +3,9 @@
 
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/Presets.h"
+#include "processor/UserFiles.h"
 #include "ui/UserPrompts.h"
+#include "ui/pages/PresetSummary.h"
 #include "widgets/NamePromptDialog.h"
 
 namespace corvane::ui
@@ -105,8 +107,8 @@ void Editor::onPresetChosen (const juce::String& presetId)
     {
         const juce::File file (presetId);
         source = presets::userSourcePrefix + presetId;
-        if (const auto xml = juce::parseXML (file))
-            name = xml->getStringAttribute ("displayName", file.getFileNameWithoutExtension());
+        if (const auto xml = views::readPresetFile (file))
+            name = xml->getStringAttribute ("displayName", files::readableFileStem (file));
         else
             name = catalogueNameOf (catalogue, presetId);
     }

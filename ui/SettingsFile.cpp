@@ -1,6 +1,7 @@
 #include "ui/SettingsFile.h"
 
 #include "processor/StateIO.h"
+#include "processor/UserFiles.h"
 
 #include <cmath>
 #include <map>
@@ -57,7 +58,7 @@ juce::String xmlValueText (const juce::XmlElement& element)
 std::optional<juce::StringPairArray> readSettingsXml (const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    if (! file.existsAsFile() || file.getSize() > maximumSettingsFileBytes || ! file.loadFileAsData (bytes))
+    if (files::readUserFile (file, (size_t) maximumSettingsFileBytes, bytes) != files::UserFileRead::read)
         return std::nullopt;
 
     // Through the guarded parser: the framework's own hangs or reads past the end on some damaged files.

@@ -6,6 +6,8 @@
 #include "ui/Retheme.h"
 #include "ui/UserPrompts.h"
 
+#include "processor/UserFiles.h"
+
 namespace corvane::ui
 {
 namespace
@@ -173,12 +175,33 @@ void importThemeJson (Editor& editor, const juce::String& text)
     rethemeAllThemeRoots();
 }
 
+juce::String readThemeFile (const juce::File& file, juce::String& error)
+{
+    juce::MemoryBlock bytes;
+    switch (files::readUserFile (file, halvet::theme::maxThemeJsonBytes, bytes))
+    {
+        case files::UserFileRead::read:
+            return halvet::theme::themeTextFromBytes (bytes.getData(), bytes.getSize(), &error);
+        case files::UserFileRead::missing:
+            error = "Theme file not found.";
+            break;
+        case files::UserFileRead::tooLarge:
+            error = halvet::theme::tooLargeError;
+            break;
+        case files::UserFileRead::notARegularFile:
+        case files::UserFileRead::unreadable:
+            error = "Theme file could not be read.";
+            break;
+    }
+    return {};
+}
+
 void importThemeFile (Editor& editor, const juce::File& file)
 {
     if (! file.existsAsFile())
         return;
     juce::String error;
-    const auto text = halvet::theme::loadThemeFile (file, &error);
+    const auto text = readThemeFile (file, error);
     if (error.isNotEmpty())
         return showWarningBox (importFailedTitle, error);
     importThemeJson (editor, text);

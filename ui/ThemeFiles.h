@@ -31,7 +31,10 @@ juce::String applyThemeText (const juce::String& text);
 /** Imports a theme text into the editor: applied, stored as "custom" and re-themed, or refused in
     one warning box with nothing changed. */
 void importThemeJson (Editor& editor, const juce::String& text);
-/** Imports a theme file; a file over 1 MiB is refused before it is read. */
+/** The text of a theme file: empty, with the reason in `error`, for a file that is missing, not a
+    regular file, unreadable, over 1 MiB (never read beyond that) or not UTF-8. */
+juce::String readThemeFile (const juce::File& file, juce::String& error);
+/** Imports a theme file, or tells the user in one warning box why it cannot. */
 void importThemeFile (Editor& editor, const juce::File& file);
 /** Applies a stored custom theme text without telling the user anything; false when it is not a theme. */
 bool applyStoredThemeText (const juce::String& text);

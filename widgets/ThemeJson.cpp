@@ -14,8 +14,6 @@ namespace
         return value.isObject() && ! value.isArray();
     }
 
-    const char* const tooLarge = "Theme file is larger than 1 MiB.";
-
     /** Parses untrusted text; a refusal is reported in `refusal` and gives a void value. */
     juce::var parseUntrusted (const juce::String& json, juce::String& refusal)
     {
@@ -161,7 +159,7 @@ namespace
 juce::String checkUntrustedJson (const juce::String& json)
 {
     if (json.getNumBytesAsUTF8() > maxThemeJsonBytes)
-        return tooLarge;
+        return tooLargeError;
 
     int depth = 0;
     bool inString = false, escaped = false;
@@ -191,32 +189,12 @@ juce::String checkUntrustedJson (const juce::String& json)
     return {};
 }
 
-juce::String loadThemeFile (const juce::File& file, juce::String* error)
-{
-    auto fail = [error] (const juce::String& text)
-    {
-        if (error != nullptr)
-            *error = text;
-        return juce::String();
-    };
-
-    if (! file.existsAsFile())
-        return fail ("Theme file not found.");
-    if (file.getSize() > (juce::int64) maxThemeJsonBytes)
-        return fail (tooLarge);
-
-    juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
-        return fail ("Theme file could not be read.");
-    return themeTextFromBytes (data.getData(), data.getSize(), error);
-}
-
 juce::String themeTextFromBytes (const void* data, size_t size, juce::String* error)
 {
-    if (size > maxThemeJsonBytes) // a file that grew since its size was checked
+    if (size > maxThemeJsonBytes)
     {
         if (error != nullptr)
-            *error = tooLarge;
+            *error = tooLargeError;
         return {};
     }
 

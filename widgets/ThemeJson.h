@@ -23,9 +23,9 @@ constexpr int maxThemeJsonDepth = 32;
     reason, or empty when the text may be parsed. */
 juce::String checkUntrustedJson (const juce::String& json);
 
-/** The text of a theme file, refusing files above the size limit before reading them; empty
-    (and the error set when given) for a missing, unreadable or oversized file. */
-juce::String loadThemeFile (const juce::File& file, juce::String* error);
+/** The reason given for theme text above maxThemeJsonBytes. */
+inline constexpr const char* tooLargeError = "Theme file is larger than 1 MiB.";
+
 /** The text of a theme file's bytes, without a leading byte order mark; empty (and the error set
     when given) for bytes above the size limit or bytes that are not UTF-8. */
 juce::String themeTextFromBytes (const void* data, size_t size, juce::String* error);

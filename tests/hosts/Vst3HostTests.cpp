@@ -431,6 +431,95 @@ std::string sampleRateName (const testing::TestParamInfo<double>& rate)
 
 INSTANTIATE_TEST_SUITE_P (SampleRates, Vst3HostRendering, testing::Values (44100.0, 48000.0, 96000.0), sampleRateName);
 
+//==================================================================================================
+/** Blocks of a hosted instance, played one after another, with their output kept in one left channel. */
+struct BlockPlayer
+{
+    juce::AudioPluginInstance& plugin;
+    int blockSize = 256;
+    std::vector<float> left;
+
+    void play (int blocks, const juce::MidiMessage* first = nullptr)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            midi.clear();
+            if (b == 0 && first != nullptr)
+                midi.addEvent (*first, 0);
+            buffer.clear();
+            plugin.processBlock (buffer, midi);
+            left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        }
+    }
+
+    float largestStep (size_t from, size_t to) const
+    {
+        float largest = 0.0f;
+        for (auto i = juce::jmax<size_t> (from, 1); i < juce::jmin (to, left.size()); ++i)
+            largest = juce::jmax (largest, std::abs (left[i] - left[i - 1]));
+        return largest;
+    }
+
+    float peak (size_t from, size_t to) const
+    {
+        float largest = 0.0f;
+        for (auto i = from; i < juce::jmin (to, left.size()); ++i)
+            largest = juce::jmax (largest, std::abs (left[i]));
+        return largest;
+    }
+};
+
+// The host's bypass switch, as a DAW sets it: a key released while bypassed is released (nothing
+// sounds when the bypass ends), one held through it sounds on, and the output fades out and back in
+// rather than stepping (the init sound is a sine, whose own steps are small).
+TEST_F (Vst3Host, BypassHearsNoteOffsAndFadesInAndOut)
+{
+    auto plugin = instantiate (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    plugin->prepareToPlay (48000.0, 256);
+
+    BlockPlayer player { *plugin, 256, {} };
+    const auto noteOn = [] (int key) { return juce::MidiMessage::noteOn (1, key, (juce::uint8) 100); };
+    const auto noteOff = [] (int key) { return juce::MidiMessage::noteOff (1, key); };
+    const auto here = [&] { return player.left.size(); };
+
+    const auto on = noteOn (36);
+    player.play (20, &on);
+    const auto ownStep = player.largestStep (here() - 2560, here());
+    ASSERT_GT (player.peak (here() - 256, here()), 0.1f);
+
+    bypass->setValueNotifyingHost (1.0f);
+    const auto bypassedAt = here();
+    player.play (4);
+    EXPECT_LT (player.largestStep (bypassedAt - 256, here()), 3.0f * ownStep) << "bypass steps to silence";
+    EXPECT_EQ (player.peak (here() - 256, here()), 0.0f) << "bypassed, it is not heard";
+
+    const auto off = noteOff (36);
+    player.play (100, &off); // half a second: the release is over
+    bypass->setValueNotifyingHost (0.0f);
+    const auto resumedAt = here();
+    player.play (40);
+    EXPECT_LT (player.peak (resumedAt, here()), 1.0e-5f) << "a note released while bypassed came back";
+
+    // A key held through the bypass sounds on, and comes back without a step.
+    const auto second = noteOn (43);
+    player.play (20, &second);
+    const auto heldStep = player.largestStep (here() - 2560, here());
+    bypass->setValueNotifyingHost (1.0f);
+    player.play (20);
+    bypass->setValueNotifyingHost (0.0f);
+    const auto heldAt = here();
+    player.play (20);
+    EXPECT_GT (player.peak (here() - 256, here()), 0.1f) << "the held key fell silent";
+    EXPECT_LT (player.largestStep (heldAt - 256, heldAt + 512), 3.0f * heldStep) << "bypass off steps in";
+
+    plugin->releaseResources();
+}
+
 // The editor opens embedded in a host window at the size the processor's own editor has.
 TEST_F (Vst3Host, EditorOpensInAHostWindow)
 {

@@ -143,6 +143,14 @@ TEST (StateChunk, InputThatIsNotAStateChangesNothing)
     const auto deepChunk = textChunk (deep.toRawUTF8());
     refuse (deepChunk.getData(), (int) deepChunk.getSize());
 
+    // Nor an element with more attributes than any of ours: building its tree takes time that grows with
+    // their number squared.
+    std::string crowded = "<PARAMS";
+    for (int i = 0; i < 20000; ++i)
+        crowded += " a" + std::to_string (i) + "=\"1\"";
+    const auto crowdedChunk = textChunk ((crowded + "><PARAM id=\"drive\" value=\"3\"/></PARAMS>").c_str());
+    refuse (crowdedChunk.getData(), (int) crowdedChunk.getSize());
+
     for (const char* refusedText : { "<PARAMS><?x \xff\xff ?><PARAM id=\"drive\" value=\"3\"/></PARAMS>",
                                      "<PARAMS>x<?p?>y<PARAM id=\"drive\" value=\"3\"/></PARAMS>",
                                      "<PARAMS><?xml version=\"1.0\"?><PARAM id=\"drive\" value=\"3\"/></PARAMS>" })

@@ -1,6 +1,7 @@
 #include "StateTestSupport.h"
 
 #include "processor/Workflow.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,18 @@ TEST_F (WorkflowFiles, LoadingNamesThePresetAfterTheFileWithoutDisplayName)
     EXPECT_FLOAT_EQ (plainValue (processor, "filterReso"), 0.5f);
 }
 
+TEST_F (WorkflowFiles, AFileNameThatIsNotUtf8NamesThePresetReadably)
+{
+    const auto rawPath = home.config().getFullPathName().toStdString() + "/Night\xe9 Drive.xml";
+    const juce::File file (juce::String (juce::CharPointer_UTF8 (rawPath.c_str())));
+    ASSERT_TRUE (home.config().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (R"(<PARAMS><PARAM id="filterReso" value="0.5"/></PARAMS>)"));
+
+    ASSERT_TRUE (actions.loadPresetFile (file));
+    EXPECT_EQ (processor.getPresetName(), "Night? Drive");
+    EXPECT_FLOAT_EQ (plainValue (processor, "filterReso"), 0.5f);
+}
+
 TEST_F (WorkflowFiles, UnreadableFilesChangeNothing)
 {
     processor.setPresetInfo ("before", "factory:init_clean.xml");
@@ -124,6 +137,17 @@ TEST_F (WorkflowFiles, UnreadableFilesChangeNothing)
     {
         EXPECT_FALSE (actions.loadPresetFile (file)) << file.getFullPathName();
         EXPECT_EQ (chunkOf (processor), before) << file.getFullPathName();
+    }
+}
+
+// "Load preset from file..." pointed at a pipe or a device: refused at once, nothing read, nothing changed.
+TEST_F (WorkflowFiles, SpecialFilesAreRefusedWithoutWaitingOrReading)
+{
+    const auto before = chunkOf (processor);
+    for (const auto& [kind, file] : SpecialFile::makeAll (home.config().getChildFile ("special"), "preset.xml"))
+    {
+        EXPECT_TRUE (SpecialFile::returnsPromptly (file, [&, file = file] { EXPECT_FALSE (actions.loadPresetFile (file)); })) << kind;
+        EXPECT_EQ (chunkOf (processor), before) << kind;
     }
 }
 

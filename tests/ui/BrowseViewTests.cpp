@@ -1,5 +1,7 @@
 #include "BrowserTestSupport.h"
 #include "EditorTestSupport.h"
+#include "SettingsTestSupport.h"
+#include "ShellTestSupport.h"
 #include "processor/Presets.h"
 #include "ui/BuiltInThemes.h"
 #include "ui/Retheme.h"
@@ -182,21 +184,33 @@ TEST_F (BrowserFixture, SearchBoxPassesNavigationKeysToTheList)
 TEST_F (BrowserFixture, LoadReportsTheEntryOnlyWhenThePresetReads)
 {
     writeUserPresets();
-    const auto broken = home.write ("zz broken.xml", "not a preset at all");
+    home.write ("zz broken.xml", "not a preset at all");
+    // Listed by its start tag, but no preset: its root would take a minute and a half to load.
+    std::string attributes;
+    for (int i = 0; i < 300000; ++i)
+        attributes += "a" + std::to_string (i) + "=\"1\" ";
+    home.write ("zz many.xml", browsertest::presetText ({ { "drive", 3.0f } }, "displayName=\"zz many\" " + juce::String (attributes)));
     auto& impl = open();
     selectRail ("__user__");
     const auto before = stateOf (processor);
     const auto nameBefore = processor.getPresetName();
 
-    ASSERT_EQ (impl.getResults().getResults().back()->xml, broken.getFullPathName());
-    impl.getResults().setSelectedIndex ((int) impl.getResults().getResults().size() - 1);
-    EXPECT_FALSE (impl.loadPreset (impl.getSelectedResult()));
-    EXPECT_EQ (impl.getDetail().getLoadButton().getButtonText(), "CANNOT READ");
-    EXPECT_FALSE (impl.getDetail().getLoadButton().isEnabled());
-    EXPECT_TRUE (loaded.isEmpty());
-    EXPECT_EQ (closed, 0);
-    EXPECT_EQ (stateOf (processor), before);
-    EXPECT_EQ (processor.getPresetName(), nameBefore);
+    const auto& shown = impl.getResults().getResults();
+    ASSERT_EQ (shown.size(), 4u);
+    for (const auto* name : { "zz broken", "zz many" })
+    {
+        SCOPED_TRACE (name);
+        const auto index = (int) (std::find_if (shown.begin(), shown.end(), [name] (auto* e) { return e->displayName == name; }) - shown.begin());
+        ASSERT_LT (index, (int) shown.size());
+        impl.getResults().setSelectedIndex (index);
+        EXPECT_FALSE (impl.loadPreset (impl.getSelectedResult()));
+        EXPECT_EQ (impl.getDetail().getLoadButton().getButtonText(), "CANNOT READ");
+        EXPECT_FALSE (impl.getDetail().getLoadButton().isEnabled());
+        EXPECT_TRUE (loaded.isEmpty());
+        EXPECT_EQ (closed, 0);
+        EXPECT_EQ (stateOf (processor), before);
+        EXPECT_EQ (processor.getPresetName(), nameBefore);
+    }
 
     // The browser reports the entry's identifier; recording the identity is the editor's part.
     EXPECT_TRUE (impl.loadPreset (1));
@@ -242,6 +256,26 @@ TEST_F (BrowserFixture, FavouritesLiveInTheSharedSettingsUnderTheIdentifier)
     EXPECT_EQ (stored->getValue ("themeName"), "light");
     EXPECT_TRUE (stored->getBoolValue ("fav_" + first->xml));
     EXPECT_FALSE (stored->getBoolValue (userKey));
+}
+
+// Where the settings cannot be written (a full disk, a read-only folder), a favourite says it was not
+// saved, as a preset save does, and holds for the session.
+TEST_F (BrowserFixture, AFavouriteThatCannotBeWrittenSaysSo)
+{
+    editortest::PromptRecorder prompts;
+    const auto blocked = settingsHome.file().getSiblingFile ("blocked");
+    ASSERT_TRUE (blocked.replaceWithText ("a file where the folder should be"));
+    testsupport::ScopedEnvironmentVariable blockedHome ("HALVET_SETTINGS_HOME", blocked.getChildFile ("home").getFullPathName());
+
+    auto& impl = open();
+    const auto* first = impl.getSelectedEntry();
+    ASSERT_NE (first, nullptr);
+    impl.toggleFavourite();
+    ASSERT_EQ (prompts.warnings.size(), 1);
+    EXPECT_TRUE (prompts.warnings[0].startsWith ("Favourite not saved: Corvane could not write the favourite into "
+                                                 + blocked.getChildFile ("home").getFullPathName()))
+        << prompts.warnings[0];
+    EXPECT_EQ (impl.getRail().getRows()[1].count, 1);
 }
 
 TEST_F (BrowserFixture, TagClickFiltersUntilTheTextChanges)

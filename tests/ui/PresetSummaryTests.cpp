@@ -1,4 +1,6 @@
 #include "BrowserTestSupport.h"
+#include "processor/UserFiles.h"
+#include "tests/support/SpecialFiles.h"
 #include "ui/pages/PresetLibrary.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +190,49 @@ TEST (UserPresetScan, ListsRegularFilesInsideTheFolderOnly)
     names.sort (false);
     EXPECT_EQ (names.joinIntoString ("|"), ".hidden.xml|b.xml|link-in.xml");
     EXPECT_TRUE (userPresetFiles (temp.folder.getChildFile ("missing")).empty());
+}
+
+// A preset path that names a pipe or a device (chosen, or put there after the scan) is read by none of
+// the browser's readers: each returns at once, having read nothing.
+TEST (UserPresetScan, SpecialFilesAreNeverWaitedOnOrRead)
+{
+    browsertest::TempFolder temp;
+    for (const auto& [kind, file] : corvane::test::SpecialFile::makeAll (temp.folder, "special.xml"))
+    {
+        SCOPED_TRACE (kind);
+        const auto reads = [file = file]
+        {
+            EXPECT_EQ (readPresetFile (file), nullptr);
+            EXPECT_EQ (readScannedPresetFile (file, 0), nullptr);
+            EXPECT_EQ (readUserPresetHead (file, 0).root, nullptr);
+            EXPECT_FALSE (readUserPresetFile (file).available);
+        };
+        EXPECT_TRUE (corvane::test::SpecialFile::returnsPromptly (file, reads));
+    }
+}
+
+// A file name in another encoding than UTF-8 lists readably (each stray byte as '?', which every font
+// of the editor has) and still loads under its own name.
+TEST (UserPresetScan, NamesThatAreNotUtf8ShowReadablyAndStillLoad)
+{
+    browsertest::TempFolder temp;
+    const auto rawPath = temp.folder.getFullPathName().toStdString() + "/bad\xff\xfe" "name.v2.xml";
+    ASSERT_TRUE (juce::File (juce::String (juce::CharPointer_UTF8 (rawPath.c_str())))
+                     .replaceWithText (browsertest::presetText ({ { "drive", 3.0f } })));
+
+    PresetLibrary library;
+    library.rescan (temp.folder);
+    ASSERT_EQ (library.userPresets().size(), 1u);
+    const auto& entry = library.userPresets()[0];
+    EXPECT_EQ (entry.displayName, "bad??name.v2");
+    EXPECT_TRUE (searchHaystack (entry, {}).contains ("bad??name.v2.xml"));
+    EXPECT_TRUE (library.matches (entry, "bad??", {}));
+    EXPECT_EQ (entry.xml.toStdString(), rawPath);
+    EXPECT_NE (readPresetXml (entry), nullptr);
+
+    EXPECT_EQ (corvane::files::readableText (juce::String (juce::CharPointer_UTF8 ("a\xc3\xa9\xed\xa0\x80\xf4\x90\x80\x80z"))),
+               juce::String::fromUTF8 ("a\xc3\xa9???????z"))
+        << "valid characters stay; a surrogate and a code point past U+10FFFF go byte by byte";
 }
 
 TEST (UserPresetScan, OversizedFilesAreListedButNotRead)

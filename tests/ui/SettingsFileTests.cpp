@@ -3,6 +3,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/Workflow.h"
 #include "ui/SettingsFile.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,30 @@ TEST_F (SettingsFileTest, BadFilesOpenAtDefaultsAndAreRepairedByTheNextSave)
         const auto repaired = onDisk (file);
         EXPECT_EQ (repaired["displayScale"], "1.25");
         EXPECT_EQ (repaired.containsKey ("fav_init_sub.xml"), c.keepsUnrelatedKey);
+    }
+}
+
+// A settings file that is a pipe or a device opens at once at the defaults (nothing read), and the next
+// save puts a regular file in its place, leaving the device alone.
+TEST_F (SettingsFileTest, SpecialFilesOpenAtDefaultsWithoutWaitingOrReading)
+{
+    for (const auto kind : corvane::test::SpecialFile::kinds)
+    {
+        SCOPED_TRACE (corvane::test::SpecialFile::describe (kind));
+        testsupport::SettingsSandbox own;
+        const auto file = own.settingsHome.getChildFile ("Corvane.settings");
+        corvane::test::SpecialFile::make (kind, file);
+
+        std::unique_ptr<juce::PropertiesFile> settings;
+        EXPECT_TRUE (corvane::test::SpecialFile::returnsPromptly (file, [&] { settings = openEditorSettings(); }));
+        ASSERT_NE (settings, nullptr);
+        EXPECT_TRUE (settings->getAllProperties().getAllKeys().isEmpty());
+
+        settings->setValue (settings_keys::displayScale, 1.25);
+        EXPECT_TRUE (settings->saveIfNeeded());
+        settings.reset();
+        EXPECT_FALSE (file.isSymbolicLink());
+        EXPECT_EQ (diskValue (file, settings_keys::displayScale), "1.25");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ui/BuiltInThemes.h"
 #include "ui/ColourTokens.h"
 #include "ui/ThemeFiles.h"
+#include "tests/support/SpecialFiles.h"
 
 using namespace corvane::ui;
 using editortest::ShellFixture;
@@ -121,6 +122,50 @@ TEST_F (ShellFixture, ThemeFilesOverTheLimitAreRefusedBeforeReading)
     ASSERT_EQ (prompts.warnings.size(), 1);
     EXPECT_EQ (prompts.warnings[0], "Theme import failed: Theme file is larger than 1 MiB.");
     EXPECT_EQ (e.getThemeName(), "dark");
+}
+
+// A theme file is read only when it is a regular file, never beyond 1 MiB, and its text keeps no byte
+// order mark; a pipe or a device is refused at once, without waiting for a writer or reading at all.
+TEST (ThemeFiles, ReadingAFileRefusesWhatIsNoThemeFileBeforeReadingIt)
+{
+    const juce::TemporaryFile small (".json"), large (".json"), marked (".json");
+    ASSERT_TRUE (small.getFile().replaceWithText ("{\"schema\": \"halvet.theme.v3\"}"));
+    {
+        auto stream = large.getFile().createOutputStream();
+        ASSERT_NE (stream, nullptr);
+        const juce::String chunk = juce::String::repeatedString (" ", 4096);
+        for (size_t written = 0; written <= halvet::theme::maxThemeJsonBytes; written += 4096)
+            stream->writeText (chunk, false, false, nullptr);
+    }
+    const char markedBytes[] = "\xef\xbb\xbf{\"schema\": \"halvet.theme.v3\"}";
+    ASSERT_TRUE (marked.getFile().replaceWithData (markedBytes, sizeof (markedBytes) - 1));
+
+    struct Case
+    {
+        const char* name;
+        juce::File file;
+        juce::String text, error;
+    };
+    const juce::String unreadable = "Theme file could not be read.";
+    std::vector<Case> cases {
+        { "small", small.getFile(), "{\"schema\": \"halvet.theme.v3\"}", "" },
+        { "marked", marked.getFile(), "{\"schema\": \"halvet.theme.v3\"}", "" },
+        { "large", large.getFile(), "", "Theme file is larger than 1 MiB." },
+        { "missing", juce::File::getCurrentWorkingDirectory().getChildFile ("no-such-theme.json"), "", "Theme file not found." },
+        { "none", {}, "", "Theme file not found." },
+    };
+    const auto folder = juce::File::createTempFile ("themes");
+    for (const auto& [kind, file] : corvane::test::SpecialFile::makeAll (folder, "theme.json"))
+        cases.push_back ({ kind, file, "", unreadable });
+
+    for (const auto& c : cases)
+    {
+        juce::String error, text;
+        EXPECT_TRUE (corvane::test::SpecialFile::returnsPromptly (c.file, [&] { text = readThemeFile (c.file, error); })) << c.name;
+        EXPECT_EQ (text, c.text) << c.name;
+        EXPECT_EQ (error, c.error) << c.name;
+    }
+    folder.deleteRecursively();
 }
 
 TEST_F (ShellFixture, ImportedThemeIsStoredAndReappliedAtTheNextStart)

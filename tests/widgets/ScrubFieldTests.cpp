@@ -411,14 +411,21 @@ TEST_F (ScrubFieldTest, DropsOpenTheMenuEvenWithoutAFlagChange)
         log.calls.clear();
         auto& f = wiredField();
         bench::DesktopHost host (f);
+        // The window's focus arrives as an event of its own: coming after the menu has opened, it would
+        // count as a click beside the menu and close it. So the drop waits for it.
+        host.window().toFront (true);
+        ASSERT_TRUE (bench::pumpUntil ([] { return juce::Component::getCurrentlyFocusedComponent() != nullptr; }));
         EXPECT_EQ (f.isInterestedInDragSource ({ row.description, nullptr, {} }), row.menu);
         f.itemDragEnter ({ row.description, nullptr, {} });
         EXPECT_TRUE (f.isDropHovering());
         f.itemDropped ({ row.description, nullptr, {} });
         EXPECT_FALSE (f.isDropHovering());
         EXPECT_EQ (log.joined(), row.calls);
-        EXPECT_TRUE (bench::pumpPostedMessages());
-        EXPECT_EQ (openModalCount() > 0, row.menu);
+        // The menu opens from a posted message.
+        if (row.menu)
+            EXPECT_TRUE (bench::pumpUntil ([] { return openModalCount() > 0; }));
+        else
+            EXPECT_TRUE (bench::pumpPostedMessages() && openModalCount() == 0);
         closeMenus();
     }
 

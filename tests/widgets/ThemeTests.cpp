@@ -384,38 +384,6 @@ TEST (ThemeJson, LegacyKeysAndIdentity)
     EXPECT_EQ (migrateV1ToV2 ("nonsense", nullptr), "");
 }
 
-TEST (ThemeJson, ThemeFilesAreSizeCheckedBeforeReading)
-{
-    const juce::TemporaryFile small (".json"), large (".json");
-    ASSERT_TRUE (small.getFile().replaceWithText ("{\"schema\": \"halvet.theme.v3\"}"));
-    {
-        auto stream = large.getFile().createOutputStream();
-        ASSERT_NE (stream, nullptr);
-        const juce::String chunk = juce::String::repeatedString (" ", 4096);
-        for (size_t written = 0; written <= maxThemeJsonBytes; written += 4096)
-            stream->writeText (chunk, false, false, nullptr);
-    }
-
-    juce::String error;
-    EXPECT_EQ (parsed (loadThemeFile (small.getFile(), &error)).error, "");
-    EXPECT_EQ (error, "");
-
-    EXPECT_EQ (loadThemeFile (large.getFile(), &error), "");
-    EXPECT_EQ (error, "Theme file is larger than 1 MiB.");
-
-    // Editors on some systems start UTF-8 files with a byte order mark.
-    const juce::TemporaryFile marked (".json");
-    const char markedBytes[] = "\xef\xbb\xbf{\"schema\": \"halvet.theme.v3\", \"id\": \"marked\"}";
-    ASSERT_TRUE (marked.getFile().replaceWithData (markedBytes, sizeof (markedBytes) - 1));
-    const auto markedResult = parsed (loadThemeFile (marked.getFile(), &error));
-    EXPECT_EQ (markedResult.error, "");
-    EXPECT_EQ (markedResult.theme.id, "marked");
-
-    EXPECT_EQ (loadThemeFile (juce::File::getCurrentWorkingDirectory().getChildFile ("no-such-theme.json"), &error), "");
-    EXPECT_EQ (error, "Theme file not found.");
-    EXPECT_EQ (loadThemeFile ({}, nullptr), "");
-}
-
 TEST (ThemeJson, FileBytesThatAreNotUtf8AreRefusedBeforeDecoding)
 {
     // Broken sequences, above all one cut short at the end, once made the decoding read past the bytes.

@@ -3,6 +3,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/Presets.h"
 #include "ui/SettingsFile.h"
+#include "ui/UserPrompts.h"
 
 namespace corvane::ui::views
 {
@@ -289,7 +290,12 @@ void BrowseView::Impl::toggleFavourite()
     if (settings != nullptr)
     {
         settings->setValue (favouriteKey (selectedEntry->xml), favourite);
-        settings->saveIfNeeded();
+        // The settings keep it for this session; what the disk did not take is lost when Corvane closes.
+        if (! settings->saveIfNeeded())
+            showWarningBox ("Favourite not saved", "Corvane could not write the favourite into "
+                                                       + settingsFileLocation ("Corvane", "settings").getFullPathName()
+                                                       + ". It holds until Corvane closes. Check that the disk has room "
+                                                         "and the folder can be written to.");
     }
     detail.setFavourite (favourite);
     rebuildCategoryRail();

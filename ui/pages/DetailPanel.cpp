@@ -1,5 +1,6 @@
 #include "ui/pages/DetailPanel.h"
 
+#include "processor/UserFiles.h"
 #include "ui/FontRoles.h"
 #include "ui/Icons.h"
 #include "widgets/SurfaceStylePainters.h"
@@ -213,7 +214,7 @@ void DetailPanel::paintDescription (juce::Graphics& g, juce::Rectangle<int> area
     const auto rest = paintSectionTitle (g, area, "DESCRIPTION");
     g.setColour (browserColour ("text.secondary"));
     g.setFont (fontForRole (FontRole::body));
-    g.drawFittedText (entry->description.isNotEmpty() ? entry->description : entry->xml, rest,
+    g.drawFittedText (entry->description.isNotEmpty() ? entry->description : files::readableText (entry->xml), rest,
                       juce::Justification::topLeft, 3);
 }
 

@@ -1,10 +1,10 @@
 #include "ui/pages/PresetLibrary.h"
 
 #include "processor/StateIO.h"
+#include "processor/UserFiles.h"
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <string_view>
 
 namespace corvane::ui::views
@@ -37,12 +37,6 @@ namespace
             entry.tags.push_back (tag->getStringAttribute ("name", tag->getAllSubText()).trim());
     }
 
-    bool isRegularFile (const juce::File& file)
-    {
-        std::error_code error;
-        return std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error);
-    }
-
     // The children the list shows. A file that names none of them (what the editor saves) lists from its
     // root's start tag alone, which is what makes a first scan of many files quick.
     // Element names are matched ignoring case when children are looked up, so here too.
@@ -68,7 +62,7 @@ presets::PresetEntry userEntryFromXml (const juce::File& file, const juce::XmlEl
 {
     presets::PresetEntry entry;
     entry.xml = file.getFullPathName();
-    entry.displayName = file.getFileNameWithoutExtension();
+    entry.displayName = files::readableFileStem (file);
     entry.available = available;
     if (root == nullptr)
         return entry;
@@ -85,7 +79,7 @@ presets::PresetEntry userEntryFromXml (const juce::File& file, const juce::XmlEl
 presets::PresetEntry readUserPresetFile (const juce::File& file)
 {
     const auto root = readPresetFile (file);
-    return userEntryFromXml (file, root.get(), isRegularFile (file));
+    return userEntryFromXml (file, root.get(), files::isRegularFile (file));
 }
 
 UserPresetHead readUserPresetHead (const juce::File& file, juce::int64 size)
@@ -117,7 +111,7 @@ UserPresetHead readUserPresetHead (const juce::File& file, juce::int64 size)
 juce::String searchHaystack (const presets::PresetEntry& entry, const PresetSummary& summary)
 {
     // A user preset's identifier is its path; only the file name is its own text.
-    const auto identifier = isUserEntry (entry) ? juce::File (entry.xml).getFileName() : entry.xml;
+    const auto identifier = isUserEntry (entry) ? files::readableFileName (juce::File (entry.xml)) : entry.xml;
 
     juce::String text;
     text << entry.displayName << ' ' << entry.description << ' ' << identifier;
@@ -164,7 +158,7 @@ std::vector<ListedPresetFile> userPresetFiles (const juce::File& folder)
         const auto file = listed.getFile();
         if (file.isSymbolicLink() && file.getLinkedTarget().getParentDirectory() != folder)
             continue;
-        if (isRegularFile (file))
+        if (files::isRegularFile (file))
             kept.push_back ({ file, listed.getFileSize(), listed.getModificationTime() });
     }
     return kept;

@@ -6,7 +6,6 @@
 #include "processor/StateIO.h"
 
 #include <cmath>
-#include <filesystem>
 #include <iterator>
 
 namespace corvane::ui::views
@@ -159,29 +158,22 @@ bool isUserEntry (const presets::PresetEntry& entry) { return juce::File::isAbso
 
 std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
 {
-    std::error_code error;
-    const auto path = std::filesystem::path (file.getFullPathName().toStdString());
-    if (! std::filesystem::is_regular_file (path, error))
+    juce::MemoryBlock bytes;
+    if (! presets::readPresetFileBytes (file, bytes))
         return nullptr;
-    return readScannedPresetFile (file, file.getSize());
+    return presets::parseXmlText (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
 }
 
 bool loadScannedPresetBytes (const juce::File& file, juce::int64 size, juce::MemoryBlock& bytes)
 {
-    if (size > maximumPresetFileBytes)
-        return false;
-    // The file may have grown since the scan: never read more than a preset can be.
-    juce::FileInputStream stream (file);
+    // The file may have grown or changed since the scan: the read checks it again.
     bytes.reset();
-    return stream.openedOk() && stream.readIntoMemoryBlock (bytes, maximumPresetFileBytes + 1) <= (size_t) maximumPresetFileBytes;
+    return size <= maximumPresetFileBytes && presets::readPresetFileBytes (file, bytes);
 }
 
 std::unique_ptr<juce::XmlElement> readScannedPresetFile (const juce::File& file, juce::int64 size)
 {
-    juce::MemoryBlock bytes;
-    if (! loadScannedPresetBytes (file, size, bytes))
-        return nullptr;
-    return presets::parseXmlText (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+    return size <= maximumPresetFileBytes ? readPresetFile (file) : nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> readPresetXml (const presets::PresetEntry& entry)

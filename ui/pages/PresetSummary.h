@@ -2,6 +2,7 @@
 
 #include "processor/MacroBank.h"
 #include "processor/PresetCatalogue.h"
+#include "processor/Presets.h"
 
 #include <juce_core/juce_core.h>
 
@@ -48,8 +49,7 @@ struct PresetSummary
     are never looked up as files, so a file beside the working directory cannot stand in for one. */
 bool isUserEntry (const presets::PresetEntry& entry);
 
-// The same limit as the processor's preset reader: a preset is a few kilobytes.
-constexpr juce::int64 maximumPresetFileBytes = 4 * 1024 * 1024;
+using presets::maximumPresetFileBytes;
 
 /** The bytes of a file a folder scan found regular, unless it is larger than a preset can be. */
 bool loadScannedPresetBytes (const juce::File& file, juce::int64 size, juce::MemoryBlock& bytes);

@@ -1,5 +1,6 @@
 #include "ui/pages/ResultsList.h"
 
+#include "processor/UserFiles.h"
 #include "ui/FontRoles.h"
 #include "ui/Icons.h"
 #include "ui/pages/BrowserParts.h"
@@ -98,7 +99,7 @@ void ResultsList::paintRow (juce::Graphics& g, int index, juce::Rectangle<int> r
     const auto dim = ! entry.available;
     drawRoleText (g, FontRole::body, entry.displayName, content.withHeight (26),
                   browserColour (dim ? "text.disabled" : "text.primary"), juce::Justification::centredLeft);
-    drawRoleText (g, FontRole::caption, entry.description.isNotEmpty() ? entry.description : entry.xml,
+    drawRoleText (g, FontRole::caption, entry.description.isNotEmpty() ? entry.description : files::readableText (entry.xml),
                   content.withY (row.getY() + 34).withHeight (34), browserColour (dim ? "text.disabled" : "text.secondary"),
                   juce::Justification::centredLeft);
 }

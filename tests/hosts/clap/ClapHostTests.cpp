@@ -15,6 +15,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -612,6 +613,77 @@ TEST_F (ClapHost, NotesAtSeveralBlockSizesGiveFiniteOutput)
         }
         instance.deactivate();
     }
+}
+
+// The host's bypass joined to ours: a key released while bypassed is released (nothing sounds when the
+// bypass ends), one held through it sounds on, and the output fades out and back in from the sample the
+// switch names rather than stepping (the init sound is a sine, whose own steps are small).
+TEST_F (ClapHost, BypassHearsNoteOffsAndFadesInAndOut)
+{
+    Instance instance;
+    const auto bypass = findParameter (instance, paramFlag::isBypass);
+    ASSERT_NE (bypass.id, invalidId);
+    EXPECT_NE (bypass.flags & paramFlag::isStepped, 0u);
+    EXPECT_EQ (bypass.minValue, 0.0);
+    EXPECT_EQ (bypass.maxValue, 1.0);
+    EXPECT_EQ (bypass.defaultValue, 0.0);
+    ASSERT_TRUE (instance.activate (48000.0, 4096));
+
+    constexpr std::uint32_t blockSize = 256, switchAt = 100;
+    std::vector<float> played, left, right;
+    EventList events;
+    const auto play = [&] (int blocks, const std::function<void (EventList&)>& first = {})
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            events.clear();
+            if (b == 0 && first)
+                first (events);
+            ASSERT_EQ (instance.process (blockSize, events, left, right), status::carryOn);
+            played.insert (played.end(), left.begin(), left.end());
+        }
+    };
+    const auto largestStep = [&] (std::size_t from, std::size_t to)
+    {
+        float largest = 0.0f;
+        for (auto i = std::max<std::size_t> (from, 1); i < std::min (to, played.size()); ++i)
+            largest = std::max (largest, std::abs (played[i] - played[i - 1]));
+        return largest;
+    };
+    const auto peak = [&] (std::size_t from, std::size_t to)
+    {
+        float largest = 0.0f;
+        for (auto i = from; i < std::min (to, played.size()); ++i)
+            largest = std::max (largest, std::abs (played[i]));
+        return largest;
+    };
+    const auto switchBypass = [&] (double value) { return [&, value] (EventList& e) { e.paramValue (switchAt, bypass.id, value); }; };
+
+    play (20, [] (EventList& e) { e.noteOn (0, 36); });
+    const auto ownStep = largestStep (played.size() - 2560, played.size());
+    ASSERT_GT (peak (played.size() - 256, played.size()), 0.1f);
+
+    const auto bypassedAt = played.size() + switchAt;
+    play (4, switchBypass (1.0));
+    EXPECT_LT (largestStep (bypassedAt - 256, played.size()), 3.0f * ownStep) << "bypass steps to silence";
+    EXPECT_GT (std::abs (played[bypassedAt + 1]), 0.5f * std::abs (played[bypassedAt - 1])) << "the fade starts where the switch is";
+    EXPECT_EQ (peak (played.size() - 256, played.size()), 0.0f) << "bypassed, it is not heard";
+    EXPECT_EQ (instance.value (bypass.id), 1.0);
+
+    play (100, [] (EventList& e) { e.noteOff (0, 36); }); // half a second: the release is over
+    const auto resumedAt = played.size();
+    play (40, switchBypass (0.0));
+    EXPECT_LT (peak (resumedAt, played.size()), 1.0e-5f) << "a note released while bypassed came back";
+
+    // A key held through the bypass sounds on, and comes back without a step.
+    play (20, [] (EventList& e) { e.noteOn (0, 43); });
+    const auto heldStep = largestStep (played.size() - 2560, played.size());
+    play (20, switchBypass (1.0));
+    const auto heldAt = played.size() + switchAt;
+    play (20, switchBypass (0.0));
+    EXPECT_GT (peak (played.size() - 256, played.size()), 0.1f) << "the held key fell silent";
+    EXPECT_LT (largestStep (heldAt - 256, heldAt + 512), 3.0f * heldStep) << "bypass off steps in";
+    instance.deactivate();
 }
 
 TEST_F (ClapHost, ProcessAndActiveFlushNeverTouchTheHeap)
