@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameTimer.h"
 #include "KnobMetrics.h"
 #include "KnobShared.h"
 #include "ModulationDropTarget.h"
@@ -20,7 +21,7 @@ namespace halvet::widgets
     function objects its owner installs; the value is bound by a slider attachment. */
 class Knob : public juce::Slider,
              public ModulationDropTarget,
-             private juce::Timer
+             private FrameTimer
 {
 public:
     using ModulationOverlay = halvet::widgets::ModulationOverlay;

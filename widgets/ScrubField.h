@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameTimer.h"
 #include "KnobShared.h"
 #include "ModulationDropTarget.h"
 
@@ -116,7 +117,7 @@ public:
 
 private:
     bool modulationSourceDropped (int sourceId) override;
-    class PulseTimer : public juce::Timer
+    class PulseTimer : public FrameTimer
     {
     public:
         explicit PulseTimer (ScrubField& f) : field (f) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/FrameTimer.h"
 #include "widgets/ListenerAdaptors.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,7 +12,7 @@ namespace corvane::ui::widgets
 /** An approximate picture of the voice filter's response from closed-form curves, 20 Hz to 20 kHz
     and -36 to +12 dB, with a handle that drags cutoff (across) and resonance (up). */
 class FilterResponseStrip final : public juce::Component,
-                                  private juce::Timer
+                                  private halvet::widgets::FrameTimer
 {
 public:
     explicit FilterResponseStrip (juce::AudioProcessorValueTreeState& parameters);
