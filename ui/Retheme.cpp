@@ -44,10 +44,26 @@ namespace
         return tokenColour (name, current);
     }
 
+    /** The text boxes of combo boxes and sliders: their owners colour them. */
+    bool isOwnedTextBox (const juce::Label& label)
+    {
+        const auto* owner = label.getParentComponent();
+        return dynamic_cast<const juce::ComboBox*> (owner) != nullptr || dynamic_cast<const juce::Slider*> (owner) != nullptr;
+    }
+
     void rethemeLabel (juce::Label& label)
     {
-        if (auto colour = taggedColour (label, theme_property::label, label.findColour (juce::Label::textColourId)))
-            label.setColour (juce::Label::textColourId, *colour);
+        const auto current = label.findColour (juce::Label::textColourId);
+        if (label.getProperties()[theme_property::label].toString().isNotEmpty())
+        {
+            label.setColour (juce::Label::textColourId, *taggedColour (label, theme_property::label, current));
+            return;
+        }
+        if (isOwnedTextBox (label))
+            return;
+        // Untagged captions read by their case: capitals as secondary text, anything else tertiary.
+        const auto text = label.getText().trim();
+        label.setColour (juce::Label::textColourId, text == text.toUpperCase() ? tokens::text::secondary : tokens::text::tertiary);
     }
 
     void rethemeTextEditor (juce::TextEditor& editor)

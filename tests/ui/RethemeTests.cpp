@@ -1,8 +1,10 @@
+#include "EditorTestSupport.h"
 #include "ThemeStateGuard.h"
 
 #include "ui/BuiltInThemes.h"
 #include "ui/ColourTokens.h"
 #include "ui/Retheme.h"
+#include "ui/pages/MacrosSlideOut.h"
 #include "widgets/SectionFrame.h"
 
 #include <gtest/gtest.h>
@@ -104,24 +106,28 @@ TEST_F (Retheme, FramesTakeTheirTierUnderTheNewTheme)
     EXPECT_FLOAT_EQ (untagged.getBorderWidth(), 2.5f);
 }
 
-TEST_F (Retheme, OnlyTaggedLabelsAreRecoloured)
+TEST_F (Retheme, LabelsTakeTheirTokenOrTheColourOfTheirCase)
 {
-    juce::Label tagged, unknownToken, untaggedCaps, untaggedMixed;
+    juce::Label tagged, unknownToken, untaggedCaps, untaggedDigits, untaggedMixed, untaggedEmpty;
     tagged.getProperties().set (theme_property::label, tokenNameForColour (tokens::accent::primary));
     unknownToken.getProperties().set (theme_property::label, "accent.nothing");
     untaggedCaps.setText ("RATE", juce::dontSendNotification);
+    untaggedDigits.setText (" OSC 2 ", juce::dontSendNotification);
     untaggedMixed.setText ("Rate", juce::dontSendNotification);
     const juce::Colour own (0xff336699);
-    for (auto* label : { &tagged, &unknownToken, &untaggedCaps, &untaggedMixed })
+    for (auto* label : { &tagged, &unknownToken, &untaggedCaps, &untaggedDigits, &untaggedMixed, &untaggedEmpty })
         label->setColour (juce::Label::textColourId, own);
 
     applyBuiltInTheme ("blueCurrent");
-    for (auto* label : { &tagged, &unknownToken, &untaggedCaps, &untaggedMixed })
+    for (auto* label : { &tagged, &unknownToken, &untaggedCaps, &untaggedDigits, &untaggedMixed, &untaggedEmpty })
         rethemeComponent (*label);
 
-    EXPECT_EQ (argb (tagged.findColour (juce::Label::textColourId)), 0xff39d4feu);
-    for (auto* label : { &unknownToken, &untaggedCaps, &untaggedMixed })
-        EXPECT_EQ (argb (label->findColour (juce::Label::textColourId)), argb (own)) << label->getText();
+    const auto colourOf = [] (const juce::Label& label) { return argb (label.findColour (juce::Label::textColourId)); };
+    EXPECT_EQ (colourOf (tagged), 0xff39d4feu);
+    EXPECT_EQ (colourOf (unknownToken), argb (own));
+    for (auto* label : { &untaggedCaps, &untaggedDigits, &untaggedEmpty })
+        EXPECT_EQ (colourOf (*label), 0xffc8ccdfu) << label->getText(); // text.secondary
+    EXPECT_EQ (colourOf (untaggedMixed), 0xffa79db4u);                   // text.tertiary
 }
 
 TEST_F (Retheme, TextBoxesOfCombosAndSlidersKeepTheirOwnersColours)
@@ -252,4 +258,22 @@ TEST_F (Retheme, TagPropertyNames)
     };
     for (const auto& [identifier, name] : names)
         EXPECT_EQ (identifier->toString(), name);
+}
+
+// Choosing a theme in the real editor recolours what the editor built with the old one: the macro
+// names on the perform page (untagged before) and every choice field's arrow.
+TEST_F (Retheme, AChosenThemeRecoloursMacroNamesAndChoiceArrows)
+{
+    editortest::SettingsHome home;
+    CorvaneAudioProcessor processor;
+    corvane::ui::Editor editor (processor);
+    auto* perform = dynamic_cast<corvane::ui::widgets::MacrosSlideOut*> (editor.getWorkspace().getPage ((int) MainPage::perform));
+    ASSERT_NE (perform, nullptr);
+
+    editor.getSettingsPanel().onThemeChosen ("violetPhase");
+    const auto violetText = 0xfff2f3ffu;
+    EXPECT_EQ (argb (perform->getCard (0).getNameLabel().findColour (juce::Label::textColourId)), violetText);
+    EXPECT_EQ (argb (perform->getInspector().getRow (3).getNameField().findColour (juce::Label::textColourId)), violetText);
+    EXPECT_EQ (argb (tokens::control::dropdownMark), violetText);
+    EXPECT_EQ (argb (tokens::control::dropdownBgActive), 0xff4b2929u);
 }

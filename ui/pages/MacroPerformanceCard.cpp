@@ -4,6 +4,7 @@
 #include "ui/FontRoles.h"
 #include "ui/Icons.h"
 #include "ui/MacroDial.h"
+#include "ui/ThemedLabel.h"
 #include "ui/matrix/ModulationRoutes.h"
 
 namespace corvane::ui::widgets
@@ -27,7 +28,7 @@ MacroPerformanceCard::MacroPerformanceCard (CorvaneAudioProcessor& p, int index)
     nameLabel.setEditable (true, true, false);
     nameLabel.setJustificationType (juce::Justification::centred);
     nameLabel.setFont (fontForRole (FontRole::sectionTitle));
-    nameLabel.setColour (juce::Label::textColourId, tokenColour ("text.primary", {}));
+    setLabelTextToken (nameLabel, "text.primary");
     nameLabel.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     nameLabel.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
     nameLabel.setColour (juce::Label::textWhenEditingColourId, tokenColour ("text.primary", {}));
