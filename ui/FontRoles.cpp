@@ -12,7 +12,9 @@ namespace corvane::ui
 {
 namespace
 {
-    // Faces 0..3 are one sans-serif family, 4 and 5 its wide companion.
+    // Faces 0..3 are one sans-serif family, 4 and 5 its wide companion. No role draws below 9 px
+    // to the em at 100 % (so 75 % stays legible): the wide faces' height spans 1.37 em, so their
+    // smallest size is 12.5, the sans faces' 1.21 em, so theirs is 11.
     constexpr const char* sans = "Inter";
     constexpr const char* wide = "Manrope";
 
@@ -22,11 +24,11 @@ namespace
         { 2, sans, "Semi Bold", 13.0f, 0.25f, true }, // sectionTitle
         { 0, sans, "Regular", 14.0f, 0.0f, false },   // body
         { 0, sans, "Regular", 11.0f, 0.0f, false },   // caption
-        { 4, wide, "Regular", 12.0f, 0.0f, false },   // value
+        { 4, wide, "Regular", 12.5f, 0.0f, false },   // value
         { 4, wide, "Regular", 13.0f, 0.0f, false },   // valueLarge
-        { 5, wide, "ExtraBold", 10.0f, 0.8f, true },  // label
-        { 5, wide, "ExtraBold", 9.0f, 0.72f, true },  // microLabel
-        { 5, wide, "ExtraBold", 10.0f, 0.8f, true },  // labelAlt
+        { 5, wide, "ExtraBold", 13.0f, 0.8f, true },  // label
+        { 5, wide, "ExtraBold", 12.5f, 0.72f, true }, // microLabel
+        { 5, wide, "ExtraBold", 13.0f, 0.8f, true },  // labelAlt
         { 0, sans, "Regular", 30.0f, 0.0f, false },   // display
     } };
 

@@ -78,11 +78,8 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
 
 juce::Font LookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
-    auto font = fontForRole (FontRole::label);
-    // Low buttons get a smaller face so the capitals keep some air above and below.
-    if (buttonHeight < 20)
-        font.setHeight ((float) juce::jmax (buttonHeight - 8, 8));
-    return font;
+    // Low buttons get the smallest readable face, so the capitals keep some air above and below.
+    return fontForRole (buttonHeight < 20 ? FontRole::microLabel : FontRole::label);
 }
 
 void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted, bool)

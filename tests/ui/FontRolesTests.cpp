@@ -18,9 +18,9 @@ TEST (FontRoles, RoleTable)
     const Row rows[] = {
         { FontRole::heading, 0, 20.0f, 0.0f, true },     { FontRole::dialogTitle, 2, 18.0f, 0.0f, true },
         { FontRole::sectionTitle, 2, 13.0f, 0.25f, true }, { FontRole::body, 0, 14.0f, 0.0f, false },
-        { FontRole::caption, 0, 11.0f, 0.0f, false },    { FontRole::value, 4, 12.0f, 0.0f, false },
-        { FontRole::valueLarge, 4, 13.0f, 0.0f, false }, { FontRole::label, 5, 10.0f, 0.8f, true },
-        { FontRole::microLabel, 5, 9.0f, 0.72f, true },  { FontRole::labelAlt, 5, 10.0f, 0.8f, true },
+        { FontRole::caption, 0, 11.0f, 0.0f, false },    { FontRole::value, 4, 12.5f, 0.0f, false },
+        { FontRole::valueLarge, 4, 13.0f, 0.0f, false }, { FontRole::label, 5, 13.0f, 0.8f, true },
+        { FontRole::microLabel, 5, 12.5f, 0.72f, true }, { FontRole::labelAlt, 5, 13.0f, 0.8f, true },
         { FontRole::display, 0, 30.0f, 0.0f, false },
         // Outside the table: the body record.
         { static_cast<FontRole> (11), 0, 14.0f, 0.0f, false }, { static_cast<FontRole> (-1), 0, 14.0f, 0.0f, false },
