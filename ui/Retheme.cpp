@@ -1,6 +1,7 @@
 #include "ui/Retheme.h"
 
 #include "ui/ColourTokens.h"
+#include "widgets/DimmedLook.h"
 #include "widgets/SectionFrame.h"
 
 #include <algorithm>
@@ -121,15 +122,17 @@ juce::String hierarchyTierName (HierarchyTier tier)
 TierStyle hierarchyTierStyle (HierarchyTier tier)
 {
     using namespace tokens;
+    // Every tier dims to the one opacity at which dimmed text still reads.
+    constexpr auto dimmed = halvet::widgets::dimmedOpacity;
     switch (validTier (tier))
     {
         case HierarchyTier::primary:
-            return { bg::surface2, accent::display.withAlpha (0.34f), 1.0f, 1.0f, 1.0f, 0.5f };
+            return { bg::surface2, accent::display.withAlpha (0.34f), 1.0f, 1.0f, 1.0f, dimmed };
         case HierarchyTier::utility:
-            return { bg::surface.withAlpha (0.58f), border::hair.withAlpha (0.28f), 1.0f, 0.7f, 0.76f, 0.36f };
+            return { bg::surface.withAlpha (0.58f), border::hair.withAlpha (0.28f), 1.0f, 0.7f, 0.76f, dimmed };
         case HierarchyTier::secondary: break;
     }
-    return { bg::surface, border::hair.withAlpha (0.54f), 1.0f, 0.88f, 0.92f, 0.42f };
+    return { bg::surface, border::hair.withAlpha (0.54f), 1.0f, 0.88f, 0.92f, dimmed };
 }
 
 void applyHierarchyTier (halvet::widgets::SectionFrame& frame, HierarchyTier tier)

@@ -7,6 +7,7 @@
 #include "ui/panels/MultibandDriveCard.h"
 #include "ui/panels/PostEqCard.h"
 #include "ui/panels/ReverbCard.h"
+#include "widgets/DimmedLook.h"
 #include "dsp/ModulationTables.h"
 #include "../widgets/GuiTestBench.h"
 
@@ -157,7 +158,8 @@ TEST_F (CardFixture, ChoiceFieldsAndEnableChips)
         auto& enable = *processor.apvts.getParameter (row.enableId);
         enable.setValueNotifyingHost (0.0f);
         EXPECT_TRUE (bench::pumpUntil ([&card] { return ! card->isSectionEnabled(); }));
-        EXPECT_LT (card->getKnob (0).getAlpha(), 0.5f);
+        EXPECT_TRUE (halvet::widgets::isShownDimmed (card->getKnob (0)));
+        EXPECT_LT (card->getKnob (0).getAlpha(), 1.0f);
         card->getKnob (0).setValue (card->getKnob (0).getMaximum(), juce::sendNotificationSync);
         enable.setValueNotifyingHost (1.0f);
         EXPECT_TRUE (bench::pumpUntil ([&card] { return card->isSectionEnabled(); }));

@@ -38,11 +38,11 @@ TEST_F (Retheme, TierStylesFollowTheThemeInForce)
     };
     // Alphas: accent.display at 0.34 = 0x57, border.hair at 0.54 = 0x8a and 0.28 = 0x47, bg.surface at 0.58 = 0x94.
     const Case cases[] = {
-        { HierarchyTier::primary, 0xff0d2a2f, 0x579abb29, 0xff2c2510, 0x57bf4b75, 1.0f, 1.0f, 0.5f },
-        { HierarchyTier::secondary, 0xff051b1e, 0x8a487784, 0xff1d1608, 0x8a786f49, 0.88f, 0.92f, 0.42f },
-        { HierarchyTier::utility, 0x94051b1e, 0x47487784, 0x941d1608, 0x47786f49, 0.7f, 0.76f, 0.36f },
-        { static_cast<HierarchyTier> (3), 0xff051b1e, 0x8a487784, 0xff1d1608, 0x8a786f49, 0.88f, 0.92f, 0.42f },
-        { static_cast<HierarchyTier> (-1), 0xff051b1e, 0x8a487784, 0xff1d1608, 0x8a786f49, 0.88f, 0.92f, 0.42f },
+        { HierarchyTier::primary, 0xff0d2a2f, 0x579abb29, 0xff2c2510, 0x57bf4b75, 1.0f, 1.0f, 0.6f },
+        { HierarchyTier::secondary, 0xff051b1e, 0x8a487784, 0xff1d1608, 0x8a786f49, 0.88f, 0.92f, 0.6f },
+        { HierarchyTier::utility, 0x94051b1e, 0x47487784, 0x941d1608, 0x47786f49, 0.7f, 0.76f, 0.6f },
+        { static_cast<HierarchyTier> (3), 0xff051b1e, 0x8a487784, 0xff1d1608, 0x8a786f49, 0.88f, 0.92f, 0.6f },
+        { static_cast<HierarchyTier> (-1), 0xff051b1e, 0x8a487784, 0xff1d1608, 0x8a786f49, 0.88f, 0.92f, 0.6f },
     };
     for (const auto& c : cases)
     {

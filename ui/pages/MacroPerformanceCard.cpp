@@ -6,6 +6,7 @@
 #include "ui/MacroDial.h"
 #include "ui/ThemedLabel.h"
 #include "ui/matrix/ModulationRoutes.h"
+#include "widgets/Theme.h"
 
 namespace corvane::ui::widgets
 {
@@ -296,11 +297,12 @@ void MacroPerformanceCard::paint (juce::Graphics& g)
                   tokenColour (assigned ? "text.primary" : "text.disabled", {}), juce::Justification::centred);
 
     const auto rows = targetRows();
+    // Depths read in the macro's colour, lifted where the colour alone would not read on the card.
+    const auto depthColour = halvet::theme::readableOn (mc, tokenColour ("bg.surface", {}), 4.5f);
     for (const auto& row : rows)
     {
         const auto depth = targets[(size_t) row.target].depth;
-        drawRoleText (g, FontRole::caption, depthText (depth), row.valueText, mc.withMultipliedAlpha (0.92f),
-                      juce::Justification::centredRight);
+        drawRoleText (g, FontRole::caption, depthText (depth), row.valueText, depthColour, juce::Justification::centredRight);
         const auto bar = row.bar.toFloat();
         g.setColour (tokenColour ("text.tertiary", {}).withMultipliedAlpha (0.28f));
         g.fillRoundedRectangle (bar, 2.0f);

@@ -12,6 +12,7 @@
 #include "ui/panels/DetuneBar.h"
 #include "ui/panels/EnvelopeWiring.h"
 #include "ui/panels/SoundFormatters.h"
+#include "widgets/DimmedLook.h"
 
 namespace corvane::ui::widgets
 {
@@ -23,8 +24,6 @@ namespace
         static int counter = 4000;
         return ++counter;
     }
-
-    constexpr float followAlpha = 0.42f;
 
     juce::String sourceKeyFor (juce::String name)
     {
@@ -206,16 +205,15 @@ void OscCard::setFollowing (bool shouldFollow)
     following = shouldFollow;
     applyHierarchyTier (*this, following ? HierarchyTier::utility : HierarchyTier::primary);
     title->setActionText (following ? "FROM OSC 1" : "");
-    const auto alpha = following ? followAlpha : 1.0f;
-    dcwVisualiser->setAlpha (alpha);
-    sourceChip->setAlpha (alpha);
+    halvet::widgets::setDimmed (*dcwVisualiser, following);
+    halvet::widgets::setDimmed (*sourceChip, following);
     std::vector<juce::Component*> disabled { copyButton.get(), semitoneKnob.get(), fineKnob.get(), pulseWidthKnob.get(),
                                              shapeKnob.get(), levelKnob.get(), dcwEnvelope.get() };
     for (auto& cell : waveCells)
         disabled.push_back (cell.get());
     for (auto* c : disabled)
     {
-        c->setAlpha (alpha);
+        halvet::widgets::setDimmed (*c, following);
         c->setEnabled (! following);
     }
     refreshSourceChip();
