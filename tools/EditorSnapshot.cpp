@@ -47,7 +47,8 @@ struct SnapshotCase
     bool sequence = false;   // a factory sequence with extra routes (one negative) and a 32-step phrase
     bool editTargets = false;
     bool allSlots = false;   // every matrix slot and macro routed
-    bool hover = false;      // the pointer over the first matrix row
+    bool hover = false;      // the pointer over an empty matrix row
+    bool follow = false;     // oscillator 2 following oscillator 1, on the busy sound
 };
 
 const char* pageName (MainPage page)
@@ -64,7 +65,7 @@ juce::String fileNameOf (const SnapshotCase& c)
            + (*c.browse != 0 ? "-" + juce::String (c.browse) : juce::String())
            + (c.menu == 1 ? "-presetmenu" : c.menu == 2 ? "-workflowmenu" : "") + (c.busy ? "-busy" : "")
            + (c.scope ? "-scope" : "") + (c.sequence ? "-sequence" : "") + (c.editTargets ? "-targets" : "")
-           + (c.allSlots ? "-allslots" : "") + (c.hover ? "-hover" : "") + ".png";
+           + (c.allSlots ? "-allslots" : "") + (c.hover ? "-hover" : "") + (c.follow ? "-follow" : "") + ".png";
 }
 
 /** A case of the theme, scale and page, the rest as `adjust` sets it: cases name only what they change. */
@@ -100,9 +101,11 @@ std::vector<SnapshotCase> snapshotCases()
         add (theme.id, 1.0f, MainPage::perform, [] (auto& c) { c.scope = true; });
         for (auto page : { MainPage::perform, MainPage::pattern, MainPage::matrix })
             add (theme.id, 1.0f, page, [] (auto& c) { c.sequence = true; });
-        add (theme.id, 1.0f, MainPage::matrix, [] (auto& c) { c.allSlots = true; c.hover = true; });
+        add (theme.id, 1.0f, MainPage::matrix, [] (auto& c) { c.allSlots = true; });
+        add (theme.id, 1.0f, MainPage::matrix, [] (auto& c) { c.hover = true; });
     }
     add ("dark", 1.0f, MainPage::perform, [] (auto& c) { c.sequence = true; c.editTargets = true; });
+    add ("dark", 1.0f, MainPage::sound, [] (auto& c) { c.busy = true; c.follow = true; });
     for (auto scale : Editor::scaleSteps)
     {
         add ("dark", scale, MainPage::effects);
@@ -175,6 +178,8 @@ juce::Image snapshot (CorvaneAudioProcessor& processor, const SnapshotCase& c)
             editorposes::routeAcrossEffects (processor);
         else
             c.busy ? editorposes::loadBusySoundPreset (processor) : editorposes::loadBusySequence (processor);
+        if (c.follow)
+            editorposes::followOscillatorOne (processor);
     }
     const auto image = snapshotEditor (processor, c);
     if (posed)
@@ -199,6 +204,8 @@ juce::Image snapshotEditor (CorvaneAudioProcessor& processor, const SnapshotCase
         corvane::ui::matrix::enterRoutingMode (processor, 5, editor.getControlRegistry());
     if (c.busy) // the cards' listeners and the envelope curves catch up on the message loop
         bench::pumpMessages (150);
+    if (c.hover)
+        editorposes::hoverMatrixRow (editor, 5);
     editor.refreshReadouts();
     auto image = bench::render (editor);
     if (c.menu != 0)

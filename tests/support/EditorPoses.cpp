@@ -3,8 +3,11 @@
 #include "dsp/ModulationTables.h"
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/Presets.h"
+#include "tests/widgets/GuiTestBench.h"
+#include "ui/Editor.h"
 #include "ui/matrix/ModulationRoutes.h"
 #include "ui/pages/BrowseViewImpl.h"
+#include "ui/pages/MatrixPage.h"
 
 namespace editorposes
 {
@@ -53,6 +56,27 @@ void loadBusySequence (CorvaneAudioProcessor& processor)
     processor.setStepCount (32);
     for (int step = 0; step < 32; ++step)
         processor.setStep (step, step % 7 == 6 ? -1 : 36 + (step * 5) % 13, step % 8 == 3, step % 4 == 0, 0.6f + 0.05f * (float) (step % 6));
+}
+
+void followOscillatorOne (CorvaneAudioProcessor& processor)
+{
+    matrix::setChoiceIndex (processor.apvts, "oscRelation", 2);
+}
+
+void hoverMatrixRow (corvane::ui::Editor& editor, int slot)
+{
+    editor.showPage (corvane::ui::MainPage::matrix);
+    auto* page = dynamic_cast<corvane::ui::widgets::MatrixPage*> (editor.getWorkspace().getPage ((int) corvane::ui::MainPage::matrix));
+    if (page == nullptr)
+        return;
+    if (! editor.isOnDesktop())
+        editor.addToDesktop (0);
+    editor.setVisible (true);
+    auto& row = page->getRow (slot);
+    // Over the row's slot number, away from its controls.
+    juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (row.getScreenBounds().toFloat().getTopLeft().translated (6.0f, 6.0f));
+    bench::pumpUntil ([&row] { return row.isMouseOverOrDragging (true); }, 2000);
+    bench::pumpMessages (50);
 }
 
 void routeEverySlot (CorvaneAudioProcessor& processor)

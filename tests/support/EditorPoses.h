@@ -4,6 +4,10 @@
 
 class CorvaneAudioProcessor;
 
+namespace corvane::ui
+{
+class Editor;
+}
 namespace corvane::ui::views
 {
 class BrowseView;
@@ -24,8 +28,15 @@ void loadBusySoundPreset (CorvaneAudioProcessor& processor);
 /** A factory sequence with extra routes (one negative) and a 32-step phrase. */
 void loadBusySequence (CorvaneAudioProcessor& processor);
 
+/** Oscillator 2 following oscillator 1. */
+void followOscillatorOne (CorvaneAudioProcessor& processor);
+
 /** Every matrix slot with a source and eight targets, every macro with eight targets and up. */
 void routeEverySlot (CorvaneAudioProcessor& processor);
+
+/** Shows the editor in a window on the matrix page with the pointer over a slot's row, as a user
+    hovering it (the window stays on the desktop until the editor goes). */
+void hoverMatrixRow (corvane::ui::Editor& editor, int slot);
 
 /** The browser as a user leaves it: "" as opened, "category", "search", "empty" or "audition". */
 void prepareBrowser (corvane::ui::views::BrowseView& browser, const juce::String& state);
