@@ -107,6 +107,9 @@ void drawRoleText (juce::Graphics& g, FontRole role, const juce::String& text, j
 juce::String formatSignedValue (double value, int decimals, bool showPlus, bool unicodeMinus, bool plusAtZero)
 {
     const auto magnitude = numberText (std::abs (value), decimals);
+    // A value that rounds to zero reads as zero: never "-0.0".
+    if (! magnitude.containsAnyOf ("123456789"))
+        value = 0.0;
     if (value < 0.0)
         return (unicodeMinus ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) : juce::String ("-")) + magnitude;
     if (showPlus && (value > 0.0 || plusAtZero))

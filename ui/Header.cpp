@@ -5,6 +5,7 @@
 #include "ui/FontRoles.h"
 #include "ui/Icons.h"
 #include "widgets/SurfaceStylePainters.h"
+#include "widgets/UnitText.h"
 
 namespace corvane::ui
 {
@@ -45,7 +46,7 @@ juce::String Header::formatLevel (double decibels)
 {
     if (decibels <= -59.5)
         return juce::String::fromUTF8 ("\xe2\x88\x92\xe2\x88\x9e dB");
-    return formatSignedValue (decibels, 1, false, false, false) + " dB";
+    return halvet::widgets::withUnit (formatSignedValue (decibels, 1, false, false, false), "dB");
 }
 
 float Header::meterLevelFor (float decibels)

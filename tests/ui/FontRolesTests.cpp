@@ -117,8 +117,10 @@ TEST (FontRoles, SignedValueTexts)
         { -0.0, 1, true, false, true, "+0.0" },
         { 3.0, 0, false, false, false, "3" },
         { 12.0, 2, false, false, false, "12.00" },
-        { -0.04, 1, false, true, false, minus + "0.0" }, // sign from the unrounded value
-        { 0.04, 1, true, false, false, "+0.0" },
+        { -0.04, 1, false, true, false, "0.0" }, // rounds to zero: no sign (never "-0.0")
+        { 0.04, 1, true, false, false, "0.0" },
+        { 0.04, 1, true, false, true, "+0.0" },
+        { -0.06, 1, false, true, false, minus + "0.1" },
         { 1.25, 1, false, false, false, "1.2" },         // fixed notation rounds as printf does
         { 2.675, 2, false, false, false, "2.67" },
         { 1234.5678, 0, true, false, false, "+1234.57" }, // six significant digits

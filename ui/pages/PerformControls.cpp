@@ -56,7 +56,7 @@ juce::String PerformControls::glideText (double seconds)
     TimeTextOptions options;
     options.zeroThreshold = 0.0005;
     options.useZeroThreshold = true;
-    return formatTimeText (seconds, 2, 1, options);
+    return formatTimeText (seconds, 2, options);
 }
 
 void PerformControls::configureVoiceControls()

@@ -28,8 +28,8 @@ DriveCard::DriveCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProc
     const Row rows[] = {
         { amountKnob, "AMOUNT", formatSignedDecibels, "Drive amount", "drive", true, true },
         { modeKnob, "MODE", driveModeLabel, "Drive mode", "driveMode", false, true },
-        { mixKnob, "MIX", formatPercentSpaced, "Drive mix", "driveMix", false, false },
-        { feedbackKnob, "FDBK", formatPercentSpaced, "Drive feedback", "feedbackAmount", true, false },
+        { mixKnob, "MIX", formatPercent, "Drive mix", "driveMix", false, false },
+        { feedbackKnob, "FDBK", formatPercent, "Drive feedback", "feedbackAmount", true, false },
     };
     for (const auto& row : rows)
     {

@@ -52,7 +52,7 @@ LfoCard::LfoCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcesso
     }
 
     rateKnob = makeCardKnob ("RATE", [&tree] (double hz) { return formatLfoRate (tree, hz); });
-    depthKnob = makeCardKnob ("DEPTH", formatPercentSpaced);
+    depthKnob = makeCardKnob ("DEPTH", formatPercent);
     shapeKnob = makeCardKnob ("SHAPE", lfoShapeLabel);
     rateKnob->setTooltip ("LFO rate");
     depthKnob->setTooltip ("LFO depth");

@@ -20,7 +20,7 @@ const EffectCardLayout& MultibandDriveCard::layout()
             { "HIGH", "mbdHighAmount", formatSignedDecibels, "High drive", false, true },
             { "X-LOW", "mbdLowCross", formatWholeHertz, "Low crossover" },
             { "X-HI", "mbdHighCross", formatWholeHertz, "High crossover" },
-            { "MIX", "mbdMix", formatPercentSpaced, "Multiband mix" },
+            { "MIX", "mbdMix", formatPercent, "Multiband mix" },
         },
         EffectCardLayout::ChoiceRow::strip,
     };

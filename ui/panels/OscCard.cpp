@@ -7,6 +7,7 @@
 #include "ui/FontRoles.h"
 #include "ui/Icons.h"
 #include "ui/Retheme.h"
+#include "ui/ValueFormatters.h"
 #include "ui/matrix/KnobWiring.h"
 #include "ui/matrix/ModulationRoutes.h"
 #include "ui/panels/DetuneBar.h"
@@ -100,8 +101,8 @@ OscCard::OscCard (CorvaneAudioProcessor& owner, int oscillator)
 
     semitoneKnob = makeCompactKnob ("SEMI", semitoneLabel, true, 0);
     fineKnob = makeCompactKnob ("FINE", formatFineCents, true, 0);
-    pulseWidthKnob = makeCompactKnob ("PW", formatPercentCompact, false, 0);
-    shapeKnob = makeCompactKnob ("SHAPE", formatPercentCompact, false, 1);
+    pulseWidthKnob = makeCompactKnob ("PW", formatPercent, false, 0);
+    shapeKnob = makeCompactKnob ("SHAPE", formatPercent, false, 1);
     levelKnob = makeCompactKnob ("OSC LVL", formatLevelDecibels, false, 1);
     semitoneKnob->setSnapToZero (true, 0.5);
     fineKnob->setSnapToZero (true, 1.0);

@@ -41,8 +41,8 @@ VoiceFilterPanel::VoiceFilterPanel (juce::AudioProcessorValueTreeState& tree, Co
 
     modelKnob = makeCardKnob ("MODEL", filterModelLabel);
     cutoffKnob = makeCardKnob ("CUTOFF", formatHertzOrKilohertz);
-    resoKnob = makeCardKnob ("RESO", formatPercentSpaced);
-    phaseMixKnob = makeCardKnob ("PHASE", formatPercentSpaced);
+    resoKnob = makeCardKnob ("RESO", formatPercent);
+    phaseMixKnob = makeCardKnob ("PHASE", formatPercent);
     modelKnob->setTooltip ("Filter model");
     cutoffKnob->setTooltip ("Filter cutoff");
     resoKnob->setTooltip ("Filter resonance");
@@ -50,7 +50,7 @@ VoiceFilterPanel::VoiceFilterPanel (juce::AudioProcessorValueTreeState& tree, Co
 
     phaseDepthField = std::make_unique<halvet::widgets::ScrubField> (2, false);
     phaseDepthField->setLabel ("DEPTH");
-    phaseDepthField->setValueFormatter (formatPercentSpaced);
+    phaseDepthField->setValueFormatter (formatPercent);
     phaseDepthField->setUnitSuffix ("%");
     phaseDepthField->setEditDecimals (0);
     phaseDepthField->setAccessibleTitle ("Phase depth");
