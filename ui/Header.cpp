@@ -161,7 +161,8 @@ void Header::resized()
     menuButton.setBounds (160, rowY, 44, rowHeight);
     navigator.setBounds (216, rowY, 528, rowHeight);
     bpmChip.setBounds (756, rowY, 204, rowHeight);
-    masterChip.setBounds (972, rowY, 288, rowHeight);
-    meter.setBounds (1268, rowY, 16, rowHeight);
+    // The meter keeps the margin the logo keeps on the left.
+    masterChip.setBounds (972, rowY, 272, rowHeight);
+    meter.setBounds (1252, rowY, 16, rowHeight);
 }
 } // namespace corvane::ui

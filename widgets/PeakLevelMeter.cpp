@@ -98,7 +98,8 @@ juce::Colour PeakLevelMeter::colourForLevel (float decibels)
 void PeakLevelMeter::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    paintSurfaceForColourRole (g, bounds, ColourRole::surfacePanel, 2.0f, ColourRole::borderSubtle, 0.0f);
+    // An outlined track, so a silent meter still reads as a meter.
+    paintSurfaceForColourRole (g, bounds, ColourRole::surfacePanel, 2.0f, ColourRole::borderSubtle, 1.0f);
 
     const auto p = proportionOfScale (shownLevel);
     if (p > 0.0f)
