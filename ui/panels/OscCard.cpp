@@ -205,7 +205,7 @@ void OscCard::setFollowing (bool shouldFollow)
         return;
     following = shouldFollow;
     applyHierarchyTier (*this, following ? HierarchyTier::utility : HierarchyTier::primary);
-    title->setActionText (following ? "FROM OSC 1" : "");
+    // The veil below says who controls the card; the title keeps its room for "OSC 2".
     halvet::widgets::setDimmed (*dcwVisualiser, following);
     halvet::widgets::setDimmed (*sourceChip, following);
     std::vector<juce::Component*> disabled { copyButton.get(), semitoneKnob.get(), fineKnob.get(), pulseWidthKnob.get(),
@@ -291,7 +291,8 @@ void OscCard::paintOverChildren (juce::Graphics& g)
 {
     if (! following)
         return;
-    const juce::Rectangle<float> veil (8.0f, 42.0f, (float) juce::jmax (0, getWidth() - 16), (float) juce::jmax (0, getHeight() - 50));
+    // Below the detail row, whose relation selector leaves the follow mode.
+    const juce::Rectangle<float> veil (8.0f, 58.0f, (float) juce::jmax (0, getWidth() - 16), (float) juce::jmax (0, getHeight() - 66));
     if (veil.isEmpty())
         return;
 
@@ -320,30 +321,24 @@ void OscCard::paintOverChildren (juce::Graphics& g)
 
 void OscCard::resized()
 {
-    const juce::Rectangle<int> row (20, 8, 164, 22);
-    auto group = 22;
-    if (relationChoice != nullptr)
-        group += juce::jmax (62, relationChoice->getIdealWidth()) + 8;
-    if (sourceChip->isVisible())
-        group += 8 + 52;
-    group = juce::jlimit (22, juce::jmax (22, row.getWidth() - 64), group);
-
-    auto rest = row;
-    auto groupArea = rest.removeFromRight (group);
-    rest.removeFromRight (8);
+    // The title row holds the title and the copy button; the row below it the route chip on the
+    // left and oscillator 2's relation selector on the right, so the title is never cut short.
+    const juce::Rectangle<int> titleRow (20, 8, 164, 22), detailRow (20, 34, 164, 22);
     const auto place = [] (juce::Component& c, juce::Rectangle<int> r) { if (! r.isEmpty()) c.setBounds (r); };
+
+    auto rest = titleRow;
+    place (*copyButton, rest.removeFromRight (22));
+    rest.removeFromRight (8);
+    place (*title, rest);
+
+    auto details = detailRow;
+    if (sourceChip->isVisible())
+        place (*sourceChip, details.removeFromLeft (52).withSizeKeepingCentre (52, 18));
     if (relationChoice != nullptr)
     {
-        place (*relationChoice, groupArea.removeFromRight (juce::jmin (groupArea.getWidth(), juce::jmax (62, relationChoice->getIdealWidth()))));
-        groupArea.removeFromRight (8);
+        details.removeFromLeft (8);
+        place (*relationChoice, details.removeFromRight (juce::jlimit (62, details.getWidth(), relationChoice->getIdealWidth())));
     }
-    place (*copyButton, groupArea.removeFromRight (juce::jmin (22, juce::jmax (0, groupArea.getWidth()))));
-    if (sourceChip->isVisible())
-    {
-        groupArea.removeFromRight (8);
-        place (*sourceChip, groupArea.removeFromRight (juce::jmin (52, juce::jmax (0, groupArea.getWidth()))).withSizeKeepingCentre (52, 18));
-    }
-    place (*title, rest);
 
     dcwVisualiser->setBounds (16, 62, 172, 126);
     dcwEnvelope->setBounds (232, 16, 172, 120);
