@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <vector>
+
 #include <array>
 
 namespace corvane::ui::widgets
@@ -31,6 +33,16 @@ public:
     /** Rebuilds the curve when a value moved; true when it did. */
     bool refresh();
     const juce::Path& getResponsePath() const noexcept { return responsePath; }
+
+    /** One frequency label of the axis under the plot. */
+    struct AxisLabel
+    {
+        const char* text;
+        juce::Rectangle<float> box;
+    };
+    /** The labels drawn now: 20 Hz at the left end, then the decades, then 20 kHz at the right end,
+        each only where it keeps clear of those before it (on a narrow plot the top decades crowd). */
+    std::vector<AxisLabel> axisLabels() const;
     bool isDragging() const noexcept { return dragging; }
 
     void mouseDown (const juce::MouseEvent&) override;
