@@ -81,6 +81,8 @@ public:
     double getSnapDeadzone() const noexcept { return snapDeadzone; }
     float getPulsePhase() const noexcept { return pulsePhase; }
     const juce::String& getCaption() const noexcept { return caption; }
+    /** The width the caption needs on one line, whole pixels: a row of knobs sizes its cells by it. */
+    int getCaptionWidth() const;
     juce::String getValueText() const { return valueFormatter (getValue()); }
     juce::Rectangle<int> getValueBox() const noexcept { return valueBox; }
     juce::TextEditor* getInlineEditor() const noexcept { return inlineEditor.get(); }
@@ -137,6 +139,8 @@ private:
     int dragStartY = 0;
     double ringValue = 0.0;
     double snapDeadzone = 0.5;
+    int captionStyle() const noexcept { return compactCaption ? 8 : 7; }
+
     juce::String caption;
     juce::String baseTooltip;
     ValueFormatter valueFormatter;

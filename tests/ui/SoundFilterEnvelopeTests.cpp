@@ -168,11 +168,13 @@ TEST_F (FilterPanelFixture, PhaseMixKnobGetsRealWidthAtTheCardsSize)
 {
     setModel (3);
     ASSERT_TRUE (panel->getPhaseMixKnob().isVisible());
-    const juce::Component* knobs[] = { &panel->getModelKnob(), &panel->getCutoffKnob(), &panel->getResoKnob(), &panel->getPhaseMixKnob() };
+    const halvet::widgets::Knob* knobs[] = { &panel->getModelKnob(), &panel->getCutoffKnob(), &panel->getResoKnob(), &panel->getPhaseMixKnob() };
+    const auto column = panel->getResponseStrip().getBounds();
     for (size_t i = 0; i < 4; ++i)
     {
-        EXPECT_GE (knobs[i]->getWidth(), 30) << i;
-        EXPECT_LE (knobs[i]->getRight(), 16 + 150) << "inside the left column";
+        EXPECT_GE (knobs[i]->getWidth(), knobs[i]->getCaptionWidth()) << "the caption fits: " << knobs[i]->getCaption();
+        EXPECT_GE (knobs[i]->getX(), column.getX()) << "inside the left column";
+        EXPECT_LE (knobs[i]->getRight(), column.getRight()) << "inside the left column";
         if (i > 0)
         {
             EXPECT_GT (knobs[i]->getX(), knobs[i - 1]->getRight()) << "no overlap";
