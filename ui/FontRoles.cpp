@@ -104,6 +104,14 @@ void drawRoleText (juce::Graphics& g, FontRole role, const juce::String& text, j
     drawRoleText (g, role, text, area.toFloat(), colour, justification);
 }
 
+void drawRoleParagraph (juce::Graphics& g, FontRole role, const juce::String& text, juce::Rectangle<int> area,
+                        juce::Colour colour, juce::Justification justification, int maxLines)
+{
+    g.setFont (fontForRole (role));
+    g.setColour (colour);
+    g.drawFittedText (fontRoleSpec (role).uppercase ? text.toUpperCase() : text, area, justification, maxLines, 1.0f);
+}
+
 juce::String formatSignedValue (double value, int decimals, bool showPlus, bool unicodeMinus, bool plusAtZero)
 {
     const auto magnitude = numberText (std::abs (value), decimals);

@@ -51,6 +51,11 @@ void drawRoleText (juce::Graphics& g, FontRole role, const juce::String& text, j
 void drawRoleText (juce::Graphics& g, FontRole role, const juce::String& text, juce::Rectangle<int> area,
                    juce::Colour colour, juce::Justification justification);
 
+/** Draws the text in the role wrapped at word boundaries onto at most `maxLines` lines of the area,
+    never squeezed; text beyond the last line ends it with an ellipsis. */
+void drawRoleParagraph (juce::Graphics& g, FontRole role, const juce::String& text, juce::Rectangle<int> area,
+                        juce::Colour colour, juce::Justification justification, int maxLines);
+
 /** A signed number without unit. Negative values get "-" or, with unicodeMinus, U+2212; positive
     ones "+" when showPlus is set, and zero too with plusAtZero. A value that rounds to zero counts as
     zero (no "-0.0"). decimals > 0: fixed with that many digits; otherwise up to six significant digits. */
