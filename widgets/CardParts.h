@@ -20,6 +20,7 @@ public:
     void setCaptionJustification (juce::Justification justification);
     /** Where the caption is drawn for the current size. */
     juce::Rectangle<int> captionBounds() const;
+    const juce::String& getCaption() const noexcept { return caption; }
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -70,10 +70,10 @@ const KnobRow knobRows[] = {
     { "MOD FX", "FDBK", "modFxFeedback", "Mod FX feedback", "0%", "0%", "95%", 0 },
     { "MOD FX", "MIX", "modFxMix", "Mod FX mix", "0%", "50%", "100%", 0 },
     { "MULTIBAND DRIVE", "LOW", "mbdLowAmount", "Low drive", "0.0 dB", "0.0 dB", "24.0 dB", 29 },
-    { "MULTIBAND DRIVE", "MID", "mbdMidAmount", "Mid drive", "0.0 dB", "0.0 dB", "24.0 dB", 30 },
-    { "MULTIBAND DRIVE", "HIGH", "mbdHighAmount", "High drive", "0.0 dB", "0.0 dB", "24.0 dB", 31 },
     { "MULTIBAND DRIVE", "X-LOW", "mbdLowCross", "Low crossover", "60 Hz", "200 Hz", "600 Hz", 0 },
+    { "MULTIBAND DRIVE", "MID", "mbdMidAmount", "Mid drive", "0.0 dB", "0.0 dB", "24.0 dB", 30 },
     { "MULTIBAND DRIVE", "X-HI", "mbdHighCross", "High crossover", "800 Hz", "2200 Hz", "8000 Hz", 0 },
+    { "MULTIBAND DRIVE", "HIGH", "mbdHighAmount", "High drive", "0.0 dB", "0.0 dB", "24.0 dB", 31 },
     { "MULTIBAND DRIVE", "MIX", "mbdMix", "Multiband mix", "0%", "100%", "100%", 0 },
     { "POST EQ", "TILT", "postEqTilt", "Spectral tilt", "-12.0 dB", "0.0 dB", "12.0 dB", 0 },
     { "POST EQ", "NOTCH", "postEqNotchHz", "Notch frequency", "80 Hz", "800 Hz", "8000 Hz", 34 },
@@ -137,7 +137,7 @@ TEST_F (CardFixture, ChoiceFieldsAndEnableChips)
         { "REVERB", "reverbEnable", "Reverb enable", {}, "" },
         { "BIT CRUSH", "crushEnable", "Bit crush enable", { "Dither shape" }, "DITHER" },
         { "MOD FX", "modFxEnable", "Mod FX enable", { "Effect type" }, "MODE" },
-        { "MULTIBAND DRIVE", "mbdEnable", "Multiband drive enable", { "Low drive mode", "Mid drive mode", "High drive mode" }, "MODE" },
+        { "MULTIBAND DRIVE", "mbdEnable", "Multiband drive enable", { "Low drive mode", "Mid drive mode", "High drive mode" }, "LOW MODE" },
         { "POST EQ", "postEqEnable", "Post EQ enable", {}, "" },
         { "LIMITER", "limiterEnable", "Limiter enable", {}, "" },
     };
@@ -181,11 +181,16 @@ TEST_F (CardFixture, RowsSitWhereTheLayoutRuleSays)
 
     auto mbd = make<MultibandDriveCard>();
     mbd->setBounds (0, 0, 400, 244);
+    // Each band's mode field stands over its own drive knob (they once stood over LOW-MID,
+    // HIGH-X-LOW and X-HI-MIX), named for its band.
+    const char* const bands[] = { "LOW", "MID", "HIGH" };
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_EQ (mbd->getFieldBox (i).getBounds(), juce::Rectangle<int> (48 + 104 * i, 54, 96, 66));
+        EXPECT_EQ (mbd->getKnob (2 * i).getCaption(), bands[i]);
         EXPECT_EQ (mbd->getFieldBox (i).getX(), mbd->getKnob (2 * i).getX()) << "each field spans two knobs";
         EXPECT_EQ (mbd->getFieldBox (i).getRight(), mbd->getKnob (2 * i + 1).getRight());
+        EXPECT_EQ (mbd->getFieldBox (i).getCaption(), juce::String (bands[i]) + " MODE");
     }
 
     auto reverb = make<ReverbCard>();
