@@ -301,15 +301,17 @@ void OscCard::paintOverChildren (juce::Graphics& g)
     g.setColour (tokens::accent::primary.withMultipliedAlpha (0.22f));
     g.drawRoundedRectangle (veil.reduced (0.5f), 2.0f, 1.0f);
 
-    const auto lineY = veil.getY() + 10.0f;
+    // The notice sits on a rule in the gap between the DCW picture and the wave cells, where it
+    // covers no control.
+    const auto dcw = dcwVisualiser->getBounds().toFloat();
+    const auto lineY = (dcw.getBottom() + (float) waveCells.front()->getY()) / 2.0f;
     g.setColour (tokens::accent::primary.withMultipliedAlpha (0.72f));
-    g.drawLine (veil.getX() + 10.0f, lineY, veil.getRight() - 10.0f, lineY, 1.0f);
+    g.drawLine (dcw.getX(), lineY, dcw.getRight(), lineY, 1.0f);
 
     const juce::String text ("CONTROLLED BY OSC 1");
-    auto font = fontForRole (FontRole::label);
-    font.setExtraKerningFactor (font.getExtraKerningFactor() + 0.08f);
-    const auto pillWidth = std::ceil (font.getStringWidthFloat (text)) + 24.0f;
-    const juce::Rectangle<float> pill (veil.getCentreX() - pillWidth / 2.0f, lineY - 9.0f, pillWidth, 18.0f);
+    const auto font = fontForRole (FontRole::microLabel);
+    const auto pillWidth = juce::jmin (dcw.getWidth(), std::ceil (font.getStringWidthFloat (text)) + 16.0f);
+    const juce::Rectangle<float> pill (dcw.getCentreX() - pillWidth / 2.0f, lineY - 9.0f, pillWidth, 18.0f);
     g.setColour (tokens::bg::surface2.withMultipliedAlpha (0.94f));
     g.fillRoundedRectangle (pill, 2.0f);
     g.setColour (tokens::accent::primary.withMultipliedAlpha (0.62f));
