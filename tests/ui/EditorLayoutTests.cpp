@@ -11,6 +11,8 @@
 #include "ui/BuiltInThemes.h"
 #include "ui/matrix/RoutingMode.h"
 #include "ui/pages/MacrosSlideOut.h"
+#include "widgets/FloatingPanel.h"
+#include "widgets/NamePromptDialog.h"
 
 #include <functional>
 
@@ -55,6 +57,13 @@ const LayoutCase layoutCases[] = {
     { "browse, nothing found", MainPage::sound, Editor::Overlay::browse, {},
       [] (Editor& editor, CorvaneAudioProcessor&) { editorposes::prepareBrowser (editor.getBrowser(), "empty"); } },
     { "settings", MainPage::effects, Editor::Overlay::settings },
+    { "save prompt", MainPage::sound, Editor::Overlay::none, {},
+      [] (Editor& editor, CorvaneAudioProcessor&)
+      {
+          if (halvet::widgets::NamePromptDialog::numOpenPrompts() == 0)
+              editor.promptPresetName ("bass 1", [] (juce::String) {});
+          bench::pumpMessages (halvet::widgets::FloatingPanel::animationMs + 100); // faded in
+      } },
 };
 
 struct EditorLayout : editortest::EditorFixture

@@ -274,7 +274,7 @@ void collect (juce::Component& root, juce::Component& c, juce::Rectangle<float> 
               std::vector<Placed>& out)
 {
     const auto bounds = root.getLocalArea (&c, c.getLocalBounds().toFloat()).getIntersection (clip);
-    const auto interactive = &c != &root && isInteractive (c);
+    const auto interactive = &c != &root && ! c.isCurrentlyModal (false) && isInteractive (c);
     out.push_back ({ &c, bounds, (int) out.size(), interactive, insideInteractive });
     for (auto* child : c.getChildren())
         if (child->isVisible())
@@ -347,8 +347,11 @@ std::vector<Finding> checkText (const Recording& recording, const juce::Componen
 
 std::vector<Finding> checkOverlaps (juce::Component& root, float scale)
 {
+    // A modal layer (an open prompt) takes every click: only what lies inside it can be used.
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    auto& reachable = modal != nullptr && root.isParentOf (modal) ? *modal : root;
     std::vector<Placed> placed;
-    collect (root, root, root.getLocalBounds().toFloat(), false, placed);
+    collect (root, reachable, root.getLocalArea (&reachable, reachable.getLocalBounds().toFloat()), false, placed);
 
     const auto isAncestor = [] (const juce::Component* a, const juce::Component* b) { return a->isParentOf (b); };
     std::vector<std::pair<const Placed*, juce::RectangleList<float>>> controls;

@@ -62,6 +62,7 @@ std::vector<Finding> checkText (const Recording& recording, const juce::Componen
 
 /** Interactive components (buttons, sliders, combo boxes, text editors, anything that takes the
     keyboard focus) whose visible areas overlap; parts of one control and areas hidden under an
-    opaque component painted later do not count. `scale` as for checkText. */
+    opaque component painted later do not count, and while a modal layer is open only what it
+    holds does. `scale` as for checkText. */
 std::vector<Finding> checkOverlaps (juce::Component& root, float scale);
 } // namespace layoutcheck
