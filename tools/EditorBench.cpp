@@ -1,10 +1,15 @@
-// Editor benchmark: what the editor costs the message thread. Prints
+// Editor benchmark: what the editor costs. Prints
 //   - the time to construct the editor and show it painted in a window (median of 20 opens after a first);
-//   - the message thread's CPU share over a stretch with the editor open and idle, and with a held note
-//     playing (the processor driven in real time from a separate thread, as a host's audio thread would).
-// The CPU share is the main thread's own CPU time (CLOCK_THREAD_CPUTIME_ID) over wall time, with the
-// thread waiting for messages as a real event loop does. Targets at scale 1.0: open <= 150 ms,
-// idle <= 2 %, playing <= 10 % of one core.
+//   - a bare window of the editor's size beside the processor: the floor of the framework's window
+//     refresh and the processor's timer, below which no editor can go;
+//   - every page idle, with no note: the first second after the editor opened, then the stretch after
+//     it and the busiest two seconds of that stretch. Target: within 2 % of one core after the first second.
+//   - the CPU share over a stretch with the editor open and idle, and with a held note playing (the
+//     processor driven in real time from a separate thread, as a host's audio thread would).
+// Every CPU share is given twice: the message thread's own CPU time (CLOCK_THREAD_CPUTIME_ID) and the
+// whole process's (CLOCK_PROCESS_CPUTIME_ID: the message thread, the framework's timer thread and
+// any audio thread), each over wall time, with the main thread waiting for messages as a real event
+// loop does. Targets at scale 1.0: open <= 150 ms, idle <= 2 %, playing <= 10 % of one core.
 //   - the same share on the matrix and perform pages idle (all routed), and on the pattern page at 128
 //     steps with the sequencer running. Targets: idle pages <= 2 %, pattern page playing <= 10 %.
 //   - the same two shares with the sound page shown and every picture live, the voice scope in a
@@ -12,7 +17,9 @@
 //   - one modulation ring refresh of the timer with every slot and macro target routed and 200 knobs
 //     registered, the live outputs moving each tick (median of 400). Target < 0.2 ms.
 //
-//   corvane_editor_bench [seconds per CPU case, default 10]     (needs a display, e.g. xvfb-run)
+//   corvane_editor_bench [seconds per CPU case, default 10] [idle]     (needs a display, e.g. xvfb-run)
+//
+// With "idle" only the idle pages are measured (for a profiler run).
 
 #include "processor/CorvaneAudioProcessor.h"
 #include "ui/Editor.h"
@@ -20,6 +27,7 @@
 #include "ui/panels/VoiceScope.h"
 #include "ui/matrix/ModulationRoutes.h"
 
+#include "tests/support/EditorPoses.h"
 #include "tests/support/HeadlessDisplay.h"
 #include "tests/widgets/GuiTestBench.h"
 
@@ -49,7 +57,25 @@ double threadCpuSeconds()
     return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
 }
 
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+}
+
 double wallSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
+
+/** CPU time in percent of one core: the message thread's own and the whole process's. */
+struct CpuShare
+{
+    double messageThread = 0.0, process = 0.0;
+};
+
+std::ostream& operator<< (std::ostream& out, const CpuShare& share)
+{
+    return out << share.messageThread << " % (message thread), " << share.process << " % (process) of one core";
+}
 
 /** The editor in a desktop window of its own, as a host shows it. */
 struct ShownEditor
@@ -82,15 +108,63 @@ double medianOpenMilliseconds (CorvaneAudioProcessor& processor, int opens)
     return times[times.size() / 2];
 }
 
-/** Runs the message loop for the given time, waiting for messages; returns the thread's CPU share in percent. */
-double messageThreadCpuPercent (double seconds)
+/** Runs the message loop for the given time, waiting for messages; returns the CPU shares over it. */
+CpuShare cpuShareOver (double seconds)
 {
     std::atomic<bool> done { false };
     juce::Timer::callAfterDelay ((int) (seconds * 1000.0), [&done] { done = true; });
-    const auto cpuStart = threadCpuSeconds(), wallStart = wallSeconds();
+    const auto threadStart = threadCpuSeconds(), processStart = processCpuSeconds(), wallStart = wallSeconds();
     while (! done)
         juce::dispatchNextMessageOnSystemQueue (false);
-    return 100.0 * (threadCpuSeconds() - cpuStart) / (wallSeconds() - wallStart);
+    const auto wall = wallSeconds() - wallStart;
+    return { 100.0 * (threadCpuSeconds() - threadStart) / wall, 100.0 * (processCpuSeconds() - processStart) / wall };
+}
+
+/** The shares over consecutive two-second windows of a stretch: the whole stretch and its busiest window. */
+std::pair<CpuShare, CpuShare> stretchAndBusiestWindow (double seconds)
+{
+    const auto windows = juce::jmax (1, juce::roundToInt (seconds / 2.0));
+    CpuShare total, busiest;
+    for (int i = 0; i < windows; ++i)
+    {
+        const auto share = cpuShareOver (2.0);
+        total.messageThread += share.messageThread / windows;
+        total.process += share.process / windows;
+        if (share.process > busiest.process)
+            busiest = share;
+    }
+    return { total, busiest };
+}
+
+/** A plain window of the editor's size and nothing in it, beside the processor: the floor that the
+    framework's own window refresh and the processor's timer cost, which no editor can go below. */
+CpuShare bareWindowShare (double seconds)
+{
+    struct Bare final : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+    } bare;
+    bare.setSize (corvane::ui::Editor::designWidth, corvane::ui::Editor::designHeight);
+    bare.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    bare.setVisible (true);
+    cpuShareOver (1.0);
+    return cpuShareOver (seconds);
+}
+
+/** Every page shown in a freshly opened editor with no note: its first second, then the stretch after it. */
+void measureIdlePages (CorvaneAudioProcessor& processor, double seconds)
+{
+    constexpr const char* names[] = { "sound", "perform", "pattern", "effects", "matrix" };
+    for (int page = 0; page < corvane::ui::mainPageCount; ++page)
+    {
+        processor.activeView.store (page); // the editor opens on the processor's page, as a user reopens it
+        ShownEditor shown (processor);
+        const auto first = cpuShareOver (1.0);
+        const auto [stretch, busiest] = stretchAndBusiestWindow (seconds);
+        std::cout << names[page] << " page idle, first second: " << first << "\n"
+                  << names[page] << " page idle, after it: " << stretch << "; busiest 2 s: " << busiest.process << " % (process)\n";
+    }
+    processor.activeView.store (0);
 }
 
 /** Calls processBlock in real time on its own thread, with a note held from the first block. */
@@ -127,34 +201,9 @@ private:
     std::thread thread;
 };
 
-/** Every slot with a source and eight routed targets, every macro target routed and each macro up. */
-void routeEverything (CorvaneAudioProcessor& processor)
-{
-    namespace matrix = corvane::ui::matrix;
-    auto& tree = processor.apvts;
-    for (int slot = 1; slot <= matrix::slotCount; ++slot)
-    {
-        matrix::setChoiceIndex (tree, matrix::modSourceParameterId (slot), slot);
-        for (int target = 1; target <= matrix::targetsPerSlot; ++target)
-        {
-            matrix::setChoiceIndex (tree, matrix::modDestParameterId (slot, target), 1 + (slot * 8 + target) % 58);
-            matrix::setRealValue (tree, matrix::modDepthParameterId (slot, target), 0.3f);
-        }
-    }
-    for (int macro = 1; macro <= matrix::macroCount; ++macro)
-    {
-        processor.setMacroValue (macro - 1, 0.5f, 1);
-        for (int target = 1; target <= matrix::targetsPerSlot; ++target)
-        {
-            matrix::setChoiceIndex (tree, matrix::macroDestParameterId (macro, target), 1 + (macro * 8 + target) % 58);
-            matrix::setRealValue (tree, matrix::macroDepthParameterId (macro, target), -0.4f);
-        }
-    }
-}
-
 double medianRingRefreshMilliseconds (CorvaneAudioProcessor& processor, corvane::ui::Editor& editor, int ticks)
 {
-    routeEverything (processor);
+    editorposes::routeEverySlot (processor);
     std::vector<std::unique_ptr<halvet::widgets::Knob>> knobs;
     for (int i = 0; i < 200; ++i)
     {
@@ -177,7 +226,7 @@ double medianRingRefreshMilliseconds (CorvaneAudioProcessor& processor, corvane:
     return times[times.size() / 2];
 }
 
-int run (double seconds)
+int run (double seconds, bool idleOnly)
 {
     const auto settingsHome = juce::File::createTempFile ("corvane-bench-settings");
     settingsHome.createDirectory();
@@ -187,14 +236,22 @@ int run (double seconds)
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
+    std::cout << "bare window of the editor's size, no editor: " << bareWindowShare (seconds) << "\n";
+    if (idleOnly)
+    {
+        measureIdlePages (processor, seconds);
+        settingsHome.deleteRecursively();
+        return 0;
+    }
+
     std::cout << "editor open (construct and show painted, median of 20): " << medianOpenMilliseconds (processor, 20) << " ms\n";
+    measureIdlePages (processor, seconds);
 
     {
         ShownEditor shown (processor);
         bench::pumpMessages (500);
-        std::cout << "message thread, editor open and idle: " << messageThreadCpuPercent (seconds) << " % of one core\n";
         RealTimeDriver driver (processor);
-        std::cout << "message thread, editor open, held note playing: " << messageThreadCpuPercent (seconds) << " % of one core\n";
+        std::cout << "editor open, held note playing: " << cpuShareOver (seconds) << "\n";
     }
     {
         ShownEditor shown (processor);
@@ -203,10 +260,10 @@ int run (double seconds)
         scope.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         scope.setVisible (true);
         bench::pumpMessages (500);
-        std::cout << "message thread, sound page and voice scope, no note: " << messageThreadCpuPercent (seconds) << " % of one core\n";
+        std::cout << "sound page and voice scope, no note: " << cpuShareOver (seconds) << "\n";
         RealTimeDriver driver (processor);
-        std::cout << "message thread, sound page and voice scope, held note playing: " << messageThreadCpuPercent (seconds)
-                  << " % of one core\n";
+        std::cout << "sound page and voice scope, held note playing: " << cpuShareOver (seconds)
+                  << "\n";
     }
     {
         ShownEditor shown (processor);
@@ -214,14 +271,14 @@ int run (double seconds)
                   << medianRingRefreshMilliseconds (processor, shown.editor, 400) << " ms\n";
     }
 
-    routeEverything (processor);
+    editorposes::routeEverySlot (processor);
     for (auto page : { corvane::ui::MainPage::matrix, corvane::ui::MainPage::perform })
     {
         ShownEditor shown (processor);
         shown.editor.showPage (page);
         bench::pumpMessages (500);
-        std::cout << "message thread, " << (page == corvane::ui::MainPage::matrix ? "matrix" : "perform")
-                  << " page idle, all routed: " << messageThreadCpuPercent (seconds) << " % of one core\n";
+        std::cout << (page == corvane::ui::MainPage::matrix ? "matrix" : "perform")
+                  << " page idle, all routed: " << cpuShareOver (seconds) << "\n";
     }
     {
         processor.setStepCount (128);
@@ -232,8 +289,8 @@ int run (double seconds)
         shown.editor.showPage (corvane::ui::MainPage::pattern);
         bench::pumpMessages (500);
         RealTimeDriver driver (processor);
-        std::cout << "message thread, pattern page, 128 steps, sequencer running: " << messageThreadCpuPercent (seconds)
-                  << " % of one core\n";
+        std::cout << "pattern page, 128 steps, sequencer running: " << cpuShareOver (seconds)
+                  << "\n";
     }
 
     settingsHome.deleteRecursively();
@@ -245,5 +302,5 @@ int main (int argc, char** argv)
 {
     testsupport::prepareHeadlessDisplay();
     juce::ScopedJuceInitialiser_GUI framework;
-    return run (argc > 1 ? juce::jmax (1.0, std::atof (argv[1])) : 10.0);
+    return run (argc > 1 ? juce::jmax (1.0, std::atof (argv[1])) : 10.0, argc > 2 && juce::String (argv[2]) == "idle");
 }

@@ -17,6 +17,7 @@
 #include "ui/pages/BrowseViewImpl.h"
 #include "ui/panels/VoiceScope.h"
 
+#include "tests/support/EditorPoses.h"
 #include "tests/support/HeadlessDisplay.h"
 #include "tests/widgets/GuiTestBench.h"
 
@@ -45,6 +46,9 @@ struct SnapshotCase
     bool scope = false;      // the voice scope alone, with a held note
     bool sequence = false;   // a factory sequence with extra routes (one negative) and a 32-step phrase
     bool editTargets = false;
+    bool allSlots = false;   // every matrix slot and macro routed
+    bool hover = false;      // the pointer over an empty matrix row
+    bool follow = false;     // oscillator 2 following oscillator 1, on the busy sound
 };
 
 const char* pageName (MainPage page)
@@ -60,7 +64,8 @@ juce::String fileNameOf (const SnapshotCase& c)
            + (c.debugGrid ? "-grid" : "") + (c.modulation ? "-routing" : "")
            + (*c.browse != 0 ? "-" + juce::String (c.browse) : juce::String())
            + (c.menu == 1 ? "-presetmenu" : c.menu == 2 ? "-workflowmenu" : "") + (c.busy ? "-busy" : "")
-           + (c.scope ? "-scope" : "") + (c.sequence ? "-sequence" : "") + (c.editTargets ? "-targets" : "") + ".png";
+           + (c.scope ? "-scope" : "") + (c.sequence ? "-sequence" : "") + (c.editTargets ? "-targets" : "")
+           + (c.allSlots ? "-allslots" : "") + (c.hover ? "-hover" : "") + (c.follow ? "-follow" : "") + ".png";
 }
 
 /** A case of the theme, scale and page, the rest as `adjust` sets it: cases name only what they change. */
@@ -96,8 +101,11 @@ std::vector<SnapshotCase> snapshotCases()
         add (theme.id, 1.0f, MainPage::perform, [] (auto& c) { c.scope = true; });
         for (auto page : { MainPage::perform, MainPage::pattern, MainPage::matrix })
             add (theme.id, 1.0f, page, [] (auto& c) { c.sequence = true; });
+        add (theme.id, 1.0f, MainPage::matrix, [] (auto& c) { c.allSlots = true; });
+        add (theme.id, 1.0f, MainPage::matrix, [] (auto& c) { c.hover = true; });
     }
     add ("dark", 1.0f, MainPage::perform, [] (auto& c) { c.sequence = true; c.editTargets = true; });
+    add ("dark", 1.0f, MainPage::sound, [] (auto& c) { c.busy = true; c.follow = true; });
     for (auto scale : Editor::scaleSteps)
     {
         add ("dark", scale, MainPage::effects);
@@ -134,83 +142,6 @@ void drawOpenMenu (juce::Image& image, juce::Component& editor, juce::PopupMenu 
     editor.removeFromDesktop();
 }
 
-/** Routes to the effects page's destinations with slot outputs posed as if playing, so the rings show. */
-void poseModulation (CorvaneAudioProcessor& processor)
-{
-    namespace matrix = corvane::ui::matrix;
-    struct Route { int source, destination; float liveOutput; };
-    for (const auto& r : { Route { 5, 32, 0.6f }, Route { 2, 29, -0.5f }, Route { 4, 34, 0.3f } })
-    {
-        matrix::assignRoute (processor, r.source, r.destination);
-        for (int slot = 1; slot <= matrix::slotCount; ++slot)
-            if (matrix::choiceIndexOf (processor.apvts, matrix::modSourceParameterId (slot)) == r.source)
-                const_cast<corvane::dsp::ModulationMonitor&> (processor.engine.getModulationMonitor())
-                    [(size_t) (corvane::dsp::modulationMonitorFirstSlotEntry + slot - 1)].store (r.liveOutput);
-    }
-}
-
-void prepareBrowser (corvane::ui::views::BrowseView::Impl& browser, const juce::String& state)
-{
-    const auto search = [&browser] (const juce::String& text)
-    {
-        browser.getSearchBox().setText (text, false);
-        browser.onSearchTextChanged();
-    };
-    if (state == "category")
-    {
-        auto& rail = browser.getRail();
-        rail.setSelectedIndex (4);
-        rail.onSelect (4);
-        browser.getResults().setSelectedIndex (2);
-    }
-    else if (state == "search")
-        search ("cutoff");
-    else if (state == "empty")
-        search ("no preset is called this");
-    else if (state == "audition")
-    {
-        search ("reese");
-        browser.getDetail().togglePreview();
-    }
-}
-
-/** A sequence preset with more routes, one of them negative, and a 32-step phrase. */
-void poseBusySequence (CorvaneAudioProcessor& processor)
-{
-    namespace matrix = corvane::ui::matrix;
-    if (auto xml = corvane::presets::loadEmbeddedPresetXml ("acid_seq_303.xml"))
-        processor.applyPresetXml (*xml);
-    for (const auto& [source, destination] : { std::pair { 5, 32 }, std::pair { 2, 29 }, std::pair { 4, 34 } })
-        matrix::assignRoute (processor, source, destination);
-    if (auto* depth = matrix::routeDepthParameter (processor, matrix::findRouteSlot (processor, 2, 29), 29))
-        depth->setValueNotifyingHost (depth->convertTo0to1 (-0.45f));
-    processor.setStepCount (32);
-    for (int step = 0; step < 32; ++step)
-        processor.setStep (step, step % 7 == 6 ? -1 : 36 + (step * 5) % 13, step % 8 == 3, step % 4 == 0, 0.6f + 0.05f * (float) (step % 6));
-}
-
-/** Every sound-page card in use: phase filter, sub and noise up, oscillator 2 following, synced
-    LFO, routes into the oscillators' levels and DCW. */
-void poseBusyPreset (CorvaneAudioProcessor& processor)
-{
-    namespace matrix = corvane::ui::matrix;
-    auto& tree = processor.apvts;
-    processor.setCurrentProgram (3);
-    struct Choice { const char* id; int index; };
-    for (const auto& c : { Choice { "filterModel", 3 }, Choice { "oscRelation", 1 }, Choice { "lfo1Sync", 1 }, Choice { "lfo1Shape", 3 },
-                           Choice { "osc1Wave", 5 }, Choice { "osc2Wave", 8 }, Choice { "subMode", 1 }, Choice { "subWave", 2 },
-                           Choice { "driveMode", 2 }, Choice { "detuneMode", 1 } })
-        matrix::setChoiceIndex (tree, c.id, c.index);
-    struct Value { const char* id; float value; };
-    for (const auto& v : { Value { "filterReso", 0.7f }, Value { "phaseMix", 0.8f }, Value { "phaseNotch", 0.9f }, Value { "filterCutoff", 900.0f },
-                           Value { "subLevel", -12.0f }, Value { "noiseLevel", -30.0f }, Value { "osc1DcwDepth", 0.6f },
-                           Value { "osc2DcwDepth", 0.35f }, Value { "lfo1Depth", 0.7f }, Value { "drive", 14.0f }, Value { "driveMix", 1.0f },
-                           Value { "osc2DetuneHz", 3.5f } })
-        matrix::setRealValue (tree, v.id, v.value);
-    matrix::assignRoute (processor, 5, corvane::dsp::destinationIndexForParameter ("osc1DcwDepth"));
-    matrix::assignRoute (processor, 1, corvane::dsp::destinationIndexForParameter ("osc2Level"));
-}
-
 /** The voice scope alone in the case's theme, after a held note has sounded for a while. */
 juce::Image snapshotScope (CorvaneAudioProcessor& processor, const SnapshotCase& c)
 {
@@ -237,14 +168,18 @@ juce::Image snapshot (CorvaneAudioProcessor& processor, const SnapshotCase& c)
     if (c.scope)
         return snapshotScope (processor, c);
     juce::MemoryBlock savedState;
-    const auto posed = c.modulation || c.busy || c.sequence;
+    const auto posed = c.modulation || c.busy || c.sequence || c.allSlots;
     if (posed)
     {
         processor.getStateInformation (savedState);
-        if (c.modulation)
-            poseModulation (processor);
+        if (c.allSlots)
+            editorposes::routeEverySlot (processor);
+        else if (c.modulation)
+            editorposes::routeAcrossEffects (processor);
         else
-            c.busy ? poseBusyPreset (processor) : poseBusySequence (processor);
+            c.busy ? editorposes::loadBusySoundPreset (processor) : editorposes::loadBusySequence (processor);
+        if (c.follow)
+            editorposes::followOscillatorOne (processor);
     }
     const auto image = snapshotEditor (processor, c);
     if (posed)
@@ -259,7 +194,7 @@ juce::Image snapshotEditor (CorvaneAudioProcessor& processor, const SnapshotCase
     editor.setDisplayScale (c.scale);
     editor.showPage (c.page);
     editor.showOverlay (c.overlay);
-    prepareBrowser (editor.getBrowser().getImpl(), c.browse);
+    editorposes::prepareBrowser (editor.getBrowser(), c.browse);
     if (c.debugGrid != editor.isDebugGridEnabled())
         editor.keyPressed (juce::KeyPress ('g', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'G'));
     if (c.editTargets)
@@ -269,6 +204,8 @@ juce::Image snapshotEditor (CorvaneAudioProcessor& processor, const SnapshotCase
         corvane::ui::matrix::enterRoutingMode (processor, 5, editor.getControlRegistry());
     if (c.busy) // the cards' listeners and the envelope curves catch up on the message loop
         bench::pumpMessages (150);
+    if (c.hover)
+        editorposes::hoverMatrixRow (editor, 5);
     editor.refreshReadouts();
     auto image = bench::render (editor);
     if (c.menu != 0)

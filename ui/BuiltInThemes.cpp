@@ -61,6 +61,8 @@ juce::String switchToBuiltInTheme (const juce::String& id)
         darkTheme().apply();
         inForce = darkTheme().id;
     }
+    // A built-in theme recolours every control, its arrows, marks and fields included.
+    deriveControlTokens();
     pushTokensToHalvetTheme();
     return inForce;
 }

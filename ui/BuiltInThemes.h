@@ -18,7 +18,8 @@ struct BuiltInTheme
     /** source.velocity to source.dcw2, then control.fill to control.value. */
     std::array<juce::uint32, 13> sourceAndControl;
 
-    /** Writes the 34 values, opaque, into the base tokens; derived tokens keep their values. */
+    /** Writes the 34 values, opaque, into the base tokens; derived tokens keep their values (a
+        theme switch derives them afterwards, see switchToBuiltInTheme). */
     void apply() const;
 };
 
@@ -32,9 +33,9 @@ const BuiltInTheme& darkTheme();
     there is none. */
 bool applyBuiltInTheme (const juce::String& id);
 
-/** Applies the chosen built-in theme, or "dark" when the id is unknown, and pushes the tokens into
-    the library theme. Returns the id now in force (the one to store). Callers then re-theme the
-    open editors (see rethemeAllThemeRoots). */
+/** Applies the chosen built-in theme, or "dark" when the id is unknown, works the derived control
+    tokens out from it, and pushes the tokens into the library theme. Returns the id now in force
+    (the one to store). Callers then re-theme the open editors (see rethemeAllThemeRoots). */
 juce::String switchToBuiltInTheme (const juce::String& id);
 
 /** A library theme built from the library's default theme with its 20 colour roles set from the

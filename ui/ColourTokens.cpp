@@ -51,16 +51,11 @@ namespace tokens
             border { darkSourceAndControl (9) }, borderHover { darkSourceAndControl (10) },
             text { darkSourceAndControl (11) }, value { darkSourceAndControl (12) };
 
-        // Worked out once from the start values above (same file, so they are initialised first);
-        // no later theme change recomputes them.
-        juce::Colour valueBg { fill.withAlpha (0.72f) }, valueBgActive { fillActive }, valueBorder { border },
-            valueMark { value };
-        juce::Colour toggleBg { fill.withAlpha (0.76f) }, toggleBgActive { fillActive }, toggleBorder { border },
-            toggleMark { accent::primary };
-        juce::Colour dropdownBg { fill.withAlpha (0.78f) }, dropdownBgActive { fillActive },
-            dropdownBorder { border }, dropdownMark { text };
-        juce::Colour buttonBg { fill }, buttonBgActive { fillActive }, buttonBorder { border },
-            buttonMark { accent::primary };
+        // Worked out from the base control tokens: at start (below) and by every built-in theme.
+        juce::Colour valueBg, valueBgActive, valueBorder, valueMark;
+        juce::Colour toggleBg, toggleBgActive, toggleBorder, toggleMark;
+        juce::Colour dropdownBg, dropdownBgActive, dropdownBorder, dropdownMark;
+        juce::Colour buttonBg, buttonBgActive, buttonBorder, buttonMark;
     } // namespace control
 
     const juce::Colour transparent { 0x00000000u };
@@ -70,6 +65,35 @@ namespace tokens
     const juce::Colour gridLabel { 0xfff2f4e8u };
     const juce::Colour hoverWash { juce::Colours::white.withAlpha (0.07f) };
 } // namespace tokens
+
+void deriveControlTokens()
+{
+    using namespace tokens::control;
+    using tokens::accent::primary;
+    valueBg = fill.withAlpha (0.72f);
+    valueBgActive = fillActive;
+    valueBorder = border;
+    valueMark = value;
+    toggleBg = fill.withAlpha (0.76f);
+    toggleBgActive = fillActive;
+    toggleBorder = border;
+    toggleMark = primary;
+    dropdownBg = fill.withAlpha (0.78f);
+    dropdownBgActive = fillActive;
+    dropdownBorder = border;
+    dropdownMark = text;
+    buttonBg = fill;
+    buttonBgActive = fillActive;
+    buttonBorder = border;
+    buttonMark = primary;
+}
+
+namespace
+{
+    // The derived tokens' start values, once the base tokens above hold theirs (same file, so
+    // initialised in order).
+    [[maybe_unused]] const bool derivedAtStart = (deriveControlTokens(), true);
+} // namespace
 
 const std::array<ColourToken, themedTokenCount>& colourTokenTable()
 {

@@ -8,8 +8,9 @@ namespace corvane::ui
 {
 /** The editor's colour tokens: process-wide colours that every paint routine reads directly.
     A theme is an assignment of values to them. They start with the "dark" values; the 16 derived
-    control tokens are worked out once from those start values and afterwards change only through
-    a token theme file. Message thread only, shared by every editor of the process. */
+    control tokens are worked out from the base control tokens at start and whenever a built-in
+    theme is chosen, and otherwise change only through a token theme file (so colours a user
+    imported are never recomputed). Message thread only, shared by every editor of the process. */
 namespace tokens
 {
     namespace bg
@@ -68,6 +69,10 @@ struct ColourToken
 inline constexpr int baseTokenCount = 34;
 inline constexpr int derivedTokenCount = 16;
 inline constexpr int themedTokenCount = baseTokenCount + derivedTokenCount;
+
+/** Works the 16 derived control tokens out from the current base tokens (fill, fill active, border,
+    text, value and the primary accent). */
+void deriveControlTokens();
 
 /** All 50 themed tokens in declaration order: the 34 base tokens (bg, border, text, accent,
     semantic, source, the six base control tokens), then the 16 derived control tokens. */

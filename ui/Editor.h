@@ -12,6 +12,7 @@
 #include "ui/WorkspaceHost.h"
 #include "ui/matrix/ModulationRings.h"
 #include "ui/pages/BrowseView.h"
+#include "widgets/FrameTimer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,7 +27,7 @@ namespace corvane::ui
     the page workspace, the footer and the browse and settings overlays. Message thread only. */
 class Editor final : public juce::AudioProcessorEditor,
                      public juce::DragAndDropContainer,
-                     private juce::Timer
+                     private halvet::widgets::FrameTimer
 {
 public:
     static constexpr int designWidth = 1332;
@@ -135,6 +136,7 @@ private:
     const matrix::RouteParameters routeParameters { processor.apvts };
     WorkflowActions workflow;
     LookAndFeel lookAndFeel;
+    halvet::widgets::FrameClockSource frameClock { *this }; // the widgets' clock beats with this window's refresh
     presets::Catalogue catalogue;
     std::unique_ptr<TooltipLayer> tooltipLayer;
     juce::Component content;

@@ -12,7 +12,9 @@ namespace corvane::ui
 {
 namespace
 {
-    // Faces 0..3 are one sans-serif family, 4 and 5 its wide companion.
+    // Faces 0..3 are one sans-serif family, 4 and 5 its wide companion. No role draws below 9 px
+    // to the em at 100 % (so 75 % stays legible): the wide faces' height spans 1.37 em, so their
+    // smallest size is 12.5, the sans faces' 1.21 em, so theirs is 11.
     constexpr const char* sans = "Inter";
     constexpr const char* wide = "Manrope";
 
@@ -22,11 +24,11 @@ namespace
         { 2, sans, "Semi Bold", 13.0f, 0.25f, true }, // sectionTitle
         { 0, sans, "Regular", 14.0f, 0.0f, false },   // body
         { 0, sans, "Regular", 11.0f, 0.0f, false },   // caption
-        { 4, wide, "Regular", 12.0f, 0.0f, false },   // value
+        { 4, wide, "Regular", 12.5f, 0.0f, false },   // value
         { 4, wide, "Regular", 13.0f, 0.0f, false },   // valueLarge
-        { 5, wide, "ExtraBold", 10.0f, 0.8f, true },  // label
-        { 5, wide, "ExtraBold", 9.0f, 0.72f, true },  // microLabel
-        { 5, wide, "ExtraBold", 10.0f, 0.8f, true },  // labelAlt
+        { 5, wide, "ExtraBold", 13.0f, 0.8f, true },  // label
+        { 5, wide, "ExtraBold", 12.5f, 0.72f, true }, // microLabel
+        { 5, wide, "ExtraBold", 13.0f, 0.8f, true },  // labelAlt
         { 0, sans, "Regular", 30.0f, 0.0f, false },   // display
     } };
 
@@ -102,9 +104,20 @@ void drawRoleText (juce::Graphics& g, FontRole role, const juce::String& text, j
     drawRoleText (g, role, text, area.toFloat(), colour, justification);
 }
 
+void drawRoleParagraph (juce::Graphics& g, FontRole role, const juce::String& text, juce::Rectangle<int> area,
+                        juce::Colour colour, juce::Justification justification, int maxLines)
+{
+    g.setFont (fontForRole (role));
+    g.setColour (colour);
+    g.drawFittedText (fontRoleSpec (role).uppercase ? text.toUpperCase() : text, area, justification, maxLines, 1.0f);
+}
+
 juce::String formatSignedValue (double value, int decimals, bool showPlus, bool unicodeMinus, bool plusAtZero)
 {
     const auto magnitude = numberText (std::abs (value), decimals);
+    // A value that rounds to zero reads as zero: never "-0.0".
+    if (! magnitude.containsAnyOf ("123456789"))
+        value = 0.0;
     if (value < 0.0)
         return (unicodeMinus ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) : juce::String ("-")) + magnitude;
     if (showPlus && (value > 0.0 || plusAtZero))

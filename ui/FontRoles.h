@@ -51,8 +51,13 @@ void drawRoleText (juce::Graphics& g, FontRole role, const juce::String& text, j
 void drawRoleText (juce::Graphics& g, FontRole role, const juce::String& text, juce::Rectangle<int> area,
                    juce::Colour colour, juce::Justification justification);
 
-/** A signed number without unit. Negative values get "-" or, with unicodeMinus, U+2212 (the sign
-    follows the unrounded value); positive ones "+" when showPlus is set, and zero too with
-    plusAtZero. decimals > 0: fixed with that many digits; otherwise up to six significant digits. */
+/** Draws the text in the role wrapped at word boundaries onto at most `maxLines` lines of the area,
+    never squeezed; text beyond the last line ends it with an ellipsis. */
+void drawRoleParagraph (juce::Graphics& g, FontRole role, const juce::String& text, juce::Rectangle<int> area,
+                        juce::Colour colour, juce::Justification justification, int maxLines);
+
+/** A signed number without unit. Negative values get "-" or, with unicodeMinus, U+2212; positive
+    ones "+" when showPlus is set, and zero too with plusAtZero. A value that rounds to zero counts as
+    zero (no "-0.0"). decimals > 0: fixed with that many digits; otherwise up to six significant digits. */
 juce::String formatSignedValue (double value, int decimals, bool showPlus, bool unicodeMinus, bool plusAtZero);
 } // namespace corvane::ui

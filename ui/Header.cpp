@@ -5,6 +5,7 @@
 #include "ui/FontRoles.h"
 #include "ui/Icons.h"
 #include "widgets/SurfaceStylePainters.h"
+#include "widgets/UnitText.h"
 
 namespace corvane::ui
 {
@@ -45,7 +46,7 @@ juce::String Header::formatLevel (double decibels)
 {
     if (decibels <= -59.5)
         return juce::String::fromUTF8 ("\xe2\x88\x92\xe2\x88\x9e dB");
-    return formatSignedValue (decibels, 1, false, false, false) + " dB";
+    return halvet::widgets::withUnit (formatSignedValue (decibels, 1, false, false, false), "dB");
 }
 
 float Header::meterLevelFor (float decibels)
@@ -163,7 +164,8 @@ void Header::resized()
     menuButton.setBounds (160, rowY, 44, rowHeight);
     navigator.setBounds (216, rowY, 528, rowHeight);
     bpmChip.setBounds (756, rowY, 204, rowHeight);
-    masterChip.setBounds (972, rowY, 288, rowHeight);
-    meter.setBounds (1268, rowY, 16, rowHeight);
+    // The meter keeps the margin the logo keeps on the left.
+    masterChip.setBounds (972, rowY, 272, rowHeight);
+    meter.setBounds (1252, rowY, 16, rowHeight);
 }
 } // namespace corvane::ui

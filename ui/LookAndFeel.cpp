@@ -2,6 +2,7 @@
 
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
+#include "widgets/SurfaceStylePainters.h"
 
 namespace corvane::ui
 {
@@ -78,11 +79,8 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
 
 juce::Font LookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
-    auto font = fontForRole (FontRole::label);
-    // Low buttons get a smaller face so the capitals keep some air above and below.
-    if (buttonHeight < 20)
-        font.setHeight ((float) juce::jmax (buttonHeight - 8, 8));
-    return font;
+    // Low buttons get the smallest readable face, so the capitals keep some air above and below.
+    return fontForRole (buttonHeight < 20 ? FontRole::microLabel : FontRole::label);
 }
 
 void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted, bool)
@@ -125,14 +123,8 @@ void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool i
     g.setColour (tokens::control::dropdownBorder.withAlpha (enabled ? 0.82f : 0.24f));
     g.fillRect (juce::Rectangle<float> (x0 + 1.0f, 5.0f, 1.0f, innerHeight - 8.0f));
 
-    const auto cx = w - (compact ? 9.0f : 15.0f);
-    const auto cy = h / 2.0f;
-    juce::Path chevron;
-    chevron.startNewSubPath (cx - 4.0f, cy - 2.0f);
-    chevron.lineTo (cx, cy + 2.0f);
-    chevron.lineTo (cx + 4.0f, cy - 2.0f);
-    g.setColour (enabled ? tokens::control::dropdownMark : tokens::text::disabled);
-    g.strokePath (chevron, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    halvet::widgets::paintChoiceChevron (g, { w - (compact ? 9.0f : 15.0f), h / 2.0f },
+                                         enabled ? tokens::control::dropdownMark : tokens::text::disabled);
 }
 
 juce::Font LookAndFeel::getComboBoxFont (juce::ComboBox&) { return fontForRole (FontRole::value); }

@@ -1,6 +1,7 @@
 #include "ui/Retheme.h"
 
 #include "ui/ColourTokens.h"
+#include "widgets/DimmedLook.h"
 #include "widgets/SectionFrame.h"
 
 #include <algorithm>
@@ -44,10 +45,26 @@ namespace
         return tokenColour (name, current);
     }
 
+    /** The text boxes of combo boxes and sliders: their owners colour them. */
+    bool isOwnedTextBox (const juce::Label& label)
+    {
+        const auto* owner = label.getParentComponent();
+        return dynamic_cast<const juce::ComboBox*> (owner) != nullptr || dynamic_cast<const juce::Slider*> (owner) != nullptr;
+    }
+
     void rethemeLabel (juce::Label& label)
     {
-        if (auto colour = taggedColour (label, theme_property::label, label.findColour (juce::Label::textColourId)))
-            label.setColour (juce::Label::textColourId, *colour);
+        const auto current = label.findColour (juce::Label::textColourId);
+        if (label.getProperties()[theme_property::label].toString().isNotEmpty())
+        {
+            label.setColour (juce::Label::textColourId, *taggedColour (label, theme_property::label, current));
+            return;
+        }
+        if (isOwnedTextBox (label))
+            return;
+        // Untagged captions read by their case: capitals as secondary text, anything else tertiary.
+        const auto text = label.getText().trim();
+        label.setColour (juce::Label::textColourId, text == text.toUpperCase() ? tokens::text::secondary : tokens::text::tertiary);
     }
 
     void rethemeTextEditor (juce::TextEditor& editor)
@@ -105,15 +122,17 @@ juce::String hierarchyTierName (HierarchyTier tier)
 TierStyle hierarchyTierStyle (HierarchyTier tier)
 {
     using namespace tokens;
+    // Every tier dims to the one opacity at which dimmed text still reads.
+    constexpr auto dimmed = halvet::widgets::dimmedOpacity;
     switch (validTier (tier))
     {
         case HierarchyTier::primary:
-            return { bg::surface2, accent::display.withAlpha (0.34f), 1.0f, 1.0f, 1.0f, 0.5f };
+            return { bg::surface2, accent::display.withAlpha (0.34f), 1.0f, 1.0f, 1.0f, dimmed };
         case HierarchyTier::utility:
-            return { bg::surface.withAlpha (0.58f), border::hair.withAlpha (0.28f), 1.0f, 0.7f, 0.76f, 0.36f };
+            return { bg::surface.withAlpha (0.58f), border::hair.withAlpha (0.28f), 1.0f, 0.7f, 0.76f, dimmed };
         case HierarchyTier::secondary: break;
     }
-    return { bg::surface, border::hair.withAlpha (0.54f), 1.0f, 0.88f, 0.92f, 0.42f };
+    return { bg::surface, border::hair.withAlpha (0.54f), 1.0f, 0.88f, 0.92f, dimmed };
 }
 
 void applyHierarchyTier (halvet::widgets::SectionFrame& frame, HierarchyTier tier)

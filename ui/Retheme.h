@@ -51,8 +51,9 @@ TierStyle hierarchyTierStyle (HierarchyTier tier);
 void applyHierarchyTier (halvet::widgets::SectionFrame& frame, HierarchyTier tier);
 
 /** Recolours one component from its theme tags: a tagged label's text, a tagged text editor's
-    colours, a section frame's tier. Untagged labels and text editors (among them the text boxes of
-    combo boxes and sliders, which their owners colour) are left alone. */
+    colours, a section frame's tier. An untagged label takes text.secondary when its text is in
+    capitals, else text.tertiary; the text boxes of combo boxes and sliders (which their owners
+    colour) and untagged text editors are left alone. */
 void rethemeComponent (juce::Component& component);
 
 /** rethemeComponent over the root and all its descendants, parents before children. */

@@ -15,4 +15,10 @@ void setThemedLabel (juce::Label& label, const juce::String& text, const juce::F
     label.setJustificationType (juce::Justification::centredLeft);
     label.setInterceptsMouseClicks (false, false);
 }
+
+void setLabelTextToken (juce::Label& label, const juce::String& token)
+{
+    label.getProperties().set (theme_property::label, token);
+    label.setColour (juce::Label::textColourId, tokenColour (token, label.findColour (juce::Label::textColourId)));
+}
 } // namespace corvane::ui::widgets

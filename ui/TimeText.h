@@ -10,7 +10,7 @@ struct TimeTextOptions
     bool useZeroThreshold = false;
 };
 
-/** Whole milliseconds while they round below a second, else seconds with `decimals` places; spaced 1
-    puts a blank before the unit. */
-juce::String formatTimeText (double seconds, int decimals, int spaced, TimeTextOptions options);
+/** Whole milliseconds while they round below a second, else seconds with `decimals` places, the unit
+    spaced as every value text spaces it (halvet::widgets::withUnit). */
+juce::String formatTimeText (double seconds, int decimals, TimeTextOptions options);
 } // namespace corvane::ui::widgets

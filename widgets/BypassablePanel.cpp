@@ -157,7 +157,7 @@ int BypassablePanel::headerTrailingWidth() const noexcept
 void BypassablePanel::registerBypassableContent (juce::Component& component)
 {
     registeredContent.add (&component);
-    component.setAlpha (currentOpacity());
+    setDimmed (component, ! enabled);
 }
 
 void BypassablePanel::setSectionEnabled (bool on)
@@ -166,10 +166,10 @@ void BypassablePanel::setSectionEnabled (bool on)
         return;
     enabled = on;
     title.setActionText ({});
-    title.setAlpha (currentOpacity());
+    setDimmed (title, ! on);
     for (auto& entry : registeredContent)
         if (auto* c = entry.getComponent())
-            c->setAlpha (currentOpacity());
+            setDimmed (*c, ! on);
     repaint();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardParts.h"
+#include "DimmedLook.h"
 #include "ListenerAdaptors.h"
 #include "SectionFrame.h"
 
@@ -34,12 +35,10 @@ private:
 };
 
 /** A section frame with a title row and an optional on/off control at its right end; content the
-    subclass registers fades while the section is off. */
+    subclass registers is dimmed while the section is off (see DimmedLook). */
 class BypassablePanel : public SectionFrame
 {
 public:
-    static constexpr float fadedOpacity = 0.42f;
-
     explicit BypassablePanel (juce::String title);
     ~BypassablePanel() override;
 
@@ -61,8 +60,6 @@ protected:
                                                             const juce::String& tooltip, int width);
 
 private:
-    float currentOpacity() const noexcept { return enabled ? 1.0f : fadedOpacity; }
-
     SectionTitle title;
     juce::Array<juce::Component::SafePointer<juce::Component>> registeredContent;
     bool enabled = true;

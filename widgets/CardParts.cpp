@@ -7,6 +7,7 @@
 #include "KeyPresses.h"
 #include "ThemeColour.h"
 #include "Typography.h"
+#include "UnitText.h"
 
 namespace halvet::widgets
 {
@@ -119,7 +120,7 @@ void BipolarBar::setEditable (bool shouldBeEditable)
 juce::String BipolarBar::readoutText (float v)
 {
     const auto n = percentOf (v);
-    return n == 0 ? juce::String ("0 %") : juce::String::formatted ("%+d %%", n);
+    return withUnit (n == 0 ? juce::String ("0") : juce::String::formatted ("%+d", n), "%");
 }
 
 void BipolarBar::setValueFromUser (float newValue)

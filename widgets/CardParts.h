@@ -19,6 +19,7 @@ public:
     void setCompact (bool shouldBeCompact);
     /** Where the caption is drawn for the current size. */
     juce::Rectangle<int> captionBounds() const;
+    const juce::String& getCaption() const noexcept { return caption; }
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -59,7 +59,9 @@ int ChoiceDropdown::getIdealWidth() const
     int widest = 0;
     for (int i = 0; i < comboBox.getNumItems(); ++i)
         widest = std::max (widest, (int) std::ceil (typography::measureTextWidth (font, comboBox.getItemText (i))));
-    return compact ? std::max (56, widest + 28) : std::max (88, widest + 42);
+    // The text's margins: the arrow zone and inset of the field (24 compact, 34 regular) and the
+    // label's own border of 5 a side.
+    return compact ? std::max (56, widest + 34) : std::max (88, widest + 44);
 }
 
 void ChoiceDropdown::resized()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FloatingPanel.h"
+#include "FrameTimer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -66,7 +67,7 @@ private:
         delivered at the next message. Nothing posted can outlive the listener. */
     class ParamListener : public juce::AudioProcessorParameter::Listener,
                           private juce::AsyncUpdater,
-                          private juce::Timer
+                          private FrameTimer
     {
     public:
         ParamListener (juce::AudioProcessorParameter& parameter, std::function<void()> callback);

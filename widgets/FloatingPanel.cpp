@@ -104,6 +104,13 @@ void FloatingPanel::setPanelTitle (juce::String newTitle)
     setTitle (title);
 }
 
+void FloatingPanel::setContentSize (juce::Point<int> size)
+{
+    contentSize = size;
+    placeContent();
+    repaint();
+}
+
 juce::Rectangle<int> FloatingPanel::panelBounds() const
 {
     const auto bounds = getLocalBounds();
@@ -113,7 +120,12 @@ juce::Rectangle<int> FloatingPanel::panelBounds() const
         const auto m = std::min (margin, std::min (w, h) / 4);
         const juce::Rectangle<int> inset (bounds.getX() + m, bounds.getY() + m, std::max (w - 2 * m, 0), std::max (h - 2 * m, 0));
         if (inset.getWidth() >= minimumPanelSize && inset.getHeight() >= minimumPanelSize)
+        {
+            if (contentSize.x > 0 && contentSize.y > 0)
+                return inset.withSizeKeepingCentre (std::min (contentSize.x + 2 * contentInset, inset.getWidth()),
+                                                    std::min (contentSize.y + 2 * contentInset, inset.getHeight()));
             return inset;
+        }
     }
     return bounds;
 }

@@ -52,6 +52,9 @@ public:
     void setEntrance (int newEntrance);
     int getEntrance() const noexcept { return entrance; }
     void setPanelTitle (juce::String newTitle);
+    /** A centred panel just big enough for content of this size, where the parent has room for it
+        (a compact dialog); with no size set (the default) the panel fills the parent less the margin. */
+    void setContentSize (juce::Point<int> size);
     juce::Rectangle<int> panelBounds() const;
 
     void show();
@@ -73,6 +76,7 @@ private:
     bool isInWindow();
 
     juce::Component* content = nullptr;
+    juce::Point<int> contentSize;
     int entrance = 4;
     bool open = false;
     juce::String title { "Floating panel" };

@@ -419,10 +419,15 @@ void Knob::paintModulation (juce::Graphics& g, const KnobMetrics& m, juce::Colou
                        .withCentre (knob_angles::pointAt (m.centre, R, knob_angles::forProportion (ringValue))));
 }
 
+int Knob::getCaptionWidth() const
+{
+    return (int) std::ceil (typography::measureTextWidth (typography::font (captionStyle()), caption));
+}
+
 void Knob::paintTexts (juce::Graphics& g, const KnobMetrics& m)
 {
-    const auto layout = knobTextLayout (getLocalBounds(), m.knobBox, compactCaption);
-    typography::drawText (g, compactCaption ? 8 : 7, caption, layout.captionStrip, role (ColourRole::textMuted),
+    const auto layout = knobTextLayout (getLocalBounds(), m.faceStrip, compactCaption);
+    typography::drawText (g, captionStyle(), caption, layout.captionStrip, role (ColourRole::textMuted),
                           juce::Justification::centred);
     typography::drawText (g, 5, valueFormatter (getValue()), layout.valueStrip, role (ColourRole::textPrimary),
                           juce::Justification::centred);

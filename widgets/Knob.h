@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameTimer.h"
 #include "KnobMetrics.h"
 #include "KnobShared.h"
 #include "ModulationDropTarget.h"
@@ -20,7 +21,7 @@ namespace halvet::widgets
     function objects its owner installs; the value is bound by a slider attachment. */
 class Knob : public juce::Slider,
              public ModulationDropTarget,
-             private juce::Timer
+             private FrameTimer
 {
 public:
     using ModulationOverlay = halvet::widgets::ModulationOverlay;
@@ -80,6 +81,8 @@ public:
     double getSnapDeadzone() const noexcept { return snapDeadzone; }
     float getPulsePhase() const noexcept { return pulsePhase; }
     const juce::String& getCaption() const noexcept { return caption; }
+    /** The width the caption needs on one line, whole pixels: a row of knobs sizes its cells by it. */
+    int getCaptionWidth() const;
     juce::String getValueText() const { return valueFormatter (getValue()); }
     juce::Rectangle<int> getValueBox() const noexcept { return valueBox; }
     juce::TextEditor* getInlineEditor() const noexcept { return inlineEditor.get(); }
@@ -136,6 +139,8 @@ private:
     int dragStartY = 0;
     double ringValue = 0.0;
     double snapDeadzone = 0.5;
+    int captionStyle() const noexcept { return compactCaption ? 8 : 7; }
+
     juce::String caption;
     juce::String baseTooltip;
     ValueFormatter valueFormatter;

@@ -56,7 +56,8 @@ KnobMetrics knobMetrics (int knobType, juce::Rectangle<float> bounds)
     m.ringHitTolerance = scaled (6);
     m.arcSpacing = scaled (7);
     m.dotDiameter = scaled (8);
-    m.centre = { bounds.getX() + (bounds.getWidth() - s) / 2.0f + s / 2.0f, bounds.getY() + s / 2.0f };
+    m.faceStrip = juce::jmin (bounds.getHeight(), table[0]);
+    m.centre = { bounds.getX() + bounds.getWidth() / 2.0f, bounds.getY() + m.faceStrip / 2.0f };
     return m;
 }
 
@@ -80,13 +81,13 @@ juce::Point<float> knob_angles::pointAt (juce::Point<float> centre, float radius
     return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
 }
 
-KnobTextLayout knobTextLayout (juce::Rectangle<int> bounds, float knobBox, bool compactCaption)
+KnobTextLayout knobTextLayout (juce::Rectangle<int> bounds, float faceStrip, bool compactCaption)
 {
     const auto captionHeight = compactCaption ? 15 : 22;
     auto rest = bounds;
 
     KnobTextLayout layout;
-    layout.knobStrip = rest.removeFromTop (juce::jmin (rest.getHeight(), (int) std::floor (knobBox)));
+    layout.knobStrip = rest.removeFromTop (juce::jmin (rest.getHeight(), (int) std::floor (faceStrip)));
     layout.captionStrip = rest.removeFromTop (juce::jmin (captionHeight, rest.getHeight()));
     layout.valueStrip = rest.removeFromTop (juce::jmin (captionHeight, rest.getHeight()));
 

@@ -24,6 +24,7 @@ struct ModulationOverlay
 struct KnobMetrics
 {
     float knobBox = 0;          // M0
+    float faceStrip = 0;        // the height the face is centred in: the class's full M0 where it fits
     float arcDiameter = 0;      // M1: track and value arcs
     float bodyDiameter = 0;     // M2
     float ringDiameter = 0;     // M3: modulation ring
@@ -41,8 +42,9 @@ struct KnobMetrics
 /** The component size the knob constructor sets for a size class (0..3; others behave as 1). */
 juce::Point<int> knobComponentSize (int knobType);
 
-/** The class table scaled by s / M0 with s = min(h, w, M0); the centre is centred across and
-    top-aligned. */
+/** The class table scaled by s / M0 with s = min(h, w, M0); the face is centred across and in a
+    strip of the class's full M0 from the top (less on a shorter component), so knobs of one class
+    squeezed to different widths keep their faces on one line and their texts on one baseline. */
 KnobMetrics knobMetrics (int knobType, juce::Rectangle<float> bounds);
 
 /** Whether a press lies on the modulation ring band (|distance - R| <= M6). */
@@ -73,7 +75,7 @@ struct KnobTextLayout
     juce::Rectangle<int> valueBox;
 };
 
-KnobTextLayout knobTextLayout (juce::Rectangle<int> bounds, float knobBox, bool compactCaption);
+KnobTextLayout knobTextLayout (juce::Rectangle<int> bounds, float faceStrip, bool compactCaption);
 
 /** One stroked arc of the modulation ring. */
 struct RingArc

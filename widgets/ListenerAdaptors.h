@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameTimer.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -19,7 +20,7 @@ namespace halvet::widgets
     thread. */
 class AsyncParamListener : public juce::AudioProcessorValueTreeState::Listener,
                            private juce::AsyncUpdater,
-                           private juce::Timer
+                           private FrameTimer
 {
 public:
     using Callback = std::function<void (const juce::String& parameterId)>;

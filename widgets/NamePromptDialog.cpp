@@ -13,6 +13,8 @@ namespace
 
     constexpr int buttonWidth = 96;
     constexpr int buttonHeight = 44;
+    constexpr int preferredWidth = 420, padding = 16, titleHeight = 30, messageHeight = 22, gapAboveField = 12,
+                  fieldHeight = 44, gapAboveButtons = 16;
 
     class NamePromptChipButton : public juce::Button
     {
@@ -154,18 +156,26 @@ namespace
             }
         }
 
+        /** Room for the title, the message, the field and the buttons, and no more: the prompt is a
+            compact card, not a sheet over the whole parent. */
+        juce::Point<int> preferredSize() const
+        {
+            return { preferredWidth, padding + titleHeight + (config.message.isNotEmpty() ? messageHeight : 0) + gapAboveField
+                                         + fieldHeight + gapAboveButtons + buttonHeight + padding };
+        }
+
         void resized() override
         {
-            auto inner = getLocalBounds().reduced (16);
+            auto inner = getLocalBounds().reduced (padding);
             if (inner.getWidth() < 0 || inner.getHeight() < 0)
                 inner = {};
             auto cutTop = [&inner] (int h) { return inner.removeFromTop (std::min (h, inner.getHeight())); };
 
-            cutTop (30);
+            cutTop (titleHeight);
             if (config.message.isNotEmpty())
-                cutTop (22);
-            cutTop (12);
-            field.setBounds (cutTop (44));
+                cutTop (messageHeight);
+            cutTop (gapAboveField);
+            field.setBounds (cutTop (fieldHeight));
 
             auto buttons = inner.removeFromBottom (std::min (buttonHeight, inner.getHeight()));
             auto cutRight = [&buttons] (int w) { return buttons.removeFromRight (std::min (w, buttons.getWidth())); };
@@ -276,6 +286,7 @@ namespace
             setOpaque (false);
             setInterceptsMouseClicks (false, true);
             panel->setContent (card.get());
+            panel->setContentSize (card->preferredSize());
             panel->setEntrance (4);
             panel->setPanelTitle (dialogTitle);
             card->setPanel (panel.get());

@@ -24,7 +24,6 @@ namespace
 PeakLevelMeter::PeakLevelMeter()
 {
     setInterceptsMouseClicks (false, false);
-    startTimerHz (ticksPerSecond);
 }
 
 PeakLevelMeter::~PeakLevelMeter()
@@ -38,9 +37,24 @@ void PeakLevelMeter::setLevel (float decibels)
         targetLevel = silence;
     else
         targetLevel = std::min (decibels, scaleTop);
+    // The ballistics run only while something moves: a meter at rest costs no timer.
+    if (! isTimerRunning() && ! isAtRest())
+        startTimerHz (ticksPerSecond);
 }
 
-void PeakLevelMeter::timerCallback() { step(); }
+bool PeakLevelMeter::isAtRest() const noexcept
+{
+    // What is drawn stops at the scale floor; the step settles the bar on exactly the level fed.
+    const auto bar = std::max (shownLevel, scaleFloor), target = std::max (targetLevel, scaleFloor);
+    return ! (bar < target) && ! (target < bar) && std::max (peakLevel, scaleFloor) <= bar;
+}
+
+void PeakLevelMeter::timerCallback()
+{
+    step();
+    if (isAtRest())
+        stopTimer();
+}
 
 bool PeakLevelMeter::step()
 {
@@ -84,7 +98,8 @@ juce::Colour PeakLevelMeter::colourForLevel (float decibels)
 void PeakLevelMeter::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    paintSurfaceForColourRole (g, bounds, ColourRole::surfacePanel, 2.0f, ColourRole::borderSubtle, 0.0f);
+    // An outlined track, so a silent meter still reads as a meter.
+    paintSurfaceForColourRole (g, bounds, ColourRole::surfacePanel, 2.0f, ColourRole::borderSubtle, 1.0f);
 
     const auto p = proportionOfScale (shownLevel);
     if (p > 0.0f)

@@ -15,17 +15,6 @@ namespace
     constexpr int glowHz = 30;
 
     using notes::pitchClass;
-
-    /** The accent darkened, keeping its hue, until it reads on a light key. */
-    juce::Colour readableOn (juce::Colour key, juce::Colour accent)
-    {
-        auto colour = accent;
-        if (key.getPerceivedBrightness() < 0.5f) // a dark key (light theme) already shows the accent
-            return colour;
-        for (int step = 0; step < 8 && key.getPerceivedBrightness() - colour.getPerceivedBrightness() < 0.5f; ++step)
-            colour = colour.withMultipliedBrightness (0.8f);
-        return colour;
-    }
 } // namespace
 
 PianoKeyboard::PianoKeyboard()
@@ -273,7 +262,8 @@ void PianoKeyboard::paintWhiteKey (juce::Graphics& g, int note)
         g.fillRoundedRectangle (r, 2.0f);
     }
 
-    g.setColour (themeColour (ColourRole::surfaceBase, held[n] ? 0.12f : 0.22f));
+    const auto edgeShade = themeColour (ColourRole::surfaceBase, held[n] ? 0.12f : 0.22f);
+    g.setColour (edgeShade);
     g.fillRect (r.getX(), r.getBottom() - 4.0f, r.getWidth(), 4.0f);
 
     if (sounding[n] && ! held[n])
@@ -292,10 +282,11 @@ void PianoKeyboard::paintWhiteKey (juce::Graphics& g, int note)
         const auto labelHeight = std::min (box.getHeight(), std::max (20, (int) (r.getHeight() * 0.32f)));
         const juce::Rectangle<int> textBox (box.getX(), box.getHeight() - labelHeight + 3,
                                             std::max (0, box.getWidth()), std::max (0, labelHeight - 4));
-        // A bright accent on the light key would all but vanish.
+        // A bright accent on the light key would all but vanish: it is darkened until it reads on the
+        // key's lower edge, where the label sits over the edge shade.
         const auto colour = held[n]      ? themeColour (ColourRole::accentPrimaryText)
                             : outOfScale ? themeColour (ColourRole::accentPrimary, 0.5f)
-                                         : readableOn (fill, themeColour (ColourRole::accentPrimary));
+                                         : theme::readableOn (themeColour (ColourRole::accentPrimary), fill.overlaidWith (edgeShade), 4.5f);
         typography::drawText (g, 4, "C" + juce::String (note / 12 - 1), textBox, colour, juce::Justification::centred);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameTimer.h"
 #include "NoteScale.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,7 +17,7 @@ namespace halvet::widgets
     held (by the pointer or the owner), notes sounding and a short glow after a key goes down; an
     optional scale dims the keys outside it. Reports notes through callbacks only. */
 class PianoKeyboard : public juce::Component,
-                      private juce::Timer
+                      private FrameTimer
 {
 public:
     std::function<void (int note, float velocity)> onNoteOn;

@@ -3,6 +3,7 @@
 #include "SurfacePainting.h"
 #include "Theme.h"
 #include "Typography.h"
+#include "UnitText.h"
 
 #include <cmath>
 #include <optional>
@@ -127,7 +128,7 @@ juce::String composeScrubValueText (const juce::String& formatted, double value,
     if (showPlusSign && value > 0.0 && ! s.startsWith ("+"))
         s = "+" + s;
     if (unitSuffix.isNotEmpty() && ! s.endsWith (unitSuffix))
-        s << " " << unitSuffix;
+        s = withUnit (s, unitSuffix);
     return s;
 }
 

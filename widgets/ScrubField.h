@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameTimer.h"
 #include "KnobShared.h"
 #include "ModulationDropTarget.h"
 
@@ -121,7 +122,7 @@ private:
     std::optional<double> parseTyped (const juce::String& text) const;
 
     bool modulationSourceDropped (int sourceId) override;
-    class PulseTimer : public juce::Timer
+    class PulseTimer : public FrameTimer
     {
     public:
         explicit PulseTimer (ScrubField& f) : field (f) {}

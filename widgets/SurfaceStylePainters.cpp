@@ -117,6 +117,16 @@ void paintSurfaceForColourRole (juce::Graphics& g, juce::Rectangle<float> area, 
     paintBorder (g, area, border, radius, stroke);
 }
 
+void paintChoiceChevron (juce::Graphics& g, juce::Point<float> centre, juce::Colour colour)
+{
+    juce::Path chevron;
+    chevron.startNewSubPath (centre.x - 4.0f, centre.y - 2.0f);
+    chevron.lineTo (centre.x, centre.y + 2.0f);
+    chevron.lineTo (centre.x + 4.0f, centre.y - 2.0f);
+    g.setColour (colour);
+    g.strokePath (chevron, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
 void paintRail (juce::Graphics& g, juce::Rectangle<int> area, SurfaceRole rail)
 {
     paintSurfaceStyle (g, area, rail, 0.0f, 0.0f);

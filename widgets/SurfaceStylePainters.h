@@ -18,6 +18,9 @@ void paintSurfaceStyle (juce::Graphics& g, juce::Rectangle<int> area, theme::Sur
 void paintSurfaceForColourRole (juce::Graphics& g, juce::Rectangle<float> area, theme::ColourRole fill,
                                 float radius, theme::ColourRole border, float stroke);
 
+/** The down chevron of a field that opens a list, centred at `centre`, 8 px wide. */
+void paintChoiceChevron (juce::Graphics& g, juce::Point<float> centre, juce::Colour colour);
+
 /** The header or footer rail with its 1 px divider. */
 void paintRail (juce::Graphics& g, juce::Rectangle<int> area, theme::SurfaceRole rail);
 

@@ -174,12 +174,27 @@ float relativeLuminance (juce::Colour colour)
                     + 0.0722 * linear (colour.getBlue()));
 }
 
+float contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto l1 = relativeLuminance (a);
+    const auto l2 = relativeLuminance (b);
+    return (juce::jmax (l1, l2) + 0.05f) / (juce::jmin (l1, l2) + 0.05f);
+}
+
+juce::Colour readableOn (juce::Colour colour, juce::Colour background, float minimumRatio)
+{
+    // White and black meet at a luminance of about 0.18: above it black reads better.
+    const auto away = relativeLuminance (background) > 0.18f ? juce::Colours::black : juce::Colours::white;
+    auto result = colour;
+    for (int step = 1; step <= 20 && contrastRatio (result, background) < minimumRatio; ++step)
+        result = colour.interpolatedWith (away.withAlpha (colour.getFloatAlpha()), 0.05f * (float) step);
+    return result;
+}
+
 bool Theme::checkContrast (ColourRole foreground, ColourRole background, float minimum,
                            juce::String* report) const
 {
-    const auto l1 = relativeLuminance (colour (foreground));
-    const auto l2 = relativeLuminance (colour (background));
-    const auto ratio = (juce::jmax (l1, l2) + 0.05f) / (juce::jmin (l1, l2) + 0.05f);
+    const auto ratio = contrastRatio (colour (foreground), colour (background));
 
     if (ratio >= minimum)
         return true;

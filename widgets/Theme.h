@@ -129,4 +129,11 @@ juce::String surfaceRoleName (SurfaceRole role);
 /** Colour contrast per the WCAG relative luminance of red, green and blue (alpha ignored). */
 float relativeLuminance (juce::Colour colour);
 
+/** The WCAG contrast ratio of two colours, 1 to 21 (alpha ignored). */
+float contrastRatio (juce::Colour a, juce::Colour b);
+
+/** The colour, moved towards white on a dark background or black on a light one just far enough to
+    reach the contrast ratio against it, so an accent used for text keeps its hue where it can. */
+juce::Colour readableOn (juce::Colour colour, juce::Colour background, float minimumRatio);
+
 } // namespace halvet::theme

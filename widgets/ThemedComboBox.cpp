@@ -36,6 +36,10 @@ void ComboBox::paint (juce::Graphics& g)
         g.setColour (themeColour (theme::ColourRole::surfaceOverlay, 0.07f));
         g.fillRoundedRectangle (area, 2.0f);
     }
+    // The chevron says the field opens a list; the text stays clear of it (the look-and-feel places it).
+    const auto compact = (bool) getProperties()["halvet.compactChoice"];
+    paintChoiceChevron (g, { area.getRight() - (compact ? 9.0f : 15.0f), area.getCentreY() },
+                        themeColour (enabled ? theme::ColourRole::textMuted : theme::ColourRole::textDisabled));
     if (! enabled)
     {
         g.setColour (juce::Colours::black.withAlpha (0.4f));

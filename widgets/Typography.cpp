@@ -21,6 +21,8 @@ namespace
         bool upperCase;
     };
 
+    // No style draws below 9 px to the em at 100 %: the wide faces' height spans 1.37 em (12.5 px
+    // at the least), the sans faces' 1.21 em (11 px).
     StyleSpec specFor (TextStyle style)
     {
         switch (style)
@@ -29,10 +31,10 @@ namespace
             case 1:  return { typefaceSemibold, 18.0f, 0.0f, true };
             case 2:  return { typefaceSemibold, 13.0f, 0.25f, true };
             case 4:  return { typefaceRegular, 11.0f, 0.0f, false };
-            case 5:  return { typefaceWide, 12.0f, 0.0f, false };
+            case 5:  return { typefaceWide, 12.5f, 0.0f, false };
             case 6:  return { typefaceWide, 13.0f, 0.0f, false };
-            case 7:  return { typefaceWideBold, 10.0f, 0.8f, true };
-            case 8:  return { typefaceWideBold, 9.0f, 0.72f, true };
+            case 7:  return { typefaceWideBold, 13.0f, 0.8f, true };
+            case 8:  return { typefaceWideBold, 12.5f, 0.72f, true };
             case 9:  return { typefaceRegular, 30.0f, 0.0f, false };
             default: return { typefaceRegular, 14.0f, 0.0f, false };
         }

@@ -85,24 +85,25 @@ TEST (ResultsListInput, ClicksSelectDoubleClicksActivateAndSelectionScrolls)
         pointers.push_back (&entry);
 
     ResultsList list;
-    list.setBounds (0, 0, 540, 636); // 528 px: six whole rows
+    list.setBounds (0, 0, 540, 636); // 508 px of rows: six whole rows
     std::vector<int> selected, activated;
     list.onSelectionChanged = [&] (int i) { selected.push_back (i); };
     list.onActivate = [&] (int i) { activated.push_back (i); };
     list.setResults (pointers);
     EXPECT_FALSE (list.isShowingEmptyState());
 
-    bench::click (list, { 100.0f, 84.0f + 76 * 2 + 10 });
+    constexpr auto top = (float) ResultsList::rowTop;
+    bench::click (list, { 100.0f, top + 76 * 2 + 10 });
     EXPECT_EQ (selected, std::vector<int> { 2 });
     EXPECT_TRUE (activated.empty());
-    list.mouseDown (secondClick (list, { 100.0f, 84.0f + 76 + 10 }));
+    list.mouseDown (secondClick (list, { 100.0f, top + 76 + 10 }));
     EXPECT_EQ (selected, (std::vector<int> { 2, 1 }));
     EXPECT_EQ (activated, std::vector<int> { 1 });
-    list.mouseDown (secondClick (list, { 10.0f, 100.0f })); // left of the rows
+    list.mouseDown (secondClick (list, { 10.0f, top + 16 })); // left of the rows
     EXPECT_EQ (activated.size(), 1u);
 
     list.setSelectedIndex (9);
-    EXPECT_EQ (list.getScrollOffset(), 10 * 76 - 528);
+    EXPECT_EQ (list.getScrollOffset(), 10 * 76 - (636 - ResultsList::rowTop - 24));
     list.setSelectedIndex (1);
     EXPECT_EQ (list.getScrollOffset(), 76);
     list.setSelectedIndex (12);

@@ -150,6 +150,28 @@ TEST_F (ColourTokens, SwitchFallsBackToDarkAndPushesToLibrary)
     EXPECT_EQ (halvet::theme::current().colour (halvet::theme::ColourRole::accentPrimary).getARGB(), 0xffc8f500u);
 }
 
+// A built-in theme recolours the controls through and through: the derived tokens follow it (the
+// choice fields' arrows stayed the dark theme's teal in every other theme).
+TEST_F (ColourTokens, SwitchingToABuiltInThemeDerivesItsControlTokens)
+{
+    switchToBuiltInTheme ("violetPhase");
+    const std::pair<const char*, juce::uint32> violet[] = {
+        { "control.valueBg", 0xb8351e1b },      { "control.valueBgActive", 0xff4b2929 },
+        { "control.valueBorder", 0xffa77a6e },  { "control.valueMark", 0xff8c6cbf },
+        { "control.toggleBg", 0xc2351e1b },     { "control.toggleMark", 0xffb98cff },
+        { "control.dropdownBg", 0xc7351e1b },   { "control.dropdownBgActive", 0xff4b2929 },
+        { "control.dropdownBorder", 0xffa77a6e }, { "control.dropdownMark", 0xfff2f3ff },
+        { "control.buttonBg", 0xff351e1b },     { "control.buttonMark", 0xffb98cff },
+    };
+    for (const auto& [name, argb] : violet)
+        EXPECT_EQ (tokenNamed (name).getARGB(), argb) << name;
+
+    // Back to dark: the start values again.
+    switchToBuiltInTheme ("dark");
+    for (const auto& [name, argb] : derivedRows)
+        EXPECT_EQ (tokenNamed (name).getARGB(), argb) << name;
+}
+
 TEST_F (ColourTokens, LookupByName)
 {
     const juce::Colour fallback (0xff123456);

@@ -7,6 +7,7 @@
 #include "ui/panels/MultibandDriveCard.h"
 #include "ui/panels/PostEqCard.h"
 #include "ui/panels/ReverbCard.h"
+#include "widgets/DimmedLook.h"
 #include "dsp/ModulationTables.h"
 #include "../widgets/GuiTestBench.h"
 
@@ -52,31 +53,31 @@ struct KnobRow
 
 const KnobRow knobRows[] = {
     { "DELAY", "TIME", "delayTimeMs", "Delay time", "1 ms", "0.25 s", "1.50 s", 0 },
-    { "DELAY", "FDBK", "delayFeedback", "Delay feedback", "0 %", "40 %", "95 %", 0 },
+    { "DELAY", "FDBK", "delayFeedback", "Delay feedback", "0%", "40%", "95%", 0 },
     { "DELAY", "TONE", "delayTone", "Delay tone", "200 Hz", "6.0 kHz", "20.0 kHz", 0 },
-    { "DELAY", "MIX", "delayMix", "Delay mix", "0 %", "30 %", "100 %", 0 },
+    { "DELAY", "MIX", "delayMix", "Delay mix", "0%", "30%", "100%", 0 },
     { "REVERB", "PRE", "reverbPredelayMs", "Pre-delay", "0 ms", "10 ms", "200 ms", 0 },
-    { "REVERB", "BW", "reverbBandwidth", "Reverb bandwidth", "0 %", "70 %", "100 %", 0 },
-    { "REVERB", "DECAY", "reverbDecay", "Reverb decay", "0 %", "60 %", "95 %", 0 },
-    { "REVERB", "DAMP", "reverbDamping", "Reverb damping", "0 %", "40 %", "100 %", 0 },
-    { "REVERB", "MIX", "reverbMix", "Reverb mix", "0 %", "25 %", "100 %", 0 },
+    { "REVERB", "BW", "reverbBandwidth", "Reverb bandwidth", "0%", "70%", "100%", 0 },
+    { "REVERB", "DECAY", "reverbDecay", "Reverb decay", "0%", "60%", "95%", 0 },
+    { "REVERB", "DAMP", "reverbDamping", "Reverb damping", "0%", "40%", "100%", 0 },
+    { "REVERB", "MIX", "reverbMix", "Reverb mix", "0%", "25%", "100%", 0 },
     { "BIT CRUSH", "BITS", "crushBits", "Bit depth", "4.0 b", "12.0 b", "16.0 b", 0 },
     { "BIT CRUSH", "RATE", "crushRateHz", "Crush rate", "100 Hz", "22.0 kHz", "96.0 kHz", 0 },
-    { "BIT CRUSH", "JITT", "crushJitter", "Clock jitter", "0 %", "0 %", "100 %", 0 },
-    { "BIT CRUSH", "MIX", "crushMix", "Crush mix", "0 %", "50 %", "100 %", 0 },
+    { "BIT CRUSH", "JITT", "crushJitter", "Clock jitter", "0%", "0%", "100%", 0 },
+    { "BIT CRUSH", "MIX", "crushMix", "Crush mix", "0%", "50%", "100%", 0 },
     { "MOD FX", "RATE", "modFxRate", "Mod FX rate", "0.05 Hz", "0.60 Hz", "8.00 Hz", 32 },
-    { "MOD FX", "DEPTH", "modFxDepth", "Sweep depth", "0 %", "50 %", "100 %", 33 },
-    { "MOD FX", "FDBK", "modFxFeedback", "Mod FX feedback", "0 %", "0 %", "95 %", 0 },
-    { "MOD FX", "MIX", "modFxMix", "Mod FX mix", "0 %", "50 %", "100 %", 0 },
+    { "MOD FX", "DEPTH", "modFxDepth", "Sweep depth", "0%", "50%", "100%", 33 },
+    { "MOD FX", "FDBK", "modFxFeedback", "Mod FX feedback", "0%", "0%", "95%", 0 },
+    { "MOD FX", "MIX", "modFxMix", "Mod FX mix", "0%", "50%", "100%", 0 },
     { "MULTIBAND DRIVE", "LOW", "mbdLowAmount", "Low drive", "0.0 dB", "0.0 dB", "24.0 dB", 29 },
-    { "MULTIBAND DRIVE", "MID", "mbdMidAmount", "Mid drive", "0.0 dB", "0.0 dB", "24.0 dB", 30 },
-    { "MULTIBAND DRIVE", "HIGH", "mbdHighAmount", "High drive", "0.0 dB", "0.0 dB", "24.0 dB", 31 },
     { "MULTIBAND DRIVE", "X-LOW", "mbdLowCross", "Low crossover", "60 Hz", "200 Hz", "600 Hz", 0 },
+    { "MULTIBAND DRIVE", "MID", "mbdMidAmount", "Mid drive", "0.0 dB", "0.0 dB", "24.0 dB", 30 },
     { "MULTIBAND DRIVE", "X-HI", "mbdHighCross", "High crossover", "800 Hz", "2200 Hz", "8000 Hz", 0 },
-    { "MULTIBAND DRIVE", "MIX", "mbdMix", "Multiband mix", "0 %", "100 %", "100 %", 0 },
+    { "MULTIBAND DRIVE", "HIGH", "mbdHighAmount", "High drive", "0.0 dB", "0.0 dB", "24.0 dB", 31 },
+    { "MULTIBAND DRIVE", "MIX", "mbdMix", "Multiband mix", "0%", "100%", "100%", 0 },
     { "POST EQ", "TILT", "postEqTilt", "Spectral tilt", "-12.0 dB", "0.0 dB", "12.0 dB", 0 },
     { "POST EQ", "NOTCH", "postEqNotchHz", "Notch frequency", "80 Hz", "800 Hz", "8000 Hz", 34 },
-    { "POST EQ", "DEPTH", "postEqNotchDepth", "Notch depth", "0 %", "0 %", "100 %", 0 },
+    { "POST EQ", "DEPTH", "postEqNotchDepth", "Notch depth", "0%", "0%", "100%", 0 },
     { "LIMITER", "CEIL", "limiterCeilingDb", "Limiter ceiling", "-12.0 dB", "-0.3 dB", "0.0 dB", 0 },
     { "LIMITER", "REL", "limiterReleaseMs", "Limiter release", "10 ms", "80 ms", "0.50 s", 0 },
 };
@@ -136,7 +137,7 @@ TEST_F (CardFixture, ChoiceFieldsAndEnableChips)
         { "REVERB", "reverbEnable", "Reverb enable", {}, "" },
         { "BIT CRUSH", "crushEnable", "Bit crush enable", { "Dither shape" }, "DITHER" },
         { "MOD FX", "modFxEnable", "Mod FX enable", { "Effect type" }, "MODE" },
-        { "MULTIBAND DRIVE", "mbdEnable", "Multiband drive enable", { "Low drive mode", "Mid drive mode", "High drive mode" }, "MODE" },
+        { "MULTIBAND DRIVE", "mbdEnable", "Multiband drive enable", { "Low drive mode", "Mid drive mode", "High drive mode" }, "LOW MODE" },
         { "POST EQ", "postEqEnable", "Post EQ enable", {}, "" },
         { "LIMITER", "limiterEnable", "Limiter enable", {}, "" },
     };
@@ -157,7 +158,8 @@ TEST_F (CardFixture, ChoiceFieldsAndEnableChips)
         auto& enable = *processor.apvts.getParameter (row.enableId);
         enable.setValueNotifyingHost (0.0f);
         EXPECT_TRUE (bench::pumpUntil ([&card] { return ! card->isSectionEnabled(); }));
-        EXPECT_LT (card->getKnob (0).getAlpha(), 0.5f);
+        EXPECT_TRUE (halvet::widgets::isShownDimmed (card->getKnob (0)));
+        EXPECT_LT (card->getKnob (0).getAlpha(), 1.0f);
         card->getKnob (0).setValue (card->getKnob (0).getMaximum(), juce::sendNotificationSync);
         enable.setValueNotifyingHost (1.0f);
         EXPECT_TRUE (bench::pumpUntil ([&card] { return card->isSectionEnabled(); }));
@@ -179,11 +181,16 @@ TEST_F (CardFixture, RowsSitWhereTheLayoutRuleSays)
 
     auto mbd = make<MultibandDriveCard>();
     mbd->setBounds (0, 0, 400, 244);
+    // Each band's mode field stands over its own drive knob (they once stood over LOW-MID,
+    // HIGH-X-LOW and X-HI-MIX), named for its band.
+    const char* const bands[] = { "LOW", "MID", "HIGH" };
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_EQ (mbd->getFieldBox (i).getBounds(), juce::Rectangle<int> (48 + 104 * i, 54, 96, 66));
+        EXPECT_EQ (mbd->getKnob (2 * i).getCaption(), bands[i]);
         EXPECT_EQ (mbd->getFieldBox (i).getX(), mbd->getKnob (2 * i).getX()) << "each field spans two knobs";
         EXPECT_EQ (mbd->getFieldBox (i).getRight(), mbd->getKnob (2 * i + 1).getRight());
+        EXPECT_EQ (mbd->getFieldBox (i).getCaption(), juce::String (bands[i]) + " MODE");
     }
 
     auto reverb = make<ReverbCard>();

@@ -18,9 +18,9 @@ TEST (FontRoles, RoleTable)
     const Row rows[] = {
         { FontRole::heading, 0, 20.0f, 0.0f, true },     { FontRole::dialogTitle, 2, 18.0f, 0.0f, true },
         { FontRole::sectionTitle, 2, 13.0f, 0.25f, true }, { FontRole::body, 0, 14.0f, 0.0f, false },
-        { FontRole::caption, 0, 11.0f, 0.0f, false },    { FontRole::value, 4, 12.0f, 0.0f, false },
-        { FontRole::valueLarge, 4, 13.0f, 0.0f, false }, { FontRole::label, 5, 10.0f, 0.8f, true },
-        { FontRole::microLabel, 5, 9.0f, 0.72f, true },  { FontRole::labelAlt, 5, 10.0f, 0.8f, true },
+        { FontRole::caption, 0, 11.0f, 0.0f, false },    { FontRole::value, 4, 12.5f, 0.0f, false },
+        { FontRole::valueLarge, 4, 13.0f, 0.0f, false }, { FontRole::label, 5, 13.0f, 0.8f, true },
+        { FontRole::microLabel, 5, 12.5f, 0.72f, true }, { FontRole::labelAlt, 5, 13.0f, 0.8f, true },
         { FontRole::display, 0, 30.0f, 0.0f, false },
         // Outside the table: the body record.
         { static_cast<FontRole> (11), 0, 14.0f, 0.0f, false }, { static_cast<FontRole> (-1), 0, 14.0f, 0.0f, false },
@@ -117,8 +117,10 @@ TEST (FontRoles, SignedValueTexts)
         { -0.0, 1, true, false, true, "+0.0" },
         { 3.0, 0, false, false, false, "3" },
         { 12.0, 2, false, false, false, "12.00" },
-        { -0.04, 1, false, true, false, minus + "0.0" }, // sign from the unrounded value
-        { 0.04, 1, true, false, false, "+0.0" },
+        { -0.04, 1, false, true, false, "0.0" }, // rounds to zero: no sign (never "-0.0")
+        { 0.04, 1, true, false, false, "0.0" },
+        { 0.04, 1, true, false, true, "+0.0" },
+        { -0.06, 1, false, true, false, minus + "0.1" },
         { 1.25, 1, false, false, false, "1.2" },         // fixed notation rounds as printf does
         { 2.675, 2, false, false, false, "2.67" },
         { 1234.5678, 0, true, false, false, "+1234.57" }, // six significant digits

@@ -123,7 +123,7 @@ TEST_F (Wiring, SummaryRemovalOverlaysAndRingColour)
 
     setSource (2, 5);
     setTarget (2, 1, cutoff, -0.35f);
-    EXPECT_EQ (describeModulationFor (processor, cutoff), juce::String (juce::CharPointer_UTF8 ("Modulating: LFO 1 \xc2\xb7 +35 %")));
+    EXPECT_EQ (describeModulationFor (processor, cutoff), juce::String (juce::CharPointer_UTF8 ("Modulating: LFO 1 \xc2\xb7 +35%")));
 
     setMacroTarget (2, 3, cutoff, -0.6f);
     setMacro (1, 0.5f);

@@ -148,7 +148,7 @@ TEST_F (LibraryTheme, InstallKeepsTheThemesOwnSurfaces)
     EXPECT_FLOAT_EQ (halvet::theme::current().surface (SurfaceRole::surfaceCard).radius, 11.0f);
 }
 
-TEST_F (LibraryTheme, BuiltInSwitchLeavesDerivedControlTokens)
+TEST_F (LibraryTheme, ApplyingAThemesBaseValuesLeavesDerivedControlTokens)
 {
     ASSERT_TRUE (applyBuiltInTheme ("velvetReactor"));
     EXPECT_EQ (tokens::control::fill.getARGB(), 0xff2c2510u);

@@ -145,9 +145,9 @@ TEST_F (LookAndFeelTest, SurfaceStates)
     EXPECT_FALSE (bench::pixelNear (toggle, cx, 0, themeRole (ColourRole::accentPrimary), 40));
 }
 
-TEST_F (LookAndFeelTest, TextButtonFontShrinksOnlyOnLowButtons)
+TEST_F (LookAndFeelTest, TextButtonFontShrinksOnlyOnLowButtonsAndNeverBelowTheMicroLabel)
 {
-    const std::pair<int, float> cases[] = { { 16, 8.0f }, { 18, 10.0f }, { 12, 8.0f }, { 19, 11.0f }, { 20, 10.0f }, { 24, 10.0f } };
+    const std::pair<int, float> cases[] = { { 16, 12.5f }, { 18, 12.5f }, { 12, 12.5f }, { 19, 12.5f }, { 20, 13.0f }, { 24, 13.0f } };
     juce::TextButton button ("Go");
     for (const auto& [height, fontHeight] : cases)
         EXPECT_FLOAT_EQ (lookAndFeel.getTextButtonFont (button, height).getHeight(), fontHeight) << height;
@@ -171,7 +171,7 @@ TEST_F (LookAndFeelTest, ComboBoxTextPlacement)
         lookAndFeel.positionComboBoxText (box, label);
         EXPECT_EQ (label.getBounds(), c.label) << c.compact;
         EXPECT_EQ (label.getJustificationType(), juce::Justification::centredRight);
-        EXPECT_FLOAT_EQ (label.getFont().getHeight(), 12.0f);
+        EXPECT_FLOAT_EQ (label.getFont().getHeight(), fontRoleSpec (FontRole::value).size);
         EXPECT_EQ (label.getFont().getTypefacePtr(), getEmbeddedTypeface (4));
     }
 }

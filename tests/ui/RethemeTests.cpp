@@ -1,8 +1,10 @@
+#include "EditorTestSupport.h"
 #include "ThemeStateGuard.h"
 
 #include "ui/BuiltInThemes.h"
 #include "ui/ColourTokens.h"
 #include "ui/Retheme.h"
+#include "ui/pages/MacrosSlideOut.h"
 #include "widgets/SectionFrame.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +38,11 @@ TEST_F (Retheme, TierStylesFollowTheThemeInForce)
     };
     // Alphas: accent.display at 0.34 = 0x57, border.hair at 0.54 = 0x8a and 0.28 = 0x47, bg.surface at 0.58 = 0x94.
     const Case cases[] = {
-        { HierarchyTier::primary, 0xff0d2a2f, 0x579abb29, 0xff2c2510, 0x57bf4b75, 1.0f, 1.0f, 0.5f },
-        { HierarchyTier::secondary, 0xff051b1e, 0x8a487784, 0xff1d1608, 0x8a786f49, 0.88f, 0.92f, 0.42f },
-        { HierarchyTier::utility, 0x94051b1e, 0x47487784, 0x941d1608, 0x47786f49, 0.7f, 0.76f, 0.36f },
-        { static_cast<HierarchyTier> (3), 0xff051b1e, 0x8a487784, 0xff1d1608, 0x8a786f49, 0.88f, 0.92f, 0.42f },
-        { static_cast<HierarchyTier> (-1), 0xff051b1e, 0x8a487784, 0xff1d1608, 0x8a786f49, 0.88f, 0.92f, 0.42f },
+        { HierarchyTier::primary, 0xff0d2a2f, 0x579abb29, 0xff2c2510, 0x57bf4b75, 1.0f, 1.0f, 0.6f },
+        { HierarchyTier::secondary, 0xff051b1e, 0x8a487784, 0xff1d1608, 0x8a786f49, 0.88f, 0.92f, 0.6f },
+        { HierarchyTier::utility, 0x94051b1e, 0x47487784, 0x941d1608, 0x47786f49, 0.7f, 0.76f, 0.6f },
+        { static_cast<HierarchyTier> (3), 0xff051b1e, 0x8a487784, 0xff1d1608, 0x8a786f49, 0.88f, 0.92f, 0.6f },
+        { static_cast<HierarchyTier> (-1), 0xff051b1e, 0x8a487784, 0xff1d1608, 0x8a786f49, 0.88f, 0.92f, 0.6f },
     };
     for (const auto& c : cases)
     {
@@ -104,24 +106,28 @@ TEST_F (Retheme, FramesTakeTheirTierUnderTheNewTheme)
     EXPECT_FLOAT_EQ (untagged.getBorderWidth(), 2.5f);
 }
 
-TEST_F (Retheme, OnlyTaggedLabelsAreRecoloured)
+TEST_F (Retheme, LabelsTakeTheirTokenOrTheColourOfTheirCase)
 {
-    juce::Label tagged, unknownToken, untaggedCaps, untaggedMixed;
+    juce::Label tagged, unknownToken, untaggedCaps, untaggedDigits, untaggedMixed, untaggedEmpty;
     tagged.getProperties().set (theme_property::label, tokenNameForColour (tokens::accent::primary));
     unknownToken.getProperties().set (theme_property::label, "accent.nothing");
     untaggedCaps.setText ("RATE", juce::dontSendNotification);
+    untaggedDigits.setText (" OSC 2 ", juce::dontSendNotification);
     untaggedMixed.setText ("Rate", juce::dontSendNotification);
     const juce::Colour own (0xff336699);
-    for (auto* label : { &tagged, &unknownToken, &untaggedCaps, &untaggedMixed })
+    for (auto* label : { &tagged, &unknownToken, &untaggedCaps, &untaggedDigits, &untaggedMixed, &untaggedEmpty })
         label->setColour (juce::Label::textColourId, own);
 
     applyBuiltInTheme ("blueCurrent");
-    for (auto* label : { &tagged, &unknownToken, &untaggedCaps, &untaggedMixed })
+    for (auto* label : { &tagged, &unknownToken, &untaggedCaps, &untaggedDigits, &untaggedMixed, &untaggedEmpty })
         rethemeComponent (*label);
 
-    EXPECT_EQ (argb (tagged.findColour (juce::Label::textColourId)), 0xff39d4feu);
-    for (auto* label : { &unknownToken, &untaggedCaps, &untaggedMixed })
-        EXPECT_EQ (argb (label->findColour (juce::Label::textColourId)), argb (own)) << label->getText();
+    const auto colourOf = [] (const juce::Label& label) { return argb (label.findColour (juce::Label::textColourId)); };
+    EXPECT_EQ (colourOf (tagged), 0xff39d4feu);
+    EXPECT_EQ (colourOf (unknownToken), argb (own));
+    for (auto* label : { &untaggedCaps, &untaggedDigits, &untaggedEmpty })
+        EXPECT_EQ (colourOf (*label), 0xffc8ccdfu) << label->getText(); // text.secondary
+    EXPECT_EQ (colourOf (untaggedMixed), 0xffa79db4u);                   // text.tertiary
 }
 
 TEST_F (Retheme, TextBoxesOfCombosAndSlidersKeepTheirOwnersColours)
@@ -252,4 +258,22 @@ TEST_F (Retheme, TagPropertyNames)
     };
     for (const auto& [identifier, name] : names)
         EXPECT_EQ (identifier->toString(), name);
+}
+
+// Choosing a theme in the real editor recolours what the editor built with the old one: the macro
+// names on the perform page (untagged before) and every choice field's arrow.
+TEST_F (Retheme, AChosenThemeRecoloursMacroNamesAndChoiceArrows)
+{
+    editortest::SettingsHome home;
+    CorvaneAudioProcessor processor;
+    corvane::ui::Editor editor (processor);
+    auto* perform = dynamic_cast<corvane::ui::widgets::MacrosSlideOut*> (editor.getWorkspace().getPage ((int) MainPage::perform));
+    ASSERT_NE (perform, nullptr);
+
+    editor.getSettingsPanel().onThemeChosen ("violetPhase");
+    const auto violetText = 0xfff2f3ffu;
+    EXPECT_EQ (argb (perform->getCard (0).getNameLabel().findColour (juce::Label::textColourId)), violetText);
+    EXPECT_EQ (argb (perform->getInspector().getRow (3).getNameField().findColour (juce::Label::textColourId)), violetText);
+    EXPECT_EQ (argb (tokens::control::dropdownMark), violetText);
+    EXPECT_EQ (argb (tokens::control::dropdownBgActive), 0xff4b2929u);
 }

@@ -168,11 +168,13 @@ TEST_F (FilterPanelFixture, PhaseMixKnobGetsRealWidthAtTheCardsSize)
 {
     setModel (3);
     ASSERT_TRUE (panel->getPhaseMixKnob().isVisible());
-    const juce::Component* knobs[] = { &panel->getModelKnob(), &panel->getCutoffKnob(), &panel->getResoKnob(), &panel->getPhaseMixKnob() };
+    const halvet::widgets::Knob* knobs[] = { &panel->getModelKnob(), &panel->getCutoffKnob(), &panel->getResoKnob(), &panel->getPhaseMixKnob() };
+    const auto column = panel->getResponseStrip().getBounds();
     for (size_t i = 0; i < 4; ++i)
     {
-        EXPECT_GE (knobs[i]->getWidth(), 30) << i;
-        EXPECT_LE (knobs[i]->getRight(), 16 + 150) << "inside the left column";
+        EXPECT_GE (knobs[i]->getWidth(), knobs[i]->getCaptionWidth()) << "the caption fits: " << knobs[i]->getCaption();
+        EXPECT_GE (knobs[i]->getX(), column.getX()) << "inside the left column";
+        EXPECT_LE (knobs[i]->getRight(), column.getRight()) << "inside the left column";
         if (i > 0)
         {
             EXPECT_GT (knobs[i]->getX(), knobs[i - 1]->getRight()) << "no overlap";
@@ -185,4 +187,33 @@ TEST_F (FilterPanelFixture, PhaseMixKnobGetsRealWidthAtTheCardsSize)
     EXPECT_EQ (panel->getModelKnob().getWidth(), 44);
     EXPECT_EQ (panel->getResoKnob().getRight() - panel->getModelKnob().getX(), 148);
     EXPECT_EQ (panel->getEnvAmountKnob().getParentComponent(), &panel->getEnvelopeEditor());
+}
+
+// The axis reads with the handle anywhere: at the card's size "10K" is drawn (it once gave way to
+// "20K"), no two labels touch, and the handle at resonance 0 covers none of them.
+TEST_F (FilterPanelFixture, AxisLabelsStayClearOfEachOtherAndOfTheHandle)
+{
+    auto& strip = panel->getResponseStrip();
+    ASSERT_FALSE (strip.getBounds().isEmpty());
+    processor.apvts.getParameter ("filterReso")->setValueNotifyingHost (0.0f);
+    for (const auto hertz : { 20.0f, 1000.0f, 10000.0f, 20000.0f })
+    {
+        corvane::ui::matrix::setRealValue (processor.apvts, "filterCutoff", hertz);
+        strip.refresh();
+        const auto labels = strip.axisLabels();
+        juce::StringArray texts;
+        for (const auto& label : labels)
+            texts.add (label.text);
+        EXPECT_EQ (texts.joinIntoString (" "), "20 100 1K 10K") << hertz;
+        const auto handle = juce::Rectangle<float> (12.0f, 12.0f).withCentre (strip.cutoffHandlePosition());
+        for (size_t i = 0; i < labels.size(); ++i)
+        {
+            EXPECT_TRUE (strip.getLocalBounds().toFloat().contains (labels[i].box)) << labels[i].text;
+            EXPECT_FALSE (labels[i].box.intersects (handle)) << labels[i].text << " at " << hertz;
+            if (i > 0)
+            {
+                EXPECT_FALSE (labels[i].box.intersects (labels[i - 1].box)) << labels[i].text;
+            }
+        }
+    }
 }

@@ -2,6 +2,7 @@
 #include "MatrixTestSupport.h"
 #include "ui/ControlRegistry.h"
 #include "ui/panels/DetuneBar.h"
+#include "ui/ValueFormatters.h"
 #include "ui/panels/SoundFormatters.h"
 #include "ui/panels/UserEdits.h"
 
@@ -125,7 +126,7 @@ TEST_F (LinkBarFixture, KnobTextsAtMinDefaultMax)
         { "oscDrift", "0%", "", "100%" },
         { "mode", "MIX", "MIX", "RING" },
     };
-    const std::function<juce::String (double)> formatters[] = { formatDetuneCents, formatPhaseDegrees, formatPercentCompact, formatCombineMode };
+    const std::function<juce::String (double)> formatters[] = { formatDetuneCents, formatPhaseDegrees, formatPercent, formatCombineMode };
     for (size_t i = 0; i < std::size (rows); ++i)
     {
         auto* p = processor.apvts.getParameter (rows[i].id);

@@ -126,17 +126,25 @@ TEST_F (OscCardFixture, WaveCellsSelectCopyAndMirrorUnderEdit)
     gestures.expectBalanced();
 }
 
-TEST_F (OscCardFixture, HeaderGroupWidthsWithAndWithoutChip)
+// The title keeps its whole row whatever else the header shows (oscillator 2's was once cut to
+// "OSC" with its route chip under the copy button): chip and relation share the row below.
+TEST_F (OscCardFixture, TitleKeepsItsRowWithChipAndRelationBelow)
 {
-    clearMatrix();
-    osc1->refreshSourceChip();
-    osc1->resized();
-    EXPECT_EQ (osc1->getTitle().getWidth(), 164 - 22 - 8) << "only the copy button on the right";
     setSource (1, 5);
     setTarget (1, 1, destinationOf ("osc1Level"), 0.5f);
-    osc1->refreshSourceChip();
-    EXPECT_EQ (osc1->getTitle().getWidth(), 164 - 82 - 8) << "the chip takes 60 more";
-    EXPECT_EQ (osc1->getSourceChip().getBounds().getHeight(), 18);
-    EXPECT_LE (osc2->getRelationChoice()->getRight(), 184);
-    EXPECT_GE (osc2->getTitle().getWidth(), 164 - 100 - 8) << "the group is capped at 100";
+    setTarget (1, 2, destinationOf ("osc2Level"), 0.5f);
+    for (auto* card : { osc1.get(), osc2.get() })
+    {
+        card->refreshSourceChip();
+        ASSERT_TRUE (card->getSourceChip().isVisible());
+        EXPECT_EQ (card->getTitle().getBounds(), juce::Rectangle<int> (20, 8, 164 - 22 - 8, 22));
+        const auto chip = card->getSourceChip().getBounds();
+        EXPECT_EQ (chip, juce::Rectangle<int> (20, 36, 52, 18));
+        if (auto* relation = card->getRelationChoice())
+        {
+            EXPECT_FALSE (relation->getBounds().intersects (chip));
+            EXPECT_EQ (relation->getRight(), 184);
+            EXPECT_GE (relation->getWidth(), 62);
+        }
+    }
 }

@@ -2,6 +2,7 @@
 #include "ui/ControlRegistry.h"
 #include "ui/Retheme.h"
 #include "ui/panels/NoiseCard.h"
+#include "ui/ValueFormatters.h"
 #include "ui/panels/SoundFormatters.h"
 #include "ui/panels/SubCard.h"
 #include "../widgets/GuiTestBench.h"
@@ -53,7 +54,7 @@ TEST (SoundValueTexts, EachFormatterAtItsLimits)
     const Row rows[] = {
         { semitoneLabel, -24.0, "-24 st" }, { semitoneLabel, 0.0, "0 st" }, { semitoneLabel, 7.0, "+7 st" },
         { formatFineCents, -7.0, minus ("7 c") }, { formatFineCents, 0.0, "0 c" }, { formatFineCents, 12.0, "12 c" },
-        { formatPercentCompact, 0.35, "35%" },
+        { formatPercent, 0.35, "35%" },
         { formatLevelDecibels, -90.0, minusInfinity }, { formatLevelDecibels, -6.0, minus ("6.0 dB") },
         { formatLevelDecibels, 0.0, "0.0 dB" }, { formatLevelDecibels, 3.5, "3.5 dB" },
         { formatSubLevelDecibels, -120.0, minusInfinity }, { formatSubLevelDecibels, -110.0, minusInfinity },

@@ -14,10 +14,9 @@ TEST (ValueFormatters, TextsAtTheirBoundaries)
 {
     struct Case { juce::String text, expected; };
     const Case cases[] = {
-        { formatPercent (0.35, true), "35 %" },
-        { formatPercent (0.35, false), "35%" },
-        { formatPercentSpaced (0.125), "12 %" }, // half to even
-        { formatPercentSpaced (0.135), "14 %" },
+        { formatPercent (0.35), "35%" },
+        { formatPercent (0.125), "12%" }, // half to even
+        { formatPercent (0.135), "14%" },
         { formatIntWithUnit (219.6, "Hz"), "220 Hz" },
         { formatSignedInt (0, true, false), "0" },
         { formatSignedInt (7, true, false), "+7" },
@@ -44,7 +43,8 @@ TEST (ValueFormatters, TextsAtTheirBoundaries)
         { formatDecibelsOneDecimal (-0.3), "-0.3 dB" },
         { formatSignedDecibels (-3.5), "-3.5 dB" },
         { formatSignedDecibels (2), "2.0 dB" },
-        { formatSignedDecibels (-0.04), "-0.0 dB" },
+        { formatSignedDecibels (-0.04), "0.0 dB" }, // never "-0.0 dB"
+        { formatDecibelsOneDecimal (-0.04), "0.0 dB" },
         { formatSignedDecibels (0), "0.0 dB" },
         { formatHertzTwoDecimals (0.35), "0.35 Hz" },
         { formatHertzTwoDecimals (5), "5.00 Hz" },
@@ -58,21 +58,21 @@ TEST (ValueFormatters, TextsAtTheirBoundaries)
 TEST (TimeText, MillisecondsBelowASecondSecondsFromThere)
 {
     const TimeTextOptions none, zeroBelowHalfMs { 0.0005, true };
-    struct Case { double seconds; int decimals, spaced; TimeTextOptions options; const char* expected; };
+    struct Case { double seconds; int decimals; TimeTextOptions options; const char* expected; };
     const Case cases[] = {
-        { 0.25, 2, 0, none, "250ms" },
-        { 0.0004, 1, 1, zeroBelowHalfMs, "0 ms" },
-        { 0.0004, 1, 0, none, "0ms" },
-        { 0.0125, 1, 1, none, "12 ms" },
-        { 0.9994, 2, 1, none, "999 ms" },
-        { 0.9996, 2, 1, none, "1.00 s" }, // never "1000 ms"
-        { 1.5, 1, 0, none, "1.5s" },
-        { 1.5, 2, 1, none, "1.50 s" },
-        { 2.0, 1, 0, none, "2.0s" },
-        { 2.4, 0, 1, none, "2 s" },
+        { 0.25, 2, none, "250 ms" },
+        { 0.0004, 1, zeroBelowHalfMs, "0 ms" },
+        { 0.0004, 1, none, "0 ms" },
+        { 0.0125, 1, none, "12 ms" },
+        { 0.9994, 2, none, "999 ms" },
+        { 0.9996, 2, none, "1.00 s" }, // never "1000 ms"
+        { 1.5, 1, none, "1.5 s" },
+        { 1.5, 2, none, "1.50 s" },
+        { 2.0, 1, none, "2.0 s" },
+        { 2.4, 0, none, "2 s" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (formatTimeText (c.seconds, c.decimals, c.spaced, c.options), c.expected) << c.seconds;
+        EXPECT_EQ (formatTimeText (c.seconds, c.decimals, c.options), c.expected) << c.seconds;
 }
 
 TEST (RowSlicer, SlicesWithGapsFromEitherSide)

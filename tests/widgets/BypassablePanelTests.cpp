@@ -57,8 +57,8 @@ TEST (BypassablePanel, FadesWithTheParameter)
     EffectCard off (p.tree, "delayEnable");
     EXPECT_FALSE (off.isSectionEnabled());
     // Opacity is stored in 8 bits.
-    EXPECT_NEAR (off.knob.getAlpha(), 0.42f, 1.0f / 255.0f);
-    EXPECT_NEAR (off.titleBar().getAlpha(), 0.42f, 1.0f / 255.0f);
+    EXPECT_NEAR (off.knob.getAlpha(), halvet::widgets::dimmedOpacity, 1.0f / 255.0f);
+    EXPECT_NEAR (off.titleBar().getAlpha(), halvet::widgets::dimmedOpacity, 1.0f / 255.0f);
 
     EffectCard on (p.tree, "crushEnable");
     EXPECT_TRUE (on.isSectionEnabled());
@@ -70,7 +70,7 @@ TEST (BypassablePanel, FadesWithTheParameter)
     EXPECT_EQ (p.gestureStarts, 1);
     EXPECT_EQ (p.tree.getParameter ("crushEnable")->getValue(), 0.0f);
     EXPECT_TRUE (bench::pumpUntil ([&] { return ! on.isSectionEnabled(); }));
-    EXPECT_NEAR (on.knob.getAlpha(), 0.42f, 1.0f / 255.0f);
+    EXPECT_NEAR (on.knob.getAlpha(), halvet::widgets::dimmedOpacity, 1.0f / 255.0f);
 
     // A host change from another thread reaches the chip and the panel on the message thread.
     std::thread ([&] { p.tree.getParameter ("crushEnable")->setValueNotifyingHost (1.0f); }).join();
@@ -78,7 +78,7 @@ TEST (BypassablePanel, FadesWithTheParameter)
 
     juce::Component late;
     off.registerBypassableContent (late); // registered after a change: gets the current opacity
-    EXPECT_NEAR (late.getAlpha(), 0.42f, 1.0f / 255.0f);
+    EXPECT_NEAR (late.getAlpha(), halvet::widgets::dimmedOpacity, 1.0f / 255.0f);
 }
 
 TEST (BypassablePanel, SetSectionEnabledEdges)
@@ -94,7 +94,7 @@ TEST (BypassablePanel, SetSectionEnabledEdges)
     panel.registerBypassableContent (kept);
     doomed.reset(); // deleted content is skipped
     panel.setSectionEnabled (false);
-    EXPECT_NEAR (kept.getAlpha(), 0.42f, 1.0f / 255.0f);
+    EXPECT_NEAR (kept.getAlpha(), halvet::widgets::dimmedOpacity, 1.0f / 255.0f);
     EXPECT_TRUE (panel.titleBar().getActionText().isEmpty());
 }
 

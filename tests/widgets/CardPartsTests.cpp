@@ -100,8 +100,8 @@ TEST (BipolarBar, PointerValueAndInteraction)
 TEST (BipolarBar, ReadoutTexts)
 {
     struct Row { float value; const char* text; };
-    for (const auto& row : { Row { 0.257f, "+26 %" }, Row { -0.004f, "0 %" }, Row { -1.0f, "-100 %" }, Row { 0.0f, "0 %" },
-                             Row { 1.0f, "+100 %" } })
+    for (const auto& row : { Row { 0.257f, "+26%" }, Row { -0.004f, "0%" }, Row { -1.0f, "-100%" }, Row { 0.0f, "0%" },
+                             Row { 1.0f, "+100%" } })
         EXPECT_EQ (BipolarBar::readoutText (row.value), row.text) << row.value;
 }
 

@@ -38,9 +38,9 @@ TEST (ChoiceDropdown, IdealWidthAndCompactForm)
     bench::MixedParameterTree p;
     ChoiceDropdown dropdown (p.tree, "crushDither", "Crush dither");
     const auto widest = (int) std::ceil (halvet::typography::measureTextWidth (halvet::typography::font (5), "NOISE SHAPED"));
-    EXPECT_EQ (dropdown.getIdealWidth(), std::max (88, widest + 42));
+    EXPECT_EQ (dropdown.getIdealWidth(), std::max (88, widest + 44));
     dropdown.setCompact (true);
-    EXPECT_EQ (dropdown.getIdealWidth(), std::max (56, widest + 28));
+    EXPECT_EQ (dropdown.getIdealWidth(), std::max (56, widest + 34));
     EXPECT_TRUE ((bool) dropdown.getComboBox().getProperties()["corvane.compactChoice"]);
 
     ChoiceDropdown empty (p.tree, "nothing", "Empty");

@@ -68,7 +68,10 @@ TEST (KnobGeometry, ScalesWithTheSmallerSide)
     EXPECT_NEAR (m.bodyDiameter, 28.33f, 0.01f);
     EXPECT_NEAR (m.ringDiameter, 36.67f, 0.01f);
     EXPECT_NEAR (m.ringHitTolerance, 4.583f, 0.01f);
-    EXPECT_EQ (knobTextLayout ({ 0, 0, 40, 100 }, m.knobBox, false).knobStrip.getHeight(), 40);
+    // Its face sits in the class's full strip, so its texts stay where the full-size knob has them.
+    EXPECT_FLOAT_EQ (m.faceStrip, 48.0f);
+    EXPECT_FLOAT_EQ (m.centre.y, 24.0f);
+    EXPECT_EQ (knobTextLayout ({ 0, 0, 40, 100 }, m.faceStrip, false).knobStrip.getHeight(), 48);
 
     // A short component limits it too; extra width never enlarges it.
     EXPECT_FLOAT_EQ (knobMetrics (1, { 0.0f, 0.0f, 96.0f, 30.0f }).knobBox, 30.0f);
@@ -77,6 +80,25 @@ TEST (KnobGeometry, ScalesWithTheSmallerSide)
     const auto offset = knobMetrics (2, { 10.0f, 20.0f, 96.0f, 108.0f });
     EXPECT_FLOAT_EQ (offset.centre.x, 58.0f);
     EXPECT_FLOAT_EQ (offset.centre.y, 48.0f);
+}
+
+// A row of one knob class keeps one baseline whatever width each cell gets (the filter row's
+// values once stood at four heights).
+TEST (KnobGeometry, OneClassOneBaselineAcrossCellWidths)
+{
+    for (const auto type : { 0, 1, 2, 3 })
+    {
+        const auto full = knobMetrics (type, { 0.0f, 0.0f, 96.0f, 140.0f });
+        const auto fullLayout = knobTextLayout ({ 0, 0, 96, 140 }, full.faceStrip, false);
+        for (const auto width : { 30, 34, 38, 44 })
+        {
+            const auto m = knobMetrics (type, { 0.0f, 0.0f, (float) width, 140.0f });
+            const auto layout = knobTextLayout ({ 0, 0, width, 140 }, m.faceStrip, false);
+            EXPECT_EQ (layout.captionStrip.getY(), fullLayout.captionStrip.getY()) << type << " at " << width;
+            EXPECT_EQ (layout.valueStrip.getY(), fullLayout.valueStrip.getY()) << type << " at " << width;
+            EXPECT_FLOAT_EQ (m.centre.y, full.centre.y) << type << " at " << width;
+        }
+    }
 }
 
 TEST (KnobGeometry, RingBandHitTest)
@@ -131,7 +153,7 @@ TEST (KnobGeometry, TextStripsAndTypedEntryBox)
     {
         SCOPED_TRACE (row.type);
         const auto m = knobMetrics (row.type, row.bounds.toFloat());
-        const auto layout = knobTextLayout (row.bounds, m.knobBox, row.compact);
+        const auto layout = knobTextLayout (row.bounds, m.faceStrip, row.compact);
         EXPECT_EQ (layout.knobStrip, row.bounds.withHeight (row.knobH));
         EXPECT_EQ (layout.captionStrip, row.caption);
         EXPECT_EQ (layout.valueStrip, row.value);

@@ -9,7 +9,7 @@ using namespace knobtest;
 namespace
 {
     const juce::StringArray sevenSources { "Velocity", "Key", "Mod wheel", "Aftertouch", "LFO 1", "DCW env osc 1", "DCW env osc 2" };
-    const juce::String routedText = juce::String::fromUTF8 ("Modulating: Velocity \xc2\xb7 +35 %");
+    const juce::String routedText = juce::String::fromUTF8 ("Modulating: Velocity \xc2\xb7 +35%");
 
     class KnobMenu : public ::testing::Test
     {
@@ -224,7 +224,7 @@ TEST_F (KnobMenu, ReleasingTheDepthSliderClosesTheMenu)
     juce::Component* row = nullptr;
     ASSERT_TRUE (bench::pumpUntil ([&] { return (row = findOnDesktop ("depthSlider")) != nullptr; }));
 
-    const auto middle = row->getLocalBounds().getCentre().toFloat(); // the menu may widen the row
+    const auto middle = row->getLocalBounds().toFloat().getCentre(); // the menu may widen the row, to an odd width too
     row->mouseDown (eventAt (*row, middle, left()));
     row->mouseUp (eventAt (*row, middle, left()));
     EXPECT_TRUE (bench::pumpUntil ([] { return openModalCount() == 0; }));

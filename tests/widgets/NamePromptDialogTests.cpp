@@ -149,6 +149,22 @@ TEST (NamePromptDialog, CardLayout)
     EXPECT_EQ (fieldTop ({}), withMessage - 22);
 }
 
+// However big its parent, the prompt is a compact card centred in it, its buttons just under the
+// field (in the editor they once stood some 650 units below it).
+TEST (NamePromptDialog, CardIsCompactAndCentredInALargeParent)
+{
+    PromptScene scene (config ("Save preset", "Name your preset", "x"));
+    scene.parent.setSize (1332, 878);
+    scene.panel()->setBounds (scene.parent.getLocalBounds());
+    const auto card = scene.card()->getBounds();
+    EXPECT_EQ (card.getWidth(), 420);
+    EXPECT_EQ (card.getHeight(), 16 + 30 + 22 + 12 + 44 + 16 + 44 + 16);
+    EXPECT_EQ (scene.card()->getScreenBounds().getCentre(), scene.parent.getScreenBounds().getCentre());
+    EXPECT_EQ (scene.button ("Save")->getY() - scene.field()->getBottom(), 16);
+    scene.button ("Cancel")->triggerClick();
+    scene.closed();
+}
+
 TEST (NamePromptDialog, ClosingTheParentEndsThePrompt)
 {
     auto parent = std::make_unique<juce::Component>();

@@ -108,7 +108,7 @@ TEST (ScrubFieldBadge, ValueText)
     const Row rows[] = {
         { "0.50", 0.5, true, "", "+0.50" },   { "0.00", 0.0, true, "", "0.00" },
         { "+0.50", 0.5, true, "", "+0.50" },  { "-0.50", -0.5, true, "", "-0.50" },
-        { "35%", 35, false, "%", "35%" },     { "35", 35, false, "%", "35 %" },
+        { "35%", 35, false, "%", "35%" },     { "35", 35, false, "%", "35%" },
         { "12", 12, true, "st", "+12 st" },   { "0.50", 0.5, false, "", "0.50" },
     };
     for (const auto& row : rows)
@@ -183,7 +183,7 @@ TEST_F (ScrubFieldTest, ConstructionAndSetters)
     depth.setValueFormatter ([] (double v) { return juce::String (juce::roundToInt (v * 100)) + "%"; });
     EXPECT_EQ (depth.getDisplayText(), "50%");
     depth.setValueFormatter ({});
-    EXPECT_EQ (depth.getDisplayText(), "0.50 %");
+    EXPECT_EQ (depth.getDisplayText(), "0.50%");
 }
 
 TEST_F (ScrubFieldTest, Tooltips)

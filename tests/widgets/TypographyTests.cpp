@@ -49,9 +49,9 @@ TEST (Typography, StyleTable)
     const Row rows[] = {
         { 0, typefaceRegular(), 20, 0, true },           { 1, typefaceSemibold(), 18, 0, true },
         { 2, typefaceSemibold(), 13, 0.25f / 13, true }, { 3, typefaceRegular(), 14, 0, false },
-        { 4, typefaceRegular(), 11, 0, false },          { 5, typefaceWide(), 12, 0, false },
-        { 6, typefaceWide(), 13, 0, false },             { 7, typefaceWideBold(), 10, 0.08f, true },
-        { 8, typefaceWideBold(), 9, 0.08f, true },       { 9, typefaceRegular(), 30, 0, false },
+        { 4, typefaceRegular(), 11, 0, false },          { 5, typefaceWide(), 12.5f, 0, false },
+        { 6, typefaceWide(), 13, 0, false },             { 7, typefaceWideBold(), 13, 0.8f / 13, true },
+        { 8, typefaceWideBold(), 12.5f, 0.72f / 12.5f, true },       { 9, typefaceRegular(), 30, 0, false },
         { 12, typefaceRegular(), 14, 0, false },         { -1, typefaceRegular(), 14, 0, false },
     };
     for (const auto& row : rows)

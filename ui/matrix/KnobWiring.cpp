@@ -5,6 +5,7 @@
 #include "ui/matrix/DepthGesture.h"
 #include "ui/matrix/ModulationRoutes.h"
 #include "ui/matrix/ModulationSources.h"
+#include "widgets/UnitText.h"
 
 #include <memory>
 
@@ -155,7 +156,7 @@ juce::String describeModulationFor (CorvaneAudioProcessor& processor, int destin
 
         const auto percent = juce::roundToInt (std::abs (depth) * 100.0f);
         return "Modulating: " + juce::String (modulationSources[(size_t) source].name)
-               + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 +")) + juce::String (percent) + " %";
+               + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + halvet::widgets::withUnit ("+" + juce::String (percent), "%");
     }
     return {};
 }

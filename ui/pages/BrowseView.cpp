@@ -19,6 +19,7 @@ BrowseView::BrowseView (CorvaneAudioProcessor& processor, const presets::Catalog
 {
     addAndMakeVisible (*impl);
     setWantsKeyboardFocus (true);
+    setOpaque (true); // it fills its ground: the page under it needs no painting
 }
 
 BrowseView::~BrowseView() = default;

@@ -6,13 +6,14 @@
 #include "ui/pages/PresetLibrary.h"
 #include "ui/pages/ResultsList.h"
 #include "ui/pages/SearchBox.h"
+#include "widgets/FrameTimer.h"
 
 namespace corvane::ui::views
 {
 /** The browser's columns and shared state. Result pointers point into the catalogue or the user list;
     every rescan is followed by a rail rebuild and a filter pass, which replace them all. */
 class BrowseView::Impl final : public juce::Component,
-                                private juce::Timer
+                                private halvet::widgets::FrameTimer
 {
 public:
     Impl (BrowseView& owner, CorvaneAudioProcessor& processor, const presets::Catalogue& catalogue,

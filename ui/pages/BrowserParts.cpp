@@ -11,6 +11,21 @@ namespace corvane::ui::views
 {
 juce::Colour browserColour (const char* token) { return tokenColour (token, juce::Colours::magenta); }
 
+void paintScrollIndicator (juce::Graphics& g, juce::Rectangle<int> track, int scroll, int contentHeight, int visibleHeight)
+{
+    if (contentHeight <= visibleHeight || track.isEmpty() || contentHeight <= 0)
+        return;
+    const auto area = track.toFloat();
+    const auto radius = area.getWidth() / 2.0f;
+    g.setColour (browserColour ("border.hair").withMultipliedAlpha (0.35f));
+    g.fillRoundedRectangle (area, radius);
+    const auto length = juce::jmax (area.getWidth() * 4.0f, area.getHeight() * (float) visibleHeight / (float) contentHeight);
+    const auto travel = area.getHeight() - length;
+    const auto position = (float) juce::jlimit (0, contentHeight - visibleHeight, scroll) / (float) (contentHeight - visibleHeight);
+    g.setColour (browserColour ("text.tertiary"));
+    g.fillRoundedRectangle (area.withHeight (length).withY (area.getY() + travel * position), radius);
+}
+
 void drawStar (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool filled)
 {
     const auto centre = area.getCentre();

@@ -16,6 +16,11 @@ void drawStar (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colo
 /** False without a settings file, else the stored flag of "fav_" + the identifier. */
 bool isFavourite (juce::PropertySet* settings, const juce::String& xml);
 
+/** A slim scroll bar down `track` for a list of `contentHeight` pixels showing `visibleHeight` of
+    them from `scroll` on, so a list that runs past its card shows that it scrolls; nothing when
+    everything fits. */
+void paintScrollIndicator (juce::Graphics& g, juce::Rectangle<int> track, int scroll, int contentHeight, int visibleHeight);
+
 /** The browser's surface of a row, card or chip (the library's row surface). */
 void paintRowSurface (juce::Graphics& g, juce::Rectangle<float> area, bool hovered, bool selected, bool enabled);
 

@@ -39,6 +39,8 @@ void CategoryRail::paint (juce::Graphics& g)
                   browserColour ("text.tertiary"), juce::Justification::centredLeft);
 
     const juce::Rectangle<int> rowArea (24, rowTop, getWidth() - 48, visibleHeight());
+    // In the card's right margin: the categories below the fold are not hidden without a sign.
+    paintScrollIndicator (g, { getWidth() - 15, rowTop, 3, visibleHeight() }, scroll, (int) rows.size() * rowHeight, visibleHeight());
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (rowArea);
     for (int i = 0; i < (int) rows.size(); ++i)

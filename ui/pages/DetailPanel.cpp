@@ -212,10 +212,8 @@ void DetailPanel::paintChips (juce::Graphics& g, juce::Rectangle<int> area, cons
 void DetailPanel::paintDescription (juce::Graphics& g, juce::Rectangle<int> area)
 {
     const auto rest = paintSectionTitle (g, area, "DESCRIPTION");
-    g.setColour (browserColour ("text.secondary"));
-    g.setFont (fontForRole (FontRole::body));
-    g.drawFittedText (entry->description.isNotEmpty() ? entry->description : files::readableText (entry->xml), rest,
-                      juce::Justification::topLeft, 3);
+    drawRoleParagraph (g, FontRole::body, entry->description.isNotEmpty() ? entry->description : files::readableText (entry->xml), rest,
+                       browserColour ("text.secondary"), juce::Justification::topLeft, 3);
 }
 
 void DetailPanel::paintSignalFlow (juce::Graphics& g, juce::Rectangle<int> area)

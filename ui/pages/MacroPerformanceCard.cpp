@@ -4,7 +4,9 @@
 #include "ui/FontRoles.h"
 #include "ui/Icons.h"
 #include "ui/MacroDial.h"
+#include "ui/ThemedLabel.h"
 #include "ui/matrix/ModulationRoutes.h"
+#include "widgets/Theme.h"
 
 namespace corvane::ui::widgets
 {
@@ -27,7 +29,7 @@ MacroPerformanceCard::MacroPerformanceCard (CorvaneAudioProcessor& p, int index)
     nameLabel.setEditable (true, true, false);
     nameLabel.setJustificationType (juce::Justification::centred);
     nameLabel.setFont (fontForRole (FontRole::sectionTitle));
-    nameLabel.setColour (juce::Label::textColourId, tokenColour ("text.primary", {}));
+    setLabelTextToken (nameLabel, "text.primary");
     nameLabel.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     nameLabel.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
     nameLabel.setColour (juce::Label::textWhenEditingColourId, tokenColour ("text.primary", {}));
@@ -295,11 +297,12 @@ void MacroPerformanceCard::paint (juce::Graphics& g)
                   tokenColour (assigned ? "text.primary" : "text.disabled", {}), juce::Justification::centred);
 
     const auto rows = targetRows();
+    // Depths read in the macro's colour, lifted where the colour alone would not read on the card.
+    const auto depthColour = halvet::theme::readableOn (mc, tokenColour ("bg.surface", {}), 4.5f);
     for (const auto& row : rows)
     {
         const auto depth = targets[(size_t) row.target].depth;
-        drawRoleText (g, FontRole::caption, depthText (depth), row.valueText, mc.withMultipliedAlpha (0.92f),
-                      juce::Justification::centredRight);
+        drawRoleText (g, FontRole::caption, depthText (depth), row.valueText, depthColour, juce::Justification::centredRight);
         const auto bar = row.bar.toFloat();
         g.setColour (tokenColour ("text.tertiary", {}).withMultipliedAlpha (0.28f));
         g.fillRoundedRectangle (bar, 2.0f);

@@ -4,6 +4,7 @@
 #include "ui/FontRoles.h"
 #include "ui/Icons.h"
 #include "ui/MacroDial.h"
+#include "ui/ThemedLabel.h"
 #include "ui/matrix/ModulationRoutes.h"
 
 namespace corvane::ui::widgets
@@ -51,9 +52,10 @@ MacroRow::MacroRow (CorvaneAudioProcessor& p, int index)
 {
     nameField.setEditable (true, true, false);
     nameField.setJustificationType (juce::Justification::centredLeft);
-    nameField.setColour (juce::Label::textColourId, tokenColour ("text.primary", {}));
-    nameField.setColour (juce::Label::backgroundColourId, tokenColour ("bg.surface2", {}).withMultipliedAlpha (0.72f));
-    nameField.setColour (juce::Label::outlineColourId, tokenColour ("border.hair", {}).withMultipliedAlpha (0.72f));
+    setLabelTextToken (nameField, "text.primary");
+    // The field's box is painted by the row, in the theme in force.
+    nameField.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    nameField.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
     nameField.setFont (fontForRole (FontRole::label));
     nameField.setTooltip ("Macro name");
     nameField.onTextChange = [this] { processor.setMacroName (macroIndex, nameField.getText().trim()); };
@@ -226,6 +228,11 @@ void MacroRow::paint (juce::Graphics& g)
     const auto columns = layoutColumns (getLocalBounds());
     drawRoleText (g, FontRole::label, "M" + juce::String (macroIndex + 1), columns.macro, tokenColour ("text.secondary", {}),
                   juce::Justification::centredLeft);
+    const auto field = nameField.getBounds().toFloat();
+    g.setColour (tokenColour ("bg.surface2", {}).withMultipliedAlpha (0.72f));
+    g.fillRect (field);
+    g.setColour (tokenColour ("border.hair", {}).withMultipliedAlpha (0.72f));
+    g.drawRect (field, 1.0f);
     g.setColour (macroColour (macroIndex));
     g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre (columns.swatch.toFloat().getCentre()));
 }

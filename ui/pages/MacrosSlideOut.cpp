@@ -8,6 +8,7 @@
 #include "ui/Icons.h"
 #include "ui/Retheme.h"
 #include "ui/ThemedLabel.h"
+#include "widgets/Typography.h"
 
 namespace corvane::ui::widgets
 {
@@ -150,7 +151,8 @@ void MacrosSlideOut::resized()
     auto area = getContentBounds();
     auto titleRow = sliceTop (area, 44, 16);
     placeFromRight (titleRow, resetButton, 96);
-    placeFromRight (titleRow, editTargetsButton, 96);
+    // Wide enough for its longer caption with the icon.
+    placeFromRight (titleRow, editTargetsButton, halvet::typography::chipWidthForText ("Edit targets", true));
     titleLabel.setBounds (titleRow);
 
     performControls->setBounds (sliceTop (area, 148, 16));

@@ -4,6 +4,7 @@
 #include "ui/pages/MacroPerformanceCard.h"
 #include "ui/pages/PerformControls.h"
 #include "ui/panels/VoiceScope.h"
+#include "widgets/FrameTimer.h"
 #include "widgets/ListenerAdaptors.h"
 #include "widgets/SectionFrame.h"
 
@@ -14,7 +15,7 @@ namespace corvane::ui::widgets
 /** The perform page: voice and phrase controls, the voice scope, the four macro cards and, while
     target editing is on, the macro assignment inspector in place of the scope. */
 class MacrosSlideOut final : public halvet::widgets::SectionFrame,
-                             private juce::Timer
+                             private halvet::widgets::FrameTimer
 {
 public:
     explicit MacrosSlideOut (CorvaneAudioProcessor& processor);

@@ -56,7 +56,7 @@ juce::String PerformControls::glideText (double seconds)
     TimeTextOptions options;
     options.zeroThreshold = 0.0005;
     options.useZeroThreshold = true;
-    return formatTimeText (seconds, 2, 1, options);
+    return formatTimeText (seconds, 2, options);
 }
 
 void PerformControls::configureVoiceControls()
@@ -218,7 +218,7 @@ void PerformControls::resized()
 
 void PerformControls::paint (juce::Graphics& g)
 {
-    const auto colour = halvet::theme::current().colour (halvet::theme::ColourRole::textDisabled);
+    const auto colour = halvet::theme::current().colour (halvet::theme::ColourRole::textMuted);
     for (size_t i = 0; i < groupTitleAreas.size(); ++i)
         if (! groupTitleAreas[i].isEmpty())
             halvet::typography::drawText (g, 4, groupTitles[i], groupTitleAreas[i], colour, juce::Justification::centredLeft);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/CorvaneAudioProcessor.h"
+#include "widgets/FrameTimer.h"
 #include "widgets/InlineChips.h"
 #include "widgets/SectionHeader.h"
 #include "widgets/ThemedComboBox.h"
@@ -12,7 +13,7 @@ namespace corvane::ui::widgets
 /** The perform page's strip of voice and phrase settings: octave, glide, legato, phrase playback
     and hold, performance mode, key and scale, arpeggiator pattern and rate, release mode. */
 class PerformControls final : public juce::Component,
-                              private juce::Timer
+                              private halvet::widgets::FrameTimer
 {
 public:
     explicit PerformControls (CorvaneAudioProcessor& processor);

@@ -516,14 +516,14 @@ void PlayOverlay::paint (juce::Graphics& g)
     if (area.isEmpty())
         return;
     const auto& theme = halvet::theme::current();
-    const auto disabled = theme.colour (halvet::theme::ColourRole::textDisabled);
+    const auto captionColour = theme.colour (halvet::theme::ColourRole::textMuted);
     const auto title = area.withHeight (juce::jmin (22, area.getHeight()));
     halvet::typography::drawText (g, 1, "PATTERN", title.withTrimmedRight (juce::jmin (52, title.getWidth())),
                                   theme.colour (halvet::theme::ColourRole::textPrimary), juce::Justification::centredLeft);
-    halvet::typography::drawText (g, 4, juce::String (grid.getStepCount()) + " STEPS", title, disabled, juce::Justification::centredRight);
+    halvet::typography::drawText (g, 4, juce::String (grid.getStepCount()) + " STEPS", title, captionColour, juce::Justification::centredRight);
     for (size_t i = 0; i < captionAreas.size(); ++i)
         if (! captionAreas[i].isEmpty())
-            halvet::typography::drawText (g, 4, captionTexts[i], captionAreas[i], disabled,
+            halvet::typography::drawText (g, 4, captionTexts[i], captionAreas[i], captionColour,
                                           i == danger ? juce::Justification::centredRight : juce::Justification::centredLeft);
 }
 

@@ -2,6 +2,7 @@
 
 #include "processor/CorvaneAudioProcessor.h"
 #include "widgets/Buttons.h"
+#include "widgets/FrameTimer.h"
 #include "widgets/ListenerAdaptors.h"
 #include "widgets/PerformanceSurfaces.h"
 #include "widgets/PianoKeyboard.h"
@@ -18,7 +19,7 @@ namespace corvane::ui::widgets
 /** The pattern page: the step phrase grid bound to the processor's pattern, loop, rate, root and
     retrigger, the random phrase, and a playing surface of keyboard, wheels and pressure pad. */
 class PlayOverlay final : public halvet::widgets::SectionFrame,
-                          private juce::Timer
+                          private halvet::widgets::FrameTimer
 {
 public:
     explicit PlayOverlay (CorvaneAudioProcessor& processor);

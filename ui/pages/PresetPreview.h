@@ -2,6 +2,7 @@
 
 #include "processor/PresetCatalogue.h"
 #include "ui/pages/BrowserParts.h"
+#include "widgets/FrameTimer.h"
 
 #include <juce_events/juce_events.h>
 
@@ -14,7 +15,7 @@ namespace corvane::ui::views
 {
 /** Auditions a preset: loads it for a moment, plays one note, releases it and puts the sound from
     before back. The processor keeps that sound aside, so a host saving meanwhile saves it. Message thread. */
-class PresetPreviewController : private juce::Timer
+class PresetPreviewController : private halvet::widgets::FrameTimer
 {
 public:
     enum State : int

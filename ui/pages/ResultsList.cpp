@@ -61,10 +61,12 @@ void ResultsList::resized()
 void ResultsList::paint (juce::Graphics& g)
 {
     halvet::widgets::paintSurfaceStyle (g, getLocalBounds(), halvet::theme::SurfaceRole::surfaceCard);
-    drawRoleText (g, FontRole::sectionTitle, header, juce::Rectangle<int> (24, 24, getWidth() - 48, 22),
+    // The count shows below the search box (at the card's top it sat under it).
+    drawRoleText (g, FontRole::sectionTitle, header, juce::Rectangle<int> (24, headerTop, getWidth() - 48, 22),
                   browserColour ("text.tertiary"), juce::Justification::centredLeft);
 
     const juce::Rectangle<int> rowArea (24, rowTop, getWidth() - 48, visibleHeight());
+    paintScrollIndicator (g, { getWidth() - 15, rowTop, 3, visibleHeight() }, scroll, (int) results.size() * rowHeight, visibleHeight());
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (rowArea);
     for (int i = 0; i < (int) results.size(); ++i)
@@ -99,9 +101,9 @@ void ResultsList::paintRow (juce::Graphics& g, int index, juce::Rectangle<int> r
     const auto dim = ! entry.available;
     drawRoleText (g, FontRole::body, entry.displayName, content.withHeight (26),
                   browserColour (dim ? "text.disabled" : "text.primary"), juce::Justification::centredLeft);
-    drawRoleText (g, FontRole::caption, entry.description.isNotEmpty() ? entry.description : files::readableText (entry.xml),
-                  content.withY (row.getY() + 34).withHeight (34), browserColour (dim ? "text.disabled" : "text.secondary"),
-                  juce::Justification::centredLeft);
+    drawRoleParagraph (g, FontRole::caption, entry.description.isNotEmpty() ? entry.description : files::readableText (entry.xml),
+                       content.withY (row.getY() + 32).withHeight (34), browserColour (dim ? "text.disabled" : "text.secondary"),
+                       juce::Justification::topLeft, 2);
 }
 
 void ResultsList::mouseDown (const juce::MouseEvent& event)

@@ -15,7 +15,8 @@ class ResultsList final : public juce::Component
 {
 public:
     static constexpr int rowHeight = 76;
-    static constexpr int rowTop = 84;
+    static constexpr int headerTop = 76; // under the search box, which covers the card's top row
+    static constexpr int rowTop = 104;
 
     ResultsList();
 
@@ -43,7 +44,7 @@ public:
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
 
 private:
-    int visibleHeight() const { return juce::jmax (0, getHeight() - 108); }
+    int visibleHeight() const { return juce::jmax (0, getHeight() - rowTop - 24); }
     void paintRow (juce::Graphics& g, int index, juce::Rectangle<int> row);
 
     std::vector<const presets::PresetEntry*> results;

@@ -6,6 +6,7 @@
 #include "ui/matrix/ModulationRoutes.h"
 #include "ui/matrix/ModulationSources.h"
 #include "ui/pages/MatrixPage.h"
+#include "widgets/DimmedLook.h"
 #include "widgets/FloatingPanel.h"
 #include "widgets/ThemedComboBox.h"
 
@@ -113,11 +114,12 @@ void RoutingRow::refreshSource()
     active = k != 0;
     accentColour = active ? matrix::sourceColour (k) : tokenColour ("text.disabled", {});
     depthBar.setVisible (active);
-    destinationBox->setAlpha (active ? 1.0f : 0.68f);
     depthBar.setAlpha (active ? 1.0f : 0.0f);
-    for (auto* control : { modeControl.get(), curveControl.get() })
+    // A slot without a source routes nothing: its choices are shown dimmed until it has one.
+    for (auto* control : { static_cast<juce::Component*> (destinationBox.get()), static_cast<juce::Component*> (modeControl.get()),
+                           static_cast<juce::Component*> (curveControl.get()) })
         if (control != nullptr)
-            control->setAlpha (active ? 1.0f : 0.56f);
+            halvet::widgets::setDimmed (*control, ! active);
     clearButton.setAlpha (clearButtonAlpha());
     repaint();
 }
@@ -232,7 +234,8 @@ void RoutingRow::paint (juce::Graphics& g)
     }
     if (hovered)
     {
-        g.setColour (active ? accentColour.withMultipliedAlpha (0.08f) : juce::Colours::white.withAlpha (0.52f));
+        // Lighter than any selection: a wash that only lifts the row.
+        g.setColour (active ? accentColour.withMultipliedAlpha (0.08f) : tokens::hoverWash);
         g.fillRoundedRectangle ({ b.getX() + 1.0f, b.getY() + 1.0f, positive (b.getWidth() - 2.0f), positive (b.getHeight() - 2.0f) }, 2.0f);
     }
     g.setColour (tokenColour ("border.hair", {}).withMultipliedAlpha (active ? 1.0f : 0.48f));
@@ -241,6 +244,6 @@ void RoutingRow::paint (juce::Graphics& g)
     const auto slotColumn = MatrixPage::layoutColumns (getLocalBounds())[0];
     if (! slotColumn.isEmpty())
         drawRoleText (g, FontRole::label, juce::String::formatted ("%02d", slot), slotColumn,
-                      tokenColour (active ? "text.secondary" : "text.disabled", {}), juce::Justification::centredLeft);
+                      tokenColour (active ? "text.secondary" : "text.tertiary", {}), juce::Justification::centredLeft);
 }
 } // namespace corvane::ui::widgets

@@ -15,7 +15,7 @@ namespace
     constexpr float handleReach = 12.0f;
 } // namespace
 
-juce::String formatEnvelopeTime (double seconds) { return formatTimeText (seconds, 1, 0, {}); }
+juce::String formatEnvelopeTime (double seconds) { return formatTimeText (seconds, 1, {}); }
 
 EnvelopeGeometry::EnvelopeGeometry (juce::Rectangle<float> g, const std::array<float, 4>& v)
 {
@@ -331,7 +331,7 @@ void AdsrEnvelopeEditor::setDefaultAdsrFormatters()
 {
     attackKnob()->setValueFormatter (formatEnvelopeTime);
     decayKnob()->setValueFormatter (formatEnvelopeTime);
-    sustainKnob()->setValueFormatter (formatPercentSpaced);
+    sustainKnob()->setValueFormatter (formatPercent);
     releaseKnob()->setValueFormatter (formatEnvelopeTime);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/FrameTimer.h"
 #include "widgets/Knob.h"
 #include "widgets/KnobRow.h"
 
@@ -24,7 +25,7 @@ struct EnvelopeGeometry
 
 /** An envelope's curve with four draggable handles over a row of its four knobs. */
 class AdsrRow final : public juce::Component,
-                      private juce::Timer
+                      private halvet::widgets::FrameTimer
 {
 public:
     AdsrRow (juce::AudioProcessorValueTreeState& tree, const juce::String& attackId, const juce::String& decayId,

@@ -13,8 +13,8 @@ const EffectCardLayout& BitCrushCard::layout()
         {
             { "BITS", "crushBits", formatBitDepth, "Bit depth" },
             { "RATE", "crushRateHz", formatHertzOrKilohertz, "Crush rate" },
-            { "JITT", "crushJitter", formatPercentSpaced, "Clock jitter" },
-            { "MIX", "crushMix", formatPercentSpaced, "Crush mix" },
+            { "JITT", "crushJitter", formatPercent, "Clock jitter" },
+            { "MIX", "crushMix", formatPercent, "Crush mix" },
         },
         EffectCardLayout::ChoiceRow::single,
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/FrameTimer.h"
 #include "widgets/ParameterDrag.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,7 +16,7 @@ void buildCurvePath (juce::Path& path, juce::Rectangle<float> area, const float*
 /** One cycle of an oscillator's wave without and with its DCW depth, drawn from the engine's wave
     function; a vertical drag sets the depth. Redraws only when the wave or the depth moved. */
 class DcwVisualiser final : public juce::Component,
-                            private juce::Timer
+                            private halvet::widgets::FrameTimer
 {
 public:
     static constexpr int curvePoints = 128;

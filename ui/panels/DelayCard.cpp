@@ -12,9 +12,9 @@ const EffectCardLayout& DelayCard::layout()
         { { "delayPingPong", "Delay mode", "Delay mode", "MODE" } },
         {
             { "TIME", "delayTimeMs", formatMillisecondsOrSeconds, "Delay time" },
-            { "FDBK", "delayFeedback", formatPercentSpaced, "Delay feedback" },
+            { "FDBK", "delayFeedback", formatPercent, "Delay feedback" },
             { "TONE", "delayTone", formatHertzOrKilohertz, "Delay tone" },
-            { "MIX", "delayMix", formatPercentSpaced, "Delay mix" },
+            { "MIX", "delayMix", formatPercent, "Delay mix" },
         },
         EffectCardLayout::ChoiceRow::single,
     };

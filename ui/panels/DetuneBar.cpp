@@ -4,6 +4,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 #include "ui/ColourTokens.h"
 #include "ui/Retheme.h"
+#include "ui/ValueFormatters.h"
 #include "ui/matrix/KnobWiring.h"
 #include "ui/matrix/ModulationRoutes.h"
 #include "ui/panels/EffectCard.h"
@@ -47,10 +48,10 @@ DetuneBar::DetuneBar (CorvaneAudioProcessor& owner) : parameters (owner.apvts), 
     addAndMakeVisible (*title);
 
     detuneKnob = makeCardKnob ("DETUNE", formatDetuneCents);
-    driftKnob = makeCardKnob ("DRIFT", formatPercentCompact);
+    driftKnob = makeCardKnob ("DRIFT", formatPercent);
     phaseKnob = makeCardKnob ("PHASE", formatPhaseDegrees);
-    stereoKnob = makeCardKnob ("STEREO", formatPercentCompact);
-    morphKnob = makeCardKnob ("MORPH", formatPercentCompact);
+    stereoKnob = makeCardKnob ("STEREO", formatPercent);
+    morphKnob = makeCardKnob ("MORPH", formatPercent);
     modeKnob = makeCardKnob ("MODE", formatCombineMode);
     detuneKnob->setTooltip ("Osc 2 detune");
     driftKnob->setTooltip ("Oscillator drift");

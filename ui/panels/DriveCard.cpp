@@ -28,8 +28,8 @@ DriveCard::DriveCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProc
     const Row rows[] = {
         { amountKnob, "AMOUNT", formatSignedDecibels, "Drive amount", "drive", true, true },
         { modeKnob, "MODE", driveModeLabel, "Drive mode", "driveMode", false, true },
-        { mixKnob, "MIX", formatPercentSpaced, "Drive mix", "driveMix", false, false },
-        { feedbackKnob, "FDBK", formatPercentSpaced, "Drive feedback", "feedbackAmount", true, false },
+        { mixKnob, "MIX", formatPercent, "Drive mix", "driveMix", false, false },
+        { feedbackKnob, "FDBK", formatPercent, "Drive feedback", "feedbackAmount", true, false },
     };
     for (const auto& row : rows)
     {
@@ -61,7 +61,8 @@ void DriveCard::resized()
     thumbnail->setBounds (16, 62, 172, 126);
     if (modeKnob == nullptr || amountKnob == nullptr) // the header control lays out before the knobs exist
         return;
-    modeKnob->setBounds (26, 216, 44, 96);
-    amountKnob->setBounds (134, 216, 44, 96);
+    // Cells wide enough for "AMOUNT", on the centres the knobs always had.
+    modeKnob->setBounds (22, 216, 52, 96);
+    amountKnob->setBounds (130, 216, 52, 96);
 }
 } // namespace corvane::ui::widgets

@@ -4,6 +4,7 @@
 #include "ui/FontRoles.h"
 #include "widgets/SurfaceStylePainters.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace corvane::ui::widgets
@@ -79,8 +80,10 @@ juce::Point<float> FilterResponseStrip::cutoffHandlePosition() const
 {
     if (params[cutoff] == nullptr || plot.isEmpty())
         return {};
+    // The handle stays whole inside the plot, clear of the axis labels under it.
     const auto r = params[reso] != nullptr ? params[reso]->getValue() : 0.0f;
-    return { frequencyToX (realValue (cutoff)), (float) plot.getY() + (float) plot.getHeight() * (1.0f - r) };
+    const auto travel = juce::jmax (0.0f, (float) plot.getHeight() - handleSize);
+    return { frequencyToX (realValue (cutoff)), (float) plot.getY() + handleSize / 2.0f + travel * (1.0f - r) };
 }
 
 void FilterResponseStrip::computeResponsePath (juce::Path& path, float cutoffHz, float r, int m, float mix, float depth) const
@@ -149,7 +152,10 @@ void FilterResponseStrip::mouseDrag (const juce::MouseEvent& e)
     const auto hertz = juce::jlimit (range.start, range.end, std::pow (10.0f, logLow + u * (logHigh - logLow)));
     cutoffParam.setValueNotifyingHost (cutoffParam.convertTo0to1 (hertz));
     if (auto* resonance = params[reso])
-        resonance->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, 1.0f - (e.position.y - (float) plot.getY()) / (float) plot.getHeight()));
+    {
+        const auto travel = juce::jmax (1.0f, (float) plot.getHeight() - handleSize);
+        resonance->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, 1.0f - (e.position.y - (float) plot.getY() - handleSize / 2.0f) / travel));
+    }
 }
 
 void FilterResponseStrip::mouseUp (const juce::MouseEvent&)
@@ -188,37 +194,8 @@ void FilterResponseStrip::paint (juce::Graphics& g)
             }
     }
 
-    const auto handle = cutoffHandlePosition();
-    const auto handleBox = juce::Rectangle<float> (handleSize, handleSize).withCentre (handle);
-    const struct { float hertz; const char* text; } labels[] = { { 20, "20" }, { 100, "100" }, { 1000, "1k" }, { 10000, "10k" }, { 20000, "20k" } };
-    // On a narrow plot the decades crowd together at the top end: an inner label whose text would run
-    // into its left neighbour or into the last label is left out rather than drawn over it.
-    const auto labelFont = fontForRole (FontRole::label);
-    const auto textSpan = [&] (size_t i)
-    {
-        const auto x = (float) (int) frequencyToX (labels[i].hertz);
-        const auto width = labelFont.getStringWidthFloat (juce::String (labels[i].text).toUpperCase());
-        const auto first = i == 0, last = i == std::size (labels) - 1;
-        const auto left = first ? x : last ? x - width : x - width / 2.0f;
-        return juce::Range<float> (left, left + width);
-    };
-    constexpr float labelGap = 3.0f;
-    const auto lastSpan = textSpan (std::size (labels) - 1);
-    auto drawnRight = -std::numeric_limits<float>::max();
-    for (size_t i = 0; i < std::size (labels); ++i)
-    {
-        const auto first = i == 0, last = i == std::size (labels) - 1;
-        const auto span = textSpan (i);
-        if (! first && ! last && (span.getStart() < drawnRight + labelGap || span.getEnd() + labelGap > lastSpan.getStart()))
-            continue;
-        drawnRight = span.getEnd();
-        const auto x = (int) frequencyToX (labels[i].hertz);
-        juce::Rectangle<float> box ((float) (first ? x : last ? x - 32 : x - 16), bottom, 32.0f, 12.0f);
-        if (params[cutoff] != nullptr && box.intersects (handleBox))
-            box.translate (0.0f, -12.0f);
-        drawRoleText (g, FontRole::label, labels[i].text, box, tokens::text::tertiary,
-                      first ? juce::Justification::centredLeft : last ? juce::Justification::centredRight : juce::Justification::centred);
-    }
+    for (const auto& label : axisLabels())
+        drawRoleText (g, FontRole::caption, label.text, label.box, tokens::text::tertiary, juce::Justification::centred);
 
     if (! responsePath.isEmpty())
     {
@@ -227,10 +204,36 @@ void FilterResponseStrip::paint (juce::Graphics& g)
     }
     if (params[cutoff] != nullptr)
     {
+        const auto handleBox = juce::Rectangle<float> (handleSize, handleSize).withCentre (cutoffHandlePosition());
         g.setColour (tokens::accent::modRing);
         g.fillEllipse (handleBox);
         g.setColour (tokens::text::primary);
         g.drawEllipse (handleBox, 2.0f);
     }
+}
+
+std::vector<FilterResponseStrip::AxisLabel> FilterResponseStrip::axisLabels() const
+{
+    std::vector<AxisLabel> shown;
+    if (plot.isEmpty())
+        return shown;
+
+    // In order of importance: the bottom end, the decades, the top end.
+    const struct { float hertz; const char* text; } candidates[] = { { 20, "20" }, { 100, "100" }, { 1000, "1K" }, { 10000, "10K" }, { 20000, "20K" } };
+    const auto font = fontForRole (FontRole::caption);
+    constexpr float gap = 4.0f;
+    const auto band = juce::Rectangle<float> ((float) plot.getX(), (float) plot.getBottom(), (float) plot.getWidth(),
+                                              (float) juce::jmax (0, getHeight() - 8 - plot.getBottom()));
+    for (const auto& candidate : candidates)
+    {
+        const auto width = std::ceil (font.getStringWidthFloat (candidate.text)) + 2.0f;
+        const auto centre = juce::jlimit (band.getX() + width / 2.0f, band.getRight() - width / 2.0f, frequencyToX (candidate.hertz));
+        const auto box = band.withWidth (width).withCentre ({ centre, band.getCentreY() });
+        const auto crowds = std::any_of (shown.begin(), shown.end(),
+                                         [&box] (const AxisLabel& other) { return other.box.expanded (gap, 0.0f).intersects (box); });
+        if (! crowds)
+            shown.push_back ({ candidate.text, box });
+    }
+    return shown;
 }
 } // namespace corvane::ui::widgets

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "widgets/FrameTimer.h"
 #include "widgets/ListenerAdaptors.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
 
 #include <array>
 
@@ -11,7 +14,7 @@ namespace corvane::ui::widgets
 /** An approximate picture of the voice filter's response from closed-form curves, 20 Hz to 20 kHz
     and -36 to +12 dB, with a handle that drags cutoff (across) and resonance (up). */
 class FilterResponseStrip final : public juce::Component,
-                                  private juce::Timer
+                                  private halvet::widgets::FrameTimer
 {
 public:
     explicit FilterResponseStrip (juce::AudioProcessorValueTreeState& parameters);
@@ -30,6 +33,16 @@ public:
     /** Rebuilds the curve when a value moved; true when it did. */
     bool refresh();
     const juce::Path& getResponsePath() const noexcept { return responsePath; }
+
+    /** One frequency label of the axis under the plot. */
+    struct AxisLabel
+    {
+        const char* text;
+        juce::Rectangle<float> box;
+    };
+    /** The labels drawn now: 20 Hz at the left end, then the decades, then 20 kHz at the right end,
+        each only where it keeps clear of those before it (on a narrow plot the top decades crowd). */
+    std::vector<AxisLabel> axisLabels() const;
     bool isDragging() const noexcept { return dragging; }
 
     void mouseDown (const juce::MouseEvent&) override;

@@ -2,6 +2,8 @@
 
 #include "dsp/LfoSyncDivisions.h"
 #include "dsp/ModulationTables.h"
+#include "dsp/SilenceFloors.h"
+#include "processor/CorvaneAudioProcessor.h"
 #include "ui/Retheme.h"
 #include "ui/ValueFormatters.h"
 #include "ui/matrix/KnobWiring.h"
@@ -38,6 +40,7 @@ LfoCard::LfoCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcesso
     title = std::make_unique<halvet::widgets::SectionTitle> ("LFO");
     addAndMakeVisible (*title);
     preview = std::make_unique<LfoPreviewStrip> (tree);
+    preview->isSounding = [&processor] { return processor.engine.getOutputLevelDb() > dsp::silentLevelDb; };
     addAndMakeVisible (*preview);
 
     if (tree.getParameter ("lfo1Sync") != nullptr)
@@ -49,7 +52,7 @@ LfoCard::LfoCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcesso
     }
 
     rateKnob = makeCardKnob ("RATE", [&tree] (double hz) { return formatLfoRate (tree, hz); });
-    depthKnob = makeCardKnob ("DEPTH", formatPercentSpaced);
+    depthKnob = makeCardKnob ("DEPTH", formatPercent);
     shapeKnob = makeCardKnob ("SHAPE", lfoShapeLabel);
     rateKnob->setTooltip ("LFO rate");
     depthKnob->setTooltip ("LFO depth");

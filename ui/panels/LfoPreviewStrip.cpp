@@ -68,9 +68,17 @@ float LfoPreviewStrip::cyclesPerSecond() const
 
 void LfoPreviewStrip::advance()
 {
-    phase += cyclesPerSecond() / (float) ticksPerSecond;
-    if (phase > phaseWrap)
-        phase -= phaseWrap;
+    const std::pair look { juce::roundToInt (realOr (shapeParam, 0.0f)), depthParam != nullptr ? depthParam->getValue() : 0.5f };
+    const auto sounding = ! isSounding || isSounding();
+    if (! sounding && look == drawnLook)
+        return; // nothing moves: no repaint
+    if (sounding)
+    {
+        phase += cyclesPerSecond() / (float) ticksPerSecond;
+        if (phase > phaseWrap)
+            phase -= phaseWrap;
+    }
+    drawnLook = look;
     repaint();
 }
 

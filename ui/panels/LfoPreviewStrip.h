@@ -1,9 +1,13 @@
 #pragma once
 
+#include "widgets/FrameTimer.h"
 #include "widgets/ParameterDrag.h"
 #include "widgets/SurfaceStylePainters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <utility>
 
 namespace corvane::ui::widgets
 {
@@ -11,10 +15,11 @@ namespace corvane::ui::widgets
     whole cycle (the same for the same cycle number). */
 float lfoPreviewValue (int shape, float cycles);
 
-/** Two cycles of the LFO wave, scrolling at the LFO's rate while shown; a diagonal drag sets rate
-    (across) and depth (up). Drawn from the parameters, never from the engine. */
+/** Two cycles of the LFO wave, scrolling at the LFO's rate while shown and the voice sounds; a
+    diagonal drag sets rate (across) and depth (up). Drawn from the parameters, never from the engine.
+    While the voice is silent the wave holds still and redraws only when its shape or depth moves. */
 class LfoPreviewStrip final : public juce::Component,
-                              private juce::Timer
+                              private halvet::widgets::FrameTimer
 {
 public:
     static constexpr int ticksPerSecond = 30;
@@ -25,9 +30,12 @@ public:
 
     /** Cycles per second the preview moves at (free rate, or the synced division at the stored tempo). */
     float cyclesPerSecond() const;
-    /** One timer step: advance the phase and repaint. */
+    /** One timer step: advance the phase and repaint while sounding, else repaint on a change. */
     void advance();
     float getPhase() const noexcept { return phase; }
+
+    /** Whether the voice sounds now; unset means always (the wave keeps scrolling). */
+    std::function<bool()> isSounding;
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -42,6 +50,7 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     juce::RangedAudioParameter *rateParam, *depthParam, *shapeParam, *syncParam, *bpmParam;
     float phase = 0.0f;
+    std::pair<int, float> drawnLook { -1, -1.0f }; // shape and depth last drawn
     halvet::widgets::ParameterDrag rateDrag, depthDrag;
     halvet::widgets::CachedSurface background;
 

@@ -12,9 +12,9 @@ const EffectCardLayout& ModFxCard::layout()
         { { "modFxMode", "Mod FX mode", "Effect type", "MODE" } },
         {
             { "RATE", "modFxRate", formatHertzTwoDecimals, "Mod FX rate", false, true },
-            { "DEPTH", "modFxDepth", formatPercentSpaced, "Sweep depth", false, true },
-            { "FDBK", "modFxFeedback", formatPercentSpaced, "Mod FX feedback" },
-            { "MIX", "modFxMix", formatPercentSpaced, "Mod FX mix" },
+            { "DEPTH", "modFxDepth", formatPercent, "Sweep depth", false, true },
+            { "FDBK", "modFxFeedback", formatPercent, "Mod FX feedback" },
+            { "MIX", "modFxMix", formatPercent, "Mod FX mix" },
         },
         EffectCardLayout::ChoiceRow::single,
     };

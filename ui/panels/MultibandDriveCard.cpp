@@ -9,18 +9,20 @@ const EffectCardLayout& MultibandDriveCard::layout()
     static const EffectCardLayout cardLayout {
         "MULTIBAND DRIVE",
         { "mbdEnable", "Multiband drive enable", "Enable multiband drive." },
+        // Each band's mode field stands over its drive knob, which the crossover above the band
+        // follows: the strip puts a field over every pair of knobs.
         {
-            { "mbdLowMode", "Multiband low mode", "Low drive mode", "MODE" },
-            { "mbdMidMode", "Multiband mid mode", "Mid drive mode", "MODE" },
-            { "mbdHighMode", "Multiband high mode", "High drive mode", "MODE" },
+            { "mbdLowMode", "Multiband low mode", "Low drive mode", "LOW MODE" },
+            { "mbdMidMode", "Multiband mid mode", "Mid drive mode", "MID MODE" },
+            { "mbdHighMode", "Multiband high mode", "High drive mode", "HIGH MODE" },
         },
         {
             { "LOW", "mbdLowAmount", formatSignedDecibels, "Low drive", false, true },
-            { "MID", "mbdMidAmount", formatSignedDecibels, "Mid drive", false, true },
-            { "HIGH", "mbdHighAmount", formatSignedDecibels, "High drive", false, true },
             { "X-LOW", "mbdLowCross", formatWholeHertz, "Low crossover" },
+            { "MID", "mbdMidAmount", formatSignedDecibels, "Mid drive", false, true },
             { "X-HI", "mbdHighCross", formatWholeHertz, "High crossover" },
-            { "MIX", "mbdMix", formatPercentSpaced, "Multiband mix" },
+            { "HIGH", "mbdHighAmount", formatSignedDecibels, "High drive", false, true },
+            { "MIX", "mbdMix", formatPercent, "Multiband mix" },
         },
         EffectCardLayout::ChoiceRow::strip,
     };

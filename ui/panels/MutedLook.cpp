@@ -1,6 +1,7 @@
 #include "ui/panels/MutedLook.h"
 
 #include "ui/Retheme.h"
+#include "widgets/DimmedLook.h"
 
 namespace corvane::ui::widgets
 {
@@ -10,10 +11,10 @@ void applyMutedLook (halvet::widgets::SectionFrame& card, juce::Component& title
     const auto tier = muted ? HierarchyTier::utility : HierarchyTier::secondary;
     applyHierarchyTier (card, tier);
     const auto style = hierarchyTierStyle (tier);
-    title.setAlpha (muted ? style.mutedAlpha : style.titleAlpha);
+    halvet::widgets::setDimmed (title, muted, style.titleAlpha);
     for (auto* control : controls)
         if (control != nullptr)
-            control->setAlpha (muted ? style.mutedAlpha : style.controlAlpha);
+            halvet::widgets::setDimmed (*control, muted, style.controlAlpha);
     card.repaint();
 }
 } // namespace corvane::ui::widgets

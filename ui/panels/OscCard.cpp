@@ -7,11 +7,13 @@
 #include "ui/FontRoles.h"
 #include "ui/Icons.h"
 #include "ui/Retheme.h"
+#include "ui/ValueFormatters.h"
 #include "ui/matrix/KnobWiring.h"
 #include "ui/matrix/ModulationRoutes.h"
 #include "ui/panels/DetuneBar.h"
 #include "ui/panels/EnvelopeWiring.h"
 #include "ui/panels/SoundFormatters.h"
+#include "widgets/DimmedLook.h"
 
 namespace corvane::ui::widgets
 {
@@ -23,8 +25,6 @@ namespace
         static int counter = 4000;
         return ++counter;
     }
-
-    constexpr float followAlpha = 0.42f;
 
     juce::String sourceKeyFor (juce::String name)
     {
@@ -101,8 +101,8 @@ OscCard::OscCard (CorvaneAudioProcessor& owner, int oscillator)
 
     semitoneKnob = makeCompactKnob ("SEMI", semitoneLabel, true, 0);
     fineKnob = makeCompactKnob ("FINE", formatFineCents, true, 0);
-    pulseWidthKnob = makeCompactKnob ("PW", formatPercentCompact, false, 0);
-    shapeKnob = makeCompactKnob ("SHAPE", formatPercentCompact, false, 1);
+    pulseWidthKnob = makeCompactKnob ("PW", formatPercent, false, 0);
+    shapeKnob = makeCompactKnob ("SHAPE", formatPercent, false, 1);
     levelKnob = makeCompactKnob ("OSC LVL", formatLevelDecibels, false, 1);
     semitoneKnob->setSnapToZero (true, 0.5);
     fineKnob->setSnapToZero (true, 1.0);
@@ -205,17 +205,16 @@ void OscCard::setFollowing (bool shouldFollow)
         return;
     following = shouldFollow;
     applyHierarchyTier (*this, following ? HierarchyTier::utility : HierarchyTier::primary);
-    title->setActionText (following ? "FROM OSC 1" : "");
-    const auto alpha = following ? followAlpha : 1.0f;
-    dcwVisualiser->setAlpha (alpha);
-    sourceChip->setAlpha (alpha);
+    // The veil below says who controls the card; the title keeps its room for "OSC 2".
+    halvet::widgets::setDimmed (*dcwVisualiser, following);
+    halvet::widgets::setDimmed (*sourceChip, following);
     std::vector<juce::Component*> disabled { copyButton.get(), semitoneKnob.get(), fineKnob.get(), pulseWidthKnob.get(),
                                              shapeKnob.get(), levelKnob.get(), dcwEnvelope.get() };
     for (auto& cell : waveCells)
         disabled.push_back (cell.get());
     for (auto* c : disabled)
     {
-        c->setAlpha (alpha);
+        halvet::widgets::setDimmed (*c, following);
         c->setEnabled (! following);
     }
     refreshSourceChip();
@@ -292,7 +291,8 @@ void OscCard::paintOverChildren (juce::Graphics& g)
 {
     if (! following)
         return;
-    const juce::Rectangle<float> veil (8.0f, 42.0f, (float) juce::jmax (0, getWidth() - 16), (float) juce::jmax (0, getHeight() - 50));
+    // Below the detail row, whose relation selector leaves the follow mode.
+    const juce::Rectangle<float> veil (8.0f, 58.0f, (float) juce::jmax (0, getWidth() - 16), (float) juce::jmax (0, getHeight() - 66));
     if (veil.isEmpty())
         return;
 
@@ -301,15 +301,17 @@ void OscCard::paintOverChildren (juce::Graphics& g)
     g.setColour (tokens::accent::primary.withMultipliedAlpha (0.22f));
     g.drawRoundedRectangle (veil.reduced (0.5f), 2.0f, 1.0f);
 
-    const auto lineY = veil.getY() + 10.0f;
+    // The notice sits on a rule in the gap between the DCW picture and the wave cells, where it
+    // covers no control.
+    const auto dcw = dcwVisualiser->getBounds().toFloat();
+    const auto lineY = (dcw.getBottom() + (float) waveCells.front()->getY()) / 2.0f;
     g.setColour (tokens::accent::primary.withMultipliedAlpha (0.72f));
-    g.drawLine (veil.getX() + 10.0f, lineY, veil.getRight() - 10.0f, lineY, 1.0f);
+    g.drawLine (dcw.getX(), lineY, dcw.getRight(), lineY, 1.0f);
 
     const juce::String text ("CONTROLLED BY OSC 1");
-    auto font = fontForRole (FontRole::label);
-    font.setExtraKerningFactor (font.getExtraKerningFactor() + 0.08f);
-    const auto pillWidth = std::ceil (font.getStringWidthFloat (text)) + 24.0f;
-    const juce::Rectangle<float> pill (veil.getCentreX() - pillWidth / 2.0f, lineY - 9.0f, pillWidth, 18.0f);
+    const auto font = fontForRole (FontRole::microLabel);
+    const auto pillWidth = juce::jmin (dcw.getWidth(), std::ceil (font.getStringWidthFloat (text)) + 16.0f);
+    const juce::Rectangle<float> pill (dcw.getCentreX() - pillWidth / 2.0f, lineY - 9.0f, pillWidth, 18.0f);
     g.setColour (tokens::bg::surface2.withMultipliedAlpha (0.94f));
     g.fillRoundedRectangle (pill, 2.0f);
     g.setColour (tokens::accent::primary.withMultipliedAlpha (0.62f));
@@ -321,30 +323,24 @@ void OscCard::paintOverChildren (juce::Graphics& g)
 
 void OscCard::resized()
 {
-    const juce::Rectangle<int> row (20, 8, 164, 22);
-    auto group = 22;
-    if (relationChoice != nullptr)
-        group += juce::jmax (62, relationChoice->getIdealWidth()) + 8;
-    if (sourceChip->isVisible())
-        group += 8 + 52;
-    group = juce::jlimit (22, juce::jmax (22, row.getWidth() - 64), group);
-
-    auto rest = row;
-    auto groupArea = rest.removeFromRight (group);
-    rest.removeFromRight (8);
+    // The title row holds the title and the copy button; the row below it the route chip on the
+    // left and oscillator 2's relation selector on the right, so the title is never cut short.
+    const juce::Rectangle<int> titleRow (20, 8, 164, 22), detailRow (20, 34, 164, 22);
     const auto place = [] (juce::Component& c, juce::Rectangle<int> r) { if (! r.isEmpty()) c.setBounds (r); };
+
+    auto rest = titleRow;
+    place (*copyButton, rest.removeFromRight (22));
+    rest.removeFromRight (8);
+    place (*title, rest);
+
+    auto details = detailRow;
+    if (sourceChip->isVisible())
+        place (*sourceChip, details.removeFromLeft (52).withSizeKeepingCentre (52, 18));
     if (relationChoice != nullptr)
     {
-        place (*relationChoice, groupArea.removeFromRight (juce::jmin (groupArea.getWidth(), juce::jmax (62, relationChoice->getIdealWidth()))));
-        groupArea.removeFromRight (8);
+        details.removeFromLeft (8);
+        place (*relationChoice, details.removeFromRight (juce::jlimit (62, details.getWidth(), relationChoice->getIdealWidth())));
     }
-    place (*copyButton, groupArea.removeFromRight (juce::jmin (22, juce::jmax (0, groupArea.getWidth()))));
-    if (sourceChip->isVisible())
-    {
-        groupArea.removeFromRight (8);
-        place (*sourceChip, groupArea.removeFromRight (juce::jmin (52, juce::jmax (0, groupArea.getWidth()))).withSizeKeepingCentre (52, 18));
-    }
-    place (*title, rest);
 
     dcwVisualiser->setBounds (16, 62, 172, 126);
     dcwEnvelope->setBounds (232, 16, 172, 120);

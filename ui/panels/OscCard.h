@@ -1,14 +1,15 @@
 #pragma once
 
 #include "ui/SourceChip.h"
+#include "ui/matrix/ModulationRings.h"
 #include "ui/panels/AdsrEnvelopeEditor.h"
 #include "ui/panels/DcwVisualiser.h"
 #include "ui/panels/UserEdits.h"
 #include "ui/panels/WaveCell.h"
-#include "ui/matrix/ModulationRings.h"
 #include "widgets/Buttons.h"
 #include "widgets/CardParts.h"
 #include "widgets/ChoiceControls.h"
+#include "widgets/FrameTimer.h"
 #include "widgets/Knob.h"
 #include "widgets/ListenerAdaptors.h"
 #include "widgets/SectionFrame.h"
@@ -26,7 +27,7 @@ std::unique_ptr<halvet::widgets::Knob> makeCompactKnob (const juce::String& capt
     width, shape and level, a chip for its strongest modulation and a copy from the other oscillator.
     Oscillator 2's card also chooses the relation and is veiled while it follows oscillator 1. */
 class OscCard final : public halvet::widgets::SectionFrame,
-                      private juce::Timer
+                      private halvet::widgets::FrameTimer
 {
 public:
     struct RouteInfo

@@ -13,7 +13,7 @@ const EffectCardLayout& PostEqCard::layout()
         {
             { "TILT", "postEqTilt", formatSignedDecibels, "Spectral tilt", true, false },
             { "NOTCH", "postEqNotchHz", formatWholeHertz, "Notch frequency", false, true },
-            { "DEPTH", "postEqNotchDepth", formatPercentSpaced, "Notch depth" },
+            { "DEPTH", "postEqNotchDepth", formatPercent, "Notch depth" },
         },
         EffectCardLayout::ChoiceRow::none,
     };

@@ -12,10 +12,10 @@ const EffectCardLayout& ReverbCard::layout()
         {},
         {
             { "PRE", "reverbPredelayMs", formatWholeMilliseconds, "Pre-delay" },
-            { "BW", "reverbBandwidth", formatPercentSpaced, "Reverb bandwidth" },
-            { "DECAY", "reverbDecay", formatPercentSpaced, "Reverb decay" },
-            { "DAMP", "reverbDamping", formatPercentSpaced, "Reverb damping" },
-            { "MIX", "reverbMix", formatPercentSpaced, "Reverb mix" },
+            { "BW", "reverbBandwidth", formatPercent, "Reverb bandwidth" },
+            { "DECAY", "reverbDecay", formatPercent, "Reverb decay" },
+            { "DAMP", "reverbDamping", formatPercent, "Reverb damping" },
+            { "MIX", "reverbMix", formatPercent, "Reverb mix" },
         },
         EffectCardLayout::ChoiceRow::none,
     };

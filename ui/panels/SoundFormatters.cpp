@@ -4,9 +4,12 @@
 #include "dsp/WaveformTable.h"
 #include "ui/FontRoles.h"
 #include "ui/ValueFormatters.h"
+#include "widgets/UnitText.h"
 
 namespace corvane::ui::widgets
 {
+using halvet::widgets::withUnit;
+
 namespace
 {
     const juce::String unicodeMinusInfinity = juce::String::fromUTF8 ("\xe2\x88\x92\xe2\x88\x9e dB");
@@ -15,18 +18,16 @@ namespace
 juce::String semitoneLabel (double value)
 {
     const auto n = juce::roundToInt (value);
-    return (n > 0 ? "+" : "") + juce::String (n) + " st";
+    return withUnit ((n > 0 ? "+" : "") + juce::String (n), "st");
 }
 
-juce::String formatFineCents (double value) { return formatSignedValue (value, 0, false, true, false) + " c"; }
-
-juce::String formatPercentCompact (double fraction) { return formatPercent (fraction, false); }
+juce::String formatFineCents (double value) { return withUnit (formatSignedValue (value, 0, false, true, false), "c"); }
 
 juce::String formatDecibelsAboveFloor (double decibels, double floor)
 {
     if (decibels <= floor)
         return unicodeMinusInfinity;
-    return formatSignedValue (decibels, 1, false, true, false) + " dB";
+    return withUnit (formatSignedValue (decibels, 1, false, true, false), "dB");
 }
 
 juce::String formatLevelDecibels (double decibels) { return formatDecibelsAboveFloor (decibels, oscLevelFloorDb); }
@@ -34,11 +35,11 @@ juce::String formatSubLevelDecibels (double decibels) { return formatDecibelsAbo
 
 juce::String formatDetuneCents (double cents) { return formatSignedIntWithUnit (cents, "ct", true, false); }
 
-juce::String formatDetuneHertz (double hertz) { return formatSignedValue (hertz, 1, true, false, false) + " Hz"; }
+juce::String formatDetuneHertz (double hertz) { return withUnit (formatSignedValue (hertz, 1, true, false, false), "Hz"); }
 
 juce::String formatPhaseDegrees (double degrees)
 {
-    return formatSignedInt (juce::roundToInt (degrees), true, false) + juce::String::fromUTF8 ("\xc2\xb0");
+    return withUnit (formatSignedInt (juce::roundToInt (degrees), true, false), juce::String::fromUTF8 ("\xc2\xb0"));
 }
 
 juce::String formatCombineMode (double value) { return juce::roundToInt (value) > 0 ? "RING" : "MIX"; }
@@ -62,7 +63,7 @@ juce::String filterModelLabel (double value)
 }
 
 // The amount moves the cutoff in semitones, so it reads as semitones, as hosts show it.
-juce::String formatEnvelopeAmount (double semitones) { return formatSignedValue (semitones, 1, true, false, false) + " st"; }
+juce::String formatEnvelopeAmount (double semitones) { return withUnit (formatSignedValue (semitones, 1, true, false, false), "st"); }
 
 double detuneCentsToHertz (double cents) { return (std::pow (2.0, cents / 1200.0) - 1.0) * 440.0; }
 

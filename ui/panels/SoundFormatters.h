@@ -9,7 +9,6 @@ namespace corvane::ui::widgets
 // Value texts of the sound page's controls.
 juce::String semitoneLabel (double value);
 juce::String formatFineCents (double value);
-juce::String formatPercentCompact (double fraction);
 /** "−∞ dB" at or below the floor, else one decimal with the Unicode minus. */
 juce::String formatDecibelsAboveFloor (double decibels, double floor);
 juce::String formatLevelDecibels (double decibels);    // oscillator and noise levels, floor -90 dB

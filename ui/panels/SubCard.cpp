@@ -30,7 +30,7 @@ SubCard::SubCard (CorvaneAudioProcessor& owner) : parameters (owner.apvts), proc
 
     shapeKnob = makeCardKnob ("SHAPE", subShapeLabel);
     levelKnob = makeCardKnob ("LEVEL", formatSubLevelDecibels);
-    dirtKnob = makeCardKnob ("DIRT", formatPercentSpaced);
+    dirtKnob = makeCardKnob ("DIRT", formatPercent);
     shapeKnob->setTooltip ("Sub wave");
     levelKnob->setTooltip ("Sub level");
     dirtKnob->setTooltip ("Sub dirt");

@@ -13,7 +13,7 @@ namespace corvane::ui::widgets
 {
 namespace
 {
-    constexpr int knobWidth = 44, knobGap = 8, narrowGap = 4;
+    constexpr int knobWidth = 44, knobGap = 8, narrowGap = 4, captionMargin = 2;
 }
 
 VoiceFilterPanel::VoiceFilterPanel (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor)
@@ -42,8 +42,8 @@ VoiceFilterPanel::VoiceFilterPanel (juce::AudioProcessorValueTreeState& tree, Co
 
     modelKnob = makeCardKnob ("MODEL", filterModelLabel);
     cutoffKnob = makeCardKnob ("CUTOFF", formatHertzOrKilohertz);
-    resoKnob = makeCardKnob ("RESO", formatPercentSpaced);
-    phaseMixKnob = makeCardKnob ("PHASE", formatPercentSpaced);
+    resoKnob = makeCardKnob ("RESO", formatPercent);
+    phaseMixKnob = makeCardKnob ("PHASE", formatPercent);
     modelKnob->setTooltip ("Filter model");
     cutoffKnob->setTooltip ("Filter cutoff");
     resoKnob->setTooltip ("Filter resonance");
@@ -51,7 +51,7 @@ VoiceFilterPanel::VoiceFilterPanel (juce::AudioProcessorValueTreeState& tree, Co
 
     phaseDepthField = std::make_unique<halvet::widgets::ScrubField> (2, false);
     phaseDepthField->setLabel ("DEPTH");
-    phaseDepthField->setValueFormatter (formatPercentSpaced);
+    phaseDepthField->setValueFormatter (formatPercent);
     phaseDepthField->setUnitSuffix ("%");
     phaseDepthField->setEditDecimals (0);
     phaseDepthField->setAccessibleTitle ("Phase depth");
@@ -122,7 +122,16 @@ void VoiceFilterPanel::resized()
     if (cw <= 0 || body.getHeight() <= 0)
         return;
 
-    const auto leftW = juce::jmin (cw, 2 * juce::jmax (0, cw - 12) / 5);
+    std::vector<halvet::widgets::Knob*> knobs { modelKnob.get(), cutoffKnob.get(), resoKnob.get() };
+    if (phaseControlsShown)
+        knobs.push_back (phaseMixKnob.get());
+    const auto count = (int) knobs.size();
+    auto captionsWidth = 0;
+    for (auto* knob : knobs)
+        captionsWidth += knob->getCaptionWidth() + captionMargin;
+
+    // Two fifths of the width, or what the filter knobs' captions need beside each other.
+    const auto leftW = juce::jmin (cw, juce::jmax (2 * juce::jmax (0, cw - 12) / 5, captionsWidth + (count - 1) * narrowGap));
     auto left = body.removeFromLeft (leftW);
     if (body.getWidth() > 12)
         body.removeFromLeft (12);
@@ -135,20 +144,20 @@ void VoiceFilterPanel::resized()
         left.removeFromBottom (8);
     responseStrip->setBounds (left);
 
-    // Four knobs need 200 px; where the column is narrower they share it with narrower gaps rather
-    // than leave the last one without width.
-    std::vector<halvet::widgets::Knob*> knobs { modelKnob.get(), cutoffKnob.get(), resoKnob.get() };
-    if (phaseControlsShown)
-        knobs.push_back (phaseMixKnob.get());
-    const auto count = (int) knobs.size();
+    // Four knobs need 200 px; where the column is narrower they share it with narrower gaps, each
+    // in proportion to its caption, rather than squeeze a caption or leave the last knob without width.
     const auto wanted = count * knobWidth + (count - 1) * knobGap;
     const auto stripW = juce::jmin (leftW, wanted);
     const auto gap = stripW >= wanted ? knobGap : narrowGap;
-    const auto eachW = juce::jmin (knobWidth, (stripW - (count - 1) * gap) / count);
+    const auto share = juce::jmax (0, stripW - (count - 1) * gap);
     auto strip = knobRow.withSizeKeepingCentre (stripW, juce::jmin (knobRow.getHeight(), 96));
-    for (auto* knob : knobs)
+    for (size_t i = 0; i < knobs.size(); ++i)
     {
-        knob->setBounds (strip.removeFromLeft (juce::jmax (0, eachW)));
+        const auto last = i + 1 == knobs.size();
+        const auto width = stripW >= wanted ? knobWidth
+                           : last ? strip.getWidth()
+                                  : share * (knobs[i]->getCaptionWidth() + captionMargin) / juce::jmax (1, captionsWidth);
+        knobs[i]->setBounds (strip.removeFromLeft (juce::jmax (0, width)));
         strip.removeFromLeft (juce::jmin (gap, strip.getWidth()));
     }
 }

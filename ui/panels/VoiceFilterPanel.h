@@ -3,6 +3,7 @@
 #include "ui/panels/AdsrEnvelopeEditor.h"
 #include "ui/panels/FilterResponseStrip.h"
 #include "widgets/BypassablePanel.h"
+#include "widgets/FrameTimer.h"
 #include "widgets/Knob.h"
 #include "widgets/ScrubField.h"
 
@@ -15,7 +16,7 @@ namespace corvane::ui::widgets
 /** Filter card: on/off, model, cutoff, resonance and (for the phase model) phase mix, the filter
     envelope with its amount, and the draggable response strip. */
 class VoiceFilterPanel final : public halvet::widgets::BypassablePanel,
-                               private juce::Timer
+                               private halvet::widgets::FrameTimer
 {
 public:
     VoiceFilterPanel (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/FrameTimer.h"
 #include "widgets/SurfaceStylePainters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,7 +15,7 @@ namespace corvane::ui::widgets
 /** Small oscilloscope with spectrum: the live output while a key sounds, otherwise one cycle of
     oscillator 1, oscillator 2 or their mix, synthesised from the parameters. */
 class VoiceScope final : public juce::Component,
-                         private juce::Timer
+                         private halvet::widgets::FrameTimer
 {
 public:
     static constexpr int size = 1024, bins = size / 2, maxBars = 96;
