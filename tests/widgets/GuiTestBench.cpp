@@ -73,6 +73,12 @@ DesktopHost::DesktopHost (juce::Component& content, juce::Rectangle<int> bounds)
     host.setVisible (true);
 }
 
+bool DesktopHost::takeFocus()
+{
+    host.toFront (true);
+    return pumpUntil ([] { return juce::Component::getCurrentlyFocusedComponent() != nullptr; });
+}
+
 DesktopHost::~DesktopHost()
 {
     host.removeAllChildren();

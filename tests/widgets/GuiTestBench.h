@@ -43,6 +43,11 @@ public:
 
     juce::Component& window() { return host; }
 
+    /** Brings the window to the front and waits until it holds the keyboard focus. The focus arrives
+        as an event of its own: landing after a menu has opened, it counts as a click beside the menu
+        and closes it, so a test that opens a menu from a posted message waits for it first. */
+    bool takeFocus();
+
 private:
     /** An opaque window has to paint its whole area. */
     struct Window : juce::Component

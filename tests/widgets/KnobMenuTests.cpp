@@ -217,6 +217,7 @@ TEST_F (KnobMenu, ReleasingTheDepthSliderClosesTheMenu)
     auto& k = wiredKnob (true);
     description = routedText;
     bench::DesktopHost host (k);
+    ASSERT_TRUE (host.takeFocus());
 
     k.mouseDown (eventAt (k, { 48, 24 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
     ASSERT_TRUE (bench::pumpUntil ([] { return openModalCount() > 0; }));
@@ -259,6 +260,7 @@ TEST_F (KnobMenu, AcceptedDropModulatesFlashesAndOpensTheMenu)
 {
     auto& k = wiredKnob (false);
     bench::DesktopHost host (k);
+    ASSERT_TRUE (host.takeFocus());
     k.itemDragEnter (details ("lfo1"));
     EXPECT_TRUE (k.isDropHovering());
 
@@ -309,6 +311,7 @@ TEST_F (KnobMenu, OpenMenuOfADeletedKnobClosesWithoutActing)
     auto& k = wiredKnob (true);
     {
         bench::DesktopHost host (k);
+        ASSERT_TRUE (host.takeFocus());
         k.mouseDown (eventAt (k, { 48, 24 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
         ASSERT_TRUE (bench::pumpUntil ([] { return openModalCount() > 0; }));
         knob.reset();

@@ -259,6 +259,7 @@ TEST_F (ScrubFieldTest, MousePresses)
     auto& f = wiredField (1);
     f.setValue (0.2);
     bench::DesktopHost host (f);
+    ASSERT_TRUE (host.takeFocus());
 
     f.mouseEnter (eventAt (f, { 20, 11 }, {}));
     EXPECT_TRUE (f.isHovered());
@@ -411,10 +412,7 @@ TEST_F (ScrubFieldTest, DropsOpenTheMenuEvenWithoutAFlagChange)
         log.calls.clear();
         auto& f = wiredField();
         bench::DesktopHost host (f);
-        // The window's focus arrives as an event of its own: coming after the menu has opened, it would
-        // count as a click beside the menu and close it. So the drop waits for it.
-        host.window().toFront (true);
-        ASSERT_TRUE (bench::pumpUntil ([] { return juce::Component::getCurrentlyFocusedComponent() != nullptr; }));
+        ASSERT_TRUE (host.takeFocus());
         EXPECT_EQ (f.isInterestedInDragSource ({ row.description, nullptr, {} }), row.menu);
         f.itemDragEnter ({ row.description, nullptr, {} });
         EXPECT_TRUE (f.isDropHovering());
@@ -458,6 +456,7 @@ TEST_F (ScrubFieldTest, OpenMenuOfADeletedFieldClosesWithoutActing)
     auto& f = wiredField();
     {
         bench::DesktopHost host (f);
+        ASSERT_TRUE (host.takeFocus());
         f.mouseDown (eventAt (f, { 20, 11 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
         ASSERT_TRUE (bench::pumpUntil ([] { return openModalCount() > 0; }));
         field.reset();
