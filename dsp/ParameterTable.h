@@ -704,11 +704,14 @@ constexpr std::size_t countParameterDestinations() noexcept
 template <std::size_t Count>
 constexpr std::array<ParameterDestination, Count> collectParameterDestinations() noexcept
 {
+    // Matched by destination number rather than by a pointer into the table: the sanitizer builds'
+    // compiler cannot compare such a pointer with null at compile time.
     std::array<ParameterDestination, Count> rows {};
     std::size_t n = 0;
-    for (const auto& info : modDestinationTable)
-        if (info.parameterId != nullptr)
-            rows[n++] = { info.parameterId, (int) (&info - modDestinationTable.data()) };
+    for (int destination = 0; destination < modDestinationCount; ++destination)
+        for (const auto& row : parameterTable)
+            if (row.isDestination() && row.destination.index == destination)
+                rows[n++] = { row.id.c_str(), destination };
     return rows;
 }
 } // namespace detail
