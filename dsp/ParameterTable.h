@@ -91,6 +91,9 @@ struct ChoiceList
 {
     const char* const* entries = nullptr; // nullptr: the modulation destinations, which the table itself lists
     int count = 0;
+    // Said apart from the pointer: the sanitizer builds' compiler cannot compare the address of a
+    // list with null at compile time.
+    bool listsDestinations = false;
 };
 
 /** What a parameter is as a modulation destination. */
@@ -533,7 +536,7 @@ constexpr void describeParameters (Builder& t) noexcept
     }
 
     // Matrix slots. A fresh instrument routes velocity to amp in the first target of the first slot.
-    const ChoiceList destinations { nullptr, D::count };
+    const ChoiceList destinations { nullptr, D::count, true };
     for (int i = 1; i <= numMatrixSlots; ++i)
     {
         t.choice (slotSourceId (i).view(), joined<DisplayName> ("mod ", i, " src").view(), choicesOf (Choices::modSource),
@@ -733,7 +736,7 @@ constexpr std::string_view choiceEntry (const ParameterInfo& row, int index) noe
 {
     if (index < 0 || index >= row.choices.count)
         return {};
-    if (row.choices.entries == nullptr)
+    if (row.choices.listsDestinations)
         return modDestinationTable[(std::size_t) index].entry;
     return row.choices.entries[(std::size_t) index];
 }
