@@ -7,12 +7,6 @@
 
 namespace corvane::ui::widgets
 {
-juce::String driveModeLabel (double value)
-{
-    const auto n = juce::roundToInt (value);
-    return n <= 0 ? "SOFT" : n == 1 ? "DIODE" : "FOLD";
-}
-
 std::array<float, 96> transferCurve (float driveDb, int modeValue)
 {
     const auto g = juce::jmax (std::pow (10.0f, driveDb / 20.0f), 1.0f);
