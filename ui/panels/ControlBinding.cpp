@@ -71,42 +71,65 @@ void ControlBindings::attach (juce::Slider& control, const juce::String& paramet
     binding.tracker = std::make_unique<userEdits::SliderTracker> (control, parameters, parameterId);
 }
 
+namespace
+{
+    void present (halvet::widgets::Knob& knob, const ControlSpec& spec, ValueFormatter formatter)
+    {
+        if (spec.caption.isNotEmpty())
+            knob.setCaption (spec.caption);
+        if (formatter)
+            knob.setValueFormatter (std::move (formatter));
+        if (spec.tooltip.isNotEmpty())
+            knob.setTooltip (spec.tooltip);
+        if (spec.has (controlFlags::compactCaption))
+            knob.setCompactCaption (true);
+        if (spec.snapDeadzone > 0.0)
+            knob.setSnapToZero (true, spec.snapDeadzone);
+    }
+
+    void present (halvet::widgets::ScrubField& field, const ControlSpec& spec, ValueFormatter formatter)
+    {
+        if (spec.caption.isNotEmpty())
+            field.setLabel (spec.caption);
+        if (formatter)
+            field.setValueFormatter (std::move (formatter));
+        if (spec.tooltip.isNotEmpty())
+            field.setTooltipText (spec.tooltip);
+    }
+
+    void wireToMatrix (halvet::widgets::Knob& knob, CorvaneAudioProcessor& processor, const juce::String& id, int destination)
+    {
+        matrix::wireKnob (knob, processor, id, destination);
+    }
+
+    void wireToMatrix (halvet::widgets::ScrubField& field, CorvaneAudioProcessor& processor, const juce::String& id, int destination)
+    {
+        matrix::wireScrubField (field, processor, id, destination);
+    }
+} // namespace
+
+template <typename Control>
+bool ControlBindings::connect (Control& control, const juce::String& parameterId, bool ownAttachment)
+{
+    if (! knows (parameterId))
+        return false;
+    attach (control, parameterId, ownAttachment);
+    // The table decides: destinations join the matrix and MIDI learn, other parameters do not.
+    if (const auto destination = dsp::destinationIndexForParameter (parameterId); destination > 0)
+        wireToMatrix (control, processor, parameterId, destination);
+    return true;
+}
+
 bool ControlBindings::bind (halvet::widgets::Knob& knob, const ControlSpec& spec)
 {
-    if (spec.caption.isNotEmpty())
-        knob.setCaption (spec.caption);
-    if (auto formatter = formatterFor (spec))
-        knob.setValueFormatter (std::move (formatter));
-    if (spec.tooltip.isNotEmpty())
-        knob.setTooltip (spec.tooltip);
-    if (spec.has (controlFlags::compactCaption))
-        knob.setCompactCaption (true);
-    if (spec.snapDeadzone > 0.0)
-        knob.setSnapToZero (true, spec.snapDeadzone);
-
-    if (! knows (spec.parameterId))
-        return false;
-    attach (knob, spec.parameterId, true);
-    if (const auto destination = dsp::destinationIndexForParameter (spec.parameterId); destination > 0)
-        matrix::wireKnob (knob, processor, spec.parameterId, destination);
-    return true;
+    present (knob, spec, formatterFor (spec));
+    return connect (knob, spec.parameterId, true);
 }
 
 bool ControlBindings::bind (halvet::widgets::ScrubField& field, const ControlSpec& spec)
 {
-    if (spec.caption.isNotEmpty())
-        field.setLabel (spec.caption);
-    if (auto formatter = formatterFor (spec))
-        field.setValueFormatter (std::move (formatter));
-    if (spec.tooltip.isNotEmpty())
-        field.setTooltipText (spec.tooltip);
-
-    if (! knows (spec.parameterId))
-        return false;
-    attach (field, spec.parameterId, true);
-    if (const auto destination = dsp::destinationIndexForParameter (spec.parameterId); destination > 0)
-        matrix::wireScrubField (field, processor, spec.parameterId, destination);
-    return true;
+    present (field, spec, formatterFor (spec));
+    return connect (field, spec.parameterId, true);
 }
 
 std::unique_ptr<halvet::widgets::Knob> ControlBindings::makeKnob (const ControlSpec& spec)
@@ -128,11 +151,6 @@ halvet::widgets::Knob* ControlBindings::findKnob (const juce::String& parameterI
 
 bool ControlBindings::wireAttached (halvet::widgets::Knob& knob, const juce::String& parameterId)
 {
-    if (! knows (parameterId))
-        return false;
-    attach (knob, parameterId, false);
-    if (const auto destination = dsp::destinationIndexForParameter (parameterId); destination > 0)
-        matrix::wireKnob (knob, processor, parameterId, destination);
-    return true;
+    return connect (knob, parameterId, false);
 }
 } // namespace corvane::ui::widgets

@@ -101,6 +101,8 @@ private:
     bool knows (const juce::String& parameterId);
     ValueFormatter formatterFor (const ControlSpec& spec) const;
     void attach (juce::Slider& control, const juce::String& parameterId, bool ownAttachment);
+    template <typename Control>
+    bool connect (Control& control, const juce::String& parameterId, bool ownAttachment);
 
     juce::AudioProcessorValueTreeState& parameters;
     CorvaneAudioProcessor& processor;

@@ -35,7 +35,7 @@ const juce::StringArray& DetuneBar::oscParameterSuffixes()
 }
 
 DetuneBar::DetuneBar (CorvaneAudioProcessor& owner)
-    : parameters (owner.apvts), processor (owner), bindings (owner.apvts, owner)
+    : parameters (owner.apvts), bindings (owner.apvts, owner)
 {
     applyHierarchyTier (*this, HierarchyTier::secondary);
     title = std::make_unique<halvet::widgets::SectionTitle> ("Osc Link");

@@ -50,7 +50,6 @@ private:
     int relationIndex() const;
 
     juce::AudioProcessorValueTreeState& parameters;
-    CorvaneAudioProcessor& processor;
     std::unique_ptr<halvet::widgets::SectionTitle> title;
     std::unique_ptr<halvet::widgets::HeaderChoice> detuneUnitChoice;
     std::vector<std::unique_ptr<halvet::widgets::Knob>> knobs; // detune first, then row by row

@@ -6,7 +6,7 @@
 namespace corvane::ui::widgets
 {
 DriveCard::DriveCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& owner)
-    : halvet::widgets::BypassablePanel ("DRIVE"), processor (owner), parameters (tree), bindings (tree, owner)
+    : halvet::widgets::BypassablePanel ("DRIVE"), parameters (tree), bindings (tree, owner)
 {
     applyHierarchyTier (*this, HierarchyTier::secondary);
     thumbnail = std::make_unique<DriveThumbnail> (tree);

@@ -25,7 +25,6 @@ public:
     halvet::widgets::BypassToggleChip& getEnableChip() const noexcept { return *enableChip; }
 
 private:
-    CorvaneAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
     std::unique_ptr<DriveThumbnail> thumbnail;
     std::unique_ptr<halvet::widgets::BypassToggleChip> enableChip;

@@ -8,7 +8,7 @@
 namespace corvane::ui::widgets
 {
 NoiseCard::NoiseCard (CorvaneAudioProcessor& owner)
-    : parameters (owner.apvts), processor (owner), bindings (owner.apvts, owner)
+    : parameters (owner.apvts), bindings (owner.apvts, owner)
 {
     applyHierarchyTier (*this, HierarchyTier::utility);
     title = std::make_unique<halvet::widgets::SectionTitle> ("Noise");

@@ -29,7 +29,6 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& parameters;
-    CorvaneAudioProcessor& processor;
     std::unique_ptr<halvet::widgets::SectionTitle> title;
     std::vector<std::unique_ptr<halvet::widgets::Knob>> knobs; // colour, level
     ControlBindings bindings;

@@ -49,7 +49,7 @@ namespace
 } // namespace
 
 OscCard::OscCard (CorvaneAudioProcessor& owner, int oscillator)
-    : processor (owner), parameters (owner.apvts), oscIndex (oscillator), prefix ("osc" + juce::String (oscillator)),
+    : parameters (owner.apvts), oscIndex (oscillator), prefix ("osc" + juce::String (oscillator)),
       bindings (owner.apvts, owner)
 {
     applyHierarchyTier (*this, HierarchyTier::primary);

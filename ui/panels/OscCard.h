@@ -65,7 +65,6 @@ private:
     juce::String id (const juce::String& suffix) const { return prefix + suffix; }
     void showChip (bool shouldShow);
 
-    CorvaneAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
     const matrix::RouteParameters routes { parameters }; // the chip polls them 15 times a second
     int oscIndex;

@@ -21,7 +21,7 @@ namespace
 } // namespace
 
 SubCard::SubCard (CorvaneAudioProcessor& owner)
-    : parameters (owner.apvts), processor (owner), bindings (owner.apvts, owner)
+    : parameters (owner.apvts), bindings (owner.apvts, owner)
 {
     applyHierarchyTier (*this, HierarchyTier::utility);
     title = std::make_unique<halvet::widgets::SectionTitle> ("Sub");

@@ -37,7 +37,6 @@ private:
     void shapeChangedByUser();
 
     juce::AudioProcessorValueTreeState& parameters;
-    CorvaneAudioProcessor& processor;
     std::unique_ptr<halvet::widgets::SectionTitle> title;
     std::unique_ptr<halvet::widgets::Knob> shapeKnob; // stands for "subMode" and "subWave" together
     std::vector<std::unique_ptr<halvet::widgets::Knob>> boundKnobs;
