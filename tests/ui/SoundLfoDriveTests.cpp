@@ -77,7 +77,7 @@ TEST_F (SoundCardFixture, LfoRateTextFollowsTheMode)
     param ("lfo1Sync").setValueNotifyingHost (1.0f);
     pickDivision (7);
     EXPECT_EQ (formatLfoRate (processor.apvts, real ("lfo1Rate")), "1/16");
-    EXPECT_EQ (lfoShapeLabel (3.0), "S&H");
+    EXPECT_EQ (choiceEntryText ("lfo1Shape") (3.0), "S&H");
 }
 
 TEST (DriveTransferCurve, ShapesPerMode)

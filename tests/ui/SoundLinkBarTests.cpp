@@ -126,7 +126,7 @@ TEST_F (LinkBarFixture, KnobTextsAtMinDefaultMax)
         { "oscDrift", "0%", "", "100%" },
         { "mode", "MIX", "MIX", "RING" },
     };
-    const std::function<juce::String (double)> formatters[] = { formatDetuneCents, formatPhaseDegrees, formatPercent, formatCombineMode };
+    const std::function<juce::String (double)> formatters[] = { formatDetuneCents, formatPhaseDegrees, formatPercent, choiceEntryText ("mode") };
     for (size_t i = 0; i < std::size (rows); ++i)
     {
         auto* p = processor.apvts.getParameter (rows[i].id);

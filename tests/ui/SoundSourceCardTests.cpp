@@ -1,6 +1,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 #include "ui/ControlRegistry.h"
 #include "ui/Retheme.h"
+#include "ui/panels/ControlBinding.h"
 #include "ui/panels/NoiseCard.h"
 #include "ui/ValueFormatters.h"
 #include "ui/panels/SoundFormatters.h"
@@ -62,12 +63,12 @@ TEST (SoundValueTexts, EachFormatterAtItsLimits)
         { formatDetuneCents, -5.0, "-5 ct" }, { formatDetuneCents, 12.0, "+12 ct" },
         { formatDetuneHertz, -0.3, "-0.3 Hz" }, { formatDetuneHertz, 20.0, "+20.0 Hz" },
         { formatPhaseDegrees, -45.0, "-45" + juce::String::fromUTF8 ("\xc2\xb0") },
-        { formatCombineMode, 0.0, "MIX" }, { formatCombineMode, 1.0, "RING" },
+        { choiceEntryText ("mode"), 0.0, "MIX" }, { choiceEntryText ("mode"), 1.0, "RING" },
         { subShapeLabel, 1.0, "SINE" }, { subShapeLabel, 2.0, "SAW" }, { subShapeLabel, 10.0, "PWM" }, { subShapeLabel, 11.0, "RPLS" },
         { subShapeLabel, 14.0, "RPLS" },
-        { noiseColourLabel, 0.0, "WHITE" }, { noiseColourLabel, 1.0, "PINK" }, { noiseColourLabel, 2.0, "BROWN" },
-        { filterModelLabel, -1.0, "LADDER" }, { filterModelLabel, 1.0, "DIODE" }, { filterModelLabel, 2.0, "STATE" },
-        { filterModelLabel, 3.0, "PHASE" },
+        { choiceEntryText ("noiseColour"), 0.0, "WHITE" }, { choiceEntryText ("noiseColour"), 1.0, "PINK" }, { choiceEntryText ("noiseColour"), 2.0, "BROWN" },
+        { choiceEntryText ("filterModel"), -1.0, "LADDER" }, { choiceEntryText ("filterModel"), 1.0, "DIODE" }, { choiceEntryText ("filterModel"), 2.0, "STATE" },
+        { choiceEntryText ("filterModel"), 3.0, "PHASE" },
         { formatEnvelopeAmount, 12.0, "+12.0 st" }, { formatEnvelopeAmount, -6.5, "-6.5 st" }, { formatEnvelopeAmount, 0.0, "0.0 st" },
     };
     for (const auto& row : rows)

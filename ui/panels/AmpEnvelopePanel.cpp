@@ -6,6 +6,7 @@
 namespace corvane::ui::widgets
 {
 AmpEnvelopePanel::AmpEnvelopePanel (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor)
+    : bindings (parameters, processor)
 {
     applyHierarchyTier (*this, HierarchyTier::primary);
     title = std::make_unique<halvet::widgets::SectionTitle> ("AMP ENV");
@@ -13,7 +14,7 @@ AmpEnvelopePanel::AmpEnvelopePanel (juce::AudioProcessorValueTreeState& paramete
     editor = std::make_unique<AdsrEnvelopeEditor> (parameters, "ampAttack", "ampDecay", "ampSustain", "ampRelease");
     editor->setCaptions ({ "A", "D", "S", "R" });
     addAndMakeVisible (*editor);
-    wireEnvelopeKnobs (*editor, processor, "amp");
+    wireEnvelopeKnobs (*editor, bindings, "amp");
 }
 
 AmpEnvelopePanel::~AmpEnvelopePanel() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/panels/AdsrEnvelopeEditor.h"
+#include "ui/panels/ControlBinding.h"
 #include "widgets/CardParts.h"
 #include "widgets/SectionFrame.h"
 
@@ -25,6 +26,7 @@ public:
 private:
     std::unique_ptr<halvet::widgets::SectionTitle> title;
     std::unique_ptr<AdsrEnvelopeEditor> editor;
+    ControlBindings bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEnvelopePanel)
 };

@@ -1,24 +1,17 @@
 #include "ui/panels/DetuneBar.h"
 
-#include "dsp/ModulationTables.h"
+#include "dsp/ParameterTable.h"
 #include "processor/CorvaneAudioProcessor.h"
 #include "ui/ColourTokens.h"
 #include "ui/Retheme.h"
 #include "ui/ValueFormatters.h"
-#include "ui/matrix/KnobWiring.h"
 #include "ui/matrix/ModulationRoutes.h"
-#include "ui/panels/EffectCard.h"
 #include "ui/panels/SoundFormatters.h"
 
 namespace corvane::ui::widgets
 {
 namespace
 {
-    void wireToItsDestination (halvet::widgets::Knob& knob, CorvaneAudioProcessor& processor, const juce::String& id)
-    {
-        matrix::wireKnob (knob, processor, id, dsp::destinationIndexForParameter (id));
-    }
-
     void placeKnob (juce::Component& knob, juce::Rectangle<int> cell)
     {
         knob.setBounds (cell.withSizeKeepingCentre (juce::jmin (44, cell.getWidth()), cell.getHeight())
@@ -41,36 +34,24 @@ const juce::StringArray& DetuneBar::oscParameterSuffixes()
     return suffixes;
 }
 
-DetuneBar::DetuneBar (CorvaneAudioProcessor& owner) : parameters (owner.apvts), processor (owner)
+DetuneBar::DetuneBar (CorvaneAudioProcessor& owner)
+    : parameters (owner.apvts), bindings (owner.apvts, owner)
 {
     applyHierarchyTier (*this, HierarchyTier::secondary);
     title = std::make_unique<halvet::widgets::SectionTitle> ("Osc Link");
     addAndMakeVisible (*title);
 
-    detuneKnob = makeCardKnob ("DETUNE", formatDetuneCents);
-    driftKnob = makeCardKnob ("DRIFT", formatPercent);
-    phaseKnob = makeCardKnob ("PHASE", formatPhaseDegrees);
-    stereoKnob = makeCardKnob ("STEREO", formatPercent);
-    morphKnob = makeCardKnob ("MORPH", formatPercent);
-    modeKnob = makeCardKnob ("MODE", formatCombineMode);
-    detuneKnob->setTooltip ("Osc 2 detune");
-    driftKnob->setTooltip ("Oscillator drift");
-    phaseKnob->setTooltip ("Osc 2 phase offset");
-    stereoKnob->setTooltip ("Stereo width");
-    morphKnob->setTooltip ("Wave morph");
-    modeKnob->setTooltip ("Osc combine mode");
-
-    driftKnob->attachToParameter (parameters, "oscDrift");
-    phaseKnob->attachToParameter (parameters, "osc2PhaseOffset");
-    stereoKnob->attachToParameter (parameters, "stereoWidth");
-    morphKnob->attachToParameter (parameters, "pdMorphAmount");
-    modeKnob->setRange (0.0, 1.0, 1.0);
-    if (parameters.getParameter ("mode") != nullptr)
-        modeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, "mode", *modeKnob);
-    wireToItsDestination (*driftKnob, processor, "oscDrift");
-    wireToItsDestination (*phaseKnob, processor, "osc2PhaseOffset");
-    wireToItsDestination (*morphKnob, processor, "pdMorphAmount");
-    for (auto* knob : { detuneKnob.get(), driftKnob.get(), phaseKnob.get(), stereoKnob.get(), morphKnob.get(), modeKnob.get() })
+    // The detune knob follows "detuneMode" between its two parameters; see syncDetuneBinding.
+    const ControlSpec rows[] = {
+        { "DETUNE", "osc2Detune", formatDetuneCents, "Osc 2 detune" },
+        { "DRIFT", "oscDrift", formatPercent, "Oscillator drift" },
+        { "PHASE", "osc2PhaseOffset", formatPhaseDegrees, "Osc 2 phase offset" },
+        { "STEREO", "stereoWidth", formatPercent, "Stereo width" },
+        { "MORPH", "pdMorphAmount", formatPercent, "Wave morph" },
+        { "MODE", "mode", {}, "Osc combine mode" },
+    };
+    knobs = bindings.makeKnobs (rows);
+    for (auto& knob : knobs)
         addAndMakeVisible (*knob);
 
     detuneUnitChoice = std::make_unique<halvet::widgets::HeaderChoice> (parameters, "detuneMode", "Detune unit");
@@ -141,8 +122,8 @@ int DetuneBar::relationIndex() const
     return -1;
 }
 
-bool DetuneBar::isRelationEdit() const { return relationIndex() == 1; }
-bool DetuneBar::isRelationFollow() const { return relationIndex() == 2; }
+bool DetuneBar::isRelationEdit() const { return relationIndex() == dsp::choiceIndex ("oscRelation", "edit"); }
+bool DetuneBar::isRelationFollow() const { return relationIndex() == dsp::choiceIndex ("oscRelation", "follow"); }
 
 void DetuneBar::copyToTwin (const juce::String& parameterId)
 {
@@ -171,8 +152,9 @@ void DetuneBar::copyToTwin (const juce::String& parameterId)
 void DetuneBar::syncDetuneBinding (bool convert)
 {
     auto* mode = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter ("detuneMode"));
-    const juce::String target = (mode == nullptr || mode->getIndex() == 0) ? "osc2Detune" : "osc2DetuneHz";
-    if (target == boundDetuneId && detuneAttachment != nullptr)
+    const auto inCents = mode == nullptr || mode->getIndex() == dsp::choiceIndex ("detuneMode", "ct");
+    const juce::String target = inCents ? "osc2Detune" : "osc2DetuneHz";
+    if (target == boundDetuneId)
         return;
 
     if (convert && boundDetuneId.isNotEmpty() && parameters.getParameter (target) != nullptr
@@ -184,11 +166,7 @@ void DetuneBar::syncDetuneBinding (bool convert)
     }
 
     boundDetuneId = target;
-    detuneKnob->setValueFormatter (target == "osc2Detune" ? formatDetuneCents : formatDetuneHertz);
-    detuneAttachment.reset();
-    if (parameters.getParameter (target) != nullptr)
-        detuneAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, target, *detuneKnob);
-    wireToItsDestination (*detuneKnob, processor, target);
+    bindings.bind (getDetuneKnob(), { {}, target, inCents ? formatDetuneCents : formatDetuneHertz, {} });
 }
 
 void DetuneBar::paint (juce::Graphics& g)
@@ -224,16 +202,13 @@ void DetuneBar::resized()
 
     const auto a = threeCells (rowA);
     auto detuneCell = a[0];
-    placeKnob (*detuneKnob, detuneCell);
-    detuneCell.removeFromTop (detuneKnob->getHeight());
+    placeKnob (getDetuneKnob(), detuneCell);
+    detuneCell.removeFromTop (getDetuneKnob().getHeight());
     detuneUnitChoice->setBounds (detuneCell.withSizeKeepingCentre (juce::jmin (52, detuneCell.getWidth()),
                                                                    juce::jmin (22, detuneCell.getHeight())));
-    placeKnob (*driftKnob, a[1]);
-    placeKnob (*phaseKnob, a[2]);
-
     const auto b = threeCells (rowB);
-    placeKnob (*stereoKnob, b[0]);
-    placeKnob (*morphKnob, b[1]);
-    placeKnob (*modeKnob, b[2]);
+    const juce::Rectangle<int> cells[] = { a[1], a[2], b[0], b[1], b[2] };
+    for (size_t i = 1; i < knobs.size(); ++i)
+        placeKnob (*knobs[i], cells[i - 1]);
 }
 } // namespace corvane::ui::widgets

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/panels/ControlBinding.h"
 #include "ui/panels/UserEdits.h"
 #include "widgets/CardParts.h"
 #include "widgets/ChoiceControls.h"
@@ -35,7 +36,7 @@ public:
     void copyToTwin (const juce::String& parameterId);
 
     const juce::String& getBoundDetuneId() const noexcept { return boundDetuneId; }
-    halvet::widgets::Knob& getDetuneKnob() const noexcept { return *detuneKnob; }
+    halvet::widgets::Knob& getDetuneKnob() const noexcept { return *knobs[0]; }
     halvet::widgets::HeaderChoice& getDetuneUnitChoice() const noexcept { return *detuneUnitChoice; }
 
     /** The oscillator parameter suffixes that the relation copies, in copy order. */
@@ -49,11 +50,10 @@ private:
     int relationIndex() const;
 
     juce::AudioProcessorValueTreeState& parameters;
-    CorvaneAudioProcessor& processor;
     std::unique_ptr<halvet::widgets::SectionTitle> title;
     std::unique_ptr<halvet::widgets::HeaderChoice> detuneUnitChoice;
-    std::unique_ptr<halvet::widgets::Knob> detuneKnob, driftKnob, phaseKnob, stereoKnob, morphKnob, modeKnob;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> detuneAttachment, modeAttachment;
+    std::vector<std::unique_ptr<halvet::widgets::Knob>> knobs; // detune first, then row by row
+    ControlBindings bindings;
     std::unique_ptr<halvet::widgets::AsyncParamListener> detuneModeListener, relationListener;
     juce::StringArray oscSyncIds;
     juce::Array<juce::RangedAudioParameter*> watchedOscParameters;

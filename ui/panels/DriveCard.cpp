@@ -1,15 +1,12 @@
 #include "ui/panels/DriveCard.h"
 
-#include "dsp/ModulationTables.h"
 #include "ui/Retheme.h"
 #include "ui/ValueFormatters.h"
-#include "ui/matrix/KnobWiring.h"
-#include "ui/panels/EffectCard.h"
 
 namespace corvane::ui::widgets
 {
 DriveCard::DriveCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& owner)
-    : halvet::widgets::BypassablePanel ("DRIVE"), processor (owner), parameters (tree)
+    : halvet::widgets::BypassablePanel ("DRIVE"), parameters (tree), bindings (tree, owner)
 {
     applyHierarchyTier (*this, HierarchyTier::secondary);
     thumbnail = std::make_unique<DriveThumbnail> (tree);
@@ -23,25 +20,18 @@ DriveCard::DriveCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProc
     enableChip->onStateChange = [this] (bool on) { setSectionEnabled (on); };
     setSectionEnabled (enableChip->getToggleState());
 
-    struct Row { std::unique_ptr<halvet::widgets::Knob>& knob; const char* caption; ValueFormatter format; const char* tooltip;
-                 const char* id; bool wired, shown; };
-    const Row rows[] = {
-        { amountKnob, "AMOUNT", formatSignedDecibels, "Drive amount", "drive", true, true },
-        { modeKnob, "MODE", driveModeLabel, "Drive mode", "driveMode", false, true },
-        { mixKnob, "MIX", formatPercent, "Drive mix", "driveMix", false, false },
-        { feedbackKnob, "FDBK", formatPercent, "Drive feedback", "feedbackAmount", true, false },
+    const ControlSpec rows[] = {
+        { "AMOUNT", "drive", formatSignedDecibels, "Drive amount" },
+        { "MODE", "driveMode", {}, "Drive mode" },
+        { "MIX", "driveMix", formatPercent, "Drive mix", controlFlags::hidden },
+        { "FDBK", "feedbackAmount", formatPercent, "Drive feedback", controlFlags::hidden },
     };
-    for (const auto& row : rows)
+    knobs = bindings.makeKnobs (rows);
+    for (size_t i = 0; i < knobs.size(); ++i)
     {
-        row.knob = makeCardKnob (row.caption, row.format);
-        row.knob->setTooltip (row.tooltip);
-        if (tree.getParameter (row.id) != nullptr)
-            attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, row.id, *row.knob));
-        if (row.wired)
-            matrix::wireKnob (*row.knob, processor, row.id, dsp::destinationIndexForParameter (row.id));
-        addChildComponent (*row.knob);
-        row.knob->setVisible (row.shown);
-        registerBypassableContent (*row.knob);
+        addChildComponent (*knobs[i]);
+        knobs[i]->setVisible (! rows[i].has (controlFlags::hidden));
+        registerBypassableContent (*knobs[i]);
     }
 }
 
@@ -59,6 +49,8 @@ void DriveCard::resized()
     else
         titleBar().setBounds ({});
     thumbnail->setBounds (16, 62, 172, 126);
+    auto* modeKnob = bindings.findKnob ("driveMode");
+    auto* amountKnob = bindings.findKnob ("drive");
     if (modeKnob == nullptr || amountKnob == nullptr) // the header control lays out before the knobs exist
         return;
     // Cells wide enough for "AMOUNT", on the centres the knobs always had.

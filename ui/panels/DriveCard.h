@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/panels/ControlBinding.h"
 #include "ui/panels/DriveThumbnail.h"
 #include "widgets/BypassablePanel.h"
 #include "widgets/Knob.h"
@@ -24,12 +25,11 @@ public:
     halvet::widgets::BypassToggleChip& getEnableChip() const noexcept { return *enableChip; }
 
 private:
-    CorvaneAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
     std::unique_ptr<DriveThumbnail> thumbnail;
     std::unique_ptr<halvet::widgets::BypassToggleChip> enableChip;
-    std::unique_ptr<halvet::widgets::Knob> amountKnob, modeKnob, mixKnob, feedbackKnob;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
+    std::vector<std::unique_ptr<halvet::widgets::Knob>> knobs;
+    ControlBindings bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DriveCard)
 };

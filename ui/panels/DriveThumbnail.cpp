@@ -1,5 +1,6 @@
 #include "ui/panels/DriveThumbnail.h"
 
+#include "dsp/ParameterTable.h"
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
 #include "widgets/InlineValueEditor.h"
@@ -7,24 +8,19 @@
 
 namespace corvane::ui::widgets
 {
-juce::String driveModeLabel (double value)
-{
-    const auto n = juce::roundToInt (value);
-    return n <= 0 ? "SOFT" : n == 1 ? "DIODE" : "FOLD";
-}
-
 std::array<float, 96> transferCurve (float driveDb, int modeValue)
 {
     const auto g = juce::jmax (std::pow (10.0f, driveDb / 20.0f), 1.0f);
-    const auto mode = juce::jlimit (0, 2, modeValue);
+    constexpr auto soft = dsp::choiceIndex ("driveMode", "soft"), diode = dsp::choiceIndex ("driveMode", "diode");
+    const auto mode = juce::jlimit (0, dsp::parameterNamed ("driveMode").choices.count - 1, modeValue);
     std::array<float, 96> curve {};
     for (int i = 0; i < 96; ++i)
     {
         const auto x = 2.0f * (float) i / 95.0f - 1.0f;
         float y = x;
-        if (mode == 0)
+        if (mode == soft)
             y = g <= 1.000001f ? x : std::tanh (x * g) / std::tanh (g);
-        else if (mode == 1)
+        else if (mode == diode)
         {
             // Two Newton steps towards the diode pair's solution; the 0.7 makes it asymmetric.
             const auto w = 0.5f * x * g;

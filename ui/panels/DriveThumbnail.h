@@ -9,8 +9,6 @@
 
 namespace corvane::ui::widgets
 {
-juce::String driveModeLabel (double value);
-
 /** A stylised transfer curve of each drive mode over inputs -1..1 (96 points). */
 std::array<float, 96> transferCurve (float driveDb, int mode);
 

@@ -1,8 +1,5 @@
 #include "ui/panels/EffectCard.h"
 
-#include "dsp/ModulationTables.h"
-#include "ui/matrix/KnobWiring.h"
-
 namespace corvane::ui::widgets
 {
 namespace
@@ -10,24 +7,10 @@ namespace
     constexpr int enableChipWidth = 22;
 }
 
-std::unique_ptr<halvet::widgets::Knob> makeCardKnob (const juce::String& caption, ValueFormatter formatter)
-{
-    return makeCardKnob (caption, std::move (formatter), 0, false, false);
-}
-
-std::unique_ptr<halvet::widgets::Knob> makeCardKnob (const juce::String& caption, ValueFormatter formatter,
-                                                     int knobType, bool bipolar, bool modulated)
-{
-    auto knob = std::make_unique<halvet::widgets::Knob> (knobType, bipolar, modulated);
-    knob->setCaption (caption);
-    if (formatter)
-        knob->setValueFormatter (std::move (formatter));
-    return knob;
-}
-
 EffectCard::EffectCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor, const EffectCardLayout& layout)
     : halvet::widgets::BypassablePanel (layout.title),
       parameters (tree),
+      bindings (tree, processor),
       choiceRow (layout.choiceRow)
 {
     enableChip = installEnableControl (parameters, layout.enable.parameterId, layout.enable.chipTitle,
@@ -51,40 +34,14 @@ EffectCard::EffectCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioPr
         fieldBoxes.push_back (std::move (box));
     }
 
-    for (const auto& spec : layout.knobs)
-    {
-        knobs.push_back (makeCardKnob (spec.caption, spec.formatter, 0, spec.bipolar, false));
-        knobs.back()->setTooltip (spec.tooltip);
-        knobParameterIds.emplace_back (spec.parameterId);
-    }
+    knobs = bindings.makeKnobs (layout.knobs);
     for (auto& knob : knobs)
         addAndMakeVisible (*knob);
     for (auto& knob : knobs)
         registerBypassableContent (*knob);
-
-    for (size_t i = 0; i < knobs.size(); ++i)
-        if (parameters.getParameter (knobParameterIds[i]) != nullptr)
-            attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-                parameters, knobParameterIds[i], *knobs[i]));
-
-    for (size_t i = 0; i < knobs.size(); ++i)
-        if (layout.knobs[i].modulationDestination)
-            matrix::wireKnob (*knobs[i], processor, knobParameterIds[i], dsp::destinationIndexForParameter (knobParameterIds[i]));
 }
 
-EffectCard::~EffectCard()
-{
-    // Attachments hold their knobs; they go first.
-    attachments.clear();
-}
-
-halvet::widgets::Knob* EffectCard::findKnob (const juce::String& parameterId) const
-{
-    for (size_t i = 0; i < knobs.size(); ++i)
-        if (knobParameterIds[i] == parameterId)
-            return knobs[i].get();
-    return nullptr;
-}
+EffectCard::~EffectCard() = default;
 
 void EffectCard::paint (juce::Graphics& g) { halvet::widgets::SectionFrame::paint (g); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/panels/ControlBinding.h"
 #include "widgets/BypassablePanel.h"
 #include "widgets/CardParts.h"
 #include "widgets/ChoiceControls.h"
@@ -15,13 +16,6 @@ class CorvaneAudioProcessor;
 
 namespace corvane::ui::widgets
 {
-using ValueFormatter = std::function<juce::String (double)>;
-
-/** A card knob: size class 0, with its caption and (when given) its value text. */
-std::unique_ptr<halvet::widgets::Knob> makeCardKnob (const juce::String& caption, ValueFormatter formatter);
-std::unique_ptr<halvet::widgets::Knob> makeCardKnob (const juce::String& caption, ValueFormatter formatter,
-                                                     int knobType, bool bipolar, bool modulated);
-
 /** What an effect card shows, in the order it shows it. */
 struct EffectCardLayout
 {
@@ -40,16 +34,6 @@ struct EffectCardLayout
         const char* caption;
     };
 
-    struct Knob
-    {
-        const char* caption;
-        const char* parameterId;
-        ValueFormatter formatter;
-        const char* tooltip;
-        bool bipolar = false;
-        bool modulationDestination = false;
-    };
-
     enum class ChoiceRow
     {
         none,        // knobs follow the title
@@ -61,12 +45,12 @@ struct EffectCardLayout
     const char* title;
     Enable enable;
     std::vector<Choice> choices;
-    std::vector<Knob> knobs;
+    std::vector<ControlSpec> knobs;
     ChoiceRow choiceRow = ChoiceRow::none;
 };
 
 /** The shared build of the effects page's cards: enable chip, choice fields and a knob row bound
-    to their parameters, destinations wired to the matrix; the content fades while the effect is off. */
+    to their parameters; the content fades while the effect is off. */
 class EffectCard : public halvet::widgets::BypassablePanel
 {
 public:
@@ -82,7 +66,7 @@ public:
     int getNumKnobs() const noexcept { return (int) knobs.size(); }
     halvet::widgets::Knob& getKnob (int index) const { return *knobs[(size_t) index]; }
     /** The knob bound to the parameter, or null. */
-    halvet::widgets::Knob* findKnob (const juce::String& parameterId) const;
+    halvet::widgets::Knob* findKnob (const juce::String& parameterId) const { return bindings.findKnob (parameterId); }
     int getNumChoiceFields() const noexcept { return (int) fieldBoxes.size(); }
     halvet::widgets::FieldBox& getFieldBox (int index) const { return *fieldBoxes[(size_t) index]; }
     halvet::widgets::ChoiceDropdown& getDropdown (int index) const { return *dropdowns[(size_t) index]; }
@@ -97,8 +81,7 @@ private:
     std::vector<std::unique_ptr<halvet::widgets::ChoiceDropdown>> dropdowns;
     std::vector<std::unique_ptr<halvet::widgets::FieldBox>> fieldBoxes;
     std::vector<std::unique_ptr<halvet::widgets::Knob>> knobs;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
-    std::vector<juce::String> knobParameterIds;
+    ControlBindings bindings;
     EffectCardLayout::ChoiceRow choiceRow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectCard)

@@ -1,13 +1,11 @@
 #include "ui/panels/LfoCard.h"
 
 #include "dsp/LfoSyncDivisions.h"
-#include "dsp/ModulationTables.h"
+#include "dsp/ParameterTable.h"
 #include "dsp/SilenceFloors.h"
 #include "processor/CorvaneAudioProcessor.h"
 #include "ui/Retheme.h"
 #include "ui/ValueFormatters.h"
-#include "ui/matrix/KnobWiring.h"
-#include "ui/panels/EffectCard.h"
 
 namespace corvane::ui::widgets
 {
@@ -15,7 +13,7 @@ juce::String formatLfoRate (juce::AudioProcessorValueTreeState& tree, double her
 {
     auto* sync = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter ("lfo1Sync"));
     auto* rate = tree.getParameter ("lfo1Rate");
-    if (sync != nullptr && sync->getIndex() == 1 && rate != nullptr)
+    if (sync != nullptr && sync->getIndex() == dsp::choiceIndex ("lfo1Sync", "sync") && rate != nullptr)
     {
         const auto n = juce::jlimit (0.0f, 1.0f, rate->convertTo0to1 ((float) hertz));
         return dsp::lfoSyncDivisions[(size_t) std::round (n * 9.0f)].label;
@@ -23,18 +21,8 @@ juce::String formatLfoRate (juce::AudioProcessorValueTreeState& tree, double her
     return juce::String (hertz, hertz >= 10.0 ? 1 : 2) + " Hz";
 }
 
-juce::String lfoShapeLabel (double value)
-{
-    switch (juce::jmax (0, juce::roundToInt (value)))
-    {
-        case 0: return "SINE";
-        case 1: return "TRI";
-        case 2: return "SQR";
-        default: return "S&H";
-    }
-}
-
-LfoCard::LfoCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor) : parameters (tree)
+LfoCard::LfoCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor)
+    : parameters (tree), bindings (tree, processor)
 {
     applyHierarchyTier (*this, HierarchyTier::secondary);
     title = std::make_unique<halvet::widgets::SectionTitle> ("LFO");
@@ -51,26 +39,22 @@ LfoCard::LfoCard (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcesso
         addAndMakeVisible (*modeDropdown);
     }
 
-    rateKnob = makeCardKnob ("RATE", [&tree] (double hz) { return formatLfoRate (tree, hz); });
-    depthKnob = makeCardKnob ("DEPTH", formatPercent);
-    shapeKnob = makeCardKnob ("SHAPE", lfoShapeLabel);
-    rateKnob->setTooltip ("LFO rate");
-    depthKnob->setTooltip ("LFO depth");
-    shapeKnob->setTooltip ("LFO shape");
-    const std::pair<halvet::widgets::Knob*, const char*> bindings[] = { { rateKnob.get(), "lfo1Rate" }, { depthKnob.get(), "lfo1Depth" },
-                                                                        { shapeKnob.get(), "lfo1Shape" } };
-    for (const auto& [knob, id] : bindings)
-        if (tree.getParameter (id) != nullptr)
-            attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, id, *knob));
-    matrix::wireKnob (*rateKnob, processor, "lfo1Rate", dsp::destinationIndexForParameter ("lfo1Rate"));
-    matrix::wireKnob (*depthKnob, processor, "lfo1Depth", dsp::destinationIndexForParameter ("lfo1Depth"));
+    const ControlSpec rows[] = {
+        { "RATE", "lfo1Rate", [&tree] (double hz) { return formatLfoRate (tree, hz); }, "LFO rate" },
+        { "DEPTH", "lfo1Depth", formatPercent, "LFO depth" },
+        { "SHAPE", "lfo1Shape", {}, "LFO shape" },
+    };
+    knobs = bindings.makeKnobs (rows);
     // The rate's text switches between hertz and divisions with the mode.
-    syncListener = halvet::widgets::AsyncParamListener::forComponent (tree, { "lfo1Sync" }, *rateKnob,
+    syncListener = halvet::widgets::AsyncParamListener::forComponent (tree, { "lfo1Sync" }, getRateKnob(),
                                                                      [] (halvet::widgets::Knob& knob) { knob.updateText(); knob.repaint(); });
 
     knobRow = std::make_unique<halvet::widgets::KnobRow> (0);
     knobRow->setSpacing (6);
-    knobRow->setItems ({ rateKnob.get(), depthKnob.get(), shapeKnob.get() });
+    juce::Array<juce::Component*> items;
+    for (auto& knob : knobs)
+        items.add (knob.get());
+    knobRow->setItems (items);
     addAndMakeVisible (*knobRow);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/panels/ControlBinding.h"
 #include "ui/panels/LfoPreviewStrip.h"
 #include "widgets/CardParts.h"
 #include "widgets/ChoiceControls.h"
@@ -16,7 +17,6 @@ namespace corvane::ui::widgets
 {
 /** The rate knob's text: the synced division's label while the LFO is synced, else the frequency. */
 juce::String formatLfoRate (juce::AudioProcessorValueTreeState& tree, double hertz);
-juce::String lfoShapeLabel (double value);
 
 /** LFO card: free or synced mode, rate, depth and shape, with the moving preview. */
 class LfoCard final : public halvet::widgets::SectionFrame
@@ -29,16 +29,16 @@ public:
     void resized() override;
 
     LfoPreviewStrip& getPreview() const noexcept { return *preview; }
-    halvet::widgets::Knob& getRateKnob() const noexcept { return *rateKnob; }
+    halvet::widgets::Knob& getRateKnob() const { return *bindings.findKnob ("lfo1Rate"); }
 
 private:
     juce::AudioProcessorValueTreeState& parameters;
     std::unique_ptr<halvet::widgets::SectionTitle> title;
     std::unique_ptr<LfoPreviewStrip> preview;
     std::unique_ptr<halvet::widgets::ChoiceDropdown> modeDropdown;
-    std::unique_ptr<halvet::widgets::Knob> rateKnob, depthKnob, shapeKnob;
+    std::vector<std::unique_ptr<halvet::widgets::Knob>> knobs;
     std::unique_ptr<halvet::widgets::KnobRow> knobRow;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
+    ControlBindings bindings;
     std::unique_ptr<halvet::widgets::AsyncParamListener> syncListener;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoCard)

@@ -11,8 +11,8 @@ const EffectCardLayout& ModFxCard::layout()
         { "modFxEnable", "Mod FX enable", "Enable mod FX." },
         { { "modFxMode", "Mod FX mode", "Effect type", "MODE" } },
         {
-            { "RATE", "modFxRate", formatHertzTwoDecimals, "Mod FX rate", false, true },
-            { "DEPTH", "modFxDepth", formatPercent, "Sweep depth", false, true },
+            { "RATE", "modFxRate", formatHertzTwoDecimals, "Mod FX rate" },
+            { "DEPTH", "modFxDepth", formatPercent, "Sweep depth" },
             { "FDBK", "modFxFeedback", formatPercent, "Mod FX feedback" },
             { "MIX", "modFxMix", formatPercent, "Mod FX mix" },
         },

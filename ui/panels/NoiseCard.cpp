@@ -1,32 +1,26 @@
 #include "ui/panels/NoiseCard.h"
 
-#include "dsp/ModulationTables.h"
 #include "processor/CorvaneAudioProcessor.h"
 #include "ui/Retheme.h"
-#include "ui/matrix/KnobWiring.h"
-#include "ui/panels/EffectCard.h"
 #include "ui/panels/MutedLook.h"
 #include "ui/panels/SoundFormatters.h"
 
 namespace corvane::ui::widgets
 {
-NoiseCard::NoiseCard (CorvaneAudioProcessor& owner) : parameters (owner.apvts), processor (owner)
+NoiseCard::NoiseCard (CorvaneAudioProcessor& owner)
+    : parameters (owner.apvts), bindings (owner.apvts, owner)
 {
     applyHierarchyTier (*this, HierarchyTier::utility);
     title = std::make_unique<halvet::widgets::SectionTitle> ("Noise");
     addAndMakeVisible (*title);
 
-    typeKnob = makeCardKnob ("TYPE", noiseColourLabel);
-    typeKnob->setTooltip ("Noise colour");
-    if (parameters.getParameter ("noiseColour") != nullptr)
-        typeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, "noiseColour", *typeKnob);
-    addAndMakeVisible (*typeKnob);
-
-    levelKnob = makeCardKnob ("LEVEL", formatLevelDecibels);
-    levelKnob->setTooltip ("Noise level");
-    levelKnob->attachToParameter (parameters, "noiseLevel");
-    matrix::wireKnob (*levelKnob, processor, "noiseLevel", dsp::destinationIndexForParameter ("noiseLevel"));
-    addAndMakeVisible (*levelKnob);
+    const ControlSpec rows[] = {
+        { "TYPE", "noiseColour", {}, "Noise colour" },
+        { "LEVEL", "noiseLevel", formatLevelDecibels, "Noise level" },
+    };
+    knobs = bindings.makeKnobs (rows);
+    for (auto& knob : knobs)
+        addAndMakeVisible (*knob);
 
     levelListener = halvet::widgets::AsyncParamListener::forComponent (parameters, { "noiseLevel" }, *this,
                                                                       [] (NoiseCard& card) { card.refreshMutedLook(); });
@@ -41,7 +35,7 @@ void NoiseCard::refreshMutedLook()
     if (level == nullptr)
         return;
     muted = level->convertFrom0to1 (level->getValue()) <= noiseLevelFloorDb;
-    applyMutedLook (*this, *title, { typeKnob.get(), levelKnob.get() }, muted);
+    applyMutedLook (*this, *title, { knobs[0].get(), knobs[1].get() }, muted);
 }
 
 void NoiseCard::resized()
@@ -55,7 +49,7 @@ void NoiseCard::resized()
     row.removeFromLeft (juce::jmin (8, row.getWidth()));
     const auto place = [] (juce::Component& knob, juce::Rectangle<int> cell)
     { knob.setBounds (cell.withSizeKeepingCentre (juce::jmin (44, cell.getWidth()), juce::jmin (96, cell.getHeight()))); };
-    place (*typeKnob, typeCell);
-    place (*levelKnob, row);
+    place (getTypeKnob(), typeCell);
+    place (getLevelKnob(), row);
 }
 } // namespace corvane::ui::widgets

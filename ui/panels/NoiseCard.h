@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/panels/ControlBinding.h"
 #include "widgets/CardParts.h"
 #include "widgets/Knob.h"
 #include "widgets/ListenerAdaptors.h"
@@ -22,16 +23,15 @@ public:
     void refreshMutedLook();
 
     bool isMuted() const noexcept { return muted; }
-    halvet::widgets::Knob& getTypeKnob() const noexcept { return *typeKnob; }
-    halvet::widgets::Knob& getLevelKnob() const noexcept { return *levelKnob; }
+    halvet::widgets::Knob& getTypeKnob() const noexcept { return *knobs[0]; }
+    halvet::widgets::Knob& getLevelKnob() const noexcept { return *knobs[1]; }
     juce::Component& getTitle() const noexcept { return *title; }
 
 private:
     juce::AudioProcessorValueTreeState& parameters;
-    CorvaneAudioProcessor& processor;
     std::unique_ptr<halvet::widgets::SectionTitle> title;
-    std::unique_ptr<halvet::widgets::Knob> typeKnob, levelKnob;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> typeAttachment;
+    std::vector<std::unique_ptr<halvet::widgets::Knob>> knobs; // colour, level
+    ControlBindings bindings;
     std::unique_ptr<halvet::widgets::AsyncParamListener> levelListener;
     bool muted = false;
 

@@ -1,6 +1,7 @@
 #include "ui/panels/OscCard.h"
 
 #include "dsp/ModulationTables.h"
+#include "dsp/ParameterTable.h"
 #include "dsp/WaveformTable.h"
 #include "processor/CorvaneAudioProcessor.h"
 #include "ui/ColourTokens.h"
@@ -8,7 +9,6 @@
 #include "ui/Icons.h"
 #include "ui/Retheme.h"
 #include "ui/ValueFormatters.h"
-#include "ui/matrix/KnobWiring.h"
 #include "ui/matrix/ModulationRoutes.h"
 #include "ui/panels/DetuneBar.h"
 #include "ui/panels/EnvelopeWiring.h"
@@ -48,18 +48,9 @@ namespace
     void placeCentred (juce::Component& c, juce::Rectangle<int> cell) { c.setBounds (cell); }
 } // namespace
 
-std::unique_ptr<halvet::widgets::Knob> makeCompactKnob (const juce::String& caption, std::function<juce::String (double)> formatter,
-                                                        bool bipolar, int knobType)
-{
-    auto knob = std::make_unique<halvet::widgets::Knob> (knobType, bipolar, false);
-    knob->setCaption (caption);
-    knob->setValueFormatter (std::move (formatter));
-    knob->setCompactCaption (true);
-    return knob;
-}
-
 OscCard::OscCard (CorvaneAudioProcessor& owner, int oscillator)
-    : processor (owner), parameters (owner.apvts), oscIndex (oscillator), prefix ("osc" + juce::String (oscillator))
+    : parameters (owner.apvts), oscIndex (oscillator), prefix ("osc" + juce::String (oscillator)),
+      bindings (owner.apvts, owner)
 {
     applyHierarchyTier (*this, HierarchyTier::primary);
     waveRadioGroup = nextRadioGroup();
@@ -99,45 +90,25 @@ OscCard::OscCard (CorvaneAudioProcessor& owner, int oscillator)
         addAndMakeVisible (*cell);
     }
 
-    semitoneKnob = makeCompactKnob ("SEMI", semitoneLabel, true, 0);
-    fineKnob = makeCompactKnob ("FINE", formatFineCents, true, 0);
-    pulseWidthKnob = makeCompactKnob ("PW", formatPercent, false, 0);
-    shapeKnob = makeCompactKnob ("SHAPE", formatPercent, false, 1);
-    levelKnob = makeCompactKnob ("OSC LVL", formatLevelDecibels, false, 1);
-    semitoneKnob->setSnapToZero (true, 0.5);
-    fineKnob->setSnapToZero (true, 1.0);
-    levelKnob->setSnapToZero (true, 0.5);
-    semitoneKnob->setTooltip ("Osc " + self + " semitone");
-    fineKnob->setTooltip ("Osc " + self + " fine pitch");
-    pulseWidthKnob->setTooltip ("Osc " + self + " pulse width");
-    shapeKnob->setTooltip ("Phase distortion");
-    levelKnob->setTooltip ("Osc " + self + " mix level");
-
-    const std::pair<halvet::widgets::Knob*, juce::String> bindings[] = {
-        { semitoneKnob.get(), id ("Semitone") }, { fineKnob.get(), id ("Fine") }, { pulseWidthKnob.get(), id ("PulseWidth") },
-        { shapeKnob.get(), id ("DcwDepth") }, { levelKnob.get(), id ("Level") },
+    using namespace controlFlags;
+    const ControlSpec rows[] = {
+        { "SEMI", id ("Semitone"), semitoneLabel, "Osc " + self + " semitone", bipolar | compactCaption, 0.5 },
+        { "FINE", id ("Fine"), formatFineCents, "Osc " + self + " fine pitch", bipolar | compactCaption, 1.0 },
+        { "PW", id ("PulseWidth"), formatPercent, "Osc " + self + " pulse width", compactCaption },
+        { "SHAPE", id ("DcwDepth"), formatPercent, "Phase distortion", compactCaption | largeKnob },
+        { "OSC LVL", id ("Level"), formatLevelDecibels, "Osc " + self + " mix level", compactCaption | largeKnob, 0.5 },
     };
-    for (const auto& [knob, parameterId] : bindings)
-    {
-        if (parameters.getParameter (parameterId) != nullptr)
-            attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, parameterId, *knob));
-        matrix::wireKnob (*knob, processor, parameterId, dsp::destinationIndexForParameter (parameterId));
-        userEditTrackers.push_back (std::make_unique<userEdits::SliderTracker> (*knob, parameters, parameterId));
-    }
-    for (const auto& binding : bindings)
-        addAndMakeVisible (*binding.first);
+    knobs = bindings.makeKnobs (rows);
+    for (auto& knob : knobs)
+        addAndMakeVisible (*knob);
 
     dcwEnvelope = std::make_unique<AdsrEnvelopeEditor> (parameters, id ("DcwAttack"), id ("DcwDecay"), id ("DcwSustain"), id ("DcwRelease"));
     dcwEnvelope->setCaptions ({ "A", "D", "S", "R" });
     dcwEnvelope->setGraphHeight (36, 44);
-    const char* const stages[] = { "DcwAttack", "DcwDecay", "DcwSustain", "DcwRelease" };
-    for (size_t i = 0; i < 4; ++i)
-    {
-        dcwEnvelope->knobs()[i]->setCompactCaption (true);
-        userEditTrackers.push_back (std::make_unique<userEdits::SliderTracker> (*dcwEnvelope->knobs()[i], parameters, id (stages[i])));
-    }
+    for (auto* knob : dcwEnvelope->knobs())
+        knob->setCompactCaption (true);
     addAndMakeVisible (*dcwEnvelope);
-    wireEnvelopeKnobs (*dcwEnvelope, processor, prefix + "Dcw");
+    wireEnvelopeKnobs (*dcwEnvelope, bindings, prefix + "Dcw");
 
     waveListener = halvet::widgets::AsyncParamListener::forComponent (parameters, { id ("Wave") }, *this, [] (OscCard& c) { c.syncWaveCells(); });
     relationListener = halvet::widgets::AsyncParamListener::forComponent (parameters, { "oscRelation" }, *this,
@@ -148,12 +119,7 @@ OscCard::OscCard (CorvaneAudioProcessor& owner, int oscillator)
     startTimerHz (15);
 }
 
-OscCard::~OscCard()
-{
-    stopTimer();
-    userEditTrackers.clear();
-    attachments.clear();
-}
+OscCard::~OscCard() { stopTimer(); }
 
 void OscCard::syncWaveCells()
 {
@@ -196,7 +162,7 @@ void OscCard::copyFromOther()
 void OscCard::refreshFollowState()
 {
     auto* relation = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter ("oscRelation"));
-    setFollowing (oscIndex == 2 && relation != nullptr && relation->getIndex() == 2);
+    setFollowing (oscIndex == 2 && relation != nullptr && relation->getIndex() == dsp::choiceIndex ("oscRelation", "follow"));
 }
 
 void OscCard::setFollowing (bool shouldFollow)
@@ -208,8 +174,9 @@ void OscCard::setFollowing (bool shouldFollow)
     // The veil below says who controls the card; the title keeps its room for "OSC 2".
     halvet::widgets::setDimmed (*dcwVisualiser, following);
     halvet::widgets::setDimmed (*sourceChip, following);
-    std::vector<juce::Component*> disabled { copyButton.get(), semitoneKnob.get(), fineKnob.get(), pulseWidthKnob.get(),
-                                             shapeKnob.get(), levelKnob.get(), dcwEnvelope.get() };
+    std::vector<juce::Component*> disabled { copyButton.get(), dcwEnvelope.get() };
+    for (auto& knob : knobs)
+        disabled.push_back (knob.get());
     for (auto& cell : waveCells)
         disabled.push_back (cell.get());
     for (auto* c : disabled)
@@ -358,15 +325,15 @@ void OscCard::resized()
     const juce::Rectangle<int> block (232, 136, 172, 159);
     const auto firstRow = juce::Rectangle<int> (block.getX() + (block.getWidth() - 139) / 2, block.getY(), 139, 69);
     auto r1 = firstRow;
-    for (auto* knob : { semitoneKnob.get(), fineKnob.get(), pulseWidthKnob.get() })
+    for (size_t i = 0; i < 3; ++i)
     {
-        placeCentred (*knob, r1.removeFromLeft (39));
+        placeCentred (*knobs[i], r1.removeFromLeft (39));
         r1.removeFromLeft (11);
     }
     auto r2 = juce::Rectangle<int> (block.getX() + (block.getWidth() - 128) / 2, firstRow.getBottom() + 12, 128,
                                     juce::jmin (78, block.getBottom() - firstRow.getBottom() - 12));
-    placeCentred (*shapeKnob, r2.removeFromLeft (55));
+    placeCentred (*knobs[3], r2.removeFromLeft (55));
     r2.removeFromLeft (18);
-    placeCentred (*levelKnob, r2.removeFromLeft (55));
+    placeCentred (*knobs[4], r2.removeFromLeft (55));
 }
 } // namespace corvane::ui::widgets

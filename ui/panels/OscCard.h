@@ -3,6 +3,7 @@
 #include "ui/SourceChip.h"
 #include "ui/matrix/ModulationRings.h"
 #include "ui/panels/AdsrEnvelopeEditor.h"
+#include "ui/panels/ControlBinding.h"
 #include "ui/panels/DcwVisualiser.h"
 #include "ui/panels/UserEdits.h"
 #include "ui/panels/WaveCell.h"
@@ -20,9 +21,6 @@ class CorvaneAudioProcessor;
 
 namespace corvane::ui::widgets
 {
-std::unique_ptr<halvet::widgets::Knob> makeCompactKnob (const juce::String& caption, std::function<juce::String (double)> formatter,
-                                                        bool bipolar, int knobType);
-
 /** The card of one phase-distortion oscillator: wave cells, DCW curve and envelope, pitch, pulse
     width, shape and level, a chip for its strongest modulation and a copy from the other oscillator.
     Oscillator 2's card also chooses the relation and is veiled while it follows oscillator 1. */
@@ -53,7 +51,7 @@ public:
     const juce::String& getChipLabel() const noexcept { return chipLabel; }
     WaveCell& getWaveCell (int index) const { return *waveCells[(size_t) index]; }
     SourceChip& getSourceChip() const noexcept { return *sourceChip; }
-    halvet::widgets::Knob& getLevelKnob() const noexcept { return *levelKnob; }
+    halvet::widgets::Knob& getLevelKnob() const noexcept { return *knobs.back(); }
     juce::Component* getRelationChoice() const noexcept { return relationChoice.get(); }
     juce::Component& getCopyButton() const noexcept { return *copyButton; }
     juce::Component& getTitle() const noexcept { return *title; }
@@ -67,7 +65,6 @@ private:
     juce::String id (const juce::String& suffix) const { return prefix + suffix; }
     void showChip (bool shouldShow);
 
-    CorvaneAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
     const matrix::RouteParameters routes { parameters }; // the chip polls them 15 times a second
     int oscIndex;
@@ -82,10 +79,9 @@ private:
     int waveRadioGroup = 0;
     std::unique_ptr<halvet::widgets::AsyncParamListener> waveListener, relationListener;
     bool following = false;
-    std::unique_ptr<halvet::widgets::Knob> shapeKnob, levelKnob, semitoneKnob, fineKnob, pulseWidthKnob;
+    std::vector<std::unique_ptr<halvet::widgets::Knob>> knobs; // pitch row (semitone, fine, pulse width), then shape and level
     std::unique_ptr<AdsrEnvelopeEditor> dcwEnvelope;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
-    std::vector<std::unique_ptr<userEdits::SliderTracker>> userEditTrackers;
+    ControlBindings bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OscCard)
 };

@@ -11,8 +11,8 @@ const EffectCardLayout& PostEqCard::layout()
         { "postEqEnable", "Post EQ enable", "Enable post EQ." },
         {},
         {
-            { "TILT", "postEqTilt", formatSignedDecibels, "Spectral tilt", true, false },
-            { "NOTCH", "postEqNotchHz", formatWholeHertz, "Notch frequency", false, true },
+            { "TILT", "postEqTilt", formatSignedDecibels, "Spectral tilt", controlFlags::bipolar },
+            { "NOTCH", "postEqNotchHz", formatWholeHertz, "Notch frequency" },
             { "DEPTH", "postEqNotchDepth", formatPercent, "Notch depth" },
         },
         EffectCardLayout::ChoiceRow::none,

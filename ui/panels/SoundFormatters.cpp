@@ -1,6 +1,5 @@
 #include "ui/panels/SoundFormatters.h"
 
-#include "dsp/ParameterTable.h"
 #include "dsp/WaveformTable.h"
 #include "ui/FontRoles.h"
 #include "ui/ValueFormatters.h"
@@ -42,24 +41,10 @@ juce::String formatPhaseDegrees (double degrees)
     return withUnit (formatSignedInt (juce::roundToInt (degrees), true, false), juce::String::fromUTF8 ("\xc2\xb0"));
 }
 
-juce::String formatCombineMode (double value) { return juce::roundToInt (value) > 0 ? "RING" : "MIX"; }
-
 juce::String subShapeLabel (double value)
 {
     const auto n = juce::jmin (11, juce::roundToInt (value));
     return n <= 1 ? juce::String ("SINE") : juce::String (dsp::waveformTable[(size_t) (n - 2)].shortName);
-}
-
-juce::String noiseColourLabel (double value)
-{
-    const auto n = juce::roundToInt (value);
-    return n <= 0 ? "WHITE" : n == 1 ? "PINK" : "BROWN";
-}
-
-juce::String filterModelLabel (double value)
-{
-    const auto& models = dsp::Choices::filterModel;
-    return juce::String (models[juce::jlimit (0, (int) std::size (models) - 1, juce::roundToInt (value))]).toUpperCase();
 }
 
 // The amount moves the cutoff in semitones, so it reads as semitones, as hosts show it.

@@ -16,10 +16,7 @@ juce::String formatSubLevelDecibels (double decibels); // sub level, floor where
 juce::String formatDetuneCents (double cents);
 juce::String formatDetuneHertz (double hertz);
 juce::String formatPhaseDegrees (double degrees);
-juce::String formatCombineMode (double value);
 juce::String subShapeLabel (double value);
-juce::String noiseColourLabel (double value);
-juce::String filterModelLabel (double value);
 juce::String formatEnvelopeAmount (double semitones);
 
 // The floors are where the voice makes each source silent.

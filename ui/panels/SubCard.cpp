@@ -1,12 +1,10 @@
 #include "ui/panels/SubCard.h"
 
-#include "dsp/ModulationTables.h"
+#include "dsp/ParameterTable.h"
 #include "processor/CorvaneAudioProcessor.h"
 #include "ui/Retheme.h"
 #include "ui/ValueFormatters.h"
-#include "ui/matrix/KnobWiring.h"
 #include "ui/matrix/ModulationRoutes.h"
-#include "ui/panels/EffectCard.h"
 #include "ui/panels/MutedLook.h"
 #include "ui/panels/SoundFormatters.h"
 
@@ -22,27 +20,30 @@ namespace
     }
 } // namespace
 
-SubCard::SubCard (CorvaneAudioProcessor& owner) : parameters (owner.apvts), processor (owner)
+SubCard::SubCard (CorvaneAudioProcessor& owner)
+    : parameters (owner.apvts), bindings (owner.apvts, owner)
 {
     applyHierarchyTier (*this, HierarchyTier::utility);
     title = std::make_unique<halvet::widgets::SectionTitle> ("Sub");
     addAndMakeVisible (*title);
 
     shapeKnob = makeCardKnob ("SHAPE", subShapeLabel);
-    levelKnob = makeCardKnob ("LEVEL", formatSubLevelDecibels);
-    dirtKnob = makeCardKnob ("DIRT", formatPercent);
     shapeKnob->setTooltip ("Sub wave");
-    levelKnob->setTooltip ("Sub level");
-    dirtKnob->setTooltip ("Sub dirt");
     shapeKnob->setRange (1.0, 11.0, 1.0);
     shapeKnob->onValueChange = [this] { shapeChangedByUser(); };
-    levelKnob->attachToParameter (parameters, "subLevel");
-    dirtKnob->attachToParameter (parameters, "subDriveSend");
-    matrix::wireKnob (*levelKnob, processor, "subLevel", dsp::destinationIndexForParameter ("subLevel"));
+
+    const ControlSpec rows[] = {
+        { "LEVEL", "subLevel", formatSubLevelDecibels, "Sub level" },
+        { "DIRT", "subDriveSend", formatPercent, "Sub dirt" },
+    };
+    boundKnobs = bindings.makeKnobs (rows);
 
     knobRow = std::make_unique<halvet::widgets::KnobRow> (0);
     knobRow->setSpacing (6);
-    knobRow->setItems ({ shapeKnob.get(), levelKnob.get(), dirtKnob.get() });
+    juce::Array<juce::Component*> items { shapeKnob.get() };
+    for (auto& knob : boundKnobs)
+        items.add (knob.get());
+    knobRow->setItems (items);
     addAndMakeVisible (*knobRow);
 
     levelListener = halvet::widgets::AsyncParamListener::forComponent (parameters, { "subLevel" }, *this,
@@ -57,7 +58,8 @@ SubCard::~SubCard() = default;
 
 void SubCard::syncShapeKnob()
 {
-    const auto value = choiceIndexOr (parameters, "subMode", 1) == 0 ? 1 : 2 + choiceIndexOr (parameters, "subWave", 0);
+    constexpr auto sine = dsp::choiceIndex ("subMode", "sine");
+    const auto value = choiceIndexOr (parameters, "subMode", sine + 1) == sine ? 1 : 2 + choiceIndexOr (parameters, "subWave", 0);
     const juce::ScopedValueSetter<bool> guard (updatingShape, true);
     shapeKnob->setValue (value, juce::dontSendNotification);
     repaint();
@@ -71,7 +73,7 @@ void SubCard::shapeChangedByUser()
     if (n <= 0)
         return;
     // The sine leaves the stored wave alone, so turning back finds it again.
-    matrix::setChoiceIndex (parameters, "subMode", n == 1 ? 0 : 1);
+    matrix::setChoiceIndex (parameters, "subMode", n == 1 ? dsp::choiceIndex ("subMode", "sine") : dsp::choiceIndex ("subMode", "pd"));
     if (n >= 2)
         matrix::setChoiceIndex (parameters, "subWave", n - 2);
     syncShapeKnob();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/panels/ControlBinding.h"
 #include "widgets/CardParts.h"
 #include "widgets/Knob.h"
 #include "widgets/KnobRow.h"
@@ -28,7 +29,7 @@ public:
 
     bool isMuted() const noexcept { return muted; }
     halvet::widgets::Knob& getShapeKnob() const noexcept { return *shapeKnob; }
-    halvet::widgets::Knob& getLevelKnob() const noexcept { return *levelKnob; }
+    halvet::widgets::Knob& getLevelKnob() const { return *bindings.findKnob ("subLevel"); }
     juce::Component& getTitle() const noexcept { return *title; }
     juce::Component& getKnobRow() const noexcept { return *knobRow; }
 
@@ -36,9 +37,10 @@ private:
     void shapeChangedByUser();
 
     juce::AudioProcessorValueTreeState& parameters;
-    CorvaneAudioProcessor& processor;
     std::unique_ptr<halvet::widgets::SectionTitle> title;
-    std::unique_ptr<halvet::widgets::Knob> shapeKnob, levelKnob, dirtKnob;
+    std::unique_ptr<halvet::widgets::Knob> shapeKnob; // stands for "subMode" and "subWave" together
+    std::vector<std::unique_ptr<halvet::widgets::Knob>> boundKnobs;
+    ControlBindings bindings;
     std::unique_ptr<halvet::widgets::KnobRow> knobRow;
     std::unique_ptr<halvet::widgets::AsyncParamListener> levelListener, shapeListener;
     bool updatingShape = false;

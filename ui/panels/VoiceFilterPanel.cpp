@@ -1,11 +1,8 @@
 #include "ui/panels/VoiceFilterPanel.h"
 
-#include "dsp/ModulationTables.h"
 #include "dsp/ParameterTable.h"
 #include "ui/Retheme.h"
 #include "ui/ValueFormatters.h"
-#include "ui/matrix/KnobWiring.h"
-#include "ui/panels/EffectCard.h"
 #include "ui/panels/EnvelopeWiring.h"
 #include "ui/panels/SoundFormatters.h"
 
@@ -17,7 +14,7 @@ namespace
 }
 
 VoiceFilterPanel::VoiceFilterPanel (juce::AudioProcessorValueTreeState& tree, CorvaneAudioProcessor& processor)
-    : halvet::widgets::BypassablePanel ("FILTER"), parameters (tree)
+    : halvet::widgets::BypassablePanel ("FILTER"), parameters (tree), bindings (tree, processor)
 {
     applyHierarchyTier (*this, HierarchyTier::primary);
 
@@ -28,57 +25,34 @@ VoiceFilterPanel::VoiceFilterPanel (juce::AudioProcessorValueTreeState& tree, Co
         addAndMakeVisible (*c);
         registerBypassableContent (*c);
     }
-    wireEnvelopeKnobs (*envelopeEditor, processor, "filter");
+    wireEnvelopeKnobs (*envelopeEditor, bindings, "filter");
 
     enableChip = installEnableControl (tree, "filterEnabled", "Filter enabled", "Filter enabled", 22);
 
-    const auto attach = [this] (juce::Slider& control, const char* id)
-    {
-        if (parameters.getParameter (id) != nullptr)
-            attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, id, control));
+    // The phase mix shows for the phase model only.
+    const ControlSpec stripRows[] = {
+        { "MODEL", "filterModel", {}, "Filter model" },
+        { "CUTOFF", "filterCutoff", formatHertzOrKilohertz, "Filter cutoff" },
+        { "RESO", "filterReso", formatPercent, "Filter resonance" },
+        { "PHASE", "phaseMix", formatPercent, "Phase mix" },
     };
-    const auto wire = [&processor] (halvet::widgets::Knob& knob, const char* id)
-    { matrix::wireKnob (knob, processor, id, dsp::destinationIndexForParameter (id)); };
-
-    modelKnob = makeCardKnob ("MODEL", filterModelLabel);
-    cutoffKnob = makeCardKnob ("CUTOFF", formatHertzOrKilohertz);
-    resoKnob = makeCardKnob ("RESO", formatPercent);
-    phaseMixKnob = makeCardKnob ("PHASE", formatPercent);
-    modelKnob->setTooltip ("Filter model");
-    cutoffKnob->setTooltip ("Filter cutoff");
-    resoKnob->setTooltip ("Filter resonance");
-    phaseMixKnob->setTooltip ("Phase mix");
+    stripKnobs = bindings.makeKnobs (stripRows);
 
     phaseDepthField = std::make_unique<halvet::widgets::ScrubField> (2, false);
-    phaseDepthField->setLabel ("DEPTH");
-    phaseDepthField->setValueFormatter (formatPercent);
+    bindings.bind (*phaseDepthField, { "DEPTH", "phaseNotch", formatPercent, "Phase depth" });
     phaseDepthField->setUnitSuffix ("%");
     phaseDepthField->setEditDecimals (0);
     phaseDepthField->setAccessibleTitle ("Phase depth");
-    phaseDepthField->setTooltipText ("Phase depth");
 
-    envAmountKnob = makeCardKnob ("ENV", formatEnvelopeAmount, 0, true, false);
-    envAmountKnob->setTooltip ("Filter envelope");
+    envAmountKnob = bindings.makeKnob ({ "ENV", "filterEnvAmount", formatEnvelopeAmount, "Filter envelope", controlFlags::bipolar });
 
-    attach (*modelKnob, "filterModel");
-    attach (*cutoffKnob, "filterCutoff");
-    attach (*resoKnob, "filterReso");
-    attach (*phaseMixKnob, "phaseMix");
-    attach (*phaseDepthField, "phaseNotch");
-    attach (*envAmountKnob, "filterEnvAmount");
-    wire (*cutoffKnob, "filterCutoff");
-    wire (*resoKnob, "filterReso");
-    wire (*phaseMixKnob, "phaseMix");
-    matrix::wireScrubField (*phaseDepthField, processor, "phaseNotch", dsp::destinationIndexForParameter ("phaseNotch"));
-    wire (*envAmountKnob, "filterEnvAmount");
-
-    for (auto* c : { static_cast<juce::Component*> (modelKnob.get()), static_cast<juce::Component*> (cutoffKnob.get()),
-                     static_cast<juce::Component*> (resoKnob.get()), static_cast<juce::Component*> (phaseMixKnob.get()),
-                     static_cast<juce::Component*> (phaseDepthField.get()) })
+    for (auto& knob : stripKnobs)
     {
-        addAndMakeVisible (*c);
-        registerBypassableContent (*c);
+        addAndMakeVisible (*knob);
+        registerBypassableContent (*knob);
     }
+    addAndMakeVisible (*phaseDepthField);
+    registerBypassableContent (*phaseDepthField);
     envelopeEditor->setAccessory (envAmountKnob.get());
 
     startTimerHz (15);
@@ -96,7 +70,7 @@ void VoiceFilterPanel::updatePhaseControls()
     constexpr auto phaseModel = dsp::choiceIndex ("filterModel", "phase");
     const auto* model = parameters.getParameter ("filterModel");
     const auto shown = model != nullptr && dsp::selectsEntry (model->convertFrom0to1 (model->getValue()), phaseModel);
-    phaseMixKnob->setVisible (shown);
+    getPhaseMixKnob().setVisible (shown);
     phaseDepthField->setVisible (false);
     if (shown != phaseControlsShown)
     {
@@ -122,9 +96,10 @@ void VoiceFilterPanel::resized()
     if (cw <= 0 || body.getHeight() <= 0)
         return;
 
-    std::vector<halvet::widgets::Knob*> knobs { modelKnob.get(), cutoffKnob.get(), resoKnob.get() };
-    if (phaseControlsShown)
-        knobs.push_back (phaseMixKnob.get());
+    std::vector<halvet::widgets::Knob*> knobs;
+    for (auto& knob : stripKnobs)
+        if (phaseControlsShown || knob.get() != &getPhaseMixKnob())
+            knobs.push_back (knob.get());
     const auto count = (int) knobs.size();
     auto captionsWidth = 0;
     for (auto* knob : knobs)

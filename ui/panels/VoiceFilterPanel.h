@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/panels/AdsrEnvelopeEditor.h"
+#include "ui/panels/ControlBinding.h"
 #include "ui/panels/FilterResponseStrip.h"
 #include "widgets/BypassablePanel.h"
 #include "widgets/FrameTimer.h"
@@ -30,23 +31,24 @@ public:
 
     FilterResponseStrip& getResponseStrip() const noexcept { return *responseStrip; }
     AdsrEnvelopeEditor& getEnvelopeEditor() const noexcept { return *envelopeEditor; }
-    halvet::widgets::Knob& getModelKnob() const noexcept { return *modelKnob; }
-    halvet::widgets::Knob& getCutoffKnob() const noexcept { return *cutoffKnob; }
-    halvet::widgets::Knob& getResoKnob() const noexcept { return *resoKnob; }
-    halvet::widgets::Knob& getPhaseMixKnob() const noexcept { return *phaseMixKnob; }
+    halvet::widgets::Knob& getModelKnob() const { return knobFor ("filterModel"); }
+    halvet::widgets::Knob& getCutoffKnob() const { return knobFor ("filterCutoff"); }
+    halvet::widgets::Knob& getResoKnob() const { return knobFor ("filterReso"); }
+    halvet::widgets::Knob& getPhaseMixKnob() const { return knobFor ("phaseMix"); }
     halvet::widgets::Knob& getEnvAmountKnob() const noexcept { return *envAmountKnob; }
 
 private:
     void timerCallback() override { updatePhaseControls(); }
+    halvet::widgets::Knob& knobFor (const char* parameterId) const { return *bindings.findKnob (parameterId); }
 
     juce::AudioProcessorValueTreeState& parameters;
     std::unique_ptr<FilterResponseStrip> responseStrip;
     std::unique_ptr<AdsrEnvelopeEditor> envelopeEditor;
     std::unique_ptr<halvet::widgets::BypassToggleChip> enableChip;
-    std::unique_ptr<halvet::widgets::Knob> modelKnob, cutoffKnob, resoKnob, phaseMixKnob;
+    std::vector<std::unique_ptr<halvet::widgets::Knob>> stripKnobs; // under the response, left to right
     std::unique_ptr<halvet::widgets::ScrubField> phaseDepthField;
     std::unique_ptr<halvet::widgets::Knob> envAmountKnob;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
+    ControlBindings bindings;
     bool phaseControlsShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceFilterPanel)
