@@ -11,6 +11,15 @@ namespace corvane::ui::views
 {
 namespace
 {
+    /** The factory presets are built in and never change, so each is summarised once per process and
+        the summary is shared by every editor: a host runs several, and opens a new one each time its
+        window opens. Message thread only, as the library is. */
+    std::map<juce::String, IndexedPreset>& factoryIndex()
+    {
+        static std::map<juce::String, IndexedPreset> index;
+        return index;
+    }
+
     void appendSplitTags (std::vector<juce::String>& tags, const juce::String& text)
     {
         juce::StringArray pieces;
@@ -243,11 +252,12 @@ const IndexedPreset& PresetLibrary::indexFor (const presets::PresetEntry& entry)
             return indexUserFile (cached->second);
     }
 
-    auto found = factoryIndex.find (entry.xml);
-    if (found == factoryIndex.end())
+    auto& factory = factoryIndex();
+    auto found = factory.find (entry.xml);
+    if (found == factory.end())
     {
         const auto state = readPresetXml (entry);
-        found = factoryIndex.emplace (entry.xml, indexPreset (entry, state.get())).first;
+        found = factory.emplace (entry.xml, indexPreset (entry, state.get())).first;
     }
     return found->second;
 }
@@ -261,7 +271,7 @@ bool PresetLibrary::isIndexed (const presets::PresetEntry& entry) const
         const auto cached = userCache.find (entry.xml);
         return cached != userCache.end() && cached->second.index.has_value();
     }
-    return factoryIndex.find (entry.xml) != factoryIndex.end();
+    return factoryIndex().count (entry.xml) > 0;
 }
 
 bool PresetLibrary::matches (const presets::PresetEntry& entry, const juce::String& query, const juce::String& tagFilter)

@@ -53,7 +53,7 @@ std::vector<ListedPresetFile> userPresetFiles (const juce::File& folder);
 /** The user presets and the search index of every preset. A rescan reads only files whose size or
     modification time changed, and of those only what the list shows (the root's attributes, the
     description, tags and preview); a preset is summarised when it is first shown or searched, or
-    ahead of that in idle time. Factory presets are summarised once. Message thread only. */
+    ahead of that in idle time. Factory presets are summarised once per process. Message thread only. */
 class PresetLibrary
 {
 public:
@@ -89,7 +89,6 @@ private:
     std::map<juce::String, CachedFile> userCache;
     // Filtering asks for every entry on each keystroke: by address first, the vector's and the catalogue's.
     std::unordered_map<const presets::PresetEntry*, CachedFile*> byAddress;
-    std::map<juce::String, IndexedPreset> factoryIndex;
     std::vector<presets::PresetEntry> users;
     int parsedByLastRescan = 0;
 };
