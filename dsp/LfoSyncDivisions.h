@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 namespace corvane::dsp
 {
@@ -24,4 +25,13 @@ inline constexpr std::array<LfoSyncDivision, 10> lfoSyncDivisions { {
     { "1/24", 1.0f / 6.0f },
     { "1/32", 0.125f },
 } };
+
+/** The row a normalised rate position picks (0 the first row, 1 the last); a position outside 0..1,
+    or not a number, picks the nearer end. */
+inline const LfoSyncDivision& lfoSyncDivisionAt (float position) noexcept
+{
+    constexpr auto lastIndex = (int) lfoSyncDivisions.size() - 1;
+    const auto clamped = position > 0.0f ? (position < 1.0f ? position : 1.0f) : 0.0f;
+    return lfoSyncDivisions[(size_t) std::lround (clamped * (float) lastIndex)];
+}
 } // namespace corvane::dsp

@@ -347,10 +347,7 @@ void Voice::steerLfo (float rateHz, float baseRateHz, float phaseDegrees) noexce
     lfo.rateHz = juce::jlimit (0.001f, 200.0f, rateHz);
     lfo.beats = heldLfo.syncBeats (baseRateHz, [this] (float hz)
     {
-        const auto position = juce::jlimit (0.0f, 1.0f, lfoRateRange.convertTo0to1 (hz));
-        const auto lastIndex = (int) lfoSyncDivisions.size() - 1;
-        const auto index = juce::jlimit (0, lastIndex, (int) std::lround (position * (float) lastIndex));
-        return juce::jlimit (1.0f / 32.0f, 16.0f, lfoSyncDivisions[(size_t) index].beats);
+        return juce::jlimit (1.0f / 32.0f, 16.0f, lfoSyncDivisionAt (lfoRateRange.convertTo0to1 (hz)).beats);
     });
     lfo.updateIncrement();
     lfo.phaseOffset = phaseDegrees * 0.017453292f * 0.15915494f;

@@ -1,5 +1,6 @@
 #include "ui/Header.h"
 
+#include "dsp/ParameterTable.h"
 #include "processor/CorvaneAudioProcessor.h"
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
@@ -22,10 +23,11 @@ float rawValueOr (juce::AudioProcessorValueTreeState& parameters, const char* id
 
 bool isLfoSynced (juce::AudioProcessorValueTreeState& parameters)
 {
+    constexpr auto syncEntry = dsp::choiceIndex ("lfo1Sync", "sync");
     auto* parameter = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter ("lfo1Sync"));
     if (parameter != nullptr)
-        return parameter->getIndex() != 0;
-    return juce::roundToInt (rawValueOr (parameters, "lfo1Sync", 0.0f)) != 0;
+        return parameter->getIndex() == syncEntry;
+    return dsp::selectsEntry (rawValueOr (parameters, "lfo1Sync", 0.0f), syncEntry);
 }
 } // namespace
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <set>
 
 using namespace corvane;
@@ -148,4 +150,11 @@ TEST (ModulationTables, LfoSyncDivisionsRunFromWholeToThirtySecondNotes)
         const auto denominator = juce::String (division.label).fromFirstOccurrenceOf ("/", false, false).getFloatValue();
         EXPECT_FLOAT_EQ (division.beats, 4.0f / denominator) << division.label;
     }
+
+    // The knob's position picks the nearest row; the ends hold whatever lies beyond them.
+    struct Row { float position; const char* label; };
+    const Row rows[] = { { 0.0f, "1/1" }, { 0.05f, "1/1" }, { 0.06f, "1/2" }, { 0.5f, "1/8" }, { 1.0f, "1/32" },
+                         { -3.0f, "1/1" }, { 7.0f, "1/32" }, { std::numeric_limits<float>::quiet_NaN(), "1/1" } };
+    for (const auto& row : rows)
+        EXPECT_STREQ (dsp::lfoSyncDivisionAt (row.position).label, row.label) << row.position;
 }

@@ -15,8 +15,7 @@ juce::String formatLfoRate (juce::AudioProcessorValueTreeState& tree, double her
     auto* rate = tree.getParameter ("lfo1Rate");
     if (sync != nullptr && sync->getIndex() == dsp::choiceIndex ("lfo1Sync", "sync") && rate != nullptr)
     {
-        const auto n = juce::jlimit (0.0f, 1.0f, rate->convertTo0to1 ((float) hertz));
-        return dsp::lfoSyncDivisions[(size_t) std::round (n * 9.0f)].label;
+        return dsp::lfoSyncDivisionAt (rate->convertTo0to1 ((float) hertz)).label;
     }
     return juce::String (hertz, hertz >= 10.0 ? 1 : 2) + " Hz";
 }

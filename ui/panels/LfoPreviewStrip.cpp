@@ -1,6 +1,7 @@
 #include "ui/panels/LfoPreviewStrip.h"
 
 #include "dsp/LfoSyncDivisions.h"
+#include "dsp/ParameterTable.h"
 #include "ui/ColourTokens.h"
 #include "widgets/SurfaceStylePainters.h"
 
@@ -54,15 +55,14 @@ LfoPreviewStrip::~LfoPreviewStrip() { stopTimer(); }
 
 float LfoPreviewStrip::cyclesPerSecond() const
 {
-    if (syncParam == nullptr || juce::roundToInt (realOr (syncParam, 0.0f)) != 1)
+    if (syncParam == nullptr || ! dsp::selectsEntry (realOr (syncParam, 0.0f), dsp::choiceIndex ("lfo1Sync", "sync")))
         return realOr (rateParam, 1.0f);
 
     // The preview follows the stored tempo only; a host tempo does not move it.
     const auto bpm = realOr (bpmParam, 120.0f);
     if (rateParam == nullptr)
         return bpm / 60.0f / 0.5f;
-    const auto row = (size_t) std::round (juce::jlimit (0.0f, 1.0f, rateParam->getValue()) * 9.0f);
-    const auto beats = dsp::lfoSyncDivisions[row].beats;
+    const auto beats = dsp::lfoSyncDivisionAt (rateParam->getValue()).beats;
     return beats > 0.0f ? bpm / 60.0f / beats : 0.0f;
 }
 

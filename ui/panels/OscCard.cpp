@@ -1,5 +1,6 @@
 #include "ui/panels/OscCard.h"
 
+#include "dsp/ModulationIds.h"
 #include "dsp/ModulationTables.h"
 #include "dsp/ParameterTable.h"
 #include "dsp/WaveformTable.h"
@@ -194,7 +195,7 @@ OscCard::RouteInfo OscCard::describeRoute (int destination)
     for (size_t slot = 0; slot < routes.sources.size(); ++slot)
     {
         const auto* source = routes.sources[slot];
-        if (source == nullptr || source->getIndex() <= 0)
+        if (source == nullptr || source->getIndex() == dsp::ModSource::off)
             continue;
         for (size_t target = 0; target < routes.slots.dests[slot].size(); ++target)
             if (const auto* dest = routes.slots.dests[slot][target]; dest != nullptr && dest->getIndex() == destination)
