@@ -1,7 +1,7 @@
 #include "StateTestSupport.h"
 
 #include "processor/Workflow.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/FifoAndDeviceFiles.h"
 
 #include <gtest/gtest.h>
 

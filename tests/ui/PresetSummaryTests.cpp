@@ -1,6 +1,6 @@
 #include "BrowserTestSupport.h"
 #include "processor/UserFiles.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/FifoAndDeviceFiles.h"
 #include "ui/pages/PresetLibrary.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/Workflow.h"
 #include "ui/SettingsFile.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/FifoAndDeviceFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "ui/BuiltInThemes.h"
 #include "ui/ColourTokens.h"
 #include "ui/ThemeFiles.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/FifoAndDeviceFiles.h"
 
 using namespace corvane::ui;
 using editortest::ShellFixture;

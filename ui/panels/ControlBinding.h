@@ -61,13 +61,13 @@ public:
     ControlBindings (juce::AudioProcessorValueTreeState& parameters, CorvaneAudioProcessor& processor);
     ~ControlBindings();
 
-    /** Binds the control as the spec says; binding it again replaces its earlier binding. A parameter
+    /** Binds the control as its row says; binding it again replaces its earlier binding. A parameter
         the tree does not hold is a mistake in the card: it asserts, is listed in unknownParameters()
         and leaves the control unbound. */
     bool bind (halvet::widgets::Knob& knob, const ControlSpec& spec);
     bool bind (halvet::widgets::ScrubField& field, const ControlSpec& spec);
 
-    /** Makes the knob the spec's flags describe and binds it. */
+    /** Makes the knob its row's flags describe and binds it. */
     std::unique_ptr<halvet::widgets::Knob> makeKnob (const ControlSpec& spec);
 
     /** For controls that carry their own attachment (the envelope editors' knobs): the matrix, MIDI
