@@ -221,8 +221,7 @@ TEST_F (PatternPageTest, HeldKeysStayLitUnderHoldAndAuditionOffSoundsNothing)
 {
     prepare();
     open();
-    processor.setHoldNotes (true);
-    bench::pumpMessages (60); // the page polls the hold flag
+    processor.setHoldNotes (true); // a key right after it is held
     auto& keyboard = page->getKeyboard();
     const auto key = keyboard.keyBounds (50).getCentre().translated (0.0f, 10.0f);
     keyboard.mouseDown (bench::mouseEvent (keyboard, key));

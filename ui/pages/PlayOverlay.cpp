@@ -91,7 +91,6 @@ PlayOverlay::PlayOverlay (CorvaneAudioProcessor& p) : processor (p)
         if (! auditionTab.getToggleState())
             stopAudition();
     };
-    holdActive = processor.holdNotes.load();
 
     const std::pair<halvet::widgets::Tab*, const char*> modeTabs[] { { &noteTab, "Note edit mode" }, { &tieTab, "Tie edit mode" },
                                                                      { &accentTab, "Accent edit mode" }, { &eraseTab, "Erase edit mode" } };
@@ -281,7 +280,7 @@ void PlayOverlay::keyboardNoteOn (int note, float velocity)
     note = juce::jlimit (0, 127, note);
     keyboardHeld[(size_t) note] = true;
     keyboard.setNoteHeld (note, true);
-    if (holdActive)
+    if (holdsReleasedKeys())
         keyboard.setNoteSounding (note, true);
     processor.pushNoteOn (note, playedVelocity (velocityStrip.getValue(), velocity));
 }
@@ -290,7 +289,7 @@ void PlayOverlay::keyboardNoteOff (int note)
 {
     if (note < 0 || note > 127)
         return;
-    if (holdActive)
+    if (holdsReleasedKeys())
     {
         // The processor ignores releases while holding; the key keeps showing what still sounds.
         if (keyboardHeld[(size_t) note])
@@ -313,10 +312,12 @@ void PlayOverlay::releaseKeyboardNotes()
         if (std::exchange (keyboardHeld[(size_t) note], false))
             processor.pushNoteOff (note);
     // The keyboard's own release of a key under the pointer must not send a second note-off.
-    const auto wasHolding = std::exchange (holdActive, true);
+    const juce::ScopedValueSetter<bool> releasing (releasingAll, true);
     keyboard.clearAllNotes();
-    holdActive = wasHolding;
 }
+
+// Read at each key rather than polled, so a hold switched on a moment before a key counts for it.
+bool PlayOverlay::holdsReleasedKeys() const noexcept { return releasingAll || processor.holdNotes.load(); }
 
 void PlayOverlay::releasePageGestures()
 {
@@ -471,7 +472,6 @@ void PlayOverlay::visibilityChanged()
 
 void PlayOverlay::timerCallback()
 {
-    holdActive = processor.holdNotes.load();
     if (isOnHiddenPage (*this))
         return;
 

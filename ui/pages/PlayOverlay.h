@@ -66,6 +66,7 @@ private:
     void auditionNoteOn (int note, float velocity);
     void keyboardNoteOn (int note, float velocity);
     void keyboardNoteOff (int note);
+    bool holdsReleasedKeys() const noexcept;
     void showLoopLength (int length);
     void releasePageGestures();
     void selectEditMode (int mode);
@@ -88,7 +89,7 @@ private:
     std::unique_ptr<halvet::widgets::AsyncChangeListener> patternListener;
     std::array<juce::Rectangle<int>, 6> captionAreas;
     std::array<bool, 128> keyboardHeld {};
-    bool holdActive = false;
+    bool releasingAll = false; // the page's own release of every key, which the hold must not keep
     int auditionNote = -1;
     int loopBars = 8;
     int lastPlayheadStep = -2, lastKeyRoot = -1, lastKeyScale = -1, lastPatternRoot = -1, lastRateIndex = -1,
