@@ -13,7 +13,11 @@ namespace
 struct BindingFixture : matrixtest::MatrixFixture
 {
     ControlRegistry registry;
+    // As in a card, the controls outlive their bindings: an attachment detaches from its control.
+    std::vector<std::unique_ptr<Knob>> knobs;
     ControlBindings bindings { processor.apvts, processor };
+
+    Knob& newKnob() { return *knobs.emplace_back (std::make_unique<Knob> (0, false, false)); }
 
     BindingFixture() { ControlRegistry::setCurrent (&registry); }
     ~BindingFixture() override { ControlRegistry::setCurrent (nullptr); }
@@ -53,7 +57,7 @@ TEST_F (BindingFixture, BindsEveryFacetInOneCall)
     };
     for (const auto& c : cases)
     {
-        auto knob = bindings.makeKnob ({ "CAP", c.id, c.formatter, "Tip" });
+        auto& knob = knobs.emplace_back (bindings.makeKnob ({ "CAP", c.id, c.formatter, "Tip" }));
         knob->setBounds (0, 0, 44, 96);
         param (c.id).setValueNotifyingHost (c.normalised);
         EXPECT_EQ (knob->getCaption(), "CAP") << c.id;
@@ -73,7 +77,7 @@ TEST_F (BindingFixture, BindsEveryFacetInOneCall)
 
 TEST_F (BindingFixture, AnUnknownParameterIsReportedAndLeftUnbound)
 {
-    Knob knob (0, false, false);
+    auto& knob = newKnob();
     EXPECT_FALSE (bindings.bind (knob, { "X", "noSuchParameter", {}, {} }));
     EXPECT_EQ (bindings.unknownParameters(), juce::StringArray ("noSuchParameter"));
     EXPECT_EQ (bindings.findKnob ("noSuchParameter"), nullptr);
@@ -85,7 +89,7 @@ TEST_F (BindingFixture, BindingAgainMovesTheControlToTheNewParameter)
 {
     param ("osc2Detune").setValueNotifyingHost (0.75f);
     param ("osc2DetuneHz").setValueNotifyingHost (0.25f);
-    Knob knob (0, false, false);
+    auto& knob = newKnob();
     ASSERT_TRUE (bindings.bind (knob, { {}, "osc2Detune", {}, {} }));
     ASSERT_TRUE (bindings.bind (knob, { {}, "osc2DetuneHz", {}, {} }));
 
