@@ -39,8 +39,6 @@ bool storeIfChanged (float& target, float value, const FloatBounds& bounds) noex
 }
 } // namespace
 
-static_assert (holdsEveryParameter (OutputFxChain::parameterIds), "the output chain binds a parameter the table does not hold");
-
 //==============================================================================
 void BitCrusher::restart() noexcept
 {
@@ -102,15 +100,13 @@ void BitCrusher::process (float& left, float& right) noexcept
 //==============================================================================
 void OutputFxChain::attachParameters (const VoiceParameterSource& source)
 {
-    for (size_t i = 0; i < parameters.size(); ++i)
-        parameters[i] = source.getRawParameterValue (parameterIds[i]);
+    parameters.bind (source);
 }
 
-float OutputFxChain::raw (Parameter p, float fallback) const noexcept
+float OutputFxChain::raw (ParameterRow row, float fallback) const noexcept
 {
     // A missing parameter or a broken value (a host may automate NaN) reads as the default.
-    const auto* value = parameters[(size_t) p];
-    const auto current = value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+    const auto current = parameters.read (row, fallback);
     return std::isfinite (current) ? current : fallback;
 }
 
@@ -194,60 +190,60 @@ void OutputFxChain::updateParameters() noexcept
 
 void OutputFxChain::updateDelayParameters() noexcept
 {
-    delayEnabled = raw (delayEnableParameter, 0.0f) > 0.5f;
-    pingPong = raw (delayPingPongParameter, 0.0f) > 0.5f;
+    delayEnabled = raw (param<parameterIndex ("delayEnable")>, 0.0f) > 0.5f;
+    pingPong = raw (param<parameterIndex ("delayPingPong")>, 0.0f) > 0.5f;
 
     const auto longest = std::min (maxDelaySeconds, ((double) delayLeft.size() - 2.0) / sampleRate);
-    const auto seconds = std::clamp ((double) read (delayTimeMsParameter, Bounds::delayTimeMs) * 0.001, Bounds::delayTimeMs.low * 0.001, std::max (Bounds::delayTimeMs.low * 0.001, longest));
+    const auto seconds = std::clamp ((double) read (param<parameterIndex ("delayTimeMs")>, Bounds::delayTimeMs) * 0.001, Bounds::delayTimeMs.low * 0.001, std::max (Bounds::delayTimeMs.low * 0.001, longest));
     const auto samples = (float) (seconds * sampleRate);
     for (auto* target : { &delayTargetLeft, &delayTargetRight })
         if (std::abs (samples - *target) >= settingTolerance)
             *target = samples;
 
-    storeIfChanged (delayFeedback, read (delayFeedbackParameter, Bounds::delayFeedback), Bounds::delayFeedback);
-    if (setIfChanged (delayToneHz, read (delayToneParameter, Bounds::delayTone), Bounds::delayTone.low, Bounds::delayTone.high, 0.001f))
+    storeIfChanged (delayFeedback, read (param<parameterIndex ("delayFeedback")>, Bounds::delayFeedback), Bounds::delayFeedback);
+    if (setIfChanged (delayToneHz, read (param<parameterIndex ("delayTone")>, Bounds::delayTone), Bounds::delayTone.low, Bounds::delayTone.high, 0.001f))
         updateDelayCoefficients();
-    storeIfChanged (delayMix, read (delayMixParameter, Bounds::delayMix), Bounds::delayMix);
+    storeIfChanged (delayMix, read (param<parameterIndex ("delayMix")>, Bounds::delayMix), Bounds::delayMix);
 }
 
 void OutputFxChain::updateReverbParameters() noexcept
 {
-    reverb.enabled = raw (reverbEnableParameter, 0.0f) > 0.5f;
+    reverb.enabled = raw (param<parameterIndex ("reverbEnable")>, 0.0f) > 0.5f;
 
     const auto longest = std::min (maxPredelaySeconds, ((double) reverb.predelayCapacity() - 2.0) / reverb.sampleRate);
-    const auto seconds = std::clamp ((double) read (reverbPredelayMsParameter, Bounds::reverbPredelayMs) * 0.001, Bounds::reverbPredelayMs.low * 0.001, std::max (Bounds::reverbPredelayMs.low * 0.001, longest));
+    const auto seconds = std::clamp ((double) read (param<parameterIndex ("reverbPredelayMs")>, Bounds::reverbPredelayMs) * 0.001, Bounds::reverbPredelayMs.low * 0.001, std::max (Bounds::reverbPredelayMs.low * 0.001, longest));
     reverb.predelaySamples = (int) (seconds * reverb.sampleRate);
 
-    if (storeIfChanged (reverb.bandwidth, read (reverbBandwidthParameter, Bounds::reverbBandwidth), Bounds::reverbBandwidth))
+    if (storeIfChanged (reverb.bandwidth, read (param<parameterIndex ("reverbBandwidth")>, Bounds::reverbBandwidth), Bounds::reverbBandwidth))
         reverb.updateBandwidthCoefficient();
-    if (storeIfChanged (reverb.decay, read (reverbDecayParameter, Bounds::reverbDecay), Bounds::reverbDecay))
+    if (storeIfChanged (reverb.decay, read (param<parameterIndex ("reverbDecay")>, Bounds::reverbDecay), Bounds::reverbDecay))
         reverb.updateTankCoefficients();
-    if (storeIfChanged (reverb.damping, read (reverbDampingParameter, Bounds::reverbDamping), Bounds::reverbDamping))
+    if (storeIfChanged (reverb.damping, read (param<parameterIndex ("reverbDamping")>, Bounds::reverbDamping), Bounds::reverbDamping))
         reverb.updateDampingCoefficient();
-    storeIfChanged (reverb.mix, read (reverbMixParameter, Bounds::reverbMix), Bounds::reverbMix);
+    storeIfChanged (reverb.mix, read (param<parameterIndex ("reverbMix")>, Bounds::reverbMix), Bounds::reverbMix);
 }
 
 void OutputFxChain::updateCrusherParameters() noexcept
 {
-    const auto enabled = raw (crushEnableParameter, 0.0f) > 0.5f;
+    const auto enabled = raw (param<parameterIndex ("crushEnable")>, 0.0f) > 0.5f;
     if (enabled != crusher.enabled)
         crusher.restart();
     crusher.enabled = enabled;
-    crusher.setBits (read (crushBitsParameter, Bounds::crushBits));
-    storeIfChanged (crusher.rateHz, read (crushRateHzParameter, Bounds::crushRateHz), Bounds::crushRateHz);
-    storeIfChanged (crusher.jitter, read (crushJitterParameter, Bounds::crushJitter), Bounds::crushJitter);
-    crusher.dither = raw (crushDitherParameter, 0.0f) > 0.5f;
-    storeIfChanged (crusher.mix, read (crushMixParameter, Bounds::crushMix), Bounds::crushMix);
+    crusher.setBits (read (param<parameterIndex ("crushBits")>, Bounds::crushBits));
+    storeIfChanged (crusher.rateHz, read (param<parameterIndex ("crushRateHz")>, Bounds::crushRateHz), Bounds::crushRateHz);
+    storeIfChanged (crusher.jitter, read (param<parameterIndex ("crushJitter")>, Bounds::crushJitter), Bounds::crushJitter);
+    crusher.dither = raw (param<parameterIndex ("crushDither")>, 0.0f) > 0.5f;
+    storeIfChanged (crusher.mix, read (param<parameterIndex ("crushMix")>, Bounds::crushMix), Bounds::crushMix);
 }
 
 void OutputFxChain::updateLimiterParameters() noexcept
 {
-    limiterEnabled = raw (limiterEnableParameter, 1.0f) > 0.5f;
+    limiterEnabled = raw (param<parameterIndex ("limiterEnable")>, 1.0f) > 0.5f;
 
-    if (storeIfChanged (ceilingDb, read (limiterCeilingDbParameter, Bounds::limiterCeilingDb), Bounds::limiterCeilingDb))
+    if (storeIfChanged (ceilingDb, read (param<parameterIndex ("limiterCeilingDb")>, Bounds::limiterCeilingDb), Bounds::limiterCeilingDb))
         ceilingGain = std::pow (10.0f, ceilingDb / 20.0f);
 
-    if (storeIfChanged (releaseMs, read (limiterReleaseMsParameter, Bounds::limiterReleaseMs), Bounds::limiterReleaseMs))
+    if (storeIfChanged (releaseMs, read (param<parameterIndex ("limiterReleaseMs")>, Bounds::limiterReleaseMs), Bounds::limiterReleaseMs))
         releaseCoefficient = releaseCoefficientFor (releaseMs, limiterSampleRate);
 }
 
@@ -379,7 +375,7 @@ int OutputFxChain::processDelayRun (float* left, float* right, int available) no
 
 float OutputFxChain::outputGain() noexcept
 {
-    const auto db = read (outputGainParameter, Bounds::outputGain);
+    const auto db = read (param<parameterIndex ("outputGain")>, Bounds::outputGain);
     if (db != lastOutputGainDb)
     {
         lastOutputGainDb = db;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DspUtilities.h"
+#include "dsp/ParameterBindings.h"
 #include "dsp/ParameterTypes.h"
 #include "dsp/PlateReverb.h"
 #include "dsp/VoiceParameterSource.h"
@@ -51,27 +52,6 @@ struct BitCrusher
 */
 struct OutputFxChain
 {
-    /** The bound parameters, in binding order, each written once: its name is its identifier. The
-        parameter table checks at compile time that it holds every one. */
-#define CORVANE_OUTPUT_FX_PARAMETERS(X) \
-    X (delayEnable) X (delayPingPong) X (delayTimeMs) X (delayFeedback) X (delayTone) X (delayMix) \
-    X (reverbEnable) X (reverbPredelayMs) X (reverbBandwidth) X (reverbDecay) X (reverbDamping) X (reverbMix) \
-    X (crushEnable) X (crushBits) X (crushRateHz) X (crushJitter) X (crushDither) X (crushMix) \
-    X (outputGain) X (limiterEnable) X (limiterCeilingDb) X (limiterReleaseMs)
-
-    enum Parameter
-    {
-#define CORVANE_OUTPUT_FX_ENUMERATOR(name) name##Parameter,
-        CORVANE_OUTPUT_FX_PARAMETERS (CORVANE_OUTPUT_FX_ENUMERATOR)
-#undef CORVANE_OUTPUT_FX_ENUMERATOR
-        numParameters
-    };
-    static constexpr std::array<const char*, numParameters> parameterIds {
-#define CORVANE_OUTPUT_FX_IDENTIFIER(name) #name,
-        CORVANE_OUTPUT_FX_PARAMETERS (CORVANE_OUTPUT_FX_IDENTIFIER)
-#undef CORVANE_OUTPUT_FX_IDENTIFIER
-    };
-
     double sampleRate = 44100.0;
     std::vector<float> delayLeft, delayRight;
     int delayWriteIndex = 0;
@@ -97,7 +77,7 @@ struct OutputFxChain
     float releaseMs = 80.0f;
     float releaseCoefficient = 0.0002834f;
     float limiterGain = 1.0f;
-    std::array<std::atomic<float>*, numParameters> parameters {};
+    ParameterBindings parameters;
     /** Effects that hold and receive only silence are skipped; off only to check them against the plain path. */
     bool skipSilentEffects = true;
 
@@ -113,9 +93,9 @@ struct OutputFxChain
 
 private:
     static constexpr int chunkSize = 128;
-    float raw (Parameter p, float fallback) const noexcept;
+    float raw (ParameterRow row, float fallback) const noexcept;
     /** The parameter's value, or its default when it is missing or broken. */
-    float read (Parameter p, const FloatBounds& bounds) const noexcept { return raw (p, bounds.defaultValue); }
+    float read (ParameterRow row, const FloatBounds& bounds) const noexcept { return raw (row, bounds.defaultValue); }
     void updateDelayParameters() noexcept;
     void updateReverbParameters() noexcept;
     void updateCrusherParameters() noexcept;

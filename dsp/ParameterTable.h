@@ -631,16 +631,6 @@ constexpr EnvelopeBounds envelopeBoundsOf (std::string_view prefix) noexcept
              boundsOf (joined<Identifier> (prefix, "Sustain").view()), boundsOf (joined<Identifier> (prefix, "Release").view()) };
 }
 
-/** Whether the table holds a parameter under each of the identifiers: for a binding list's compile-time check. */
-template <std::size_t N>
-constexpr bool holdsEveryParameter (const std::array<const char*, N>& ids) noexcept
-{
-    for (const auto* id : ids)
-        if (findParameterIndex (id) < 0)
-            return false;
-    return true;
-}
-
 //==================================================================================================
 // Modulation destinations, as the table lists them
 

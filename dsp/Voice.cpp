@@ -37,8 +37,7 @@ Voice::Voice (VoiceParameterSource& parameterSource, const MacroValueSource& mac
 
 void Voice::bindParameters()
 {
-    for (size_t i = 0; i < rawValues.size(); ++i)
-        rawValues[i] = source.getRawParameterValue (voiceParamIdentifiers[i]);
+    boundParameters.bind (source);
 }
 
 void Voice::bindEnvelopeParameters (int family, const char* prefix)
@@ -63,16 +62,15 @@ std::vector<juce::SmoothedValue<float>*> Voice::collectSmoothers()
     return all;
 }
 
-float Voice::raw (VoiceParam id, float fallback) const noexcept
+float Voice::raw (ParameterRow row, float fallback) const noexcept
 {
-    const auto* value = rawValues[(size_t) id];
-    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+    return boundParameters.read (row, fallback);
 }
 
 bool Voice::oscillatorsFollow() const noexcept
 {
     constexpr auto follow = choiceIndex ("oscRelation", "follow");
-    return selectsEntry (raw (VoiceParam::oscRelation), follow);
+    return selectsEntry (raw (param<parameterIndex ("oscRelation")>), follow);
 }
 
 void Voice::snapSmoothers() noexcept
@@ -201,7 +199,7 @@ void Voice::reset()
     // blocks are cleared, so the drive position can take its place at once.
     updateParameterTargets();
     snapSmoothers();
-    shaping.placeDrivePosition (rawInt (VoiceParam::drivePosition));
+    shaping.placeDrivePosition (rawInt (param<parameterIndex ("drivePosition")>));
     snapSelections();
 }
 
@@ -218,8 +216,8 @@ void Voice::usePlainForms (bool shouldUse) noexcept
 
 void Voice::updateNoteTarget (int midiNote) noexcept
 {
-    const auto shifted = rawValues[(size_t) VoiceParam::octave] != nullptr
-                             ? midiNote + 12 * rawInt (VoiceParam::octave) - 24
+    const auto shifted = boundParameters[param<parameterIndex ("octave")>] != nullptr
+                             ? midiNote + 12 * rawInt (param<parameterIndex ("octave")>) - 24
                              : midiNote;
     const auto clamped = juce::jlimit (0, 127, shifted);
     targetNote = (float) clamped;
@@ -228,7 +226,7 @@ void Voice::updateNoteTarget (int midiNote) noexcept
 
 void Voice::updateGlideCoefficient() noexcept
 {
-    const auto t = raw (VoiceParam::glideTime);
+    const auto t = raw (param<parameterIndex ("glideTime")>);
     const auto seconds = juce::jmin (t, maxGlideSeconds);
     glideCoefficient = (t < 0.0f || seconds <= 0.0f) ? 1.0f : 1.0f - std::exp (-1.0f / ((float) sampleRate * seconds));
 }
@@ -255,10 +253,10 @@ void Voice::noteOn (int note, float newVelocity, bool legato)
     velocity = juce::jlimit (0.0f, 1.0f, newVelocity);
     noteRandomValue = 2.0f * noteRandom.nextFloat() - 1.0f;
 
-    const auto velocityScale = [this] (VoiceParam amount)
+    const auto velocityScale = [this] (ParameterRow amount)
     { return (velocity - 1.0f) * juce::jlimit (0.0f, 1.0f, raw (amount)) + 1.0f; };
-    filterEnvVelocityScale = velocityScale (VoiceParam::velToFilterEnv);
-    driveVelocityScale = velocityScale (VoiceParam::velToDrive);
+    filterEnvVelocityScale = velocityScale (param<parameterIndex ("velToFilterEnv")>);
+    driveVelocityScale = velocityScale (param<parameterIndex ("velToDrive")>);
 
     updateGlideCoefficient();
     if (noteGlide.count <= 0)
@@ -266,12 +264,12 @@ void Voice::noteOn (int note, float newVelocity, bool legato)
 
     if (! legato)
     {
-        const auto osc2PhaseCycles = (raw (VoiceParam::osc2PhaseOffset) + osc2PhaseOffsetDegrees) / 360.0f;
-        const auto phaseMode = rawInt (VoiceParam::phaseMode);
+        const auto osc2PhaseCycles = (raw (param<parameterIndex ("osc2PhaseOffset")>) + osc2PhaseOffsetDegrees) / 360.0f;
+        const auto phaseMode = rawInt (param<parameterIndex ("phaseMode")>);
         if (phaseMode == 2 || (phaseMode == 1 && wasIdle))
             resetPhases (osc2PhaseCycles);
 
-        if (rawInt (VoiceParam::lfo1Retrig) == 1)
+        if (rawInt (param<parameterIndex ("lfo1Retrig")>) == 1)
             lfo.restart();
     }
 

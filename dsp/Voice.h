@@ -7,6 +7,7 @@
 #include "dsp/Memo.h"
 #include "dsp/ModulationMatrix.h"
 #include "dsp/ModulationMonitor.h"
+#include "dsp/ParameterBindings.h"
 #include "dsp/VoiceParameterIds.h"
 #include "dsp/VoiceParameterSource.h"
 #include "dsp/VoicePostPath.h"
@@ -131,8 +132,8 @@ public:
     const ModFx& getModulationEffect (int side) const noexcept { return post.modulationEffects[(size_t) side]; }
     const PostEq& getPostEqualiser (int side) const noexcept { return post.postEqualisers[(size_t) side]; }
     const ModulationMatrix& getModulationMatrix() const noexcept { return matrix; }
-    /** The bound raw-value pointer of a voice parameter (null when the source had none). */
-    const std::atomic<float>* getBoundParameter (VoiceParam id) const noexcept { return rawValues[(size_t) id]; }
+    /** The bound raw-value pointer of a table row (null when the source had none). */
+    const std::atomic<float>* getBoundParameter (ParameterRow row) const noexcept { return boundParameters[row]; }
 
 private:
     /** Linear smoothers, in the order they are collected; the filter envelope's four come last. */
@@ -308,11 +309,11 @@ private:
     void bindEnvelopeParameters (int family, const char* prefix);
     void bindLfoParameters();
     std::vector<juce::SmoothedValue<float>*> collectSmoothers();
-    float raw (VoiceParam id, float fallback = 0.0f) const noexcept;
-    int rawInt (VoiceParam id, int fallback = 0) const noexcept { return (int) raw (id, (float) fallback); }
-    bool rawSwitch (VoiceParam id, bool fallback = false) const noexcept { return raw (id, fallback ? 1.0f : 0.0f) > 0.5f; }
+    float raw (ParameterRow row, float fallback = 0.0f) const noexcept;
+    int rawInt (ParameterRow row, int fallback = 0) const noexcept { return (int) raw (row, (float) fallback); }
+    bool rawSwitch (ParameterRow row, bool fallback = false) const noexcept { return raw (row, fallback ? 1.0f : 0.0f) > 0.5f; }
     bool oscillatorsFollow() const noexcept;
-    std::uint8_t feedbackPositionChoice() const noexcept { return raw (VoiceParam::feedbackPosition) > 0.5f ? 1 : 0; }
+    std::uint8_t feedbackPositionChoice() const noexcept { return raw (param<parameterIndex ("feedbackPosition")>) > 0.5f ? 1 : 0; }
 
     // Note handling, glide and the LFO (Voice.cpp)
     void resetPhases (float osc2PhaseCycles) noexcept;
@@ -354,7 +355,7 @@ private:
     std::array<juce::SmoothedValue<float>, numLinearSmoothers> linear;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>, numMultiplicativeSmoothers> multiplicative;
 
-    std::array<std::atomic<float>*, numVoiceParams> rawValues {};
+    ParameterBindings boundParameters;
     std::atomic<float>* lfoShapeValue = nullptr;
     std::atomic<float>* lfoSyncValue = nullptr;
     juce::NormalisableRange<float> lfoRateRange { 0.05f, 20.0f };

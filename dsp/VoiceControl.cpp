@@ -55,54 +55,53 @@ bool Voice::EnvelopeQuartet::operator== (const EnvelopeQuartet& other) const noe
 //==================================================================================================
 void Voice::updateParameterTargets() noexcept
 {
-    using P = VoiceParam;
     const auto follow = oscillatorsFollow();
     const auto set = [this] (Smoother s, float target) { linear[(size_t) s].setTargetValue (target); };
     const auto setClamped = [&set] (Smoother s, float v, float lo, float hi) { set (s, juce::jlimit (lo, hi, v)); };
     const auto setWithin = [&setClamped] (Smoother s, float v, const FloatBounds& b) { setClamped (s, v, b.low, b.high); };
 
-    const auto osc1Level = raw (P::osc1Level);
+    const auto osc1Level = raw (param<parameterIndex ("osc1Level")>);
     set (sOsc1Level, dbToGain (osc1Level, silentLevelDb));
-    set (sOsc2Level, dbToGain (follow ? osc1Level : raw (P::osc2Level), silentLevelDb));
-    set (sSubLevel, dbToGain (raw (P::subLevel), silentSubDb));
-    set (sDrive, raw (P::drive));
-    set (sOsc2Detune, raw (P::osc2Detune));
-    set (sOsc2DetuneHz, raw (P::osc2DetuneHz));
-    setWithin (sStereoWidth, raw (P::stereoWidth), Bounds::stereoWidth);
-    setWithin (sOsc1Dcw, raw (P::osc1DcwDepth), Bounds::osc1DcwDepth);
-    setWithin (sOsc2Dcw, raw (follow ? P::osc1DcwDepth : P::osc2DcwDepth), Bounds::osc2DcwDepth);
-    setWithin (sDrift, raw (P::oscDrift), Bounds::oscDrift);
-    setWithin (sSubDcw, raw (P::subDcwDepth), Bounds::subDcwDepth);
-    multiplicative[mCutoff].setTargetValue (Bounds::filterCutoff.clamp (raw (P::filterCutoff)));
-    setWithin (sResonance, raw (P::filterReso), Bounds::filterReso);
-    set (sFilterEnvAmount, raw (P::filterEnvAmount));
+    set (sOsc2Level, dbToGain (follow ? osc1Level : raw (param<parameterIndex ("osc2Level")>), silentLevelDb));
+    set (sSubLevel, dbToGain (raw (param<parameterIndex ("subLevel")>), silentSubDb));
+    set (sDrive, raw (param<parameterIndex ("drive")>));
+    set (sOsc2Detune, raw (param<parameterIndex ("osc2Detune")>));
+    set (sOsc2DetuneHz, raw (param<parameterIndex ("osc2DetuneHz")>));
+    setWithin (sStereoWidth, raw (param<parameterIndex ("stereoWidth")>), Bounds::stereoWidth);
+    setWithin (sOsc1Dcw, raw (param<parameterIndex ("osc1DcwDepth")>), Bounds::osc1DcwDepth);
+    setWithin (sOsc2Dcw, raw (follow ? param<parameterIndex ("osc1DcwDepth")> : param<parameterIndex ("osc2DcwDepth")>), Bounds::osc2DcwDepth);
+    setWithin (sDrift, raw (param<parameterIndex ("oscDrift")>), Bounds::oscDrift);
+    setWithin (sSubDcw, raw (param<parameterIndex ("subDcwDepth")>), Bounds::subDcwDepth);
+    multiplicative[mCutoff].setTargetValue (Bounds::filterCutoff.clamp (raw (param<parameterIndex ("filterCutoff")>)));
+    setWithin (sResonance, raw (param<parameterIndex ("filterReso")>), Bounds::filterReso);
+    set (sFilterEnvAmount, raw (param<parameterIndex ("filterEnvAmount")>));
     set (sModWheel, modWheel.load (std::memory_order_relaxed));
     set (sPressure, pressure.load (std::memory_order_relaxed));
     set (sBend, bendSemitones);
-    setWithin (sLfoRate, raw (P::lfo1Rate), Bounds::lfo1Rate);
-    setWithin (sLfoDepth, raw (P::lfo1Depth), Bounds::lfo1Depth);
-    setWithin (sLfoPhase, raw (P::lfo1Phase), Bounds::lfo1Phase);
-    set (sNoiseLevel, dbToGain (raw (P::noiseLevel), silentLevelDb));
-    setWithin (sNoiseRouting, raw (P::noiseRouting), Bounds::noiseRouting);
-    setWithin (sOsc1PulseWidth, raw (P::osc1PulseWidth), Bounds::osc1PulseWidth);
-    setWithin (sOsc2PulseWidth, raw (follow ? P::osc1PulseWidth : P::osc2PulseWidth), Bounds::osc2PulseWidth);
-    const auto osc1Pitch = raw (P::osc1Semitone) + raw (P::osc1Fine) * 0.01f;
+    setWithin (sLfoRate, raw (param<parameterIndex ("lfo1Rate")>), Bounds::lfo1Rate);
+    setWithin (sLfoDepth, raw (param<parameterIndex ("lfo1Depth")>), Bounds::lfo1Depth);
+    setWithin (sLfoPhase, raw (param<parameterIndex ("lfo1Phase")>), Bounds::lfo1Phase);
+    set (sNoiseLevel, dbToGain (raw (param<parameterIndex ("noiseLevel")>), silentLevelDb));
+    setWithin (sNoiseRouting, raw (param<parameterIndex ("noiseRouting")>), Bounds::noiseRouting);
+    setWithin (sOsc1PulseWidth, raw (param<parameterIndex ("osc1PulseWidth")>), Bounds::osc1PulseWidth);
+    setWithin (sOsc2PulseWidth, raw (follow ? param<parameterIndex ("osc1PulseWidth")> : param<parameterIndex ("osc2PulseWidth")>), Bounds::osc2PulseWidth);
+    const auto osc1Pitch = raw (param<parameterIndex ("osc1Semitone")>) + raw (param<parameterIndex ("osc1Fine")>) * 0.01f;
     set (sOsc1Pitch, osc1Pitch);
-    set (sOsc2Pitch, follow ? osc1Pitch : raw (P::osc2Semitone) + raw (P::osc2Fine) * 0.01f);
-    set (sDriveGain, dbToGain (raw (P::driveGain), silentLevelDb));
-    setWithin (sDriveMix, raw (P::driveMix), Bounds::driveMix);
-    set (sFilterEnable, rawSwitch (P::filterEnabled) ? 1.0f : 0.0f);
-    setWithin (sSubDriveSend, raw (P::subDriveSend, Bounds::subDriveSend.defaultValue), Bounds::subDriveSend);
-    set (sMonoLowEnable, rawSwitch (P::monoLowEnabled, true) ? 1.0f : 0.0f);
-    setWithin (sMonoLowFreq, raw (P::monoLowFreq, Bounds::monoLowFreq.defaultValue), Bounds::monoLowFreq);
-    setWithin (sReeseBeat, raw (P::reeseBeat), Bounds::reeseBeat);
-    setWithin (sReeseSpread, raw (P::reeseSpread), Bounds::reeseSpread);
-    setWithin (sMorph, raw (P::pdMorphAmount), Bounds::pdMorphAmount);
-    setWithin (sPhaseMix, raw (P::phaseMix, Bounds::phaseMix.defaultValue), Bounds::phaseMix);
-    setWithin (sPhaseStereo, raw (P::phaseStereo), Bounds::phaseStereo);
-    setWithin (sPhaseNotch, raw (P::phaseNotch, Bounds::phaseNotch.defaultValue), Bounds::phaseNotch);
-    setWithin (sFeedbackAmount, raw (P::feedbackAmount), Bounds::feedbackAmount);
-    setWithin (sFeedbackTone, raw (P::feedbackTone, Bounds::feedbackTone.defaultValue), Bounds::feedbackTone);
+    set (sOsc2Pitch, follow ? osc1Pitch : raw (param<parameterIndex ("osc2Semitone")>) + raw (param<parameterIndex ("osc2Fine")>) * 0.01f);
+    set (sDriveGain, dbToGain (raw (param<parameterIndex ("driveGain")>), silentLevelDb));
+    setWithin (sDriveMix, raw (param<parameterIndex ("driveMix")>), Bounds::driveMix);
+    set (sFilterEnable, rawSwitch (param<parameterIndex ("filterEnabled")>) ? 1.0f : 0.0f);
+    setWithin (sSubDriveSend, raw (param<parameterIndex ("subDriveSend")>, Bounds::subDriveSend.defaultValue), Bounds::subDriveSend);
+    set (sMonoLowEnable, rawSwitch (param<parameterIndex ("monoLowEnabled")>, true) ? 1.0f : 0.0f);
+    setWithin (sMonoLowFreq, raw (param<parameterIndex ("monoLowFreq")>, Bounds::monoLowFreq.defaultValue), Bounds::monoLowFreq);
+    setWithin (sReeseBeat, raw (param<parameterIndex ("reeseBeat")>), Bounds::reeseBeat);
+    setWithin (sReeseSpread, raw (param<parameterIndex ("reeseSpread")>), Bounds::reeseSpread);
+    setWithin (sMorph, raw (param<parameterIndex ("pdMorphAmount")>), Bounds::pdMorphAmount);
+    setWithin (sPhaseMix, raw (param<parameterIndex ("phaseMix")>, Bounds::phaseMix.defaultValue), Bounds::phaseMix);
+    setWithin (sPhaseStereo, raw (param<parameterIndex ("phaseStereo")>), Bounds::phaseStereo);
+    setWithin (sPhaseNotch, raw (param<parameterIndex ("phaseNotch")>, Bounds::phaseNotch.defaultValue), Bounds::phaseNotch);
+    setWithin (sFeedbackAmount, raw (param<parameterIndex ("feedbackAmount")>), Bounds::feedbackAmount);
+    setWithin (sFeedbackTone, raw (param<parameterIndex ("feedbackTone")>, Bounds::feedbackTone.defaultValue), Bounds::feedbackTone);
 
     const auto envelopeTime = [this] (VoiceEnvelope family, int stage, float fallback)
     {
@@ -114,19 +113,19 @@ void Voice::updateParameterTargets() noexcept
     setWithin (sFilterSustain, envelopeTime (VoiceEnvelope::filter, 2, Bounds::filterEnvelope.sustain.defaultValue), Bounds::filterEnvelope.sustain);
     setWithin (sFilterRelease, envelopeTime (VoiceEnvelope::filter, 3, Bounds::filterEnvelope.release.defaultValue), Bounds::filterEnvelope.release);
 
-    setWithin (sMbdMix, raw (P::mbdMix, Bounds::mbdMix.defaultValue), Bounds::mbdMix);
-    setWithin (sMbdLow, raw (P::mbdLowAmount), Bounds::mbdLowAmount);
-    setWithin (sMbdMid, raw (P::mbdMidAmount), Bounds::mbdMidAmount);
-    setWithin (sMbdHigh, raw (P::mbdHighAmount), Bounds::mbdHighAmount);
-    multiplicative[mMbdLowCross].setTargetValue (Bounds::mbdLowCross.clamp (raw (P::mbdLowCross, Bounds::mbdLowCross.defaultValue)));
-    multiplicative[mMbdHighCross].setTargetValue (Bounds::mbdHighCross.clamp (raw (P::mbdHighCross, Bounds::mbdHighCross.defaultValue)));
-    setWithin (sModFxRate, raw (P::modFxRate, Bounds::modFxRate.defaultValue), Bounds::modFxRate);
-    setWithin (sModFxDepth, raw (P::modFxDepth, Bounds::modFxDepth.defaultValue), Bounds::modFxDepth);
-    setWithin (sModFxFeedback, raw (P::modFxFeedback), Bounds::modFxFeedback);
-    setWithin (sModFxMix, raw (P::modFxMix, Bounds::modFxMix.defaultValue), Bounds::modFxMix);
-    setWithin (sTilt, raw (P::postEqTilt), Bounds::postEqTilt);
-    multiplicative[mNotchHz].setTargetValue (Bounds::postEqNotchHz.clamp (raw (P::postEqNotchHz, Bounds::postEqNotchHz.defaultValue)));
-    setWithin (sNotchDepth, raw (P::postEqNotchDepth), Bounds::postEqNotchDepth);
+    setWithin (sMbdMix, raw (param<parameterIndex ("mbdMix")>, Bounds::mbdMix.defaultValue), Bounds::mbdMix);
+    setWithin (sMbdLow, raw (param<parameterIndex ("mbdLowAmount")>), Bounds::mbdLowAmount);
+    setWithin (sMbdMid, raw (param<parameterIndex ("mbdMidAmount")>), Bounds::mbdMidAmount);
+    setWithin (sMbdHigh, raw (param<parameterIndex ("mbdHighAmount")>), Bounds::mbdHighAmount);
+    multiplicative[mMbdLowCross].setTargetValue (Bounds::mbdLowCross.clamp (raw (param<parameterIndex ("mbdLowCross")>, Bounds::mbdLowCross.defaultValue)));
+    multiplicative[mMbdHighCross].setTargetValue (Bounds::mbdHighCross.clamp (raw (param<parameterIndex ("mbdHighCross")>, Bounds::mbdHighCross.defaultValue)));
+    setWithin (sModFxRate, raw (param<parameterIndex ("modFxRate")>, Bounds::modFxRate.defaultValue), Bounds::modFxRate);
+    setWithin (sModFxDepth, raw (param<parameterIndex ("modFxDepth")>, Bounds::modFxDepth.defaultValue), Bounds::modFxDepth);
+    setWithin (sModFxFeedback, raw (param<parameterIndex ("modFxFeedback")>), Bounds::modFxFeedback);
+    setWithin (sModFxMix, raw (param<parameterIndex ("modFxMix")>, Bounds::modFxMix.defaultValue), Bounds::modFxMix);
+    setWithin (sTilt, raw (param<parameterIndex ("postEqTilt")>), Bounds::postEqTilt);
+    multiplicative[mNotchHz].setTargetValue (Bounds::postEqNotchHz.clamp (raw (param<parameterIndex ("postEqNotchHz")>, Bounds::postEqNotchHz.defaultValue)));
+    setWithin (sNotchDepth, raw (param<parameterIndex ("postEqNotchDepth")>), Bounds::postEqNotchDepth);
 }
 
 //==================================================================================================

@@ -4,9 +4,6 @@
 
 namespace corvane::dsp
 {
-// The voice binds by identifier: a misspelt one would leave its pointer null and the voice on a fallback.
-static_assert (holdsEveryParameter (voiceParamIdentifiers), "the voice binds a parameter the table does not hold");
-
 constexpr bool tableHoldsEveryEnvelopeStage() noexcept
 {
     for (const auto* prefix : voiceEnvelopePrefixes)

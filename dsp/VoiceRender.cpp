@@ -74,13 +74,13 @@ ControlFrame Voice::setUpChunk (bool tail) noexcept
     updateLfo (lfoRate, lfoRate, linear[sLfoPhase].getCurrentValue());
 
     ControlFrame frame;
-    frame.ringMode = rawInt (VoiceParam::mode) == 1;
-    frame.hertzDetune = rawInt (VoiceParam::detuneMode) != 0;
+    frame.ringMode = rawInt (param<parameterIndex ("mode")>) == 1;
+    frame.hertzDetune = rawInt (param<parameterIndex ("detuneMode")>) != 0;
     frame.follow = oscillatorsFollow();
-    frame.autoMakeup = rawSwitch (VoiceParam::driveAutoMakeup);
-    frame.reeseLocked = rawSwitch (VoiceParam::reeseLock);
-    frame.subOctaves = raw (VoiceParam::subSemitone) / 12.0f + (float) (rawInt (VoiceParam::subOctave) - 2)
-                       + raw (VoiceParam::subFine) / 1200.0f;
+    frame.autoMakeup = rawSwitch (param<parameterIndex ("driveAutoMakeup")>);
+    frame.reeseLocked = rawSwitch (param<parameterIndex ("reeseLock")>);
+    frame.subOctaves = raw (param<parameterIndex ("subSemitone")>) / 12.0f + (float) (rawInt (param<parameterIndex ("subOctave")>) - 2)
+                       + raw (param<parameterIndex ("subFine")>) / 1200.0f;
     for (int macro = 0; macro < (int) frame.macros.size(); ++macro)
         frame.macros[(size_t) macro] = macroValue (macro);
     return frame;

@@ -16,8 +16,8 @@ size_t offsetBlock (VoiceEnvelope family) noexcept { return offsetBlocks[(size_t
 void Voice::applyWaveChoice() noexcept
 {
     const auto* gains = pdWaveGains();
-    const auto w1 = clampWave (rawInt (VoiceParam::osc1Wave));
-    const auto w2 = (oscillatorsFollow() || rawSwitch (VoiceParam::reeseLock)) ? w1 : clampWave (rawInt (VoiceParam::osc2Wave));
+    const auto w1 = clampWave (rawInt (param<parameterIndex ("osc1Wave")>));
+    const auto w2 = (oscillatorsFollow() || rawSwitch (param<parameterIndex ("reeseLock")>)) ? w1 : clampWave (rawInt (param<parameterIndex ("osc2Wave")>));
 
     for (int osc = 0; osc < 4; ++osc)
     {
@@ -29,10 +29,10 @@ void Voice::applyWaveChoice() noexcept
 
 void Voice::applySubChoice() noexcept
 {
-    const auto wave = clampWave (rawInt (VoiceParam::subWave));
+    const auto wave = clampWave (rawInt (param<parameterIndex ("subWave")>));
     for (auto& channel : sources.subChannels)
     {
-        channel.generator.usePd = rawInt (VoiceParam::subMode);
+        channel.generator.usePd = rawInt (param<parameterIndex ("subMode")>);
         channel.generator.wave = wave;
         channel.generator.gain = pdWaveGains()[wave];
     }
@@ -42,21 +42,21 @@ void Voice::applySelections() noexcept
 {
     applyWaveChoice();
     applySubChoice();
-    shaping.requestDriveCurve (rawInt (VoiceParam::driveMode));
-    shaping.requestFilterModel (rawInt (VoiceParam::filterModel));
+    shaping.requestDriveCurve (rawInt (param<parameterIndex ("driveMode")>));
+    shaping.requestFilterModel (rawInt (param<parameterIndex ("filterModel")>));
     for (auto& generator : sources.noise)
-        generator.colour = rawInt (VoiceParam::noiseColour);
+        generator.colour = rawInt (param<parameterIndex ("noiseColour")>);
 
-    shaping.selectDrivePosition (rawInt (VoiceParam::drivePosition));
-    shaping.selectSubRouting (rawInt (VoiceParam::subRouting));
+    shaping.selectDrivePosition (rawInt (param<parameterIndex ("drivePosition")>));
+    shaping.selectSubRouting (rawInt (param<parameterIndex ("subRouting")>));
     shaping.selectFeedbackPosition (feedbackPositionChoice());
 }
 
 void Voice::readShapingSwitches() noexcept
 {
-    shaping.setMultibandSwitches (rawSwitch (VoiceParam::mbdEnable), rawInt (VoiceParam::mbdLowMode), rawInt (VoiceParam::mbdMidMode),
-                                  rawInt (VoiceParam::mbdHighMode));
-    post.setSwitches (rawSwitch (VoiceParam::modFxEnable), rawInt (VoiceParam::modFxMode), rawSwitch (VoiceParam::postEqEnable));
+    shaping.setMultibandSwitches (rawSwitch (param<parameterIndex ("mbdEnable")>), rawInt (param<parameterIndex ("mbdLowMode")>), rawInt (param<parameterIndex ("mbdMidMode")>),
+                                  rawInt (param<parameterIndex ("mbdHighMode")>));
+    post.setSwitches (rawSwitch (param<parameterIndex ("modFxEnable")>), rawInt (param<parameterIndex ("modFxMode")>), rawSwitch (param<parameterIndex ("postEqEnable")>));
 }
 
 void Voice::snapSelections() noexcept
@@ -68,18 +68,18 @@ void Voice::snapSelections() noexcept
     applyEnvelope ((int) VoiceEnvelope::amp, envelopeQuartet ((int) VoiceEnvelope::amp));
     applyEnvelope ((int) VoiceEnvelope::filter, envelopeQuartet ((int) VoiceEnvelope::filter));
 
-    sources.setOsc1Sync (rawSwitch (VoiceParam::syncOsc1));
-    sources.setOsc2Sync (rawSwitch (VoiceParam::syncOsc2));
+    sources.setOsc1Sync (rawSwitch (param<parameterIndex ("syncOsc1")>));
+    sources.setOsc2Sync (rawSwitch (param<parameterIndex ("syncOsc2")>));
 
-    shaping.snapDriveCurveAndFilterModel (rawInt (VoiceParam::driveMode), rawInt (VoiceParam::filterModel), rawInt (VoiceParam::mbdLowMode),
-                                          rawInt (VoiceParam::mbdMidMode), rawInt (VoiceParam::mbdHighMode));
+    shaping.snapDriveCurveAndFilterModel (rawInt (param<parameterIndex ("driveMode")>), rawInt (param<parameterIndex ("filterModel")>), rawInt (param<parameterIndex ("mbdLowMode")>),
+                                          rawInt (param<parameterIndex ("mbdMidMode")>), rawInt (param<parameterIndex ("mbdHighMode")>));
     for (auto& generator : sources.noise)
-        generator.colour = rawInt (VoiceParam::noiseColour);
+        generator.colour = rawInt (param<parameterIndex ("noiseColour")>);
 
     // The drive position moves as it does between notes, over its crossfade: each pair's filter holds a
     // state for its own order, and run through the other order at once it would meet the make-up gain twice.
-    shaping.selectDrivePosition (rawInt (VoiceParam::drivePosition));
-    shaping.snapSubRoutingAndFeedback (rawInt (VoiceParam::subRouting), feedbackPositionChoice());
+    shaping.selectDrivePosition (rawInt (param<parameterIndex ("drivePosition")>));
+    shaping.snapSubRoutingAndFeedback (rawInt (param<parameterIndex ("subRouting")>), feedbackPositionChoice());
 }
 
 Voice::EnvelopeQuartet Voice::envelopeQuartet (int familyIndex) const noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ParameterBindings.h"
 #include "dsp/SynthEngine.h"
 #include "processor/ApvtsParameterSource.h"
 #include "processor/EventRing.h"
@@ -189,18 +190,8 @@ private:
 
     corvane::StepPattern pattern;
     PerformEngine perform { pattern };
-    // The perform engine's parameters, read once a block, each written once: its name is its identifier.
-#define CORVANE_PERFORM_PARAMETERS(X) \
-    X (keyRoot) X (keyScale) X (performMode) X (holdReleaseMode) X (seqRetrigger) X (patternRoot) X (patternSyncDiv) \
-    X (arpMode) X (arpRate) X (arpOctaves) X (arpGate) X (arpSwing)
-    enum PerformValueIndex
-    {
-#define CORVANE_PERFORM_VALUE_INDEX(name) name##Value,
-        CORVANE_PERFORM_PARAMETERS (CORVANE_PERFORM_VALUE_INDEX)
-#undef CORVANE_PERFORM_VALUE_INDEX
-        numPerformValues
-    };
-    std::array<std::atomic<float>*, numPerformValues> performValues {};
+    // The perform engine's parameters, read once a block.
+    corvane::dsp::ParameterBindings performValues;
     corvane::HeldNoteStack heldNotes;
 
     std::vector<juce::RangedAudioParameter*> parameters;

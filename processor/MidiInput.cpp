@@ -46,7 +46,7 @@ void CorvaneAudioProcessor::handleMidiMessage (const juce::MidiMessage& message)
 
 bool CorvaneAudioProcessor::isPatternEngaged() const
 {
-    const auto* mode = performValues[performModeValue];
+    const auto* mode = performValues[corvane::dsp::param<corvane::dsp::parameterIndex ("performMode")>];
     if (mode != nullptr && (int) mode->load (std::memory_order_relaxed) != 0)
         return true;
     // PLAY over a phrase without a note would only swallow the keys: they play the voice instead.

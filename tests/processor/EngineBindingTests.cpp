@@ -98,8 +98,6 @@ TEST (VoiceBinding, EveryBoundIdentifierExistsInTheLayout)
         GTEST_SKIP() << "the parameter layout is not complete yet";
 
     auto hasParameter = [&] (const juce::String& id) { return processor.apvts.getParameter (id) != nullptr; };
-    for (const auto* id : corvane::dsp::voiceParamIdentifiers)
-        EXPECT_TRUE (hasParameter (id)) << id;
     for (const auto* prefix : corvane::dsp::voiceEnvelopePrefixes)
         for (const auto* suffix : corvane::dsp::envelopeStageSuffixes)
             EXPECT_TRUE (hasParameter (juce::String (prefix) + suffix)) << prefix << suffix;
@@ -123,7 +121,7 @@ TEST (VoiceBinding, EveryBoundIdentifierExistsInTheLayout)
 
     // And the voice really holds a pointer for each one after prepare.
     processor.prepareToPlay (48000.0, 256);
-    for (int id = 0; id < corvane::dsp::numVoiceParams; ++id)
-        EXPECT_NE (processor.engine.getVoice().getBoundParameter ((corvane::dsp::VoiceParam) id), nullptr)
-            << corvane::dsp::voiceParamIdentifiers[(size_t) id];
+    for (int row = 0; row < corvane::dsp::parameterCount; ++row)
+        EXPECT_NE (processor.engine.getVoice().getBoundParameter ({ row }), nullptr)
+            << corvane::dsp::parameterTable[(size_t) row].id.c_str();
 }
