@@ -123,7 +123,8 @@ TEST_F (UserSession, BrowsesLoadsEditsSavesStepsRethemesAndComesBack)
     knob.setValue (dragged, juce::dontSendNotification);
     user->type (typedText);
     user->key (juce::KeyPress::returnKey);
-    bench::pumpMessages (20);
+    // The value editor hands the keyboard focus back from the message loop: the shortcut waits for it.
+    ASSERT_TRUE (bench::pumpUntil ([&] { return knob.getInlineEditor() == nullptr && e.hasKeyboardFocus (true); }));
     EXPECT_EQ (knob.getValueText(), typedText);
     EXPECT_TRUE (user->ctrlKey ('z'));
     bench::pumpMessages (50);
