@@ -283,6 +283,9 @@ struct FocusFlow : ShellFixture
     /** Ctrl+"+" then Ctrl+0: both reach the editor only when it (or a child of it) has the focus. */
     ::testing::AssertionResult shortcutsReachTheEditor (const char* after)
     {
+        // The focus comes back from the message loop, after the window's own focus event under load:
+        // waited for, and if it never comes the shortcut below goes nowhere and says so.
+        bench::pumpUntil ([this] { return editor->hasKeyboardFocus (true); });
         input->key (juce::KeyPress ('=', juce::ModifierKeys::ctrlModifier, '='));
         bench::pumpMessages (5);
         const auto scaled = juce::approximatelyEqual (editor->getDisplayScale(), 1.25f);
