@@ -6,6 +6,7 @@
 #if JucePlugin_Build_Standalone && JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP
 
 #include "ui/SettingsFile.h"
+#include "ui/WindowPlacement.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -42,6 +43,7 @@ public:
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             settings.release(), true);
+        keepOnScreen = std::make_unique<ui::WorkAreaKeeper> (*mainWindow);
         mainWindow->setVisible (true);
 
         auto& devices = mainWindow->pluginHolder->deviceManager;
@@ -55,6 +57,7 @@ public:
     {
         if (mainWindow != nullptr)
             mainWindow->pluginHolder->deviceManager.removeChangeListener (this);
+        keepOnScreen = nullptr;
         mainWindow = nullptr;
     }
 
@@ -99,6 +102,7 @@ private:
     }
 
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<ui::WorkAreaKeeper> keepOnScreen;
 };
 } // namespace corvane
 
