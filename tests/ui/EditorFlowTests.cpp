@@ -256,7 +256,7 @@ TEST_F (Flow, EveryControlTakesBackTheTextItShows)
 //==================================================================================================
 // Keyboard focus comes back to the editor after anything that took it, so shortcuts work at once.
 
-struct FocusFlow : ShellFixture
+struct FocusFlow : Flow
 {
     std::unique_ptr<bench::DesktopHost> window;
     std::unique_ptr<usertest::PeerInput> input;
@@ -370,4 +370,61 @@ TEST_F (FocusFlow, ShortcutsWorkAtOnceAfterAMenuAPromptAndAnOverlay)
     input->key (juce::KeyPress::escapeKey);
     ASSERT_EQ (e.getOverlay(), Editor::Overlay::none);
     EXPECT_TRUE (shortcutsReachTheEditor ("the browser"));
+}
+
+TEST_F (FocusFlow, ReturnInTheBrowserLoadsTheResultChosenByClicksAndArrows)
+{
+    using corvane::ui::views::CategoryRail;
+    using corvane::ui::views::ResultsList;
+    auto& e = openInWindow();
+    auto& impl = e.getBrowser().getImpl();
+    const auto entries = catalogue().allEntries();
+    ASSERT_GE (entries.size(), 8u);
+    const auto rowCentre = [] (int top, int height, int row) { return juce::Point<float> (120.0f, (float) (top + height * row + height / 2)); };
+    const auto clickResult = [&] (int row) { input->click (impl.getResults(), rowCentre (ResultsList::rowTop, ResultsList::rowHeight, row)); };
+    const auto arrows = [&] (int downs, int ups)
+    {
+        for (int i = 0; i < downs; ++i)
+            input->key (juce::KeyPress::downKey);
+        for (int i = 0; i < ups; ++i)
+            input->key (juce::KeyPress::upKey);
+    };
+
+    // Each case chooses a result the one before did not load; the list keeps its category and search.
+    struct Case
+    {
+        const char* how;
+        std::function<void()> choose;
+        int row;
+    };
+    const Case cases[] {
+        { "a click on a row", [&] { clickResult (2); }, 2 },
+        { "the arrow keys", [&] { arrows (3, 0); }, 3 },
+        { "a click on a row, then the arrow keys", [&] { clickResult (1); arrows (4, 1); }, 4 },
+        { "a click on the favourite star, then on a row", [&] { input->click (impl.getDetail().getFavouriteButton()); clickResult (5); }, 5 },
+        { "the arrow keys in the search box", [&] { input->click (impl.getSearchBox()); arrows (1, 0); }, 1 },
+        { "a click on a category, then the arrow keys", [&] { input->click (impl.getRail(), rowCentre (CategoryRail::rowTop, CategoryRail::rowHeight, 4)); arrows (2, 0); }, 2 },
+        { "a name typed into the search box", [&] { input->click (impl.getSearchBox()); input->type (impl.getResults().getResults()[3]->displayName); }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        input->click (e.getHeader().getNavigator().getBrowseButton());
+        ASSERT_EQ (e.getOverlay(), Editor::Overlay::browse);
+        ASSERT_TRUE (bench::pumpUntil ([&] { return e.getBrowser().hasKeyboardFocus (true); }));
+        c.choose();
+        ASSERT_EQ (impl.getSelectedResult(), c.row);
+        const auto wanted = *impl.getResults().getResults()[(size_t) c.row];
+        ASSERT_NE (processor.getPresetSource(), "factory:" + wanted.xml);
+
+        input->key (juce::KeyPress::returnKey);
+        ASSERT_TRUE (bench::pumpPostedMessages()); // a button pressed by the key clicks from a posted message
+
+        EXPECT_EQ (e.getOverlay(), Editor::Overlay::none);
+        EXPECT_EQ (processor.getPresetSource(), "factory:" + wanted.xml);
+        EXPECT_EQ (headerName(), wanted.displayName);
+        const auto position = std::find_if (entries.begin(), entries.end(), [&] (auto* entry) { return entry->xml == wanted.xml; }) - entries.begin();
+        EXPECT_EQ (headerPosition(), positionOf ((int) position + 1));
+        e.closeOverlay();
+    }
 }

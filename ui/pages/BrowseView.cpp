@@ -51,6 +51,10 @@ BrowseView::Impl::Impl (BrowseView& ownerToUse, CorvaneAudioProcessor& processor
 {
     for (juce::Component* child : std::initializer_list<juce::Component*> { &rail, &searchBox, &searchIcon, &results, &detail })
         addAndMakeVisible (child);
+    // A click on a row or the detail column leaves the keys with the browser (or the search box being
+    // typed in); taken by the click, they went to the first button, CLOSE, and Return closed instead of loading.
+    for (juce::Component* part : std::initializer_list<juce::Component*> { &rail, &results, &detail })
+        part->setMouseClickGrabsKeyboardFocus (false);
 
     searchBox.onTextChange = [this] { onSearchTextChanged(); };
     searchBox.onNavigationKey = [this] (const juce::KeyPress& key) { return handleKey (key); };

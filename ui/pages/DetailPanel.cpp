@@ -47,6 +47,9 @@ DetailPanel::DetailPanel (CorvaneAudioProcessor& processor, PresetPreviewControl
     for (juce::Component* child : std::initializer_list<juce::Component*> { &closeButton, &loadButton, &favouriteButton,
                                                                             &previewButton, &emptyState })
         addAndMakeVisible (child);
+    // The buttons take the keys by Tab only: after a click on the star, Return still loads the selection.
+    for (juce::Button* button : std::initializer_list<juce::Button*> { &closeButton, &loadButton, &favouriteButton, &previewButton })
+        button->setMouseClickGrabsKeyboardFocus (false);
 
     setPreset (nullptr, {}, false);
 }
