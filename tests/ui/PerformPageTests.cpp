@@ -1,13 +1,19 @@
 #include "EditorTestSupport.h"
 #include "MatrixTestSupport.h"
+#include "UserInput.h"
+#include "../processor/StateTestSupport.h"
+#include "ui/ColourTokens.h"
 #include "ui/pages/MacrosSlideOut.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using corvane::ui::widgets::MacroPerformanceCard;
 using corvane::ui::widgets::MacroRow;
 using corvane::ui::widgets::MacrosSlideOut;
 using corvane::ui::widgets::PerformControls;
+using corvane::ui::widgets::VoiceScope;
 using matrixtest::GestureCounter;
 
 TEST (PerformTexts, VariationAmountsCycle)
@@ -235,3 +241,127 @@ TEST_F (PerformPageTest, AHiddenPageDoesNotPollAndCatchesUpWhenShown)
     EXPECT_TRUE (hold.getToggleState()) << "shown again, they catch up at once";
     processor.holdNotes = false;
 }
+
+//==================================================================================================
+// The scope seen through the real editor, reached from the sound page by the footer's tab.
+
+namespace
+{
+/** How far the trace strays from the centre line in a picture of the scope: over the columns left of
+    the LIVE badge and the selector, the largest distance from the centre row of a pixel painted in the
+    trace's colour, or -1 when no pixel has it. */
+int traceExcursion (const juce::Image& picture, VoiceScope& scope, juce::Colour trace)
+{
+    const auto inner = scope.innerArea().toNearestInt();
+    const auto centre = inner.getCentreY();
+    const auto right = (int) scope.selectorArea().getX() - 60;
+    int furthest = -1;
+    for (int x = inner.getX() + 2; x < right; ++x)
+    {
+        const auto background = picture.getPixelAt (x, inner.getY() + 1);
+        const auto expected = bench::blend (background, trace.withAlpha (1.0f), trace.getFloatAlpha());
+        for (int y = inner.getY(); y < inner.getBottom(); ++y)
+            if (bench::pixelNear (picture, x, y, expected, 40))
+                furthest = juce::jmax (furthest, std::abs (y - centre));
+    }
+    return furthest;
+}
+
+/** What happened on the sound page before the switch, and whether the scope then shows the sound. */
+struct ScopeCase
+{
+    const char* name;
+    enum { nothing, noteLetGo, noteHeld } before;
+    bool live;
+};
+
+void PrintTo (const ScopeCase& c, std::ostream* out) { *out << c.name; }
+
+struct ScopeAfterPageSwitch : editortest::EditorFixture,
+                              ::testing::WithParamInterface<ScopeCase>
+{
+    std::unique_ptr<bench::DesktopHost> window;
+    std::unique_ptr<usertest::PeerInput> user;
+    juce::AudioBuffer<float> block { 2, 512 };
+
+    ScopeAfterPageSwitch() { processor.prepareToPlay (48000.0, 512); }
+    void TearDown() override
+    {
+        user.reset();
+        editor.reset();
+        window.reset();
+    }
+
+    corvane::ui::Editor& start()
+    {
+        auto& e = open();
+        window = std::make_unique<bench::DesktopHost> (e, juce::Rectangle<int> (0, 0, e.getWidth(), e.getHeight()));
+        user = std::make_unique<usertest::PeerInput> (window->window());
+        return e;
+    }
+
+    VoiceScope& scope()
+    {
+        auto* page = dynamic_cast<MacrosSlideOut*> (editor->getWorkspace().getPage ((int) corvane::ui::MainPage::perform));
+        return dynamic_cast<VoiceScope&> (page->getScope());
+    }
+
+    /** Blocks as the audio thread renders them, a key pressed or let go at the first. */
+    void render (int blocks, std::optional<juce::MidiMessage> key = {})
+    {
+        juce::MidiBuffer midi;
+        if (key)
+            midi.addEvent (*key, 0);
+        for (int i = 0; i < blocks; ++i)
+        {
+            processor.processBlock (block, midi);
+            midi.clear();
+        }
+    }
+
+    float loudestSample()
+    {
+        const auto& samples = scope().getSamples();
+        return std::abs (*std::max_element (samples.begin(), samples.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); }));
+    }
+};
+} // namespace
+
+TEST_P (ScopeAfterPageSwitch, TheFirstPictureIsThePreviewOrTheSound)
+{
+    const auto& c = GetParam();
+    auto& e = start();
+    ASSERT_EQ (e.getCurrentPage(), corvane::ui::MainPage::sound);
+    if (c.before != ScopeCase::nothing)
+        render (8, juce::MidiMessage::noteOn (1, 40, (juce::uint8) 110));
+    if (c.before == ScopeCase::noteLetGo)
+    {
+        // The hidden scope hears the note, then its release and the silence after it.
+        ASSERT_TRUE (bench::pumpUntil ([this] { return ! scope().isPreviewActive(); }));
+        render (200, juce::MidiMessage::noteOff (1, 40));
+        ASSERT_TRUE (bench::pumpUntil ([this] { return loudestSample() < 0.0001f; }));
+    }
+
+    user->click (e.getFooter().getTab (corvane::ui::MainPage::perform));
+    ASSERT_EQ (e.getCurrentPage(), corvane::ui::MainPage::perform);
+    auto& shown = scope();
+    const auto picture = bench::render (shown);
+    bench::savePng (picture, juce::String ("voice-scope-after-switch-") + c.name);
+
+    EXPECT_EQ (shown.isPreviewActive(), ! c.live) << "the LIVE badge shows only over the sound";
+    const auto trace = c.live ? corvane::ui::tokens::accent::display : corvane::ui::tokens::text::secondary.withMultipliedAlpha (0.72f);
+    EXPECT_GT (traceExcursion (picture, shown, trace), 12) << "a flat line";
+    if (! c.live)
+    {
+        // The preview of the chosen view (the mix), as a scope that stayed on screen draws it.
+        VoiceScope reference (processor);
+        reference.synthesisePreview();
+        EXPECT_EQ (shown.getSamples(), reference.getSamples());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (PerformPage, ScopeAfterPageSwitch,
+                          ::testing::Values (ScopeCase { "NothingPlayed", ScopeCase::nothing, false },
+                                             ScopeCase { "ANoteLetGo", ScopeCase::noteLetGo, false },
+                                             ScopeCase { "ANoteHeld", ScopeCase::noteHeld, true }),
+                          corvane::test::caseName<ScopeCase>);

@@ -134,6 +134,7 @@ void MacrosSlideOut::timerCallback()
 
 void MacrosSlideOut::visibilityChanged()
 {
+    scope.followVisibility();
     if (isVisible())
     {
         timerCallback();

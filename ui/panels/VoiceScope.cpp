@@ -126,12 +126,40 @@ bool VoiceScope::tick()
     // A steady preview already drawn with a settled spectrum: nothing left to compute or draw.
     if (! samplesMoved && previewActive && paintedPreview && spectrumSettled)
         return false;
+    return refreshPicture();
+}
+
+bool VoiceScope::refreshPicture()
+{
     findTriggerOrFollowPeak (peakOf (samples.data(), size));
     updateSpectrum();
     if (! pictureChanged())
         return false;
     repaint();
     return true;
+}
+
+void VoiceScope::followVisibility()
+{
+    showing = isShowing();
+    // Also in a window not yet on screen: the window's first paint is then current too.
+    if (const auto* page = getParentComponent(); isVisible() && page != nullptr && page->isVisible())
+        catchUp();
+}
+
+void VoiceScope::catchUp()
+{
+    captureScope();
+    // Unless a held key was sounding just now, there is no silence to wait out: the preview stands at
+    // once, and counts as settled so that the next silent read keeps it.
+    const auto keyHeld = processor.lastNote.load (std::memory_order_relaxed) >= 0;
+    if (silentTicks > 0 && (previewActive || ! keyHeld || silentTicks > 2))
+    {
+        silentTicks = juce::jmax (silentTicks, 3);
+        synthesisePreview();
+        previewActive = true;
+    }
+    refreshPicture();
 }
 
 bool VoiceScope::pictureChanged()
@@ -223,8 +251,8 @@ void VoiceScope::mouseDown (const juce::MouseEvent& e)
     repaint();
 }
 
-void VoiceScope::visibilityChanged() { showing = isShowing(); }
-void VoiceScope::parentHierarchyChanged() { showing = isShowing(); }
+void VoiceScope::visibilityChanged() { followVisibility(); }
+void VoiceScope::parentHierarchyChanged() { followVisibility(); }
 
 void VoiceScope::paint (juce::Graphics& g)
 {

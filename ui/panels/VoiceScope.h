@@ -31,6 +31,10 @@ public:
     /** One poll: capture, gain and trigger, spectrum; repaints unless a steady preview is already
         drawn. Returns whether it repainted. */
     bool tick();
+    /** Sets `showing` from the framework and, while the scope and its page are visible, works out the
+        picture at once, so the first paint after either is shown is current. Its page calls this when
+        it is shown or hidden, which a child is not told of. */
+    void followVisibility();
 
     juce::Rectangle<float> innerArea() const;
     juce::Rectangle<float> selectorArea() const;
@@ -54,6 +58,11 @@ private:
     using PreviewInputs = std::array<float, 8>;
     PreviewInputs readPreviewInputs() const;
 
+    /** The picture worked out now rather than on the coming ticks: the sound while a held key sounds,
+        otherwise the preview. */
+    void catchUp();
+    /** Trigger or gain and spectrum from the samples; repaints when the picture changed and says so. */
+    bool refreshPicture();
     void findTriggerOrFollowPeak (float peak);
     void updateSpectrum();
     bool pictureChanged();
