@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/ProcessorTypes.h"
+#include "processor/XmlReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -46,15 +47,6 @@ void addMissingParametersAtDefaults (juce::ValueTree& tree, const std::vector<ju
 
 /** Removes every child of the given type (a tree from outside may carry several). */
 void removeAllChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type);
-
-/** Parses untrusted text as an XML document. Four kinds of text are refused before the framework's
-    parser sees them: text that is not valid UTF-8 (its character decoding can read past the end of a
-    broken sequence), processing instructions after the XML declaration (it can loop forever on them),
-    text ending inside a hexadecimal character reference (it reads one character past the reference)
-    and elements nested more than 64 deep (it recurses once per level). A document with an element of
-    more than 256 attributes is refused after parsing: no preset, state or settings file has one, and a
-    value tree made of it would take minutes to build. */
-std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size);
 
 /** The XML of a chunk in the framework's binary form for XML, read through parseXmlText. */
 std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int size);

@@ -61,7 +61,7 @@ std::optional<juce::StringPairArray> readSettingsXml (const juce::File& file)
     if (files::readUserFile (file, (size_t) maximumSettingsFileBytes, bytes) != files::UserFileRead::read)
         return std::nullopt;
 
-    // Through the guarded parser: the framework's own hangs or reads past the end on some damaged files.
+    // Through the program's own reader: the framework's crashes, hangs or takes minutes on some files.
     const auto document = presets::parseXmlText (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
     if (document == nullptr || ! document->hasTagName (fileTag))
         return std::nullopt;
@@ -72,19 +72,33 @@ std::optional<juce::StringPairArray> readSettingsXml (const juce::File& file)
         const auto name = element->getStringAttribute (nameAttribute);
         if (name.isEmpty())
             continue;
-        // XML values (the standalone wrapper's audio set-up) are stored as child elements.
+        // XML values (the standalone wrapper's audio set-up) are stored as child elements. The wrapper
+        // reads them back with the framework's parser, whose time grows with the square of a value's
+        // escaped characters: a file with a value far bigger than any the wrapper writes is not read.
         const auto* child = element->getFirstChildElement();
-        values.set (name, child != nullptr ? xmlValueText (*child)
-                                           : element->getStringAttribute (valueAttribute));
+        const auto value = child != nullptr ? xmlValueText (*child) : element->getStringAttribute (valueAttribute);
+        if (child != nullptr && value.getNumBytesAsUTF8() > (size_t) maximumXmlValueBytes)
+            return std::nullopt;
+        values.set (name, value);
     }
     return values;
+}
+
+/** Moves a settings file that could not be read (damaged, too big, not a settings file) beside itself
+    under another name, so that a save does not write over what the user had. True when nothing is in
+    the way of a save: no such file, or it was moved. */
+bool keepUnreadableFileAside (const juce::File& file)
+{
+    if (! files::isRegularFile (file))
+        return true;
+    return file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling());
 }
 
 /** The value as an element when it reads back from one unchanged (the wrapper's XML values do);
     null for any other text, XML-like or not, which stays an attribute and survives a save as it is. */
 std::unique_ptr<juce::XmlElement> xmlValue (const juce::String& value)
 {
-    if (! value.startsWithChar ('<'))
+    if (! value.startsWithChar ('<') || value.getNumBytesAsUTF8() > (size_t) maximumXmlValueBytes)
         return nullptr;
     auto xml = presets::parseXmlText (value.toRawUTF8(), (int) value.getNumBytesAsUTF8());
     // Text then an element inside stays an attribute too: the framework's own settings reader
@@ -125,7 +139,7 @@ public:
 private:
     void reloadIfIdle();
     void takeChangesFrom (const juce::StringPairArray& newest);
-    void mergeWithDisk();
+    bool mergeWithDisk();
     void pushToHolders();
 
     const juce::File file;
@@ -211,8 +225,7 @@ void SettingsStore::detach (SharedSettingsFile& holder) { holders.removeFirstMat
 void SettingsStore::publish (SharedSettingsFile& from)
 {
     takeChangesFrom (from.getAllProperties());
-    mergeWithDisk();
-    unsavedChanges = ! writeSettingsXml (file, values);
+    unsavedChanges = ! (mergeWithDisk() && writeSettingsXml (file, values));
     pushToHolders();
 }
 
@@ -236,12 +249,13 @@ void SettingsStore::takeChangesFrom (const juce::StringPairArray& newest)
         }
 }
 
-void SettingsStore::mergeWithDisk()
+/** False when the file on disk could not be read nor kept aside, so nothing may be written over it. */
+bool SettingsStore::mergeWithDisk()
 {
     // Other processes (a second host) may have written since: keep their keys, let this process's win.
     auto merged = readSettingsXml (file);
     if (! merged)
-        return;
+        return keepUnreadableFileAside (file);
     for (const auto& key : keysSetHere)
     {
         if (values.containsKey (key))
@@ -250,6 +264,7 @@ void SettingsStore::mergeWithDisk()
             merged->remove (juce::StringRef (key));
     }
     values = *merged;
+    return true;
 }
 
 void SettingsStore::pushToHolders()

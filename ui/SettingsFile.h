@@ -31,8 +31,13 @@ juce::String favouriteKey (const juce::String& presetIdentifier);
 /** The environment variable that moves the editor's settings file into the folder it names. */
 inline constexpr const char* settingsHomeVariable = "HALVET_SETTINGS_HOME";
 
-/** The files bigger than this are never read: they are treated as empty and replaced by the next save. */
+/** The files bigger than this are never read: they are treated as empty, and the next save keeps them
+    beside the new file under another name (as it keeps any file it could not read). */
 inline constexpr juce::int64 maximumSettingsFileBytes = 1024 * 1024;
+
+/** A file holding an XML value longer than this (the standalone wrapper's audio set-up is a few hundred
+    bytes) is not read either: the wrapper parses such values with the framework's parser. */
+inline constexpr int maximumXmlValueBytes = 64 * 1024;
 
 /** The framework's usual place for the application's settings: the application's folder in the
     user's application-data folder (the one holding "User" and "Themes"). */

@@ -210,6 +210,16 @@ TEST_F (SettingsFileTest, BadFilesOpenAtDefaultsAndAreRepairedByTheNextSave)
         const auto repaired = onDisk (file);
         EXPECT_EQ (repaired["displayScale"], "1.25");
         EXPECT_EQ (repaired.containsKey ("fav_init_sub.xml"), c.keepsUnrelatedKey);
+
+        // A file that could not be read is kept beside the new one, as it was, for the user (writing no
+        // bytes leaves no file at all, so "empty" has none to keep).
+        const auto keptAside = file.getSiblingFile ("Corvane.settings.unreadable");
+        EXPECT_EQ (keptAside.existsAsFile(), ! c.keepsUnrelatedKey && c.bytes.getSize() > 0);
+        juce::MemoryBlock kept;
+        if (keptAside.loadFileAsData (kept))
+        {
+            EXPECT_TRUE (kept == c.bytes);
+        }
     }
 }
 
