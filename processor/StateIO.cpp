@@ -29,7 +29,7 @@ std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int size)
 
     // A chunk cut short by a host or a broken file can still parse as a smaller tree; refuse it whole.
     const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (length <= 0 || length > size - 8)
+    if (length <= 0 || length > size - 8 || length > maximumStateChunkTextBytes)
         return nullptr;
 
     return parseXmlText (static_cast<const char*> (data) + 8, length);

@@ -48,7 +48,12 @@ void addMissingParametersAtDefaults (juce::ValueTree& tree, const std::vector<ju
 /** Removes every child of the given type (a tree from outside may carry several). */
 void removeAllChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type);
 
-/** The XML of a chunk in the framework's binary form for XML, read through parseXmlText. */
+/** A state is some 15 KB of text. A chunk's text may be twice the largest preset file and no more:
+    reading takes memory many times the text's size, and hosts pass chunks of any size. */
+constexpr int maximumStateChunkTextBytes = 8 * 1024 * 1024;
+
+/** The XML of a chunk in the framework's binary form for XML, read through parseXmlText; null for a
+    chunk whose text is longer than maximumStateChunkTextBytes. */
 std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int size);
 
 /** A float read from a tree property: the fallback when it is missing or not a finite number. */

@@ -7,14 +7,16 @@
 namespace corvane::presets
 {
 /** The limits of what the reader takes: none of our documents comes near them (a state is three
-    levels deep, has a few hundred elements and fewer than fifty names; a settings file holds one
-    element per key). Beyond them a document is refused rather than built. */
+    levels deep, with a few hundred elements and some thirty names; a settings file holds one element
+    per key). Beyond them a document is refused rather than built. */
 namespace xml_limits
 {
     inline constexpr int nesting = 64;
     inline constexpr int attributesPerElement = 256;
     inline constexpr int elements = 65536;
-    inline constexpr int distinctNames = 1024;
+    // Every name goes into the framework's string pool, whose insertions take time that grows with its
+    // size: a flood of distinct names across many files would take seconds.
+    inline constexpr int distinctNames = 128;
 } // namespace xml_limits
 
 /** Reads XML that comes from outside the program (host chunks, preset files, settings files) into the

@@ -35,8 +35,13 @@ inline constexpr const char* settingsHomeVariable = "HALVET_SETTINGS_HOME";
     beside the new file under another name (as it keeps any file it could not read). */
 inline constexpr juce::int64 maximumSettingsFileBytes = 1024 * 1024;
 
-/** A file holding an XML value longer than this (the standalone wrapper's audio set-up is a few hundred
-    bytes) is not read either: the wrapper parses such values with the framework's parser. */
+/** Nor are files of more values than this (a few hundred is a full file: favourites of every preset). */
+inline constexpr int maximumSettingsValues = 4096;
+
+/** The key of the standalone wrapper's audio set-up: XML that it reads back with the framework's parser.
+    A file holding one the framework's parser should not see, or longer than maximumXmlValueBytes (the
+    wrapper writes a few hundred bytes), is not read either. */
+inline constexpr const char* wrapperXmlKey = "audioSetup";
 inline constexpr int maximumXmlValueBytes = 64 * 1024;
 
 /** The framework's usual place for the application's settings: the application's folder in the

@@ -3,9 +3,12 @@
 
 #include "StateTestSupport.h"
 #include "processor/Workflow.h"
+#include "processor/XmlReader.h"
 #include "tests/support/HostileXml.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace corvane::test
 {
@@ -38,7 +41,7 @@ TEST_P (HostileXmlReaders, HostStateChunk)
     const auto before = chunkOf (processor);
     const auto chunk = textChunk (GetParam().text.c_str());
     bool accepted = false;
-    runOnHostSizedStack ([&] { accepted = processor.readStateChunk (chunk.getData(), (int) chunk.getSize()); });
+    ASSERT_TRUE (runOnHostSizedStack ([&] { accepted = processor.readStateChunk (chunk.getData(), (int) chunk.getSize()); }));
     expectRefusedOrRead (accepted, before);
 }
 
@@ -51,11 +54,45 @@ TEST_P (HostileXmlReaders, PresetFile)
     const auto before = chunkOf (processor);
     corvane::ui::WorkflowActions actions (processor);
     bool accepted = false;
-    runOnHostSizedStack ([&] { accepted = actions.loadPresetFile (file); });
+    ASSERT_TRUE (runOnHostSizedStack ([&] { accepted = actions.loadPresetFile (file); }));
     expectRefusedOrRead (accepted, before);
     if (accepted)
     {
         EXPECT_EQ (processor.getPresetName(), "Tide");
+    }
+}
+
+// Each of the reader's limits holds exactly at its edge: a document at the limit is read, one past it refused.
+TEST (XmlReader, LimitsHoldAtTheirEdges)
+{
+    const auto nested = [] (int levels) { return repeated ("<a>", (size_t) levels) + repeated ("</a>", (size_t) levels); };
+    // More attributes than names can only be had by repeating one.
+    const auto attributes = [] (int count) { return "<a" + repeated (" x=\"\"", (size_t) count) + "/>"; };
+    const auto names = [] (int count)
+    {
+        std::string text = "<a><b";
+        for (int i = 0; i < count - 2; ++i)
+            text += " x" + std::to_string (i) + "=\"\"";
+        return text + "/></a>";
+    };
+    const auto elements = [] (int count) { return "<a>" + repeated ("<b/>", (size_t) count - 1) + "</a>"; };
+
+    const struct
+    {
+        const char* limit;
+        std::function<std::string (int)> document;
+        int atLimit;
+    } edges[] = {
+        { "nesting", nested, presets::xml_limits::nesting },
+        { "attributes of an element", attributes, presets::xml_limits::attributesPerElement },
+        { "distinct names", names, presets::xml_limits::distinctNames },
+        { "elements", elements, presets::xml_limits::elements },
+    };
+    for (const auto& edge : edges)
+    {
+        const auto atLimit = edge.document (edge.atLimit), pastLimit = edge.document (edge.atLimit + 1);
+        EXPECT_NE (presets::parseXmlText (atLimit.data(), (int) atLimit.size()), nullptr) << edge.limit;
+        EXPECT_EQ (presets::parseXmlText (pastLimit.data(), (int) pastLimit.size()), nullptr) << edge.limit;
     }
 }
 

@@ -92,20 +92,27 @@ inline const HostDocument settingsHostDocument { "PROPERTIES", "",
                                                  R"(<VALUE name="displayScale" val="1.25"/>)"
                                                  R"(<VALUE name="audioSetup"><DEVICESETUP deviceType="ALSA"/></VALUE>)" };
 
-/** The classes for a settings file, and one of its own: an audio set-up far bigger than the wrapper
-    ever writes, which the wrapper would hand to the framework's parser (seconds for one of a megabyte). */
+/** The classes for a settings file, and some of its own: audio set-ups that the standalone wrapper
+    would hand to the framework's parser, as an element far bigger than the wrapper ever writes (about
+    a second for one of a megabyte) or as escaped text holding an entity that names itself (a crash) or
+    an instruction inside text (a hang). */
 inline std::vector<HostileXml> hostileSettingsCases (std::size_t floodBytes = 900 * 1024)
 {
     auto cases = hostileXmlCases (settingsHostDocument, floodBytes);
+    const std::string head = R"(<PROPERTIES><VALUE name="displayScale" val="1.25"/><VALUE name="audioSetup")";
     cases.push_back ({ "AmpersandFloodInAnXmlValue",
-                       R"(<PROPERTIES><VALUE name="displayScale" val="1.25"/><VALUE name="audioSetup"><DEVICESETUP x=")"
-                           + repeated ("&amp;", floodBytes / 5) + R"("/></VALUE></PROPERTIES>)",
+                       head + R"(><DEVICESETUP x=")" + repeated ("&amp;", floodBytes / 5) + R"("/></VALUE></PROPERTIES>)", true });
+    cases.push_back ({ "EntityInAnXmlValueAsText",
+                       head + R"( val="&lt;!DOCTYPE a [&lt;!ENTITY a &quot;&amp;xa;&quot;&gt;]&gt;&lt;DEVICESETUP x=&quot;&amp;a;&quot;/&gt;"/></PROPERTIES>)",
                        true });
+    cases.push_back ({ "InstructionInAnXmlValueAsText",
+                       head + R"( val="&lt;DEVICESETUP&gt;&lt;a&gt;x&lt;?p?&gt;y&lt;/a&gt;&lt;/DEVICESETUP&gt;"/></PROPERTIES>)", true });
     return cases;
 }
 
-/** Runs the work on a thread with a 1 MB stack, as a host's worker thread may have, and waits for it. */
-inline void runOnHostSizedStack (const std::function<void()>& work)
+/** Runs the work on a thread with a 1 MB stack, as a host's worker thread may have, and waits for it;
+    false when no such thread could be started (the work did not run). */
+[[nodiscard]] inline bool runOnHostSizedStack (const std::function<void()>& work)
 {
     pthread_attr_t attributes;
     pthread_attr_init (&attributes);
@@ -116,8 +123,10 @@ inline void runOnHostSizedStack (const std::function<void()>& work)
         (*static_cast<const std::function<void()>*> (task))();
         return nullptr;
     };
-    if (pthread_create (&thread, &attributes, body, const_cast<std::function<void()>*> (&work)) == 0)
+    const bool started = pthread_create (&thread, &attributes, body, const_cast<std::function<void()>*> (&work)) == 0;
+    if (started)
         pthread_join (thread, nullptr);
     pthread_attr_destroy (&attributes);
+    return started;
 }
 } // namespace corvane::test

@@ -39,12 +39,12 @@ TEST_P (HostilePresetFile, BrowserQuickAndFullReads)
 {
     std::unique_ptr<juce::XmlElement> quick, full;
     corvane::presets::PresetEntry listed;
-    runOnHostSizedStack ([&]
+    ASSERT_TRUE (runOnHostSizedStack ([&]
     {
         quick = readUserPresetHead (file, file.getSize()).root;
         full = readPresetFile (file);
         listed = readUserPresetFile (file);
-    });
+    }));
 
     for (const auto* read : { quick.get(), full.get() })
     {
@@ -76,12 +76,12 @@ protected:
 
         std::unique_ptr<juce::PropertiesFile> settings;
         std::unique_ptr<juce::XmlElement> audioSetup;
-        runOnHostSizedStack ([&]
+        ASSERT_TRUE (runOnHostSizedStack ([&]
         {
             settings = open();
             // The standalone wrapper reads its audio set-up back with the framework's parser.
             audioSetup = settings->getXmlValue ("audioSetup");
-        });
+        }));
 
         const bool read = settings->containsKey (settings_keys::displayScale);
         if (input.mustBeRefused || ! read)

@@ -2,6 +2,7 @@
 
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/Workflow.h"
+#include "processor/XmlReader.h"
 #include "ui/SettingsFile.h"
 #include "tests/support/FifoAndDeviceFiles.h"
 
@@ -245,6 +246,31 @@ TEST_F (SettingsFileTest, SpecialFilesOpenAtDefaultsWithoutWaitingOrReading)
         EXPECT_FALSE (file.isSymbolicLink());
         EXPECT_EQ (diskValue (file, settings_keys::displayScale), "1.25");
     }
+}
+
+// An XML value sits two levels down in the file, among the file's other names: one the reader takes on
+// its own may take the whole file past the reader's limits. The file must still read back, whole.
+TEST_F (SettingsFileTest, XmlValuesAtTheReadersLimitsReadBackAfterASave)
+{
+    // Each in the form the framework's writer gives it, so that it is written as an element if it can be.
+    std::string deep = "<a/>", named = "<n";
+    for (int level = 1; level < corvane::presets::xml_limits::nesting; ++level)
+        deep = "<a>" + deep + "</a>";
+    for (int i = 0; i < corvane::presets::xml_limits::distinctNames - 1; ++i)
+        named += " x" + std::to_string (i) + "=\"\"";
+    named += "/>";
+    const juce::String values[] = { juce::String (deep), juce::String (named) };
+
+    {
+        auto settings = openEditorSettings();
+        for (int i = 0; i < (int) std::size (values); ++i)
+            settings->setValue ("xml" + juce::String (i), values[i]);
+        EXPECT_TRUE (settings->saveIfNeeded());
+    }
+    auto reopened = openEditorSettings();
+    for (int i = 0; i < (int) std::size (values); ++i)
+        EXPECT_EQ (reopened->getValue ("xml" + juce::String (i)), values[i]);
+    EXPECT_FALSE (editorFile.getSiblingFile ("Corvane.settings.unreadable").exists());
 }
 
 TEST_F (SettingsFileTest, TextThatLooksLikeXmlSurvivesASaveUnchanged)

@@ -597,18 +597,25 @@ TEST_P (ClapHostileState, LoadReportsWhatTheProcessorDid)
     chunk.push_back (0);
 
     bool loaded = false;
-    test::runOnHostSizedStack ([&]
+    ASSERT_TRUE (test::runOnHostSizedStack ([&]
     {
         MemoryInputStream in (chunk, 4096);
         loaded = instance.state().load (instance.plugin, in.stream());
-    });
+    }));
 
     if (GetParam().mustBeRefused)
         EXPECT_FALSE (loaded);
+    const auto after = instance.save();
     if (! loaded)
-        EXPECT_EQ (instance.save(), before) << "a refused chunk changes nothing";
+    {
+        EXPECT_EQ (after, before) << "a refused chunk changes nothing";
+    }
     else
-        EXPECT_NE (instance.save(), before) << "the cutoff the chunk holds was applied";
+    {
+        const std::string appliedCutoff = R"(id="filterCutoff" value="440)";
+        EXPECT_NE (std::search (after.begin(), after.end(), appliedCutoff.begin(), appliedCutoff.end()), after.end())
+            << "the cutoff the chunk holds was applied";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryClass, ClapHostileState,
