@@ -27,6 +27,20 @@ juce::StringPairArray onDisk (const juce::File& file)
 
 juce::String diskValue (const juce::File& file, const char* key) { return onDisk (file)[key]; }
 
+/** Sets each value under a key of its own, saves, reopens the file and expects every one back as it was. */
+void expectValuesSurviveASave (const juce::StringArray& values)
+{
+    {
+        auto settings = openEditorSettings();
+        for (int i = 0; i < values.size(); ++i)
+            settings->setValue ("value" + juce::String (i), values[i]);
+        EXPECT_TRUE (settings->saveIfNeeded());
+    }
+    auto reopened = openEditorSettings();
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ (reopened->getValue ("value" + juce::String (i)), values[i]);
+}
+
 class SettingsFileTest : public ::testing::Test
 {
 protected:
@@ -259,32 +273,13 @@ TEST_F (SettingsFileTest, XmlValuesAtTheReadersLimitsReadBackAfterASave)
     for (int i = 0; i < corvane::presets::xml_limits::distinctNames - 1; ++i)
         named += " x" + std::to_string (i) + "=\"\"";
     named += "/>";
-    const juce::String values[] = { juce::String (deep), juce::String (named) };
-
-    {
-        auto settings = openEditorSettings();
-        for (int i = 0; i < (int) std::size (values); ++i)
-            settings->setValue ("xml" + juce::String (i), values[i]);
-        EXPECT_TRUE (settings->saveIfNeeded());
-    }
-    auto reopened = openEditorSettings();
-    for (int i = 0; i < (int) std::size (values); ++i)
-        EXPECT_EQ (reopened->getValue ("xml" + juce::String (i)), values[i]);
+    expectValuesSurviveASave ({ juce::String (deep), juce::String (named) });
     EXPECT_FALSE (editorFile.getSiblingFile ("Corvane.settings.unreadable").exists());
 }
 
 TEST_F (SettingsFileTest, TextThatLooksLikeXmlSurvivesASaveUnchanged)
 {
-    const juce::String texts[] = { "<0", "<b>bold</b> and more", "<a  b='1'/>", "<a>x<?p?>y</a>", "<empty/>", "<a>x<b><c/></b></a>" };
-    {
-        auto settings = openEditorSettings();
-        for (int i = 0; i < (int) std::size (texts); ++i)
-            settings->setValue ("text" + juce::String (i), texts[i]);
-        EXPECT_TRUE (settings->saveIfNeeded());
-    }
-    auto reopened = openEditorSettings();
-    for (int i = 0; i < (int) std::size (texts); ++i)
-        EXPECT_EQ (reopened->getValue ("text" + juce::String (i)), texts[i]);
+    expectValuesSurviveASave ({ "<0", "<b>bold</b> and more", "<a  b='1'/>", "<a>x<?p?>y</a>", "<empty/>", "<a>x<b><c/></b></a>" });
 }
 
 TEST_F (SettingsFileTest, EditorAndBrowserKeepEachOthersKeys)
