@@ -3,6 +3,7 @@
 #include "clap/ClapText.h"
 #include "clap/EditorHost.h"
 #include "clap/HostEventLoop.h"
+#include "processor/StateChunkReader.h"
 
 #include <cmath>
 #include <cstring>
@@ -49,17 +50,13 @@ namespace
         }
     }
 
-    /** The XML of a chunk in the framework's binary form (magic, text length, text) whose text is
-        all there, else null. The framework's reader would parse the start of a cut-off chunk. */
-    std::unique_ptr<juce::XmlElement> xmlOfWholeChunk (const juce::MemoryBlock& chunk)
+    /** Hands the chunk to the processor. One that cannot say whether it took it is taken at its word. */
+    bool applyStateChunk (juce::AudioProcessor& processor, const juce::MemoryBlock& chunk)
     {
-        if (chunk.getSize() <= 8 || chunk.getSize() > (std::size_t) std::numeric_limits<int>::max())
-            return {};
-
-        const auto textLength = (std::size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (chunk.getData()) + 4);
-        if (textLength == 0 || chunk.getSize() < 8 + textLength)
-            return {};
-        return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+        if (auto* reader = dynamic_cast<StateChunkReader*> (&processor))
+            return reader->readStateChunk (chunk.getData(), (int) chunk.getSize());
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        return true;
     }
 
     bool writeWholeStream (const OutputStream& stream, const juce::MemoryBlock& source)
@@ -760,24 +757,20 @@ bool ClapPlugin::loadState (const InputStream* stream)
     if (processor == nullptr || stream == nullptr || stream->read == nullptr)
         return false;
 
-    // Read everything first and check it is a whole chunk of this processor's own kind, so that
-    // a broken or short stream, garbage or another plug-in's state leaves the current state as it
-    // is and the host hears of the failure (the processor would ignore a foreign chunk silently).
+    // Read everything first, so that a broken or short stream changes nothing, then hand the chunk to
+    // the processor once: it reads it with its own guarded reader and says whether it took it, so the
+    // host hears of garbage, a cut-off chunk or another plug-in's state as a failed load.
     juce::MemoryBlock chunk;
-    if (! readWholeStream (*stream, chunk))
+    if (! readWholeStream (*stream, chunk) || chunk.getSize() > (std::size_t) std::numeric_limits<int>::max())
         return false;
 
-    const auto incoming = xmlOfWholeChunk (chunk);
-    juce::MemoryBlock current;
-    processor->getStateInformation (current);
-    const auto own = xmlOfWholeChunk (current);
-    if (incoming == nullptr || (own != nullptr && ! incoming->hasTagName (own->getTagName())))
-        return false;
-
+    bool accepted = false;
     {
         const ThreadMark::Scope applying (loadingState);
-        processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+        accepted = applyStateChunk (*processor, chunk);
     }
+    if (! accepted)
+        return false;
 
     if (hostParams != nullptr && hostParams->rescan != nullptr)
         hostParams->rescan (&host, paramRescan::values);

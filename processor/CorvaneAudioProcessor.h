@@ -9,6 +9,7 @@
 #include "processor/MidiLearnMap.h"
 #include "processor/PerformEngine.h"
 #include "processor/ProcessorTypes.h"
+#include "processor/StateChunkReader.h"
 #include "processor/UndoSteps.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,6 +21,7 @@
 /** The instrument: parameters, note handling, perform engine, state and the synth engine. */
 class CorvaneAudioProcessor final : public juce::AudioProcessor,
                                     public corvane::dsp::MacroValueSource,
+                                    public corvane::StateChunkReader,
                                     private juce::Timer
 {
 public:
@@ -63,6 +65,7 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    bool readStateChunk (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 #include <set>
-#include <string_view>
 #include <vector>
 
 namespace corvane::presets
@@ -21,118 +20,6 @@ float finiteOr (const juce::var& value, float fallback)
     return std::isfinite (x) ? x : fallback;
 }
 
-namespace
-{
-    // The framework's parser never returns from a processing instruction that follows text inside an
-    // element ("<a>x<?p?>y</a>"), so only the XML declaration at the start may be one.
-    bool hasProcessingInstructionAfterDeclaration (std::string_view text)
-    {
-        auto searchFrom = text.find_first_not_of (" \t\r\n");
-        if (searchFrom != std::string_view::npos && text.substr (searchFrom, 2) == "<?")
-        {
-            const auto declarationEnd = text.find ("?>", searchFrom + 2);
-            searchFrom = declarationEnd == std::string_view::npos ? text.size() : declarationEnd + 2;
-        }
-        else
-        {
-            searchFrom = 0;
-        }
-        return text.find ("<?", searchFrom) != std::string_view::npos;
-    }
-
-    // The parser reads a hexadecimal character reference up to its ';' and then one character on, so a
-    // reference that the end of the text cuts off ("...&#x4") makes it read past the end.
-    bool endsInsideHexCharacterReference (std::string_view text)
-    {
-        text = text.substr (0, text.find ('\0')); // the parser's text ends at the first zero
-        for (const auto* opening : { "&#x", "&#X" })
-        {
-            const auto at = text.rfind (opening);
-            if (at != std::string_view::npos
-                && text.find_first_not_of ("0123456789abcdefABCDEF", at + 3) == std::string_view::npos)
-                return true;
-        }
-        return false;
-    }
-
-    // The parser recurses once per nesting level, so a deep enough document overflows the stack. Our
-    // documents are three levels deep; quoted attribute values are skipped, and anything inside comments
-    // or declarations counts towards the depth, which only errs towards refusing.
-    bool nestsDeeperThan (std::string_view text, int limit)
-    {
-        int depth = 0;
-        for (size_t i = 0; i + 1 < text.size(); ++i)
-        {
-            if (text[i] != '<')
-                continue;
-
-            const auto next = text[i + 1];
-            if (next == '/')
-            {
-                depth = juce::jmax (0, depth - 1);
-                continue;
-            }
-            if (next == '!' || next == '?')
-                continue;
-
-            if (++depth > limit)
-                return true;
-
-            char quote = 0;
-            size_t end = i + 1;
-            for (; end < text.size(); ++end)
-            {
-                const auto c = text[end];
-                if (quote != 0)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-
-            if (end < text.size() && text[end - 1] == '/')
-                --depth;
-            i = end;
-        }
-        return false;
-    }
-    /** Whether an element of the tree carries more attributes than any of ours ever has: turning one into
-        a value tree takes time that grows with the square of their number (a minute and a half for 300000). */
-    bool hasElementWithMoreAttributesThan (const juce::XmlElement& element, int limit)
-    {
-        if (element.getNumAttributes() > limit)
-            return true;
-        for (const auto* child : element.getChildIterator())
-            if (hasElementWithMoreAttributesThan (*child, limit))
-                return true;
-        return false;
-    }
-} // namespace
-
-std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size)
-{
-    if (data == nullptr || size <= 0)
-        return nullptr;
-
-    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
-    {
-        data += 3;
-        size -= 3;
-    }
-
-    constexpr int maximumNesting = 64, maximumAttributes = 256;
-    const std::string_view text (data, (size_t) size);
-    if (! juce::CharPointer_UTF8::isValidString (data, size) || hasProcessingInstructionAfterDeclaration (text)
-        || endsInsideHexCharacterReference (text) || nestsDeeperThan (text, maximumNesting))
-        return nullptr;
-
-    auto xml = juce::parseXML (juce::String::fromUTF8 (data, size));
-    if (xml != nullptr && hasElementWithMoreAttributesThan (*xml, maximumAttributes))
-        return nullptr;
-    return xml;
-}
-
 std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int size)
 {
     // The framework's chunk form: a magic number, the text length, the text and a terminating zero.
@@ -142,7 +29,7 @@ std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int size)
 
     // A chunk cut short by a host or a broken file can still parse as a smaller tree; refuse it whole.
     const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (length <= 0 || length > size - 8)
+    if (length <= 0 || length > size - 8 || length > maximumStateChunkTextBytes)
         return nullptr;
 
     return parseXmlText (static_cast<const char*> (data) + 8, length);
@@ -344,9 +231,14 @@ void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    readStateChunk (data, sizeInBytes);
+}
+
+bool CorvaneAudioProcessor::readStateChunk (const void* data, int sizeInBytes)
+{
     const auto xml = corvane::presets::xmlFromChunk (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (ids::params.toString()))
-        return;
+        return false;
 
     // A host's load replaces the audition's sound and the one it would have put back.
     {
@@ -354,6 +246,7 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
         stateBeforeAudition.reset();
     }
     restoreState (*xml, LoadMode::replace);
+    return true;
 }
 
 void CorvaneAudioProcessor::restoreState (const juce::XmlElement& xml, LoadMode mode)

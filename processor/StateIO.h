@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/ProcessorTypes.h"
+#include "processor/XmlReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,16 +48,12 @@ void addMissingParametersAtDefaults (juce::ValueTree& tree, const std::vector<ju
 /** Removes every child of the given type (a tree from outside may carry several). */
 void removeAllChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type);
 
-/** Parses untrusted text as an XML document. Four kinds of text are refused before the framework's
-    parser sees them: text that is not valid UTF-8 (its character decoding can read past the end of a
-    broken sequence), processing instructions after the XML declaration (it can loop forever on them),
-    text ending inside a hexadecimal character reference (it reads one character past the reference)
-    and elements nested more than 64 deep (it recurses once per level). A document with an element of
-    more than 256 attributes is refused after parsing: no preset, state or settings file has one, and a
-    value tree made of it would take minutes to build. */
-std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size);
+/** A state is some 15 KB of text. A chunk's text may be twice the largest preset file and no more:
+    reading takes memory many times the text's size, and hosts pass chunks of any size. */
+constexpr int maximumStateChunkTextBytes = 8 * 1024 * 1024;
 
-/** The XML of a chunk in the framework's binary form for XML, read through parseXmlText. */
+/** The XML of a chunk in the framework's binary form for XML, read through parseXmlText; null for a
+    chunk whose text is longer than maximumStateChunkTextBytes. */
 std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int size);
 
 /** A float read from a tree property: the fallback when it is missing or not a finite number. */

@@ -9,6 +9,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libasound2-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     zlib1g-dev libpng-dev libjpeg-dev
+    libpugixml-dev # the reader of XML from outside: host chunks, presets, settings
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libfuzzer-14-dev
     xvfb xauth

@@ -10,6 +10,7 @@
 // (default "36:1 43:0.5 48:0.5"). Notes are held for their whole length; the tail follows the last.
 
 #include "ToolSupport.h"
+#include "processor/XmlReader.h"
 
 #include <cstdio>
 
@@ -37,7 +38,7 @@ bool loadStateOrPreset (CorvaneAudioProcessor& processor, const juce::File& file
     if (! file.loadFileAsData (data) || data.getSize() == 0)
         return false;
 
-    if (auto xml = juce::parseXML (data.toString()))
+    if (auto xml = corvane::presets::parseXmlText (static_cast<const char*> (data.getData()), (int) data.getSize()))
     {
         juce::MemoryBlock binary;
         juce::AudioProcessor::copyXmlToBinary (*xml, binary);

@@ -53,20 +53,49 @@ juce::String xmlValueText (const juce::XmlElement& element)
     return element.toString (hasElementAfterText (element) ? format : format.singleLine());
 }
 
-/** The key-value pairs of a settings file in the framework's XML form; nothing when the file is
-    missing, too big, or not such a file. */
-std::optional<juce::StringPairArray> readSettingsXml (const juce::File& file)
+/** What a settings file on disk came to. */
+enum class DiskSettings
 {
+    read,
+    absent,     // no file, or a folder, pipe or device, which a save replaces as before
+    damaged,    // read, but not a settings file we take, or too big to read
+    unavailable // could not be read just now (an error opening or reading it)
+};
+
+/** The standalone wrapper reads its audio set-up back with the framework's XML parser, which crashes,
+    hangs or takes seconds on some text. So that value must be XML our reader takes, in the form the
+    framework's writer gives it, and of a size the wrapper writes (a few hundred bytes). */
+bool isSafeForTheWrappersParser (const juce::String& value)
+{
+    if (value.isEmpty())
+        return true;
+    if (value.getNumBytesAsUTF8() > (size_t) maximumXmlValueBytes)
+        return false;
+    const auto xml = presets::parseXmlText (value.toRawUTF8(), (int) value.getNumBytesAsUTF8());
+    return xml != nullptr && xmlValueText (*xml) == value;
+}
+
+/** The key-value pairs of a settings file in the framework's XML form; `values` is left empty unless
+    the file is read. */
+DiskSettings readSettingsXml (const juce::File& file, juce::StringPairArray& values)
+{
+    values.clear();
     juce::MemoryBlock bytes;
-    if (files::readUserFile (file, (size_t) maximumSettingsFileBytes, bytes) != files::UserFileRead::read)
-        return std::nullopt;
+    switch (files::readUserFile (file, (size_t) maximumSettingsFileBytes, bytes))
+    {
+        case files::UserFileRead::read: break;
+        case files::UserFileRead::tooLarge: return DiskSettings::damaged;
+        case files::UserFileRead::unreadable: return DiskSettings::unavailable;
+        case files::UserFileRead::missing:
+        case files::UserFileRead::notARegularFile: return DiskSettings::absent;
+    }
 
-    // Through the guarded parser: the framework's own hangs or reads past the end on some damaged files.
+    // Through the program's own reader: the framework's crashes, hangs or takes minutes on some files.
     const auto document = presets::parseXmlText (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
-    if (document == nullptr || ! document->hasTagName (fileTag))
-        return std::nullopt;
+    if (document == nullptr || ! document->hasTagName (fileTag) || document->getNumChildElements() > maximumSettingsValues)
+        return DiskSettings::damaged;
 
-    juce::StringPairArray values (false);
+    juce::StringPairArray read (false);
     for (auto* element : document->getChildWithTagNameIterator (valueTag))
     {
         const auto name = element->getStringAttribute (nameAttribute);
@@ -74,17 +103,27 @@ std::optional<juce::StringPairArray> readSettingsXml (const juce::File& file)
             continue;
         // XML values (the standalone wrapper's audio set-up) are stored as child elements.
         const auto* child = element->getFirstChildElement();
-        values.set (name, child != nullptr ? xmlValueText (*child)
-                                           : element->getStringAttribute (valueAttribute));
+        const auto value = child != nullptr ? xmlValueText (*child) : element->getStringAttribute (valueAttribute);
+        if (name == wrapperXmlKey && ! isSafeForTheWrappersParser (value))
+            return DiskSettings::damaged;
+        read.set (name, value);
     }
-    return values;
+    values = read;
+    return DiskSettings::read;
+}
+
+/** Moves a settings file that could not be read (damaged or too big) beside itself under another name,
+    so that a save does not write over what the user had; tells whether it was moved. */
+bool keepUnreadableFileAside (const juce::File& file)
+{
+    return file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling());
 }
 
 /** The value as an element when it reads back from one unchanged (the wrapper's XML values do);
     null for any other text, XML-like or not, which stays an attribute and survives a save as it is. */
 std::unique_ptr<juce::XmlElement> xmlValue (const juce::String& value)
 {
-    if (! value.startsWithChar ('<'))
+    if (! value.startsWithChar ('<') || value.getNumBytesAsUTF8() > (size_t) maximumXmlValueBytes)
         return nullptr;
     auto xml = presets::parseXmlText (value.toRawUTF8(), (int) value.getNumBytesAsUTF8());
     // Text then an element inside stays an attribute too: the framework's own settings reader
@@ -92,18 +131,29 @@ std::unique_ptr<juce::XmlElement> xmlValue (const juce::String& value)
     return xml != nullptr && ! hasElementAfterText (*xml) && xmlValueText (*xml) == value ? std::move (xml) : nullptr;
 }
 
-bool writeSettingsXml (const juce::File& file, const juce::StringPairArray& values)
+juce::XmlElement settingsDocument (const juce::StringPairArray& values, bool xmlValuesAsElements)
 {
     juce::XmlElement document (fileTag);
     for (int i = 0; i < values.size(); ++i)
     {
         auto* element = document.createNewChildElement (valueTag);
         element->setAttribute (nameAttribute, values.getAllKeys()[i]);
-        if (auto xml = xmlValue (values.getAllValues()[i]))
+        if (auto xml = xmlValuesAsElements ? xmlValue (values.getAllValues()[i]) : nullptr)
             element->addChildElement (xml.release());
         else
             element->setAttribute (valueAttribute, values.getAllValues()[i]);
     }
+    return document;
+}
+
+bool writeSettingsXml (const juce::File& file, const juce::StringPairArray& values)
+{
+    // An XML value sits two levels down in the file, among its other names: should the whole go beyond
+    // what the reader takes, every value is written as text, so that the file always reads back.
+    auto document = settingsDocument (values, true);
+    const auto text = document.toString();
+    if (presets::parseXmlText (text.toRawUTF8(), (int) text.getNumBytesAsUTF8()) == nullptr)
+        document = settingsDocument (values, false);
     return file.getParentDirectory().createDirectory().wasOk() && document.writeTo (file, {});
 }
 
@@ -125,7 +175,7 @@ public:
 private:
     void reloadIfIdle();
     void takeChangesFrom (const juce::StringPairArray& newest);
-    void mergeWithDisk();
+    bool mergeWithDisk();
     void pushToHolders();
 
     const juce::File file;
@@ -195,7 +245,7 @@ void SettingsStore::reloadIfIdle()
 {
     if (! holders.isEmpty() || unsavedChanges)
         return;
-    values = readSettingsXml (file).value_or (juce::StringPairArray (false));
+    readSettingsXml (file, values);
     keysSetHere.clear();
 }
 
@@ -211,8 +261,7 @@ void SettingsStore::detach (SharedSettingsFile& holder) { holders.removeFirstMat
 void SettingsStore::publish (SharedSettingsFile& from)
 {
     takeChangesFrom (from.getAllProperties());
-    mergeWithDisk();
-    unsavedChanges = ! writeSettingsXml (file, values);
+    unsavedChanges = ! (mergeWithDisk() && writeSettingsXml (file, values));
     pushToHolders();
 }
 
@@ -236,20 +285,29 @@ void SettingsStore::takeChangesFrom (const juce::StringPairArray& newest)
         }
 }
 
-void SettingsStore::mergeWithDisk()
+/** False when nothing may be written now: the file on disk could not be read just now (a passing
+    error: the next save tries again), or it could not be read at all and could not be kept aside. */
+bool SettingsStore::mergeWithDisk()
 {
     // Other processes (a second host) may have written since: keep their keys, let this process's win.
-    auto merged = readSettingsXml (file);
-    if (! merged)
-        return;
+    juce::StringPairArray merged (false);
+    switch (readSettingsXml (file, merged))
+    {
+        case DiskSettings::absent: return true;
+        case DiskSettings::unavailable: return false;
+        case DiskSettings::damaged: return keepUnreadableFileAside (file);
+        case DiskSettings::read: break;
+    }
+
     for (const auto& key : keysSetHere)
     {
         if (values.containsKey (key))
-            merged->set (key, values[key]);
+            merged.set (key, values[key]);
         else
-            merged->remove (juce::StringRef (key));
+            merged.remove (juce::StringRef (key));
     }
-    values = *merged;
+    values = merged;
+    return true;
 }
 
 void SettingsStore::pushToHolders()
@@ -310,10 +368,11 @@ std::unique_ptr<juce::PropertiesFile> openSharedSettingsFile (const juce::File& 
 
 void importMissingSettings (juce::PropertySet& target, const juce::File& source)
 {
-    if (const auto values = readSettingsXml (source))
-        for (int i = 0; i < values->size(); ++i)
-            if (! target.containsKey (values->getAllKeys()[i]))
-                target.setValue (values->getAllKeys()[i], values->getAllValues()[i]);
+    juce::StringPairArray values (false);
+    if (readSettingsXml (source, values) == DiskSettings::read)
+        for (int i = 0; i < values.size(); ++i)
+            if (! target.containsKey (values.getAllKeys()[i]))
+                target.setValue (values.getAllKeys()[i], values.getAllValues()[i]);
 }
 
 double readSettingNumber (const juce::PropertySet& settings, const juce::String& key, double fallback)

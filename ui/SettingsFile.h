@@ -31,8 +31,18 @@ juce::String favouriteKey (const juce::String& presetIdentifier);
 /** The environment variable that moves the editor's settings file into the folder it names. */
 inline constexpr const char* settingsHomeVariable = "HALVET_SETTINGS_HOME";
 
-/** The files bigger than this are never read: they are treated as empty and replaced by the next save. */
+/** The files bigger than this are never read: they are treated as empty, and the next save keeps them
+    beside the new file under another name (as it keeps any file it could not read). */
 inline constexpr juce::int64 maximumSettingsFileBytes = 1024 * 1024;
+
+/** Nor are files of more values than this (a few hundred is a full file: favourites of every preset). */
+inline constexpr int maximumSettingsValues = 4096;
+
+/** The key of the standalone wrapper's audio set-up: XML that it reads back with the framework's parser.
+    A file holding one the framework's parser should not see, or longer than maximumXmlValueBytes (the
+    wrapper writes a few hundred bytes), is not read either. */
+inline constexpr const char* wrapperXmlKey = "audioSetup";
+inline constexpr int maximumXmlValueBytes = 64 * 1024;
 
 /** The framework's usual place for the application's settings: the application's folder in the
     user's application-data folder (the one holding "User" and "Themes"). */

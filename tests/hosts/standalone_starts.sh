@@ -1,7 +1,8 @@
 #!/bin/sh
 # Starts the standalone instrument twice (a first start, then one with the settings the first left),
 # lets each run for a few seconds and then interrupts it: it must still be running by then and quit
-# cleanly. A missing audio device is fine. Then starts it once more on a private dummy JACK server.
+# cleanly. A missing audio device is fine. Then twice over hostile settings files, and once more on a
+# private dummy JACK server.
 # Needs a display (run the tests under xvfb-run) and jackd2.
 # Usage: standalone_starts.sh <program> <scratch folder> [seconds]
 set -u
@@ -20,17 +21,39 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 export HOME="$scratch" HALVET_SETTINGS_HOME="$scratch/settings"
 
-for run in first second; do
+# Runs the program for the given seconds and interrupts it: it must still be running then and quit cleanly.
+run_and_interrupt() # name of the start
+{
     started=$(date +%s)
     timeout --preserve-status -s INT -k 10 "$seconds" "$app"
     status=$?
     elapsed=$(( $(date +%s) - started ))
     if [ "$elapsed" -lt "$seconds" ]; then
-        echo "$run start: the program ended by itself after $elapsed s (status $status)" >&2
+        echo "$1 start: the program ended by itself after $elapsed s (status $status)" >&2
         exit 1
     fi
     if [ "$status" -ne 0 ]; then
-        echo "$run start: the program did not quit cleanly when interrupted (status $status)" >&2
+        echo "$1 start: the program did not quit cleanly when interrupted (status $status)" >&2
+        exit 1
+    fi
+}
+
+for run in first second; do
+    run_and_interrupt "$run"
+done
+
+# Two starts over a settings file of hostile XML: an entity that names itself, in the file, and as
+# escaped text in the audio set-up that the framework's wrapper parses. The program must run and quit
+# as ever, and keep the file beside the new one for the user.
+settings_file="$scratch/.config/Corvane/Corvane.settings"
+for hostile in \
+    '<!DOCTYPE PROPERTIES [<!ENTITY a "&xa;">]><PROPERTIES x="&a;"/>' \
+    '<PROPERTIES><VALUE name="audioSetup" val="&lt;!DOCTYPE a [&lt;!ENTITY a &quot;&amp;xa;&quot;&gt;]&gt;&lt;DEVICESETUP x=&quot;&amp;a;&quot;/&gt;"/></PROPERTIES>'; do
+    rm -f "$settings_file".unreadable*
+    printf '%s' "$hostile" >"$settings_file"
+    run_and_interrupt "hostile settings"
+    if [ "$(cat "$settings_file.unreadable" 2>/dev/null)" != "$hostile" ]; then
+        echo "hostile settings start: the unreadable settings file was not kept beside the new one" >&2
         exit 1
     fi
 done
@@ -84,4 +107,4 @@ if [ "$status" -ne 0 ]; then
     exit 1
 fi
 
-echo "the standalone program ran $seconds s and quit cleanly on both starts, and played through JACK"
+echo "the standalone program ran $seconds s and quit cleanly on every start, hostile settings too, and played through JACK"

@@ -164,18 +164,19 @@ TEST (StateChunk, InputThatIsNotAStateChangesNothing)
     refuse (wrongRoot.getData(), (int) wrongRoot.getSize());
 }
 
-TEST (StateChunk, TextEndingInsideAHexCharacterReferenceIsRefused)
+TEST (StateChunk, TextEndingInsideAHexCharacterReferenceIsReadNoFurther)
 {
-    // The framework's parser reads one character past such a reference: past the end of the text.
+    // The framework's parser reads one character past such a reference: past the end of the text. Ours
+    // refuses a reference the end cuts off inside the document, and ignores text after the root.
     using namespace std::string_literals;
     struct Row { std::string text; const char* value; };
     const Row rows[] = {
         { R"(<PARAMS a="&#x41;B"/>)", "AB" },
         { R"(<PARAMS a="&#65;"/>)", "A" },
-        { R"(<PARAMS a="&#x41;"/>&#x)", nullptr },
+        { R"(<PARAMS a="&#x41;"/>&#x)", "A" },
         { R"(<PARAMS a="2"&#x)", nullptr },
         { R"(<PARAMS a="&#X00004142)", nullptr },
-        { "<PARAMS a=\"1\"/>&#x4\0<PARAM/>"s, nullptr }, // the parser's text ends at the zero
+        { "<PARAMS a=\"1\"/>&#x4\0<PARAM/>"s, "1" }, // the text ends at the zero
     };
     for (const auto& row : rows)
     {

@@ -2,6 +2,7 @@
 
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/Workflow.h"
+#include "processor/XmlReader.h"
 #include "ui/SettingsFile.h"
 #include "tests/support/FifoAndDeviceFiles.h"
 
@@ -25,6 +26,20 @@ juce::StringPairArray onDisk (const juce::File& file)
 }
 
 juce::String diskValue (const juce::File& file, const char* key) { return onDisk (file)[key]; }
+
+/** Sets each value under a key of its own, saves, reopens the file and expects every one back as it was. */
+void expectValuesSurviveASave (const juce::StringArray& values)
+{
+    {
+        auto settings = openEditorSettings();
+        for (int i = 0; i < values.size(); ++i)
+            settings->setValue ("value" + juce::String (i), values[i]);
+        EXPECT_TRUE (settings->saveIfNeeded());
+    }
+    auto reopened = openEditorSettings();
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ (reopened->getValue ("value" + juce::String (i)), values[i]);
+}
 
 class SettingsFileTest : public ::testing::Test
 {
@@ -210,6 +225,16 @@ TEST_F (SettingsFileTest, BadFilesOpenAtDefaultsAndAreRepairedByTheNextSave)
         const auto repaired = onDisk (file);
         EXPECT_EQ (repaired["displayScale"], "1.25");
         EXPECT_EQ (repaired.containsKey ("fav_init_sub.xml"), c.keepsUnrelatedKey);
+
+        // A file that could not be read is kept beside the new one, as it was, for the user (writing no
+        // bytes leaves no file at all, so "empty" has none to keep).
+        const auto keptAside = file.getSiblingFile ("Corvane.settings.unreadable");
+        EXPECT_EQ (keptAside.existsAsFile(), ! c.keepsUnrelatedKey && c.bytes.getSize() > 0);
+        juce::MemoryBlock kept;
+        if (keptAside.loadFileAsData (kept))
+        {
+            EXPECT_TRUE (kept == c.bytes);
+        }
     }
 }
 
@@ -237,18 +262,24 @@ TEST_F (SettingsFileTest, SpecialFilesOpenAtDefaultsWithoutWaitingOrReading)
     }
 }
 
+// An XML value sits two levels down in the file, among the file's other names: one the reader takes on
+// its own may take the whole file past the reader's limits. The file must still read back, whole.
+TEST_F (SettingsFileTest, XmlValuesAtTheReadersLimitsReadBackAfterASave)
+{
+    // Each in the form the framework's writer gives it, so that it is written as an element if it can be.
+    std::string deep = "<a/>", named = "<n";
+    for (int level = 1; level < corvane::presets::xml_limits::nesting; ++level)
+        deep = "<a>" + deep + "</a>";
+    for (int i = 0; i < corvane::presets::xml_limits::distinctNames - 1; ++i)
+        named += " x" + std::to_string (i) + "=\"\"";
+    named += "/>";
+    expectValuesSurviveASave ({ juce::String (deep), juce::String (named) });
+    EXPECT_FALSE (editorFile.getSiblingFile ("Corvane.settings.unreadable").exists());
+}
+
 TEST_F (SettingsFileTest, TextThatLooksLikeXmlSurvivesASaveUnchanged)
 {
-    const juce::String texts[] = { "<0", "<b>bold</b> and more", "<a  b='1'/>", "<a>x<?p?>y</a>", "<empty/>", "<a>x<b><c/></b></a>" };
-    {
-        auto settings = openEditorSettings();
-        for (int i = 0; i < (int) std::size (texts); ++i)
-            settings->setValue ("text" + juce::String (i), texts[i]);
-        EXPECT_TRUE (settings->saveIfNeeded());
-    }
-    auto reopened = openEditorSettings();
-    for (int i = 0; i < (int) std::size (texts); ++i)
-        EXPECT_EQ (reopened->getValue ("text" + juce::String (i)), texts[i]);
+    expectValuesSurviveASave ({ "<0", "<b>bold</b> and more", "<a  b='1'/>", "<a>x<?p?>y</a>", "<empty/>", "<a>x<b><c/></b></a>" });
 }
 
 TEST_F (SettingsFileTest, EditorAndBrowserKeepEachOthersKeys)

@@ -99,21 +99,9 @@ UserPresetHead readUserPresetHead (const juce::File& file, juce::int64 size)
         return head;
 
     const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
-    if (mayHoldListedChildren (text))
-    {
-        head.root = presets::parseXmlText (text.data(), (int) text.size());
-        head.isWholeDocument = true;
-        return head;
-    }
-
-    auto body = text;
-    if (body.size() >= 3 && juce::CharPointer_UTF8::isByteOrderMark (body.data()))
-        body.remove_prefix (3);
-    if (body.empty() || ! juce::CharPointer_UTF8::isValidString (body.data(), (int) body.size()))
-        return head;
-
-    juce::XmlDocument document (juce::String::fromUTF8 (body.data(), (int) body.size()));
-    head.root = document.getDocumentElement (true);
+    head.isWholeDocument = mayHoldListedChildren (text);
+    head.root = head.isWholeDocument ? presets::parseXmlText (text.data(), (int) text.size())
+                                     : presets::parseXmlRoot (text.data(), (int) text.size());
     return head;
 }
 

@@ -3,6 +3,7 @@
 
 #include "ClapTestHost.h"
 #include "HeapWatch.h"
+#include "tests/support/HostileXml.h"
 
 #include <gtest/gtest.h>
 
@@ -575,6 +576,51 @@ TEST_F (ClapHost, StateLoadRejectsBrokenStreamsAndKeepsTheCurrentState)
     stuck.writeNothing = true;
     EXPECT_FALSE (instance.state().save (instance.plugin, stuck.stream()));
 }
+
+//==================================================================================================
+// Hostile XML in a whole, well-framed chunk, loaded on a thread with a host's 1 MB stack: the load
+// reports a refused chunk as failed and changes nothing, and reports one it took as restored.
+class ClapHostileState : public ::testing::TestWithParam<test::HostileXml>
+{
+};
+
+TEST_P (ClapHostileState, LoadReportsWhatTheProcessorDid)
+{
+    Instance instance;
+    const auto before = instance.save();
+
+    const auto& text = GetParam().text;
+    std::vector<std::uint8_t> chunk { 0x56, 0x43, 0x32, 0x21 };
+    for (int shift = 0; shift < 32; shift += 8)
+        chunk.push_back ((std::uint8_t) (text.size() >> shift));
+    chunk.insert (chunk.end(), text.begin(), text.end());
+    chunk.push_back (0);
+
+    bool loaded = false;
+    ASSERT_TRUE (test::runOnHostSizedStack ([&]
+    {
+        MemoryInputStream in (chunk, 4096);
+        loaded = instance.state().load (instance.plugin, in.stream());
+    }));
+
+    if (GetParam().mustBeRefused)
+        EXPECT_FALSE (loaded);
+    const auto after = instance.save();
+    if (! loaded)
+    {
+        EXPECT_EQ (after, before) << "a refused chunk changes nothing";
+    }
+    else
+    {
+        const std::string appliedCutoff = R"(id="filterCutoff" value="440)";
+        EXPECT_NE (std::search (after.begin(), after.end(), appliedCutoff.begin(), appliedCutoff.end()), after.end())
+            << "the cutoff the chunk holds was applied";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryClass, ClapHostileState,
+                          ::testing::ValuesIn (test::hostileXmlCases (test::presetHostDocument)),
+                          [] (const ::testing::TestParamInfo<test::HostileXml>& info) { return info.param.name; });
 
 //==================================================================================================
 TEST_F (ClapHost, NotesAtSeveralBlockSizesGiveFiniteOutput)

@@ -1,0 +1,132 @@
+#pragma once
+
+// XML that no file of ours holds, in the shapes that break XML readers: entity definitions (a
+// self-reference, an expansion bomb, an outside file), a processing instruction inside text, nesting far
+// beyond ours, an element with more attributes than any of ours, floods of escaped characters and of
+// elements, a flood of distinct names, and a character reference to no character. Each is built around a
+// document of the reader's own kind (its root, the root's attributes and some well-formed content), so
+// that only the hostile part can make it fail. Plain C++ with no framework, so the host test programs,
+// which load the built plug-ins, share it.
+
+#include <functional>
+#include <ostream>
+#include <pthread.h>
+#include <string>
+#include <vector>
+
+namespace corvane::test
+{
+struct HostileXml
+{
+    std::string name;
+    std::string text;
+    /** True: every reader refuses it and changes nothing. False: a reader may take it (its hostile part
+        is inert), or refuse it for its size; either way it reads the well-formed content sanely. */
+    bool mustBeRefused;
+};
+
+/** Test names show the class, not the bytes. */
+inline void PrintTo (const HostileXml& input, std::ostream* out) { *out << input.name; }
+
+struct HostDocument
+{
+    std::string root;       // "PARAMS"
+    std::string attributes; // " displayName=\"Tide\"" (leading space)
+    std::string content;    // "<PARAM id=\"filterCutoff\" value=\"440\"/>"
+};
+
+inline std::string repeated (const std::string& piece, std::size_t count)
+{
+    std::string text;
+    text.reserve (piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+/** The hostile classes for one kind of document. The floods take about floodBytes: by default under
+    1 MB, the smallest cap of any reader (the settings file's), so that every reader parses them; the
+    benchmark runs them at 4 MB too, the cap of a preset file. */
+inline std::vector<HostileXml> hostileXmlCases (const HostDocument& document, std::size_t floodBytes = 900 * 1024)
+{
+    const auto& root = document.root;
+    const auto open = "<" + root + document.attributes;
+    const auto close = document.content + "</" + root + ">";
+
+    std::string deepOpen, deepClose;
+    for (int level = 0; level < 100000; ++level)
+    {
+        deepOpen += "<a>";
+        deepClose += "</a>";
+    }
+
+    std::string manyAttributes;
+    for (int i = 0; i < 300; ++i)
+        manyAttributes += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+
+    std::string manyNames;
+    for (int i = 0; i < 3000; ++i)
+        manyNames += "<v n" + std::to_string (i) + "=\"\"/>";
+
+    const auto bomb = "<!DOCTYPE " + root + " [<!ENTITY e \"" + std::string (64 * 1024, 'x') + "\">]>";
+
+    return {
+        { "SelfReferencingEntity", "<!DOCTYPE " + root + " [<!ENTITY a \"&xa;\">]>" + open + " x=\"&a;\">" + close, true },
+        { "EntityExpansion", bomb + open + " x=\"" + repeated ("&e;", 400) + "\">" + close, true },
+        { "OutsideEntity", "<!DOCTYPE " + root + " [<!ENTITY o SYSTEM \"file:///etc/passwd\">]>" + open + " x=\"&o;\">" + close, true },
+        { "BareDocumentType", "<!DOCTYPE " + root + ">" + open + ">" + close, true },
+        { "DeepNesting", open + ">" + deepOpen + deepClose + close, true },
+        { "ManyAttributes", open + manyAttributes + ">" + close, true },
+        { "ElementFlood", open + ">" + repeated ("<a/>", floodBytes / 4) + close, true },
+        { "NameFlood", open + ">" + manyNames + close, true },
+        { "ReferenceToNoCharacter", open + " x=\"&#x110000;\">" + close, true },
+        { "InstructionInsideText", open + "><a>x<?p?>y</a>" + close, true },
+        { "UndeclaredEntity", open + " x=\"&u;\">" + close, false },
+        { "AmpersandFlood", open + " x=\"" + repeated ("&amp;", floodBytes / 5) + "\">" + close, false },
+        { "CharacterReferenceFlood", open + "><t>" + repeated ("&#65;", floodBytes / 5) + "</t>" + close, false },
+    };
+}
+/** A preset or state, and a settings file with the standalone wrapper's audio set-up. */
+inline const HostDocument presetHostDocument { "PARAMS", " displayName=\"Tide\"", R"(<PARAM id="filterCutoff" value="440"/>)" };
+inline const HostDocument settingsHostDocument { "PROPERTIES", "",
+                                                 R"(<VALUE name="displayScale" val="1.25"/>)"
+                                                 R"(<VALUE name="audioSetup"><DEVICESETUP deviceType="ALSA"/></VALUE>)" };
+
+/** The classes for a settings file, and some of its own: audio set-ups that the standalone wrapper
+    would hand to the framework's parser, as an element far bigger than the wrapper ever writes (about
+    a second for one of a megabyte) or as escaped text holding an entity that names itself (a crash) or
+    an instruction inside text (a hang). */
+inline std::vector<HostileXml> hostileSettingsCases (std::size_t floodBytes = 900 * 1024)
+{
+    auto cases = hostileXmlCases (settingsHostDocument, floodBytes);
+    const std::string head = R"(<PROPERTIES><VALUE name="displayScale" val="1.25"/><VALUE name="audioSetup")";
+    cases.push_back ({ "AmpersandFloodInAnXmlValue",
+                       head + R"(><DEVICESETUP x=")" + repeated ("&amp;", floodBytes / 5) + R"("/></VALUE></PROPERTIES>)", true });
+    cases.push_back ({ "EntityInAnXmlValueAsText",
+                       head + R"( val="&lt;!DOCTYPE a [&lt;!ENTITY a &quot;&amp;xa;&quot;&gt;]&gt;&lt;DEVICESETUP x=&quot;&amp;a;&quot;/&gt;"/></PROPERTIES>)",
+                       true });
+    cases.push_back ({ "InstructionInAnXmlValueAsText",
+                       head + R"( val="&lt;DEVICESETUP&gt;&lt;a&gt;x&lt;?p?&gt;y&lt;/a&gt;&lt;/DEVICESETUP&gt;"/></PROPERTIES>)", true });
+    return cases;
+}
+
+/** Runs the work on a thread with a 1 MB stack, as a host's worker thread may have, and waits for it;
+    false when no such thread could be started (the work did not run). */
+[[nodiscard]] inline bool runOnHostSizedStack (const std::function<void()>& work)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init (&attributes);
+    pthread_attr_setstacksize (&attributes, 1 << 20);
+    pthread_t thread;
+    const auto body = [] (void* task) -> void*
+    {
+        (*static_cast<const std::function<void()>*> (task))();
+        return nullptr;
+    };
+    const bool started = pthread_create (&thread, &attributes, body, const_cast<std::function<void()>*> (&work)) == 0;
+    if (started)
+        pthread_join (thread, nullptr);
+    pthread_attr_destroy (&attributes);
+    return started;
+}
+} // namespace corvane::test
