@@ -14,7 +14,12 @@ stop_server()
 {
     if [ -n "$server" ]; then
         kill "$server" 2>/dev/null
+        # The server misses a SIGTERM that comes just before it goes to sleep, and then sleeps on until
+        # its screen saver is due, ten minutes later: repeat the signal each second until it has gone.
+        (while sleep 1; do kill "$server" 2>/dev/null || exit 0; done) >/dev/null 2>&1 &
+        local repeater=$!
         wait "$server" 2>/dev/null
+        kill "$repeater" 2>/dev/null
     fi
     rm -rf "$scratch"
 }
