@@ -42,8 +42,7 @@ run_tests() # build dir, extra ctest arguments...
 {
     local dir="$1"
     shift
-    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-        ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 1200 "$@"
+    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 1200 "$@"
 }
 
 skipped() # name

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything, fuzzes the readers of saved data briefly, then runs every test.
-# GUI tests need a display: Xvfb provides one.
+# Each GUI test starts an Xvfb display of its own (tests/support/own_display.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,5 +12,4 @@ bash scripts/build.sh
 bash scripts/fuzz.sh 3
 
 jobs=$(nproc 2>/dev/null || echo 2)
-xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-    ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 600
+ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 600

@@ -3,7 +3,7 @@
 # lets each run for a few seconds and then interrupts it: it must still be running by then and quit
 # cleanly. A missing audio device is fine. Then twice over hostile settings files, and once more on a
 # private dummy JACK server.
-# Needs a display (run the tests under xvfb-run) and jackd2.
+# Needs a display (CTest runs it on one of its own, see tests/support/own_display.sh) and jackd2.
 # Usage: standalone_starts.sh <program> <scratch folder> [seconds]
 set -u
 app=$1
@@ -11,7 +11,7 @@ scratch=$2
 seconds=${3:-3}
 
 if [ -z "${DISPLAY:-}" ]; then
-    echo "no display: run the tests under xvfb-run" >&2
+    echo "no display: run it under tests/support/own_display.sh" >&2
     exit 1
 fi
 
