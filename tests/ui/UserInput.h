@@ -92,7 +92,22 @@ private:
     {
         send (at, mods.withoutMouseButtons());
         send (at, mods.withFlags (juce::ModifierKeys::leftButtonModifier));
+        showPressedButton();
         send (at, mods.withoutMouseButtons());
+    }
+
+    /** A framework button let go before it has painted itself pressed flashes instead, and ends the
+        flash at a later paint by asking where the display's own pointer is. That pointer is not where
+        these events are, so a second click on the button landing at that moment would be let go
+        unclicked. A real press is on screen before it ends: the button under the pointer paints once. */
+    static void showPressedButton()
+    {
+        for (auto* c = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(); c != nullptr; c = c->getParentComponent())
+            if (auto* button = dynamic_cast<juce::Button*> (c))
+            {
+                button->createComponentSnapshot (button->getLocalBounds());
+                return;
+            }
     }
 
     void send (juce::Point<float> at, juce::ModifierKeys mods)
