@@ -148,6 +148,9 @@ juce::Image snapshotScope (CorvaneAudioProcessor& processor, const SnapshotCase&
     Editor editor (processor);
     editor.getSettingsPanel().onThemeChosen (c.theme);
     corvane::ui::widgets::VoiceScope scope (processor);
+    // On screen, as in the editor: a scope that is not showing keeps its raw capture, untriggered.
+    scope.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    scope.setVisible (true);
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 110), 0);
@@ -155,7 +158,8 @@ juce::Image snapshotScope (CorvaneAudioProcessor& processor, const SnapshotCase&
     {
         processor.processBlock (buffer, midi);
         midi.clear();
-        if (block >= 8)
+        // As often as the scope's own timer would poll at 48 kHz: each poll then reads a whole window.
+        if (block >= 8 && block % 6 == 5)
             scope.tick();
     }
     midi.addEvent (juce::MidiMessage::noteOff (1, 36), 0);
