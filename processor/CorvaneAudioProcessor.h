@@ -202,6 +202,9 @@ private:
     std::atomic<float>* lfoSyncBpmValue = nullptr;
     std::atomic<float> publishedTempo { 120.0f };
     int currentProgram = 0;
+    // Whether a host has chosen a program (or a loaded state said which it was): only then does the
+    // state carry it, so states of sessions that never chose one stay as earlier versions wrote them.
+    bool programChosenByHost = false;
 
     corvane::MidiLearnMap midiLearn;
     std::unique_ptr<std::atomic<float>[]> pendingLearnValue;

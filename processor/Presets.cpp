@@ -268,6 +268,7 @@ void CorvaneAudioProcessor::setCurrentProgram (int index)
 
     setPresetInfo (entry.displayName, corvane::presets::factorySourcePrefix + entry.xml);
     currentProgram = i;
+    programChosenByHost = true;
 }
 
 const juce::String CorvaneAudioProcessor::getProgramName (int index)

@@ -358,6 +358,8 @@ juce::ValueTree CorvaneAudioProcessor::createUiState() const
     ui.setProperty (ids::presetDirty, presetDirty.load(), nullptr);
     ui.setProperty (ids::activeView, activeView.load(), nullptr);
     ui.setProperty (ids::canvasDisclosure, canvasDisclosure, nullptr);
+    if (programChosenByHost)
+        ui.setProperty (ids::currentProgram, currentProgram, nullptr);
     return ui;
 }
 
@@ -380,6 +382,14 @@ void CorvaneAudioProcessor::restoreUiState (const juce::ValueTree& tree)
     presetDirty.store ((bool) ui.getProperty (ids::presetDirty, false));
     activeView.store (juce::jlimit (0, corvane::presets::numEditorPages - 1, (int) ui.getProperty (ids::activeView, 0)));
     canvasDisclosure = ui.getProperty (ids::canvasDisclosure, 0);
+
+    // A host reopening a session asserts the program it remembers; finding it current, it loads
+    // nothing over the restored sound.
+    if (ui.hasProperty (ids::currentProgram))
+    {
+        currentProgram = juce::jlimit (0, getNumPrograms() - 1, (int) ui[ids::currentProgram]);
+        programChosenByHost = true;
+    }
 }
 
 //==================================================================================================

@@ -25,7 +25,8 @@ inline const juce::Identifier pattern { "PATTERN" }, stepCount { "stepCount" }, 
     tie { "tie" }, accent { "accent" }, vel { "vel" };
 inline const juce::Identifier midiLearn { "MIDILEARN" }, map { "MAP" }, cc { "cc" }, mappedParam { "param" };
 inline const juce::Identifier uiState { "UISTATE" }, presetName { "presetName" }, presetSource { "presetSource" },
-    presetDirty { "presetDirty" }, activeView { "activeView" }, canvasDisclosure { "canvasDisclosure" };
+    presetDirty { "presetDirty" }, activeView { "activeView" }, canvasDisclosure { "canvasDisclosure" },
+    currentProgram { "currentProgram" };
 } // namespace ids
 
 /** Upgrades an older tree (no version, version 0 or 1) to the current layout. Newer trees are left alone. */

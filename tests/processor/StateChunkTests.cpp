@@ -108,6 +108,37 @@ TEST (StateChunk, MissingUiStateClearsIdentityAndPage)
     EXPECT_FALSE (xml->getChildByName ("UISTATE")->hasAttribute ("presetName"));
 }
 
+// The host's program travels with the state once a host chose one, so that a host asserting it again
+// after a reload finds it current. A state without it leaves the program as it was and is written as
+// before.
+TEST (StateChunk, HostProgramTravelsWithTheStateOnceChosen)
+{
+    CorvaneAudioProcessor untouched;
+    const auto plain = chunkOf (untouched);
+    EXPECT_FALSE (chunkXml (untouched)->getChildByName ("UISTATE")->hasAttribute ("currentProgram"));
+
+    CorvaneAudioProcessor saving;
+    saving.setCurrentProgram (42);
+    const auto saved = chunkOf (saving);
+
+    CorvaneAudioProcessor reopened;
+    reopened.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (reopened.getCurrentProgram(), 42);
+    EXPECT_EQ (chunkOf (reopened), saved);
+
+    reopened.setStateInformation (plain.getData(), (int) plain.getSize());
+    EXPECT_EQ (reopened.getCurrentProgram(), 42);
+    CorvaneAudioProcessor fresh;
+    fresh.setStateInformation (plain.getData(), (int) plain.getSize());
+    EXPECT_EQ (chunkOf (fresh), plain);
+
+    // A stored program outside the list is clamped to it.
+    loadChunk (fresh, R"(<PARAMS corvaneStateVersion="2"><UISTATE currentProgram="1000"/></PARAMS>)");
+    EXPECT_EQ (fresh.getCurrentProgram(), fresh.getNumPrograms() - 1);
+    loadChunk (fresh, R"(<PARAMS corvaneStateVersion="2"><UISTATE currentProgram="-3"/></PARAMS>)");
+    EXPECT_EQ (fresh.getCurrentProgram(), 0);
+}
+
 TEST (StateChunk, InputThatIsNotAStateChangesNothing)
 {
     CorvaneAudioProcessor processor;

@@ -146,12 +146,15 @@ TEST_F (PreviewFixture, OtherLoadsEndTheAuditionFirst)
     EXPECT_EQ (preview.getState(), PresetPreviewController::ready);
     EXPECT_EQ (stateOf (processor), afterProgram);
 
-    // A host's own state replaces the sound the audition would have put back.
+    // A host's own state replaces the sound the audition would have put back. Read back, it now also
+    // names the program the host chose.
+    processor.setStateInformation (before.getData(), (int) before.getSize());
+    const auto restored = stateOf (processor);
     preview.start();
     processor.setStateInformation (before.getData(), (int) before.getSize());
     EXPECT_FALSE (processor.isAuditioning());
     preview.stop();
-    EXPECT_EQ (stateOf (processor), before);
+    EXPECT_EQ (stateOf (processor), restored);
 }
 
 TEST_F (PreviewFixture, EntryIsHeldByValueAndAnotherEntryStopsTheAudition)
