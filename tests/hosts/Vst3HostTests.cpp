@@ -6,9 +6,17 @@
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <public.sdk/source/common/memorystream.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
+#include "processor/CorvaneAudioProcessor.h"
+#include "processor/Presets.h"
+
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -79,6 +87,17 @@ std::vector<juce::AudioProcessorParameter*> ownParametersAsHosted (juce::AudioPl
 std::unique_ptr<juce::AudioProcessor> inProcessProcessor()
 {
     return std::unique_ptr<juce::AudioProcessor> (createPluginFilter());
+}
+
+/** The position of a parameter among the processor's own, which is its position among the hosted
+    parameters once the wrapper's are left out. */
+int indexOfOwnParameter (const juce::AudioProcessor& own, const juce::String& identifier)
+{
+    const auto& parameters = own.getParameters();
+    for (int i = 0; i < parameters.size(); ++i)
+        if (dynamic_cast<const juce::AudioProcessorParameterWithID&> (*parameters[i]).paramID == identifier)
+            return i;
+    return -1;
 }
 
 bool allFinite (const juce::AudioBuffer<float>& buffer)
@@ -340,13 +359,7 @@ TEST_F (Vst3HostParameters, ValueTextsAndParsingCrossTheWrapperUnchanged)
 // What a DAW shows for a few parameters at plain values, and a name that is not ASCII.
 TEST_F (Vst3HostParameters, ShowTheInstrumentsTexts)
 {
-    auto indexOf = [this] (const juce::String& identifier)
-    {
-        for (int i = 0; i < expected.size(); ++i)
-            if (dynamic_cast<const juce::AudioProcessorParameterWithID&> (*expected[i]).paramID == identifier)
-                return i;
-        return -1;
-    };
+    auto indexOf = [this] (const juce::String& identifier) { return indexOfOwnParameter (*own, identifier); };
 
     struct Case
     {
@@ -556,15 +569,37 @@ juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
     return state;
 }
 
+/** What the plug-in's component wrote into a host's state: the processor's chunk, then the wrapper's
+    private-data trailer. The host keeps it in base64 inside its own XML. */
+juce::MemoryBlock componentPartOf (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock part;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+            part.fromBase64Encoding (component->getAllSubText());
+    return part;
+}
+
+/** The host's state with the component's part replaced. */
+juce::MemoryBlock withComponentPart (const juce::MemoryBlock& hostState, const juce::MemoryBlock& part)
+{
+    juce::MemoryBlock state;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+        {
+            component->deleteAllTextElements();
+            component->addTextElement (part.toBase64Encoding());
+            juce::AudioProcessor::copyXmlToBinary (*xml, state);
+        }
+    return state;
+}
+
 /** Where two host states first differ, shown in the processor's part of them (which is text). */
 std::string firstDifference (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
 {
     auto processorPart = [] (const juce::MemoryBlock& state)
     {
-        juce::MemoryBlock part;
-        if (auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
-            if (auto* component = xml->getChildByName ("IComponent"))
-                part.fromBase64Encoding (component->getAllSubText());
+        const auto part = componentPartOf (state);
         return std::string (static_cast<const char*> (part.getData()), part.getSize());
     };
 
@@ -604,5 +639,304 @@ TEST_F (Vst3Host, SavedStateRestoresByteIdentically)
     ASSERT_EQ (restored.size(), hosted.size());
     for (size_t i = 0; i < hosted.size(); ++i)
         EXPECT_EQ (restored[i]->getCurrentValueAsText(), hosted[i]->getCurrentValueAsText()) << "parameter " << i;
+}
+
+//==================================================================================================
+/** Sets one of the processor's own parameters on a hosted instance, as host automation does. */
+void setPlainValue (juce::AudioPluginInstance& plugin, const juce::String& identifier, float plainValue)
+{
+    const auto own = inProcessProcessor();
+    const auto index = indexOfOwnParameter (*own, identifier);
+    ASSERT_GE (index, 0) << identifier;
+    const auto& range = dynamic_cast<const juce::RangedAudioParameter&> (*own->getParameters()[index]);
+    ownParametersAsHosted (plugin)[(size_t) index]->setValueNotifyingHost (range.convertTo0to1 (plainValue));
+}
+
+/** The left channel of a held low note from a fresh start, for comparing sounds. */
+std::vector<float> renderHeldNote (juce::AudioPluginInstance& plugin)
+{
+    plugin.prepareToPlay (48000.0, 256);
+    BlockPlayer player { plugin, 256, {} };
+    const auto on = juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100);
+    player.play (40, &on);
+    plugin.releaseResources();
+    return player.left;
+}
+
+/** The processor's chunk at the start of a component's part: the framework's header with the text's
+    length, the text and its terminating zero. */
+juce::MemoryBlock processorChunkOf (const juce::MemoryBlock& part)
+{
+    const auto length = part.getSize() < 8 ? 0 : (size_t) juce::ByteOrder::littleEndianInt (part.begin() + 4);
+    return { part.getData(), juce::jmin (part.getSize(), 8 + length + 1) };
+}
+
+/** The parameter values a host state holds, by identifier, as the parameters hold them (floats). */
+std::map<juce::String, float> parameterValuesOf (const juce::MemoryBlock& hostState)
+{
+    std::map<juce::String, float> values;
+    const auto chunk = processorChunkOf (componentPartOf (hostState));
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()))
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            values[param->getStringAttribute ("id")] = (float) param->getDoubleAttribute ("value");
+    return values;
+}
+
+//==================================================================================================
+// The wrapper ends every component state with a private-data trailer: eight zero bytes, its data (the
+// host's bypass), the data's size as a 64-bit number and the text "JUCEPrivateData". The size comes
+// from outside like the rest: whatever it says, nothing may be read outside the state.
+constexpr size_t privateDataMarkBytes = 15;
+
+size_t sizeFieldOffset (const juce::MemoryBlock& part) { return part.getSize() - privateDataMarkBytes - 8; }
+
+juce::MemoryBlock withStoredPrivateDataSize (juce::MemoryBlock part, juce::uint64 size)
+{
+    const auto stored = juce::ByteOrder::swapIfBigEndian (size);
+    std::memcpy (part.begin() + sizeFieldOffset (part), &stored, sizeof (stored));
+    return part;
+}
+
+/** A stored size counted from the bytes in front of the size field. */
+std::function<juce::MemoryBlock (const juce::MemoryBlock&)> storedSize (juce::int64 beyondWhatIsInFront)
+{
+    return [beyondWhatIsInFront] (const juce::MemoryBlock& part)
+    { return withStoredPrivateDataSize (part, (juce::uint64) ((juce::int64) sizeFieldOffset (part) + beyondWhatIsInFront)); };
+}
+
+std::function<juce::MemoryBlock (const juce::MemoryBlock&)> storedSize (juce::uint64 size)
+{
+    return [size] (const juce::MemoryBlock& part) { return withStoredPrivateDataSize (part, size); };
+}
+
+/** A component part as the wrapper writes it, from the processor's chunk and the private data. */
+juce::MemoryBlock componentPart (const juce::MemoryBlock& chunk, const juce::MemoryBlock& privateData, bool padded = true)
+{
+    juce::MemoryOutputStream part;
+    part.write (chunk.getData(), chunk.getSize());
+    if (padded)
+        part.writeInt64 (0);
+    part.write (privateData.getData(), privateData.getSize());
+    part.writeInt64 ((juce::int64) privateData.getSize());
+    part.write ("JUCEPrivateData", privateDataMarkBytes);
+    return part.getMemoryBlock();
+}
+
+juce::MemoryBlock privateDataOf (const juce::MemoryBlock& part)
+{
+    const auto from = processorChunkOf (part).getSize() + 8;
+    return { part.begin() + from, sizeFieldOffset (part) - from };
+}
+
+juce::MemoryBlock withoutZeroPadding (const juce::MemoryBlock& part)
+{
+    return componentPart (processorChunkOf (part), privateDataOf (part), false);
+}
+
+/** Private data in the framework's binary form for value trees, nested far deeper than any thread's
+    stack allows its recursive reader to go. */
+juce::MemoryBlock withDeeplyNestedPrivateData (const juce::MemoryBlock& part)
+{
+    juce::MemoryOutputStream nested;
+    for (int level = 0; level < 300000; ++level)
+    {
+        nested.write ("a", 2); // the type, with its terminating zero
+        nested.writeCompressedInt (0); // no properties
+        nested.writeCompressedInt (1); // one child
+    }
+    nested.write ("a", 2);
+    nested.writeCompressedInt (0);
+    nested.writeCompressedInt (0);
+    return componentPart (processorChunkOf (part), nested.getMemoryBlock());
+}
+
+Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin.getExtensions (visitor);
+    return visitor.component;
+}
+
+struct TrailerCase
+{
+    const char* name;
+    std::function<juce::MemoryBlock (const juce::MemoryBlock&)> tamper;
+    /** True: the state's own part loads; false: the plug-in keeps its sound and the host hears so. */
+    bool loads;
+};
+
+void PrintTo (const TrailerCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr juce::int64 megabyte = 1024 * 1024;
+
+const TrailerCase trailerCases[] = {
+    { "Untouched", [] (const juce::MemoryBlock& part) { return part; }, true },
+    // Sizes that wrap the state's size past zero: the wrapper read before or after the state.
+    { "WrapsPastZeroByAMegabyte", storedSize (~juce::uint64 {} - 1000007), true },
+    { "LargestSize", storedSize (~juce::uint64 {}), true },
+    { "AMegabyteBeyondTheState", storedSize (megabyte), true },
+    { "AHundredMegabytesBeyondTheState", storedSize (100 * megabyte), true },
+    { "TwoGigabytesBeyondTheState", storedSize (2048 * megabyte), true },
+    // Just larger than the state.
+    { "OneByteMoreThanIsInFront", storedSize (juce::int64 { 1 }), true },
+    { "AllInFrontAndNoPadding", storedSize (juce::int64 { 0 }), true },
+    { "LeavesTooLittleForThePadding", storedSize (juce::int64 { -4 }), true },
+    // Fits, and leaves the processor nothing.
+    { "LeavesTheProcessorNothing", storedSize (juce::int64 { -8 }), false },
+    // Fits, and cuts the processor's chunk short.
+    { "WithoutItsZeroPadding", withoutZeroPadding, false },
+    // Fits, and is not the wrapper's: its flag is a few dozen bytes.
+    { "DeeplyNestedPrivateData", withDeeplyNestedPrivateData, true },
+};
+
+class Vst3HostTrailer : public Vst3Host, public testing::WithParamInterface<TrailerCase>
+{
+protected:
+    /** A session's state with a sound of its own (a low cutoff), saved once for every case. */
+    static const juce::MemoryBlock& savedHostState()
+    {
+        static const auto state = []
+        {
+            auto saving = instantiate();
+            setPlainValue (*saving, "filterCutoff", 300.0f);
+            return stateOf (*saving);
+        }();
+        return state;
+    }
+};
+
+TEST_P (Vst3HostTrailer, LoadsTheStateOrKeepsTheSoundWithoutReadingOutsideIt)
+{
+    const auto& trailer = GetParam();
+    const auto savedPart = componentPartOf (savedHostState());
+    ASSERT_GT (savedPart.getSize(), 1000u);
+    const auto tampered = trailer.tamper (savedPart);
+
+    // Through the framework's host, as a DAW opening a session.
+    auto opened = instantiate();
+    ASSERT_NE (opened, nullptr);
+    const auto before = componentPartOf (stateOf (*opened));
+    const auto hostState = withComponentPart (savedHostState(), tampered);
+    opened->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+    const auto after = componentPartOf (stateOf (*opened));
+    EXPECT_TRUE (after == (trailer.loads ? savedPart : before))
+        << (trailer.loads ? firstDifference (savedHostState(), stateOf (*opened)) : "the sound changed");
+    opened->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), 0);
+    opened->processBlock (buffer, midi);
+    EXPECT_TRUE (allFinite (buffer));
+    opened->releaseResources();
+
+    // The component's own answer: a state the processor did not take is refused.
+    auto direct = instantiate();
+    ASSERT_NE (direct, nullptr);
+    auto* component = componentOf (*direct);
+    ASSERT_NE (component, nullptr);
+    Steinberg::MemoryStream stream (const_cast<void*> (tampered.getData()), (Steinberg::TSize) tampered.getSize());
+    EXPECT_EQ (component->setState (&stream), trailer.loads ? Steinberg::kResultTrue : Steinberg::kResultFalse);
+}
+
+INSTANTIATE_TEST_SUITE_P (Trailers, Vst3HostTrailer, testing::ValuesIn (trailerCases),
+                          [] (const testing::TestParamInfo<TrailerCase>& c) { return std::string (c.param.name); });
+
+//==================================================================================================
+// A session reopened: the host restores the state, then asserts the program it remembers (Ardour
+// applies its last preset again, other hosts restore their program parameter). The plug-in must sound
+// and read as saved, not as the program.
+TEST_F (Vst3Host, ReopenedSessionKeepsTheEditsMadeAfterChoosingAProgram)
+{
+    constexpr int program = 42;
+    auto saving = instantiate();
+    ASSERT_NE (saving, nullptr);
+    ASSERT_GT (saving->getNumPrograms(), program + 1);
+    saving->setCurrentProgram (program);
+    setPlainValue (*saving, "filterCutoff", 300.0f);
+    const auto saved = stateOf (*saving);
+
+    auto reopened = instantiate();
+    reopened->setStateInformation (saved.getData(), (int) saved.getSize());
+    reopened->setCurrentProgram (program);
+    EXPECT_EQ (reopened->getCurrentProgram(), program);
+    EXPECT_TRUE (componentPartOf (stateOf (*reopened)) == componentPartOf (saved))
+        << firstDifference (saved, stateOf (*reopened));
+
+    const auto own = inProcessProcessor();
+    const auto cutoff = (size_t) indexOfOwnParameter (*own, "filterCutoff");
+    EXPECT_EQ (ownParametersAsHosted (*reopened)[cutoff]->getCurrentValueAsText(),
+               ownParametersAsHosted (*saving)[cutoff]->getCurrentValueAsText());
+
+    auto savedSound = instantiate();
+    savedSound->setStateInformation (saved.getData(), (int) saved.getSize());
+    auto programSound = instantiate();
+    programSound->setCurrentProgram (program);
+    const auto heard = renderHeldNote (*reopened);
+    EXPECT_TRUE (heard == renderHeldNote (*savedSound)) << "the reopened session sounds otherwise than saved";
+    EXPECT_FALSE (heard == renderHeldNote (*programSound)) << "the edit should be heard";
+
+    // Choosing another program still loads it.
+    reopened->setCurrentProgram (program + 1);
+    auto other = instantiate();
+    other->setCurrentProgram (program + 1);
+    const auto chosen = parameterValuesOf (stateOf (*reopened)), expected = parameterValuesOf (stateOf (*other));
+    EXPECT_EQ (chosen.size(), expected.size());
+    for (const auto& [identifier, value] : expected)
+        EXPECT_FLOAT_EQ (chosen.count (identifier) ? chosen.at (identifier) : -1.0f, value) << identifier;
+}
+
+// The host's program was 42 when the browser loaded a user preset over it; the session keeps the preset.
+TEST_F (Vst3Host, ReopenedSessionKeepsAUserPresetLoadedOverTheHostsProgram)
+{
+    constexpr int program = 42;
+    const auto programs = corvane::presets::availableFactoryPresets();
+    ASSERT_GT ((int) programs.size(), program);
+
+    // The chunk the plug-in saves after such a load, made by the same processor in-process and put
+    // in front of the trailer the wrapper writes.
+    CorvaneAudioProcessor own;
+    own.setCurrentProgram (program);
+    auto preset = corvane::presets::loadEmbeddedPresetXml (programs[7].xml);
+    ASSERT_NE (preset, nullptr);
+    preset->setAttribute ("displayName", "night shift");
+    ASSERT_TRUE (own.applyPresetXml (*preset));
+    own.setPresetInfo ("night shift", corvane::presets::userSourcePrefix
+                                          + corvane::presets::userPresetFolder().getChildFile ("night shift.xml").getFullPathName());
+    juce::MemoryBlock chunk;
+    own.getStateInformation (chunk);
+
+    auto saving = instantiate();
+    ASSERT_NE (saving, nullptr);
+    saving->setCurrentProgram (program);
+    const auto hostSaved = stateOf (*saving);
+    const auto savingPart = componentPartOf (hostSaved);
+    auto part = chunk;
+    const auto trailerAt = processorChunkOf (savingPart).getSize();
+    part.append (savingPart.begin() + trailerAt, savingPart.getSize() - trailerAt);
+    const auto saved = withComponentPart (hostSaved, part);
+
+    auto reopened = instantiate();
+    reopened->setStateInformation (saved.getData(), (int) saved.getSize());
+    reopened->setCurrentProgram (program);
+    EXPECT_TRUE (processorChunkOf (componentPartOf (stateOf (*reopened))) == chunk)
+        << firstDifference (saved, stateOf (*reopened));
+}
+
+// The host's bypass travels in the trailer's private data and comes back with the session.
+TEST_F (Vst3Host, BypassComesBackWithTheSession)
+{
+    auto saving = instantiate();
+    ASSERT_NE (saving, nullptr);
+    saving->getBypassParameter()->setValueNotifyingHost (1.0f);
+    const auto saved = stateOf (*saving);
+
+    auto reopened = instantiate();
+    reopened->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (reopened->getBypassParameter()->getValue(), 1.0f);
 }
 } // namespace

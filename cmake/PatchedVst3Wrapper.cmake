@@ -1,0 +1,51 @@
+# The VST3 plug-in compiles the framework's VST3 wrapper with one mend, kept as a patch beside this
+# file. The wrapper trusts the size stored in its private-data trailer at the end of a host's state:
+# a damaged or crafted size made it read outside the state and crashed the host. Patched, it takes the
+# trailer only when that size fits inside the state, and it answers a state the processor refused with
+# kResultFalse. The system's framework stays as it is: the wrapper is copied into the build folder,
+# patched there, and the VST3 target compiles that copy. When the framework checks the size itself,
+# drop the patch and this file.
+
+set(CORVANE_VST3_WRAPPER_PATCH ${CMAKE_CURRENT_LIST_DIR}/patches/juce_VST3_Wrapper.patch)
+
+function(corvane_patch_vst3_wrapper)
+    set(client ${JUCE_MODULES_DIR}/juce_audio_plugin_client)
+    set(staging ${PROJECT_BINARY_DIR}/patched-framework/staging)
+    set(patched ${PROJECT_BINARY_DIR}/patched-framework/juce_audio_plugin_client)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${CORVANE_VST3_WRAPPER_PATCH} ${client}/VST3/juce_VST3_Wrapper.cpp)
+
+    find_program(CORVANE_PATCH_PROGRAM patch REQUIRED)
+
+    # The framework's files have Windows line ends and the patch has Unix ones: the copy is patched in
+    # Unix form (the compiler takes either).
+    file(REMOVE_RECURSE ${staging})
+    foreach(source juce_audio_plugin_client_VST3.cpp VST3/juce_VST3_Wrapper.cpp)
+        file(READ ${client}/${source} text)
+        string(REPLACE "\r\n" "\n" text "${text}")
+        file(WRITE ${staging}/${source} "${text}")
+    endforeach()
+
+    execute_process(COMMAND ${CORVANE_PATCH_PROGRAM} --batch --forward --silent -p1 -i ${CORVANE_VST3_WRAPPER_PATCH}
+                    WORKING_DIRECTORY ${staging}
+                    RESULT_VARIABLE failed
+                    OUTPUT_VARIABLE output
+                    ERROR_VARIABLE output)
+    if(failed)
+        message(FATAL_ERROR "The VST3 wrapper patch does not apply to ${client}:\n${output}")
+    endif()
+
+    file(MAKE_DIRECTORY ${patched}/VST3)
+    # Written only when changed, so that a new configure does not rebuild the wrapper.
+    foreach(source juce_audio_plugin_client_VST3.cpp VST3/juce_VST3_Wrapper.cpp)
+        file(COPY_FILE ${staging}/${source} ${patched}/${source} ONLY_IF_DIFFERENT)
+    endforeach()
+    # The wrapper includes its neighbours by relative path.
+    file(CREATE_LINK ${client}/utility ${patched}/utility SYMBOLIC)
+
+    get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+    list(TRANSFORM sources REPLACE "^.*/juce_audio_plugin_client_VST3\\.cpp$" "${patched}/juce_audio_plugin_client_VST3.cpp")
+    set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES ${sources})
+endfunction()
+
+corvane_patch_vst3_wrapper()
