@@ -880,6 +880,18 @@ TEST_F (Vst3Host, ReopenedSessionKeepsTheEditsMadeAfterChoosingAProgram)
     EXPECT_TRUE (heard == renderHeldNote (*savedSound)) << "the reopened session sounds otherwise than saved";
     EXPECT_FALSE (heard == renderHeldNote (*programSound)) << "the edit should be heard";
 
+    // Ardour asserts the program first and restores the state after it: the values the program's load
+    // left to be reported to the host must not come back over the restored ones once it plays.
+    auto assertedFirst = instantiate();
+    assertedFirst->setCurrentProgram (program);
+    assertedFirst->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_TRUE (renderHeldNote (*assertedFirst) == renderHeldNote (*savedSound)) << "the program came back as it played";
+    pumpMessagesFor (100);
+    EXPECT_TRUE (componentPartOf (stateOf (*assertedFirst)) == componentPartOf (saved))
+        << firstDifference (saved, stateOf (*assertedFirst));
+    EXPECT_EQ (ownParametersAsHosted (*assertedFirst)[cutoff]->getCurrentValueAsText(),
+               ownParametersAsHosted (*saving)[cutoff]->getCurrentValueAsText());
+
     // Choosing another program still loads it.
     reopened->setCurrentProgram (program + 1);
     auto other = instantiate();
