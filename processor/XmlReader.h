@@ -8,11 +8,12 @@ namespace corvane::presets
 {
 /** The limits of what the reader takes: none of our documents comes near them (a state is three
     levels deep, with a few hundred elements and some thirty names; a settings file holds one element
-    per key). Beyond them a document is refused rather than built. */
+    per key). Beyond them a document is refused rather than built. No element names an attribute
+    twice, so its attributes stay within the distinct names too. */
 namespace xml_limits
 {
     inline constexpr int nesting = 64;
-    inline constexpr int attributesPerElement = 256;
+    // Nodes: elements, runs of text inside them, character data, the declaration.
     inline constexpr int elements = 65536;
     // Every name goes into the framework's string pool, whose insertions take time that grows with its
     // size: a flood of distinct names across many files would take seconds.
@@ -20,15 +21,19 @@ namespace xml_limits
 } // namespace xml_limits
 
 /** Reads XML that comes from outside the program (host chunks, preset files, settings files) into the
-    framework's element tree. The framework's own parser never sees it: the text is parsed in one pass,
-    without recursion, by pugixml, which expands no entity but the five predefined ones and numeric
-    character references, and the tree is then checked and built without recursion.
+    framework's element tree. The framework's own parser never sees it: the raw text is first checked
+    in one pass that stops at the first thing refused, before anything is built; then pugixml parses
+    it, without recursion, expanding no entity but the five predefined ones and numeric character
+    references, and the tree is built without recursion.
 
-    Refused (null): text that is not valid UTF-8 or not well-formed, a document type declaration or a
-    processing instruction anywhere (only the XML declaration at the start is taken), and documents
-    beyond the limits above. As with the framework's reader, text ends at its first zero byte, a
-    byte-order mark is skipped, only the first root element is read, comments are skipped and text
-    split by a comment joins up again. */
+    Refused (null): text that is not strict UTF-8 (no overlong form, no surrogate, nothing past
+    U+10FFFF) or not well-formed, a numeric reference to no character UTF-8 text holds (0, a
+    surrogate, past U+10FFFF, however many digits), an element naming an attribute twice, a document
+    type declaration or a processing instruction anywhere (only the XML declaration at the start is
+    taken), and documents beyond the limits above. As with the framework's reader, text ends at its
+    first zero byte, a byte-order mark is skipped, only the first root element is read, comments are
+    skipped and text split by a comment joins up again; a '&' or '<' that starts no reference or tag
+    inside a value reads as written. */
 std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size);
 
 /** The same reading and the same refusals, but only the root element with its attributes is built:

@@ -5,6 +5,7 @@
 #include "processor/Workflow.h"
 #include "processor/XmlReader.h"
 #include "tests/support/HostileXml.h"
+#include "tests/support/MallocCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +67,6 @@ TEST_P (HostileXmlReaders, PresetFile)
 TEST (XmlReader, LimitsHoldAtTheirEdges)
 {
     const auto nested = [] (int levels) { return repeated ("<a>", (size_t) levels) + repeated ("</a>", (size_t) levels); };
-    // More attributes than names can only be had by repeating one.
-    const auto attributes = [] (int count) { return "<a" + repeated (" x=\"\"", (size_t) count) + "/>"; };
     const auto names = [] (int count)
     {
         std::string text = "<a><b";
@@ -84,7 +83,6 @@ TEST (XmlReader, LimitsHoldAtTheirEdges)
         int atLimit;
     } edges[] = {
         { "nesting", nested, presets::xml_limits::nesting },
-        { "attributes of an element", attributes, presets::xml_limits::attributesPerElement },
         { "distinct names", names, presets::xml_limits::distinctNames },
         { "elements", elements, presets::xml_limits::elements },
     };
@@ -94,6 +92,74 @@ TEST (XmlReader, LimitsHoldAtTheirEdges)
         EXPECT_NE (presets::parseXmlText (atLimit.data(), (int) atLimit.size()), nullptr) << edge.limit;
         EXPECT_EQ (presets::parseXmlText (pastLimit.data(), (int) pastLimit.size()), nullptr) << edge.limit;
     }
+
+    // No element names an attribute twice, so it holds no more attributes than there are names.
+    for (const auto count : { 2, 257 })
+    {
+        const auto repeatedName = "<a" + repeated (" x=\"\"", (size_t) count) + "/>";
+        EXPECT_EQ (presets::parseXmlText (repeatedName.data(), (int) repeatedName.size()), nullptr) << count;
+    }
+}
+
+// A document past a limit is refused where the limit is passed, before anything is built: refusing it
+// takes the same heap blocks however much text follows.
+TEST (XmlReader, RefusesAtTheFirstLimitPassedWhateverFollows)
+{
+    const auto distinctNames = [] (std::size_t bytes)
+    {
+        std::string text = "<r>";
+        for (int i = 0; text.size() < bytes; ++i)
+            text += "<v n" + std::to_string (i) + "=\"\"/>";
+        return text;
+    };
+    const struct
+    {
+        const char* limit;
+        std::function<std::string (std::size_t)> document;
+    } floods[] = {
+        { "nesting", [] (std::size_t bytes) { return repeated ("<a> ", bytes / 4); } },
+        { "elements", [] (std::size_t bytes) { return "<r>" + repeated ("<a/>", bytes / 4); } },
+        { "runs of text", [] (std::size_t bytes) { return "<r>" + repeated ("x<a/>", bytes / 5); } },
+        { "distinct names", distinctNames },
+    };
+    const auto heapBlocksToRefuse = [] (const std::string& text)
+    {
+        testsupport::MallocWindow window;
+        const auto refused = presets::parseXmlText (text.data(), (int) text.size()) == nullptr;
+        return refused ? window.count() : -1L;
+    };
+    for (const auto& flood : floods)
+    {
+        const auto past = heapBlocksToRefuse (flood.document (512 * 1024));
+        const auto farPast = heapBlocksToRefuse (flood.document (8 * 1024 * 1024 - 64));
+        EXPECT_GE (past, 0) << flood.limit;
+        EXPECT_EQ (farPast, past) << flood.limit;
+    }
+}
+
+// What the framework's writer makes of any value reads back as that value: control characters as
+// references, emoji and CJK, quotes and brackets, the last characters UTF-8 holds; and so does a value
+// edited by hand with a bare '&' or '<' in it.
+TEST (XmlReader, ReadsValuesAsTheyWereWritten)
+{
+    juce::String controls;
+    for (juce::juce_wchar c = 1; c < 32; ++c)
+        controls += juce::String::charToString (c);
+    for (const auto& value : { controls, juce::String::fromUTF8 ("\xe4\xbd\x8e\xe9\x9f\xb3 \xf0\x9f\x8e\x9b \"'&<>"),
+                               juce::String::fromUTF8 ("\xef\xbf\xbf\xf4\x8f\xbf\xbf") })
+    {
+        juce::XmlElement element ("PARAMS");
+        element.setAttribute ("name", value);
+        const auto text = element.toString();
+        const auto read = presets::parseXmlText (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+        ASSERT_NE (read, nullptr) << text;
+        EXPECT_EQ (read->getStringAttribute ("name"), value);
+    }
+
+    const std::string handEdited = "<PARAMS name=\"a & b < c &#X41; &#; &am\"/>";
+    const auto read = presets::parseXmlText (handEdited.data(), (int) handEdited.size());
+    ASSERT_NE (read, nullptr);
+    EXPECT_EQ (read->getStringAttribute ("name"), "a & b < c &#X41; &#; &am");
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryClass, HostileXmlReaders, testing::ValuesIn (hostileXmlCases (presetHostDocument)),

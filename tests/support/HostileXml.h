@@ -3,10 +3,11 @@
 // XML that no file of ours holds, in the shapes that break XML readers: entity definitions (a
 // self-reference, an expansion bomb, an outside file), a processing instruction inside text, nesting far
 // beyond ours, an element with more attributes than any of ours, floods of escaped characters and of
-// elements, a flood of distinct names, and a character reference to no character. Each is built around a
-// document of the reader's own kind (its root, the root's attributes and some well-formed content), so
-// that only the hostile part can make it fail. Plain C++ with no framework, so the host test programs,
-// which load the built plug-ins, share it.
+// elements, a flood of distinct names, a character reference to no character; values a reader would
+// get wrong (references past 32 bits, to 0 or to a surrogate, UTF-8 no writer makes, a repeated
+// attribute). Each is built around a document of the reader's own kind (its root, the root's attributes and
+// some well-formed content), so that only the hostile part can make it fail. Plain C++ with no
+// framework, so the host test programs, which load the built plug-ins, share it.
 
 #include <functional>
 #include <ostream>
@@ -33,6 +34,13 @@ struct HostDocument
     std::string root;       // "PARAMS"
     std::string attributes; // " displayName=\"Tide\"" (leading space)
     std::string content;    // "<PARAM id=\"filterCutoff\" value=\"440\"/>"
+    // How the content's element reads: its tag, the attribute naming it and its name, another name
+    // of the same kind, and the attribute holding the value.
+    std::string valueTag;       // "PARAM"
+    std::string keyAttribute;   // "id"
+    std::string key;            // "filterCutoff"
+    std::string otherKey;       // "filterResonance"
+    std::string valueAttribute; // "value"
 };
 
 inline std::string repeated (const std::string& piece, std::size_t count)
@@ -70,6 +78,13 @@ inline std::vector<HostileXml> hostileXmlCases (const HostDocument& document, st
 
     const auto bomb = "<!DOCTYPE " + root + " [<!ENTITY e \"" + std::string (64 * 1024, 'x') + "\">]>";
 
+    // An element like the content's, after it: were it read, its value would be the one read.
+    const auto after = [&] (const std::string& attributes) { return open + ">" + document.content + "<" + document.valueTag
+                                                                    + attributes + "/></" + root + ">"; };
+    const auto keyed = [&document] (const std::string& key) { return " " + document.keyAttribute + "=\"" + key + "\""; };
+    const auto valued = [&document] (const std::string& value) { return " " + document.valueAttribute + "=\"" + value + "\""; };
+    const auto withValue = [&] (const std::string& value) { return after (keyed (document.key) + valued (value)); };
+
     return {
         { "SelfReferencingEntity", "<!DOCTYPE " + root + " [<!ENTITY a \"&xa;\">]>" + open + " x=\"&a;\">" + close, true },
         { "EntityExpansion", bomb + open + " x=\"" + repeated ("&e;", 400) + "\">" + close, true },
@@ -82,15 +97,35 @@ inline std::vector<HostileXml> hostileXmlCases (const HostDocument& document, st
         { "ReferenceToNoCharacter", open + " x=\"&#x110000;\">" + close, true },
         { "InstructionInsideText", open + "><a>x<?p?>y</a>" + close, true },
         { "UndeclaredEntity", open + " x=\"&u;\">" + close, false },
+        // Values that would be read wrong: a reference wrapping past 32 bits, a reference to 0 ending
+        // the value, a repeated attribute or key of which the last would win.
+        { "ReferencePast32Bits", withValue ("&#x100000035;&#x100000030;&#x100000030;"), true },
+        { "ReferenceToZero", withValue ("12&#0;34"), true },
+        { "RepeatedValue", after (keyed (document.key) + valued ("1000") + valued ("50")), true },
+        { "RepeatedKey", after (keyed (document.key) + keyed (document.otherKey) + valued ("0.5")), true },
+        { "ReferenceToSurrogateD800", withValue ("&#xD800;"), true },
+        { "ReferenceToSurrogateDFFF", withValue ("&#xDFFF;"), true },
+        // UTF-8 that no writer makes: overlong forms and an encoded surrogate, in a value and in a name.
+        { "OverlongTwoBytes", withValue ("1\xC0\xBC"), true },
+        { "OverlongFourBytes", withValue ("1\xF0\x80\x80\xBC"), true },
+        { "OverlongC1", withValue ("1\xC1\xBF"), true },
+        { "EncodedSurrogate", withValue ("1\xED\xA0\x80"), true },
+        { "OverlongInAName", after (keyed (document.key) + " a\xC0\xA2" "b=\"1\"" + valued ("0.5")), true },
+        // A hand-edited value: a '&' and a '<' that start nothing read as written.
+        { "BareAmpersandAndLessThan", after (keyed ("x") + valued ("a & b < c")), false },
+        // Open tags each followed by a space: a tree of them would take forty times the text.
+        { "OpenTagFlood", open + ">" + repeated ("<a> ", floodBytes / 4) + close, true },
         { "AmpersandFlood", open + " x=\"" + repeated ("&amp;", floodBytes / 5) + "\">" + close, false },
         { "CharacterReferenceFlood", open + "><t>" + repeated ("&#65;", floodBytes / 5) + "</t>" + close, false },
     };
 }
 /** A preset or state, and a settings file with the standalone wrapper's audio set-up. */
-inline const HostDocument presetHostDocument { "PARAMS", " displayName=\"Tide\"", R"(<PARAM id="filterCutoff" value="440"/>)" };
+inline const HostDocument presetHostDocument { "PARAMS", " displayName=\"Tide\"", R"(<PARAM id="filterCutoff" value="440"/>)",
+                                               "PARAM", "id", "filterCutoff", "filterResonance", "value" };
 inline const HostDocument settingsHostDocument { "PROPERTIES", "",
                                                  R"(<VALUE name="displayScale" val="1.25"/>)"
-                                                 R"(<VALUE name="audioSetup"><DEVICESETUP deviceType="ALSA"/></VALUE>)" };
+                                                 R"(<VALUE name="audioSetup"><DEVICESETUP deviceType="ALSA"/></VALUE>)",
+                                                 "VALUE", "name", "displayScale", "showTooltips", "val" };
 
 /** The classes for a settings file, and some of its own: audio set-ups that the standalone wrapper
     would hand to the framework's parser, as an element far bigger than the wrapper ever writes (about

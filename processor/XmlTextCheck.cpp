@@ -1,0 +1,350 @@
+#include "processor/XmlTextCheck.h"
+
+#include "processor/XmlReader.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace corvane::presets
+{
+namespace
+{
+    // The parser's own classes of characters: its names take any byte from 0x80 up.
+    bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    bool isNameStart (char c)
+    {
+        const auto byte = (unsigned char) c;
+        return byte >= 0x80 || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || c == '_' || c == ':';
+    }
+
+    bool isNameChar (char c) { return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+    /** Strict UTF-8: no overlong form, no surrogate, nothing past U+10FFFF, no sequence cut short. */
+    bool isStrictUtf8 (std::string_view text)
+    {
+        for (std::size_t i = 0; i < text.size();)
+        {
+            const auto lead = (unsigned char) text[i];
+            if (lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            // The bounds of the second byte are what rule out the overlong forms, the surrogates and
+            // what lies past U+10FFFF.
+            std::size_t length = 3;
+            unsigned char low = 0x80, high = 0xbf;
+            if (lead >= 0xc2 && lead <= 0xdf)
+                length = 2;
+            else if (lead == 0xe0)
+                low = 0xa0;
+            else if (lead == 0xed)
+                high = 0x9f;
+            else if (lead == 0xf0)
+                length = 4, low = 0x90;
+            else if (lead >= 0xf1 && lead <= 0xf3)
+                length = 4;
+            else if (lead == 0xf4)
+                length = 4, high = 0x8f;
+            else if (lead < 0xe1 || lead > 0xef)
+                return false;
+
+            if (text.size() - i < length || (unsigned char) text[i + 1] < low || (unsigned char) text[i + 1] > high)
+                return false;
+            for (std::size_t k = 2; k < length; ++k)
+                if (((unsigned char) text[i + k] & 0xc0) != 0x80)
+                    return false;
+            i += length;
+        }
+        return true;
+    }
+
+    int digitValue (char c, bool hex)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        const auto lower = (char) (c | ' ');
+        return hex && lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+    }
+
+    /** One pass over a document as the parser reads it with the reader's options, checking what it
+        would build: the limits, a name no element repeats, references only to characters UTF-8 text
+        can hold, no document type and no instruction. Where the parser would fail, so does the scan,
+        so that the two never read the same bytes as different things. */
+    class TextScan
+    {
+    public:
+        explicit TextScan (std::string_view textToScan) : text (textToScan) {}
+
+        bool accepts()
+        {
+            while (at (pos) != 0)
+                if (! (at (pos) == '<' ? markup() : textRun()))
+                    return false;
+            return open.empty() && sawElement;
+        }
+
+    private:
+        enum class TagEnd
+        {
+            refused,
+            closed, // "/>"
+            opened  // ">"
+        };
+
+        static constexpr auto nowhere = std::string_view::npos;
+
+        std::string_view text;
+        std::size_t pos = 0;
+        // The declaration's attributes end where the parser writes a '/' over the '?' of its "?>".
+        std::size_t slashAt = nowhere;
+        int nodes = 0;
+        bool sawElement = false;
+        std::vector<std::string_view> open;
+        std::unordered_map<std::string_view, int> nameIndices;
+        std::bitset<xml_limits::distinctNames> namesOfThisElement;
+
+        char at (std::size_t i) const { return i == slashAt ? '/' : i < text.size() ? text[i] : '\0'; }
+
+        bool startsWith (std::string_view prefix) const { return text.substr (pos, prefix.size()) == prefix; }
+
+        void skipSpace()
+        {
+            while (isSpace (at (pos)))
+                ++pos;
+        }
+
+        std::string_view readName()
+        {
+            const auto start = pos;
+            while (isNameChar (at (pos)))
+                ++pos;
+            return text.substr (start, pos - start);
+        }
+
+        bool addNode() { return ++nodes <= xml_limits::elements; }
+
+        /** The name's place among the document's distinct names; -1 past their limit. */
+        int nameIndex (std::string_view name)
+        {
+            const auto entry = nameIndices.try_emplace (name, (int) nameIndices.size()).first;
+            return entry->second < xml_limits::distinctNames ? entry->second : -1;
+        }
+
+        //==========================================================================================
+        bool markup()
+        {
+            ++pos;
+            const auto c = at (pos);
+            if (isNameStart (c))
+                return startTag();
+            if (c == '/')
+                return endTag();
+            if (c == '?')
+                return declaration();
+            if (c == '!')
+                return commentOrCharacterData();
+            return false;
+        }
+
+        /** Text outside the root is skipped unread, as the parser skips it; inside, it is a node. */
+        bool textRun()
+        {
+            if (open.empty())
+            {
+                const auto next = text.find ('<', pos);
+                pos = next == nowhere ? text.size() : next;
+                return true;
+            }
+            return addNode() && content ('<', false);
+        }
+
+        bool startTag()
+        {
+            const auto name = readName();
+            if (! addNode() || (int) open.size() >= xml_limits::nesting || nameIndex (name) < 0)
+                return false;
+            sawElement = true;
+
+            const auto after = at (pos++);
+            auto end = after == '>' ? TagEnd::opened : TagEnd::refused;
+            if (after == '/')
+                end = at (pos++) == '>' ? TagEnd::closed : TagEnd::refused;
+            else if (isSpace (after))
+                end = attributes (true);
+
+            if (end == TagEnd::opened)
+                open.push_back (name);
+            return end != TagEnd::refused;
+        }
+
+        bool endTag()
+        {
+            ++pos;
+            if (open.empty())
+                return false;
+            const auto name = open.back();
+            open.pop_back();
+            if (readName() != name)
+                return false;
+            skipSpace();
+            return at (pos++) == '>';
+        }
+
+        /** Only the XML declaration is taken, and only before everything else: no file of ours holds
+            an instruction. */
+        bool declaration()
+        {
+            ++pos;
+            if (! isNameStart (at (pos)))
+                return false;
+            const auto target = readName();
+            const auto isXml = target.size() == 3 && (target[0] | ' ') == 'x' && (target[1] | ' ') == 'm'
+                               && (target[2] | ' ') == 'l';
+            if (! isXml || nodes > 0 || ! addNode())
+                return false;
+
+            const auto after = at (pos++);
+            if (after == '?')
+                return at (pos++) == '>';
+            if (! isSpace (after))
+                return false;
+
+            skipSpace();
+            const auto end = text.find ("?>", pos);
+            if (end == nowhere)
+                return false;
+            slashAt = end;
+            const auto closedThere = attributes (false) == TagEnd::closed && pos == end + 2;
+            slashAt = nowhere;
+            return closedThere;
+        }
+
+        /** A comment is skipped (the parser makes no node of it); character data is a node. Anything
+            else after "<!" is a document type or no markup at all. */
+        bool commentOrCharacterData()
+        {
+            ++pos;
+            if (startsWith ("--"))
+            {
+                const auto end = text.find ("-->", pos + 2);
+                if (end == nowhere)
+                    return false;
+                pos = end + 3;
+                return true;
+            }
+            if (! startsWith ("[CDATA[") || ! addNode())
+                return false;
+            const auto end = text.find ("]]>", pos + 7);
+            if (end == nowhere)
+                return false;
+            pos = end + 3;
+            return true;
+        }
+
+        //==========================================================================================
+        /** The attributes of a start tag, or of the declaration, up to the tag's end. */
+        TagEnd attributes (bool ofElement)
+        {
+            namesOfThisElement.reset();
+            for (;;)
+            {
+                skipSpace();
+                const auto c = at (pos);
+                if (isNameStart (c))
+                {
+                    if (! attribute (ofElement))
+                        return TagEnd::refused;
+                    continue;
+                }
+                ++pos;
+                if (c == '>')
+                    return TagEnd::opened;
+                return c == '/' && at (pos++) == '>' ? TagEnd::closed : TagEnd::refused;
+            }
+        }
+
+        bool attribute (bool ofElement)
+        {
+            const auto name = readName();
+            if (ofElement && ! isNewNameOfThisElement (name))
+                return false;
+
+            auto c = at (pos++);
+            if (isSpace (c))
+            {
+                skipSpace();
+                c = at (pos++);
+            }
+            if (c != '=')
+                return false;
+            skipSpace();
+            const auto quote = at (pos++);
+            if ((quote != '"' && quote != '\'') || ! content (quote, true))
+                return false;
+            ++pos;
+            return ! isNameStart (at (pos));
+        }
+
+        /** An element names each attribute once: the framework would keep only the last. */
+        bool isNewNameOfThisElement (std::string_view name)
+        {
+            const auto index = nameIndex (name);
+            if (index < 0 || namesOfThisElement.test ((std::size_t) index))
+                return false;
+            namesOfThisElement.set ((std::size_t) index);
+            return true;
+        }
+
+        //==========================================================================================
+        /** A value up to its closing quote, or text up to the next tag (or the end). */
+        bool content (char end, bool inAttribute)
+        {
+            for (char c; (c = at (pos)) != end;)
+            {
+                if (c == 0)
+                    return ! inAttribute;
+                if (c == '&' && ! reference())
+                    return false;
+                ++pos;
+            }
+            return true;
+        }
+
+        /** At an '&': a numeric reference must name a character UTF-8 text can hold (the parser would
+            wrap past 32 bits, end the value at a zero, or write a surrogate). Anything else, an entity
+            or a '&' the parser leaves as written, needs no check. Stops on the reference's last byte. */
+        bool reference()
+        {
+            if (at (pos + 1) != '#')
+                return true;
+
+            constexpr char32_t pastUnicode = 0x110000;
+            const bool hex = at (pos + 2) == 'x';
+            auto end = pos + (hex ? 3 : 2);
+            char32_t code = 0;
+            for (int digit; (digit = digitValue (at (end), hex)) >= 0; ++end)
+                code = std::min<char32_t> (code * (hex ? 16 : 10) + (char32_t) digit, pastUnicode);
+
+            if (end == pos + (hex ? 3 : 2) || at (end) != ';')
+                return true;
+            if (code == 0 || code >= pastUnicode || (code >= 0xd800 && code <= 0xdfff))
+                return false;
+            pos = end;
+            return true;
+        }
+    };
+} // namespace
+
+bool isAcceptableXmlText (std::string_view text)
+{
+    // The scan first, so that a document past a limit is never read to its end; it decodes nothing
+    // beyond the text, and what it makes of text that is not UTF-8 is refused here.
+    return TextScan (text).accepts() && isStrictUtf8 (text);
+}
+} // namespace corvane::presets
