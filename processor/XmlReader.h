@@ -18,6 +18,11 @@ namespace xml_limits
     // Every name goes into the framework's string pool, whose insertions take time that grows with its
     // size: a flood of distinct names across many files would take seconds.
     inline constexpr int distinctNames = 128;
+    // What the framework makes of the document when it writes it back (on one line, escaping as it
+    // does: a '"' takes six bytes), unless that is no more than the text itself: a state the plug-in
+    // reads must save into a chunk of at most 8 MB that reads again, with room for what a save adds
+    // (every parameter, the pattern, the learn map, the editor's state: the largest state is 25 KB).
+    inline constexpr int writtenBytes = 8 * 1024 * 1024 - 256 * 1024;
 } // namespace xml_limits
 
 /** Reads XML that comes from outside the program (host chunks, preset files, settings files) into the

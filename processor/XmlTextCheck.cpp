@@ -64,6 +64,48 @@ namespace
         return true;
     }
 
+    char32_t decodeUtf8 (const char* bytes, std::size_t length)
+    {
+        static constexpr unsigned char leadBits[] = { 0, 0x7f, 0x1f, 0x0f, 0x07 };
+        char32_t character = (unsigned char) bytes[0] & leadBits[length];
+        for (std::size_t k = 1; k < length; ++k)
+            character = (character << 6) | ((unsigned char) bytes[k] & 0x3f);
+        return character;
+    }
+
+    std::size_t utf8Length (char lead)
+    {
+        const auto byte = (unsigned char) lead;
+        return byte < 0x80 ? 1 : byte < 0xe0 ? 2 : byte < 0xf0 ? 3 : 4;
+    }
+
+    /** What the framework's writer makes of a character in a value (attributes) or in text: the
+        character itself, an entity, or a decimal reference. Line breaks stay as they are in text. */
+    long long writtenLength (char32_t c, bool inAttribute)
+    {
+        static constexpr std::string_view asItself = " .,;:-()_+=?!$#@[]/|*%~{}'\\";
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || (c < 0x80 && asItself.find ((char) c) != std::string_view::npos))
+            return 1;
+        switch (c)
+        {
+            case '&': return 5;
+            case '"': return 6;
+            case '<':
+            case '>': return 4;
+            case '\n':
+            case '\r':
+                if (! inAttribute)
+                    return 1;
+                break;
+            default: break;
+        }
+        long long digits = 1;
+        for (auto rest = c / 10; rest > 0; rest /= 10)
+            ++digits;
+        return 3 + digits;
+    }
+
     int digitValue (char c, bool hex)
     {
         if (c >= '0' && c <= '9')
@@ -74,8 +116,9 @@ namespace
 
     /** One pass over a document as the parser reads it with the reader's options, checking what it
         would build: the limits, a name no element repeats, references only to characters UTF-8 text
-        can hold, no document type and no instruction. Where the parser would fail, so does the scan,
-        so that the two never read the same bytes as different things. */
+        can hold, no document type and no instruction, and what the framework's writer would make of
+        it. Where the parser would fail, so does the scan, so that the two never read the same bytes
+        as different things. */
     class TextScan
     {
     public:
@@ -86,7 +129,7 @@ namespace
             while (at (pos) != 0)
                 if (! (at (pos) == '<' ? markup() : textRun()))
                     return false;
-            return open.empty() && sawElement;
+            return open.empty() && sawElement && isWithinWrittenLimit();
         }
 
     private:
@@ -100,6 +143,8 @@ namespace
         static constexpr auto nowhere = std::string_view::npos;
 
         std::string_view text;
+        // Text the writer makes no larger (a state the plug-in saved) reads whatever its size.
+        const long long writtenLimit = std::max<long long> (xml_limits::writtenBytes, (long long) text.size());
         std::size_t pos = 0;
         // The declaration's attributes end where the parser writes a '/' over the '?' of its "?>".
         std::size_t slashAt = nowhere;
@@ -108,6 +153,9 @@ namespace
         std::vector<std::string_view> open;
         std::unordered_map<std::string_view, int> nameIndices;
         std::bitset<xml_limits::distinctNames> namesOfThisElement;
+        // The writer's text less the bytes read so far: what it makes of the values and texts read
+        // (escaped) against their bytes. The rest (names, quotes, brackets) it never makes longer.
+        long long writtenGrowth = 0;
 
         char at (std::size_t i) const { return i == slashAt ? '/' : i < text.size() ? text[i] : '\0'; }
 
@@ -135,6 +183,8 @@ namespace
             const auto entry = nameIndices.try_emplace (name, (int) nameIndices.size()).first;
             return entry->second < xml_limits::distinctNames ? entry->second : -1;
         }
+
+        bool isWithinWrittenLimit() const { return (long long) pos + writtenGrowth <= writtenLimit; }
 
         //==========================================================================================
         bool markup()
@@ -225,8 +275,8 @@ namespace
             return closedThere;
         }
 
-        /** A comment is skipped (the parser makes no node of it); character data is a node. Anything
-            else after "<!" is a document type or no markup at all. */
+        /** A comment is skipped (the parser makes no node of it); character data is a node, and text
+            once written. Anything else after "<!" is a document type or no markup at all. */
         bool commentOrCharacterData()
         {
             ++pos;
@@ -240,10 +290,14 @@ namespace
             }
             if (! startsWith ("[CDATA[") || ! addNode())
                 return false;
-            const auto end = text.find ("]]>", pos + 7);
+            pos += 7;
+            const auto end = text.find ("]]>", pos);
             if (end == nowhere)
                 return false;
-            pos = end + 3;
+            while (pos < end)
+                if (! countCharacter (decodedAt (utf8Length (at (pos))), false))
+                    return false;
+            pos += 3;
             return true;
         }
 
@@ -309,21 +363,57 @@ namespace
             {
                 if (c == 0)
                     return ! inAttribute;
-                if (c == '&' && ! reference())
+                if (c == '&')
+                {
+                    if (! reference (inAttribute))
+                        return false;
+                }
+                else if (! countCharacter (decodedAt (utf8Length (c)), inAttribute))
+                {
                     return false;
-                ++pos;
+                }
             }
             return true;
         }
 
-        /** At an '&': a numeric reference must name a character UTF-8 text can hold (the parser would
-            wrap past 32 bits, end the value at a zero, or write a surrogate). Anything else, an entity
-            or a '&' the parser leaves as written, needs no check. Stops on the reference's last byte. */
-        bool reference()
+        struct Character
         {
-            if (at (pos + 1) != '#')
-                return true;
+            char32_t code;
+            std::size_t bytes;
+        };
 
+        Character decodedAt (std::size_t length) const
+        {
+            length = std::min (length, text.size() - pos);
+            return { decodeUtf8 (text.data() + pos, length), length };
+        }
+
+        bool countCharacter (Character character, bool inAttribute)
+        {
+            writtenGrowth += writtenLength (character.code, inAttribute) - (long long) character.bytes;
+            pos += character.bytes;
+            return isWithinWrittenLimit();
+        }
+
+        /** At an '&': one of the five entities, or a numeric reference, which must name a character UTF-8
+            text can hold (the parser would wrap past 32 bits, end the value at a zero, or write a
+            surrogate). Anything else the parser leaves as written, '&' and all. */
+        bool reference (bool inAttribute)
+        {
+            if (at (pos + 1) == '#')
+                return numericReference (inAttribute);
+
+            static constexpr std::pair<std::string_view, char32_t> entities[] = {
+                { "&amp;", '&' }, { "&apos;", '\'' }, { "&gt;", '>' }, { "&lt;", '<' }, { "&quot;", '"' }
+            };
+            for (const auto& [entity, named] : entities)
+                if (startsWith (entity))
+                    return countCharacter ({ named, entity.size() }, inAttribute);
+            return countCharacter ({ '&', 1 }, inAttribute);
+        }
+
+        bool numericReference (bool inAttribute)
+        {
             constexpr char32_t pastUnicode = 0x110000;
             const bool hex = at (pos + 2) == 'x';
             auto end = pos + (hex ? 3 : 2);
@@ -332,11 +422,10 @@ namespace
                 code = std::min<char32_t> (code * (hex ? 16 : 10) + (char32_t) digit, pastUnicode);
 
             if (end == pos + (hex ? 3 : 2) || at (end) != ';')
-                return true;
+                return countCharacter ({ '&', 1 }, inAttribute);
             if (code == 0 || code >= pastUnicode || (code >= 0xd800 && code <= 0xdfff))
                 return false;
-            pos = end;
-            return true;
+            return countCharacter ({ code, end + 1 - pos }, inAttribute);
         }
     };
 } // namespace

@@ -1,7 +1,9 @@
 // Hostile XML through the processor's readers, a host's state chunk and a preset file the user opens,
-// each on a thread with a host's 1 MB stack: refused without a change, or read to a sane state.
+// each on a thread with a host's 1 MB stack: refused without a change, or read to a sane state that
+// the plug-in saves into a chunk that reads again.
 
 #include "StateTestSupport.h"
+#include "processor/StateIO.h"
 #include "processor/Workflow.h"
 #include "processor/XmlReader.h"
 #include "tests/support/HostileXml.h"
@@ -27,11 +29,31 @@ protected:
         if (accepted)
         {
             EXPECT_FLOAT_EQ (plainValue (processor, "filterCutoff"), 440.0f);
+            expectTheSaveReadsAgain();
         }
         else
         {
             EXPECT_EQ (chunkOf (processor), before) << "a refused input changes nothing";
         }
+    }
+
+    /** What the plug-in saves after taking the input, a fresh instance takes, to the same state (the
+        path of a preset file outside the user folder is never taken from a chunk). */
+    void expectTheSaveReadsAgain()
+    {
+        const auto saved = chunkOf (processor);
+        CorvaneAudioProcessor fresh;
+        EXPECT_TRUE (fresh.readStateChunk (saved.getData(), (int) saved.getSize())) << "the save reads again";
+        const auto withoutEditorState = [] (const juce::MemoryBlock& chunk)
+        {
+            auto xml = presets::xmlFromChunk (chunk.getData(), (int) chunk.getSize());
+            if (xml != nullptr)
+                xml->deleteAllChildElementsWithTagName ("UISTATE");
+            return xml;
+        };
+        const auto first = withoutEditorState (saved), again = withoutEditorState (chunkOf (fresh));
+        ASSERT_TRUE (first != nullptr && again != nullptr);
+        EXPECT_TRUE (again->isEquivalentTo (first.get(), false)) << "to the same values";
     }
 
     CorvaneAudioProcessor processor;
@@ -75,6 +97,8 @@ TEST (XmlReader, LimitsHoldAtTheirEdges)
         return text + "/></a>";
     };
     const auto elements = [] (int count) { return "<a>" + repeated ("<b/>", (size_t) count - 1) + "</a>"; };
+    // Quotes, which the framework writes back six times as long, topped up with plain letters.
+    const auto written = [] (int bytes) { return "<a x='" + quotesWrittenAs ((std::size_t) bytes - 9) + "'/>"; };
 
     const struct
     {
@@ -85,6 +109,7 @@ TEST (XmlReader, LimitsHoldAtTheirEdges)
         { "nesting", nested, presets::xml_limits::nesting },
         { "distinct names", names, presets::xml_limits::distinctNames },
         { "elements", elements, presets::xml_limits::elements },
+        { "written size", written, presets::xml_limits::writtenBytes },
     };
     for (const auto& edge : edges)
     {
@@ -92,6 +117,10 @@ TEST (XmlReader, LimitsHoldAtTheirEdges)
         EXPECT_NE (presets::parseXmlText (atLimit.data(), (int) atLimit.size()), nullptr) << edge.limit;
         EXPECT_EQ (presets::parseXmlText (pastLimit.data(), (int) pastLimit.size()), nullptr) << edge.limit;
     }
+
+    // Text the writer makes no larger than it is reads past that limit: a state the plug-in saved.
+    const auto plain = "<a x=\"" + std::string ((size_t) presets::xml_limits::writtenBytes, 'y') + "\"/>";
+    EXPECT_NE (presets::parseXmlText (plain.data(), (int) plain.size()), nullptr);
 
     // No element names an attribute twice, so it holds no more attributes than there are names.
     for (const auto count : { 2, 257 })

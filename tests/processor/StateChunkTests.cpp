@@ -3,6 +3,7 @@
 
 #include "processor/Presets.h"
 #include "processor/StateIO.h"
+#include "tests/support/HostileXml.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,39 @@ TEST (StateChunk, WriteReadWriteIsByteIdentical)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (childTags (*xml), (juce::StringArray { "MACROS", "PATTERN", "MIDILEARN", "UISTATE" }));
     EXPECT_EQ (xml->getIntAttribute ("corvaneStateVersion"), 2);
+}
+
+// The largest state a user can make reads back as it was written. Grown to the edge of what the reader
+// takes with a value of quotes (which the framework writes six times as long), it, and a state of
+// nothing else (to which a save adds the most), save into chunks that read again to the same bytes;
+// a byte more is refused.
+TEST (StateChunk, StatesUpToTheEdgeOfWhatIsReadSaveIntoChunksThatReadAgain)
+{
+    const auto largest = largestUserState();
+    CorvaneAudioProcessor reader;
+    ASSERT_TRUE (reader.readStateChunk (largest.getData(), (int) largest.getSize()));
+    EXPECT_EQ (chunkOf (reader), largest);
+
+    const auto grownTo = [] (std::string text, std::size_t writtenBytes)
+    {
+        const std::string emptyValue = " x=''";
+        text.insert (text.find ("<PARAMS") + 7, " x='" + quotesWrittenAs (writtenBytes - text.size() - emptyValue.size()) + "'");
+        return text;
+    };
+    const std::string largestText (static_cast<const char*> (largest.getData()) + 8, largest.getSize() - 9);
+    for (const auto& text : { largestText, std::string ("<PARAMS/>") })
+    {
+        const auto atEdge = textChunk (grownTo (text, corvane::presets::xml_limits::writtenBytes).c_str());
+        CorvaneAudioProcessor first;
+        ASSERT_TRUE (first.readStateChunk (atEdge.getData(), (int) atEdge.getSize()));
+        const auto saved = chunkOf (first);
+        CorvaneAudioProcessor second;
+        EXPECT_TRUE (second.readStateChunk (saved.getData(), (int) saved.getSize()));
+        EXPECT_EQ (chunkOf (second), saved);
+
+        const auto pastEdge = textChunk (grownTo (text, corvane::presets::xml_limits::writtenBytes + 1).c_str());
+        EXPECT_FALSE (CorvaneAudioProcessor().readStateChunk (pastEdge.getData(), (int) pastEdge.getSize()));
+    }
 }
 
 TEST (StateChunk, RestoresEverythingStoredBesideTheParameters)

@@ -86,6 +86,52 @@ inline void loadChunk (CorvaneAudioProcessor& processor, const char* xmlText)
     loadChunk (processor, *xml);
 }
 
+/** The largest state a user can make: every learn slot mapped, a full pattern, four named macros and a
+    name of 240 characters with emoji, CJK and the control characters the framework writes as references. */
+inline juce::MemoryBlock largestUserState()
+{
+    CorvaneAudioProcessor processor;
+    const auto parameters = processor.getParameters();
+    juce::XmlElement root ("PARAMS");
+    auto* learn = root.createNewChildElement ("MIDILEARN");
+    for (int cc = 0; cc < 128; ++cc)
+    {
+        auto* map = learn->createNewChildElement ("MAP");
+        map->setAttribute ("cc", cc);
+        map->setAttribute ("param", dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters[cc % parameters.size()])->paramID);
+    }
+    auto* pattern = root.createNewChildElement ("PATTERN");
+    pattern->setAttribute ("stepCount", 128);
+    for (int step = 0; step < 128; ++step)
+    {
+        auto* element = pattern->createNewChildElement ("STEP");
+        element->setAttribute ("index", step);
+        element->setAttribute ("note", 36 + step % 24);
+        element->setAttribute ("tie", step % 3 == 0 ? 1 : 0);
+        element->setAttribute ("accent", step % 4 == 0 ? 1 : 0);
+        element->setAttribute ("vel", 0.25 + (step % 7) / 10.0);
+    }
+    auto* macros = root.createNewChildElement ("MACROS");
+    for (int index = 0; index < 4; ++index)
+    {
+        auto* macro = macros->createNewChildElement ("MACRO");
+        macro->setAttribute ("index", index);
+        macro->setAttribute ("name", juce::String::fromUTF8 ("\xe4\xbd\x8e\xf0\x9f\x8e\x9b") + juce::String (index));
+        macro->setAttribute ("dest", "filterCutoff");
+        macro->setAttribute ("depth", 0.5);
+    }
+
+    juce::String name;
+    for (juce::juce_wchar control = 1; control < 32; ++control)
+        name += juce::String::charToString (control);
+    while (name.length() < 240)
+        name += juce::String::fromUTF8 ("\xe4\xbd\x8e\xe9\x9f\xb3\xf0\x9f\x8e\xb8 \"&<>'");
+    root.createNewChildElement ("UISTATE")->setAttribute ("presetName", name.substring (0, 240));
+
+    loadChunk (processor, root);
+    return chunkOf (processor);
+}
+
 inline float plainValue (CorvaneAudioProcessor& processor, const char* id)
 {
     return processor.apvts.getRawParameterValue (id)->load();

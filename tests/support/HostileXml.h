@@ -5,7 +5,7 @@
 // beyond ours, an element with more attributes than any of ours, floods of escaped characters and of
 // elements, a flood of distinct names, a character reference to no character; values a reader would
 // get wrong (references past 32 bits, to 0 or to a surrogate, UTF-8 no writer makes, a repeated
-// attribute). Each is built around a document of the reader's own kind (its root, the root's attributes and
+// attribute), and text the writer escapes past what a chunk holds. Each is built around a document of the reader's own kind (its root, the root's attributes and
 // some well-formed content), so that only the hostile part can make it fail. Plain C++ with no
 // framework, so the host test programs, which load the built plug-ins, share it.
 
@@ -50,6 +50,12 @@ inline std::string repeated (const std::string& piece, std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         text += piece;
     return text;
+}
+
+/** Quotes and letters that the framework's writer makes `writtenBytes` of, in a value between single quotes. */
+inline std::string quotesWrittenAs (std::size_t writtenBytes)
+{
+    return std::string (writtenBytes / 6, '"') + std::string (writtenBytes % 6, 'q');
 }
 
 /** The hostile classes for one kind of document. The floods take about floodBytes: by default under
@@ -113,6 +119,9 @@ inline std::vector<HostileXml> hostileXmlCases (const HostDocument& document, st
         { "OverlongInAName", after (keyed (document.key) + " a\xC0\xA2" "b=\"1\"" + valued ("0.5")), true },
         // A hand-edited value: a '&' and a '<' that start nothing read as written.
         { "BareAmpersandAndLessThan", after (keyed ("x") + valued ("a & b < c")), false },
+        // Text the writer escapes six times over: at 1.4 MB its save would pass what a chunk may hold.
+        { "QuotesInSingleQuotes", open + " x='" + std::string (1400 * 1024, '"') + "'>" + close, true },
+        { "QuoteFlood", open + " x='" + std::string (floodBytes, '"') + "'>" + close, false },
         // Open tags each followed by a space: a tree of them would take forty times the text.
         { "OpenTagFlood", open + ">" + repeated ("<a> ", floodBytes / 4) + close, true },
         { "AmpersandFlood", open + " x=\"" + repeated ("&amp;", floodBytes / 5) + "\">" + close, false },

@@ -579,7 +579,8 @@ TEST_F (ClapHost, StateLoadRejectsBrokenStreamsAndKeepsTheCurrentState)
 
 //==================================================================================================
 // Hostile XML in a whole, well-framed chunk, loaded on a thread with a host's 1 MB stack: the load
-// reports a refused chunk as failed and changes nothing, and reports one it took as restored.
+// reports a refused chunk as failed and changes nothing, and reports one it took as restored; what the
+// plug-in then saves, a fresh instance loads to the same state.
 class ClapHostileState : public ::testing::TestWithParam<test::HostileXml>
 {
 };
@@ -615,6 +616,11 @@ TEST_P (ClapHostileState, LoadReportsWhatTheProcessorDid)
         const std::string appliedCutoff = R"(id="filterCutoff" value="440)";
         EXPECT_NE (std::search (after.begin(), after.end(), appliedCutoff.begin(), appliedCutoff.end()), after.end())
             << "the cutoff the chunk holds was applied";
+
+        Instance fresh;
+        MemoryInputStream saved (after, 4096);
+        EXPECT_TRUE (fresh.state().load (fresh.plugin, saved.stream())) << "the save loads again";
+        EXPECT_EQ (fresh.save(), after) << "to the same state";
     }
 }
 
