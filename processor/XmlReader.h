@@ -33,7 +33,8 @@ namespace xml_limits
 
     Refused (null): text that is not strict UTF-8 (no overlong form, no surrogate, nothing past
     U+10FFFF) or not well-formed, a numeric reference to no character UTF-8 text holds (0, a
-    surrogate, past U+10FFFF, however many digits), an element naming an attribute twice, a document
+    surrogate, past U+10FFFF, however many digits), an element naming an attribute twice, an attribute
+    named "base64:..." (the framework's tree reads it as binary data of any size it claims), a document
     type declaration or a processing instruction anywhere (only the XML declaration at the start is
     taken), and documents beyond the limits above. As with the framework's reader, text ends at its
     first zero byte, a byte-order mark is skipped, only the first root element is read, comments are

@@ -345,9 +345,13 @@ namespace
             return ! isNameStart (at (pos));
         }
 
-        /** An element names each attribute once: the framework would keep only the last. */
+        /** An element names each attribute once: the framework would keep only the last. Nor may a name
+            start with "base64:", which the framework's tree reads as binary data of whatever size the
+            value claims (gigabytes, or a negative size that ends the program); no file of ours has one. */
         bool isNewNameOfThisElement (std::string_view name)
         {
+            if (name.substr (0, 7) == "base64:")
+                return false;
             const auto index = nameIndex (name);
             if (index < 0 || namesOfThisElement.test ((std::size_t) index))
                 return false;

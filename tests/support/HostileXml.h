@@ -5,7 +5,8 @@
 // beyond ours, an element with more attributes than any of ours, floods of escaped characters and of
 // elements, a flood of distinct names, a character reference to no character; values a reader would
 // get wrong (references past 32 bits, to 0 or to a surrogate, UTF-8 no writer makes, a repeated
-// attribute), and text the writer escapes past what a chunk holds. Each is built around a document of the reader's own kind (its root, the root's attributes and
+// attribute), binary data of a size the value claims, and text the writer escapes past what a chunk
+// holds. Each is built around a document of the reader's own kind (its root, the root's attributes and
 // some well-formed content), so that only the hostile part can make it fail. Plain C++ with no
 // framework, so the host test programs, which load the built plug-ins, share it.
 
@@ -117,6 +118,9 @@ inline std::vector<HostileXml> hostileXmlCases (const HostDocument& document, st
         { "OverlongC1", withValue ("1\xC1\xBF"), true },
         { "EncodedSurrogate", withValue ("1\xED\xA0\x80"), true },
         { "OverlongInAName", after (keyed (document.key) + " a\xC0\xA2" "b=\"1\"" + valued ("0.5")), true },
+        // Binary data to the framework's tree, of a size the value claims: 2 GB, or less than nothing.
+        { "BinaryOfTwoGigabytes", open + " base64:x=\"2147483647.AAAA\">" + close, true },
+        { "BinaryOfNegativeSize", open + " base64:x=\"-1.AAAA\">" + close, true },
         // A hand-edited value: a '&' and a '<' that start nothing read as written.
         { "BareAmpersandAndLessThan", after (keyed ("x") + valued ("a & b < c")), false },
         // Text the writer escapes six times over: at 1.4 MB its save would pass what a chunk may hold.
