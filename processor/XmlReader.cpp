@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +20,6 @@ namespace
     constexpr unsigned int parseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_ws_pcdata
                                           | pugi::parse_doctype | pugi::parse_declaration | pugi::parse_pi;
 
-    enum class Scope
-    {
-        wholeDocument,
-        rootOnly
-    };
-
     std::string_view documentText (const char* data, int size)
     {
         if (data == nullptr || size <= 0)
@@ -39,11 +34,15 @@ namespace
 
     juce::String textOf (const char* utf8) { return juce::String::fromUTF8 (utf8); }
 
-    std::unique_ptr<juce::XmlElement> elementWithAttributes (pugi::xml_node node)
+    /** The attributes a tree takes: all of them, or those an excerpt names. */
+    using AttributeNames = const std::vector<std::string>*;
+
+    std::unique_ptr<juce::XmlElement> elementWithAttributes (pugi::xml_node node, AttributeNames names)
     {
         auto element = std::make_unique<juce::XmlElement> (textOf (node.name()));
         for (auto attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
-            element->setAttribute (juce::Identifier (textOf (attribute.name())), textOf (attribute.value()));
+            if (names == nullptr || std::find (names->begin(), names->end(), attribute.name()) != names->end())
+                element->setAttribute (juce::Identifier (textOf (attribute.name())), textOf (attribute.value()));
         return element;
     }
 
@@ -53,10 +52,17 @@ namespace
         juce::XmlElement* target;
     };
 
+    /** Prepending from the back keeps the build linear: the framework appends by walking the list. */
+    void adoptChildren (juce::XmlElement& parent, std::vector<std::unique_ptr<juce::XmlElement>>& children)
+    {
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            parent.prependChildElement (child->release());
+    }
+
     /** Gives `target` the children of `source` as the framework's reader makes them: text runs split
-        only by a skipped comment or instruction join up, a run of whitespace alone is dropped, and a
-        CDATA section is text of its own. Child elements are queued to receive theirs in turn. */
-    void addChildren (const PendingElement& parent, std::vector<PendingElement>& queue)
+        only by a skipped comment join up, a run of whitespace alone is dropped, and a CDATA section is
+        text of its own. Child elements are queued to receive theirs in turn. */
+    void addChildren (const PendingElement& parent, std::vector<PendingElement>& queue, AttributeNames names)
     {
         std::vector<std::unique_ptr<juce::XmlElement>> children;
         std::string run;
@@ -82,52 +88,79 @@ namespace
             else if (child.type() == pugi::node_element)
             {
                 endTextRun();
-                children.push_back (elementWithAttributes (child));
+                children.push_back (elementWithAttributes (child, names));
                 queue.push_back ({ child, children.back().get() });
             }
         }
         endTextRun();
-
-        // Prepending from the back keeps the build linear: the framework appends by walking the list.
-        for (auto child = children.rbegin(); child != children.rend(); ++child)
-            parent.target->prependChildElement (child->release());
+        adoptChildren (*parent.target, children);
     }
 
-    std::unique_ptr<juce::XmlElement> read (const char* data, int size, Scope scope)
+    void addDescendants (std::vector<PendingElement> queue, AttributeNames names)
+    {
+        while (! queue.empty())
+        {
+            const auto next = queue.back();
+            queue.pop_back();
+            addChildren (next, queue, names);
+        }
+    }
+
+    /** The root's children the excerpt names, matched ignoring case as the framework looks children up,
+        each with its text and the attributes the excerpt names. */
+    void addExcerptedChildren (pugi::xml_node rootNode, juce::XmlElement& root, const XmlExcerpt& excerpt)
+    {
+        std::vector<std::unique_ptr<juce::XmlElement>> children;
+        std::vector<PendingElement> queue;
+        for (auto child = rootNode.first_child(); child; child = child.next_sibling())
+        {
+            const auto name = textOf (child.name());
+            const auto isNamed = [&name] (const std::string& wanted) { return name.equalsIgnoreCase (juce::String (wanted)); };
+            if (child.type() != pugi::node_element || std::none_of (excerpt.children.begin(), excerpt.children.end(), isNamed))
+                continue;
+            children.push_back (elementWithAttributes (child, &excerpt.childAttributes));
+            queue.push_back ({ child, children.back().get() });
+        }
+        adoptChildren (root, children);
+        addDescendants (std::move (queue), &excerpt.childAttributes);
+    }
+
+    /** The root element of the text, checked and parsed; none where the text is refused. */
+    pugi::xml_node parsedRoot (const char* data, int size, pugi::xml_document& document)
     {
         const auto text = documentText (data, size);
-        if (text.empty() || ! isAcceptableXmlText (text))
-            return nullptr;
+        if (text.empty() || ! isAcceptableXmlText (text)
+            || ! document.load_buffer (text.data(), text.size(), parseOptions, pugi::encoding_utf8))
+            return {};
 
-        pugi::xml_document document;
-        if (! document.load_buffer (text.data(), text.size(), parseOptions, pugi::encoding_utf8))
-            return nullptr;
-
-        auto rootNode = document.first_child();
-        while (rootNode && rootNode.type() != pugi::node_element)
-            rootNode = rootNode.next_sibling();
-        if (! rootNode)
-            return nullptr;
-
-        auto root = elementWithAttributes (rootNode);
-        if (scope == Scope::wholeDocument)
-            for (std::vector<PendingElement> queue { { rootNode, root.get() } }; ! queue.empty();)
-            {
-                const auto next = queue.back();
-                queue.pop_back();
-                addChildren (next, queue);
-            }
-        return root;
+        auto node = document.first_child();
+        while (node && node.type() != pugi::node_element)
+            node = node.next_sibling();
+        return node;
     }
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size)
 {
-    return read (data, size, Scope::wholeDocument);
+    pugi::xml_document document;
+    const auto rootNode = parsedRoot (data, size, document);
+    if (! rootNode)
+        return nullptr;
+
+    auto root = elementWithAttributes (rootNode, nullptr);
+    addDescendants ({ { rootNode, root.get() } }, nullptr);
+    return root;
 }
 
-std::unique_ptr<juce::XmlElement> parseXmlRoot (const char* data, int size)
+std::unique_ptr<juce::XmlElement> parseXmlExcerpt (const char* data, int size, const XmlExcerpt& excerpt)
 {
-    return read (data, size, Scope::rootOnly);
+    pugi::xml_document document;
+    const auto rootNode = parsedRoot (data, size, document);
+    if (! rootNode)
+        return nullptr;
+
+    auto root = elementWithAttributes (rootNode, &excerpt.rootAttributes);
+    addExcerptedChildren (rootNode, *root, excerpt);
+    return root;
 }
 } // namespace corvane::presets

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace corvane::presets
 {
@@ -42,7 +44,16 @@ namespace xml_limits
     inside a value reads as written. */
 std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size);
 
-/** The same reading and the same refusals, but only the root element with its attributes is built:
-    for listings that need no more than the start tag. */
-std::unique_ptr<juce::XmlElement> parseXmlRoot (const char* data, int size);
+/** What a listing shows of a document: the root's attributes it names, and the root's children it names
+    (matched ignoring case, as the framework looks children up) with their text and, at any depth, the
+    attributes it names. */
+struct XmlExcerpt
+{
+    std::vector<std::string> rootAttributes, children, childAttributes;
+};
+
+/** The same reading and the same refusals as parseXmlText, but only the excerpt is built: names it
+    leaves out never reach the framework's string pool, so a listing of many files with names of
+    their own costs no more than one of files that share their names. */
+std::unique_ptr<juce::XmlElement> parseXmlExcerpt (const char* data, int size, const XmlExcerpt& excerpt);
 } // namespace corvane::presets

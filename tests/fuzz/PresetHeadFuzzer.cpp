@@ -1,7 +1,7 @@
-// The browser's readers of a user preset file: the quick first-scan read of the root's start tag and
-// the full read the summary uses. Where both accept a file they list the same name, tags and
-// description; the summary of anything the full read accepts is usable; a file over the preset
-// size limit is never read.
+// The browser's readers of a user preset file: the quick first-scan read of what the list shows and
+// the full read the summary uses. Where both accept a file they list the same name, tags, description
+// and preview; the summary of anything the full read accepts is usable; a file over the preset size
+// limit is never read.
 
 #include "FuzzSupport.h"
 #include "ui/pages/PresetLibrary.h"
@@ -30,17 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (! fuzz::startInputAsFile (file, data, size))
         return 0;
 
-    auto head = readUserPresetHead (file, (juce::int64) size);
-    // A head read as a whole document is the full read of the same bytes; read the file again only
-    // when the head is the quick one, so that the run's time goes to the inputs that can disagree.
-    const auto full = head.isWholeDocument ? std::move (head.root) : readPresetFile (file);
+    const auto head = readUserPresetHead (file, (juce::int64) size);
+    const auto full = readPresetFile (file);
     const auto listed = userEntryFromXml (file, head.root.get(), true);
     const auto read = userEntryFromXml (file, full.get(), true);
-    if (! head.isWholeDocument && head.root != nullptr && full != nullptr)
+    fuzz::require ((head.root != nullptr) == (full != nullptr), "quick and full reads refuse the same files");
+    if (full != nullptr)
     {
         fuzz::require (listed.displayName == read.displayName, "quick and full reads agree on the name");
         fuzz::require (listed.tags == read.tags, "quick and full reads agree on the tags");
         fuzz::require (listed.description == read.description, "quick and full reads agree on the description");
+        fuzz::require (listed.preview == read.preview, "quick and full reads agree on the preview");
     }
     requireUsableSummary (summarisePreset (read, full.get()));
 

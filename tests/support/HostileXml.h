@@ -10,6 +10,7 @@
 // some well-formed content), so that only the hostile part can make it fail. Plain C++ with no
 // framework, so the host test programs, which load the built plug-ins, share it.
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <pthread.h>
@@ -156,6 +157,20 @@ inline std::vector<HostileXml> hostileSettingsCases (std::size_t floodBytes = 90
     cases.push_back ({ "InstructionInAnXmlValueAsText",
                        head + R"( val="&lt;DEVICESETUP&gt;&lt;a&gt;x&lt;?p?&gt;y&lt;/a&gt;&lt;/DEVICESETUP&gt;"/></PROPERTIES>)", true });
     return cases;
+}
+
+/** A small user preset (some 2.3 KB) whose root names 120 attributes: names of its own (each file's
+    differ from every other's, scattered through the alphabet), or the names every such file shares. */
+inline std::string presetNamingAttributes (int file, bool namesOfItsOwn)
+{
+    std::string text = "<PARAMS displayName=\"Listed " + std::to_string (file) + "\"";
+    auto seed = namesOfItsOwn ? (std::uint32_t) file * 2654435761u + 1u : 1u;
+    for (int name = 0; name < 120; ++name)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        text += " n" + std::to_string (seed >> 8) + "_" + std::to_string (name) + "=\"0.25\"";
+    }
+    return text + "/>";
 }
 
 /** Runs the work on a thread with a 1 MB stack, as a host's worker thread may have, and waits for it;

@@ -1,10 +1,13 @@
 #include "BrowserTestSupport.h"
 #include "processor/UserFiles.h"
 #include "tests/support/FifoAndDeviceFiles.h"
+#include "tests/support/HostileXml.h"
 #include "ui/pages/PresetLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <limits>
 #include <sys/stat.h>
 
 using namespace corvane::ui::views;
@@ -329,6 +332,48 @@ TEST (UserPresetScan, TheQuickFirstReadListsWhatAWholeReadWould)
         const auto state = readPresetFile (file);
         EXPECT_EQ (index.haystack, searchHaystack (whole, summarisePreset (whole, state.get()))) << c.file;
     }
+}
+
+// Listing a folder takes time that grows with the number of files, even when each file's root names
+// attributes of its own: the framework's string pool, whose insertions cost more the more it holds,
+// never sees the names the list does not show. Compared by ratio of the listing thread's processor
+// time, the least of a few runs each (square growth would make four times the files cost sixteen
+// times the time); the benchmark has the figures.
+TEST (UserPresetScan, ListingTimeGrowsLinearlyWithTheFilesWhateverNamesTheyHold)
+{
+    browsertest::TempFolder temp;
+    const auto folderOf = [&temp] (int files)
+    {
+        const auto folder = temp.folder.getChildFile (juce::String (files));
+        folder.createDirectory();
+        for (int file = 0; file < files; ++file)
+            folder.getChildFile (juce::String (file) + ".xml").replaceWithText (corvane::test::presetNamingAttributes (file, true));
+        return folder;
+    };
+    const auto threadSeconds = []
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+    };
+    const auto leastSecondsToList = [&threadSeconds] (const juce::File& folder)
+    {
+        auto least = std::numeric_limits<double>::max();
+        for (int run = 0; run < 3; ++run)
+        {
+            // Names an earlier listing left in the pool would make this one cheaper.
+            juce::StringPool::getGlobalPool().garbageCollect();
+            PresetLibrary library;
+            const auto start = threadSeconds();
+            library.rescan (folder);
+            least = std::min (least, threadSeconds() - start);
+        }
+        return least;
+    };
+
+    const auto some = folderOf (250), fourTimesAsMany = folderOf (1000);
+    const auto ratio = leastSecondsToList (fourTimesAsMany) / leastSecondsToList (some);
+    EXPECT_LT (ratio, 8.0) << "four times the files took " << ratio << " times as long";
 }
 
 TEST (UserPresetScan, SummariesAreReadWhenSearchedOrAheadInIdleTime)

@@ -4,8 +4,6 @@
 #include "processor/UserFiles.h"
 
 #include <algorithm>
-#include <cctype>
-#include <string_view>
 
 namespace corvane::ui::views
 {
@@ -46,16 +44,12 @@ namespace
             entry.tags.push_back (tag->getStringAttribute ("name", tag->getAllSubText()).trim());
     }
 
-    // The children the list shows. A file that names none of them (what the editor saves) lists from its
-    // root's start tag alone, which is what makes a first scan of many files quick.
-    // Element names are matched ignoring case when children are looked up, so here too.
-    bool mayHoldListedChildren (std::string_view text)
+    /** What the list shows of a user preset, all that userEntryFromXml reads: no other name reaches the
+        framework's string pool from a listing. */
+    const presets::XmlExcerpt& listedExcerpt()
     {
-        const auto sameIgnoringCase = [] (char c, char lowerCase) { return std::tolower ((unsigned char) c) == lowerCase; };
-        for (const std::string_view tag : { "<description", "<tags", "<preview" })
-            if (std::search (text.begin(), text.end(), tag.begin(), tag.end(), sameIgnoringCase) != text.end())
-                return true;
-        return false;
+        static const presets::XmlExcerpt excerpt { { "displayName", "tags" }, { "description", "tags", "preview" }, { "name", "src" } };
+        return excerpt;
     }
 
     IndexedPreset indexPreset (const presets::PresetEntry& entry, const juce::XmlElement* state)
@@ -95,13 +89,8 @@ UserPresetHead readUserPresetHead (const juce::File& file, juce::int64 size)
 {
     UserPresetHead head;
     juce::MemoryBlock bytes;
-    if (! loadScannedPresetBytes (file, size, bytes))
-        return head;
-
-    const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
-    head.isWholeDocument = mayHoldListedChildren (text);
-    head.root = head.isWholeDocument ? presets::parseXmlText (text.data(), (int) text.size())
-                                     : presets::parseXmlRoot (text.data(), (int) text.size());
+    if (loadScannedPresetBytes (file, size, bytes))
+        head.root = presets::parseXmlExcerpt (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(), listedExcerpt());
     return head;
 }
 
@@ -185,11 +174,8 @@ void PresetLibrary::rescan (const juce::File& folder)
     for (auto* slot : toRead)
     {
         const juce::File file (slot->entry.xml);
-        const auto head = readUserPresetHead (file, slot->size);
-        slot->entry = userEntryFromXml (file, head.root.get(), true);
+        slot->entry = userEntryFromXml (file, readUserPresetHead (file, slot->size).root.get(), true);
         slot->index.reset();
-        if (head.isWholeDocument)
-            slot->index = indexPreset (slot->entry, head.root.get());
     }
     parsedByLastRescan = (int) toRead.size();
     userCache = std::move (scanned);

@@ -24,12 +24,13 @@ presets::PresetEntry userEntryFromXml (const juce::File& file, const juce::XmlEl
 
 struct UserPresetHead
 {
-    /** The root with its attributes; with its children too when isWholeDocument. Null: unreadable. */
+    /** The root with what the list shows of it: its name and tags, and its description, tags and preview
+        children. Null: unreadable. */
     std::unique_ptr<juce::XmlElement> root;
-    bool isWholeDocument = false;
 };
 
-/** What the list needs of a user preset file a folder scan found regular, with the size it found. */
+/** What the list needs of a user preset file a folder scan found regular, with the size it found: read
+    and refused as a load reads it, but only what the list shows is built. */
 UserPresetHead readUserPresetHead (const juce::File& file, juce::int64 size);
 
 juce::String searchHaystack (const presets::PresetEntry& entry, const PresetSummary& summary);
@@ -51,7 +52,7 @@ struct ListedPresetFile
 std::vector<ListedPresetFile> userPresetFiles (const juce::File& folder);
 
 /** The user presets and the search index of every preset. A rescan reads only files whose size or
-    modification time changed, and of those only what the list shows (the root's attributes, the
+    modification time changed, and of those only what the list shows (the root's name and tags, the
     description, tags and preview); a preset is summarised when it is first shown or searched, or
     ahead of that in idle time. Factory presets are summarised once per process. Message thread only. */
 class PresetLibrary
