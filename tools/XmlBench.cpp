@@ -1,9 +1,11 @@
 // What each reader of outside XML makes of hostile input, and what it costs: every input class of the
 // tests (and a well-formed document for reference), the floods also at the 4 MB a preset file may
-// hold, through each reader: a host's state chunk (the VST3 path), the CLAP plug-in's state load, a
-// preset file, the browser's quick and full reads, the editor's settings file and the standalone's own
-// (with the audio set-up the wrapper reads back). Each read runs in a child process of its own, so a
-// crash or a hang is reported as such; the memory figure is how far the read raised the peak.
+// hold and the 8 MB a chunk may hold, through each reader: a host's state chunk (the VST3 path), the
+// CLAP plug-in's state load, a preset file, the browser's quick and full reads, the editor's settings
+// file and the standalone's own (with the audio set-up the wrapper reads back). Then the browser's
+// listing of a user folder of 4000 small files whose roots name attributes of their own, against 4000
+// that share one set of names. Each read runs in a child process of its own, so a crash or a hang is
+// reported as such; the memory figure is how far the read raised the peak.
 //
 //   corvane_xml_bench [seconds allowed per read, default 60] [path of Corvane.clap]
 
@@ -32,7 +34,7 @@ namespace
 using corvane::test::HostileXml;
 
 /** A well-formed document for reference, the classes, and the floods again at just under the 4 MB a
-    preset file may hold (the settings file's cap is 1 MB). */
+    preset file may hold and the 8 MB a chunk may hold (the settings file's cap is 1 MB). */
 std::vector<HostileXml> inputsFor (bool settings)
 {
     const auto& document = settings ? corvane::test::settingsHostDocument : corvane::test::presetHostDocument;
@@ -46,9 +48,10 @@ std::vector<HostileXml> inputsFor (bool settings)
                                                          + "</" + document.root + ">", false } };
     for (auto& input : casesOfSize (900 * 1024))
         inputs.push_back (std::move (input));
-    for (auto& input : casesOfSize (4 * 1024 * 1024 - 1024))
-        if (input.name.find ("Flood") != std::string::npos && input.name != "NameFlood")
-            inputs.push_back ({ input.name + "4MB", std::move (input.text), input.mustBeRefused });
+    for (const auto megabytes : { 4, 8 })
+        for (auto& input : casesOfSize ((std::size_t) megabytes * 1024 * 1024 - 1024))
+            if (input.name.find ("Flood") != std::string::npos && input.name != "NameFlood")
+                inputs.push_back ({ input.name + std::to_string (megabytes) + "MB", std::move (input.text), input.mustBeRefused });
     return inputs;
 }
 
@@ -140,6 +143,22 @@ bool readClapState (const std::string& text)
     return state->load (plugin, in.stream());
 }
 
+/** A user folder of 4000 small files whose roots name attributes of their own, or share their names. */
+void writeUserFolder (const juce::File& folder, bool namesOfTheirOwn)
+{
+    folder.createDirectory();
+    for (int file = 0; file < 4000; ++file)
+        folder.getChildFile ("preset " + juce::String (file) + ".xml")
+            .replaceWithText (corvane::test::presetNamingAttributes (file, namesOfTheirOwn));
+}
+
+bool listUserFolder (const juce::File& folder)
+{
+    corvane::ui::views::PresetLibrary library;
+    library.rescan (folder);
+    return library.userPresets().size() == 4000;
+}
+
 struct Reader
 {
     const char* name;
@@ -169,9 +188,10 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-/** Runs one read in a child process with the given time allowed. The child reports the read's time and
-    how far it raised the process's peak memory (the child starts with the parent's memory). */
-Outcome measure (const Reader& reader, const std::string& text, int secondsAllowed)
+/** Runs one read in a child process with the given time allowed, after what prepares it. The child
+    reports the read's time and how far it raised the process's peak memory (the child starts with the
+    parent's memory). */
+Outcome measure (const std::function<void()>& prepare, const std::function<bool()>& readInput, int secondsAllowed)
 {
     int report[2];
     if (pipe (report) != 0)
@@ -183,9 +203,10 @@ Outcome measure (const Reader& reader, const std::string& text, int secondsAllow
         close (report[0]);
         alarm ((unsigned) secondsAllowed);
         juce::ScopedJuceInitialiser_GUI framework;
+        prepare();
         const auto peakBefore = peakKilobytes();
         const auto start = std::chrono::steady_clock::now();
-        const auto wasRead = reader.read (text);
+        const auto wasRead = readInput();
         const double figures[] { std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count(),
                                  (double) (peakKilobytes() - peakBefore) / 1024.0 };
         [[maybe_unused]] const auto written = write (report[1], figures, sizeof (figures));
@@ -222,17 +243,22 @@ int main (int argc, char** argv)
                         : juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                               .getParentDirectory().getSiblingFile ("Corvane_artefacts/Release/CLAP/Corvane.clap").getFullPathName();
 
-    std::printf ("%-28s %-20s %-24s %10s %12s\n", "input", "reader", "result", "time (ms)", "memory (MB)");
-    for (const auto& reader : readers)
+    const auto print = [] (const char* input, const char* reader, const Outcome& outcome)
     {
-        const auto inputs = inputsFor (reader.isSettings);
-        for (std::size_t i = 0; i < inputs.size(); ++i)
-        {
-            const auto outcome = measure (reader, inputs[i].text, secondsAllowed);
-            std::printf ("%-28s %-20s %-24s %10.1f %12.1f\n", inputs[i].name.c_str(), reader.name,
-                         outcome.result.toRawUTF8(), outcome.milliseconds, outcome.peakGrowthMegabytes);
-            std::fflush (stdout);
-        }
-    }
+        std::printf ("%-32s %-20s %-24s %10.1f %12.1f\n", input, reader, outcome.result.toRawUTF8(), outcome.milliseconds,
+                     outcome.peakGrowthMegabytes);
+        std::fflush (stdout);
+    };
+
+    std::printf ("%-32s %-20s %-24s %10s %12s\n", "input", "reader", "result", "time (ms)", "memory (MB)");
+    for (const auto& reader : readers)
+        for (const auto& input : inputsFor (reader.isSettings))
+            print (input.name.c_str(), reader.name, measure ([] {}, [&] { return reader.read (input.text); }, secondsAllowed));
+
+    // The folder is the child's: scratch() names a folder of the process that asks.
+    for (const auto namesOfTheirOwn : { true, false })
+        print (namesOfTheirOwn ? "4000Files120NamesEach" : "4000FilesSharing120Names", "browser listing",
+               measure ([=] { writeUserFolder (scratch().getChildFile ("User"), namesOfTheirOwn); },
+                        [] { return listUserFolder (scratch().getChildFile ("User")); }, secondsAllowed));
     return 0;
 }
