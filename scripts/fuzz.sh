@@ -8,6 +8,9 @@
 # (all when left out). CORVANE_FUZZ_WORKERS
 # sets the parallel workers per target (1 unless set), CORVANE_FUZZ_BUILD_DIR the build folder
 # (build-fuzz unless set). The corpus grows in BUILD/tests/fuzz/TARGET/corpus.
+# Inputs stay as short as the longest seed unless CORVANE_FUZZ_MAX_LEN sets their length in bytes; runs
+# of a minute or more per target let them grow to the 8 MB of text a chunk may hold, so that every
+# limit of the readers can be reached.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,11 +19,13 @@ target="${2:-}"
 workers="${CORVANE_FUZZ_WORKERS:-1}"
 build="${CORVANE_FUZZ_BUILD_DIR:-build-fuzz}"
 jobs="${CORVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+max_len="${CORVANE_FUZZ_MAX_LEN:-$(( seconds >= 60 ? 8 * 1024 * 1024 + 64 : 0 ))}"
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_COMPILERCHECK=content
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCORVANE_BUILD_FUZZERS=ON -DCORVANE_FUZZ_SECONDS="$seconds" -DCORVANE_FUZZ_WORKERS="$workers"
+    -DCORVANE_BUILD_FUZZERS=ON -DCORVANE_FUZZ_SECONDS="$seconds" -DCORVANE_FUZZ_WORKERS="$workers" \
+    -DCORVANE_FUZZ_MAX_LEN="$max_len"
 
 if [[ -n "$target" ]]; then
     cmake --build "$build" --parallel "$jobs" --target "corvane_${target}_fuzzer"

@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
 namespace fuzz
 {
-/** Inputs larger than this are skipped: the readers refuse far smaller files, so bigger ones only slow the run. */
-constexpr std::size_t maxInputBytes = 1 << 20;
+/** Inputs larger than this are skipped: it is just past the longest text any reader takes (a chunk's
+    8 MB with its framing), so bigger ones only slow the run. */
+constexpr std::size_t maxInputBytes = (8 << 20) + 64;
 
 inline void startFramework()
 {
