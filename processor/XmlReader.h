@@ -44,9 +44,9 @@ namespace xml_limits
     inside a value reads as written. */
 std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size);
 
-/** What a listing shows of a document: the root's attributes it names, and the root's children it names
-    (matched ignoring case, as the framework looks children up) with their text and, at any depth, the
-    attributes it names. */
+/** What a listing or a summary reads of a document: the root's attributes it names, and the root's
+    children it names (matched ignoring case, as the framework looks children up) with their text and,
+    at any depth, the attributes it names. */
 struct XmlExcerpt
 {
     std::vector<std::string> rootAttributes, children, childAttributes;

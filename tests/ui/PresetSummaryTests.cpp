@@ -334,11 +334,11 @@ TEST (UserPresetScan, TheQuickFirstReadListsWhatAWholeReadWould)
     }
 }
 
-// Listing a folder takes time that grows with the number of files, even when each file's root names
-// attributes of its own: the framework's string pool, whose insertions cost more the more it holds,
-// never sees the names the list does not show. Compared by ratio of the listing thread's processor
-// time, the least of a few runs each (square growth would make four times the files cost sixteen
-// times the time); the benchmark has the figures.
+// Listing a folder, and summarising its presets ahead in idle time, take time that grows with the number
+// of files, even when each file's root names attributes of its own: the framework's string pool, whose
+// insertions cost more the more it holds, never sees the names the list and the summaries do not read.
+// Compared by ratio of the listing thread's processor time, the least of a few runs each (square growth
+// would make four times the files cost sixteen times the time); the benchmark has the figures.
 TEST (UserPresetScan, ListingTimeGrowsLinearlyWithTheFilesWhateverNamesTheyHold)
 {
     browsertest::TempFolder temp;
@@ -366,6 +366,10 @@ TEST (UserPresetScan, ListingTimeGrowsLinearlyWithTheFilesWhateverNamesTheyHold)
             PresetLibrary library;
             const auto start = threadSeconds();
             library.rescan (folder);
+            std::vector<const corvane::presets::PresetEntry*> listed;
+            for (const auto& entry : library.userPresets())
+                listed.push_back (&entry);
+            EXPECT_TRUE (library.indexAhead (listed, juce::RelativeTime::hours (1)));
             least = std::min (least, threadSeconds() - start);
         }
         return least;

@@ -52,6 +52,36 @@ namespace
         return excerpt;
     }
 
+    /** What indexing a user preset reads: what the list shows and what its summary takes. Names beyond
+        these never reach the string pool, so indexing many files stays linear as the listing does. */
+    const presets::XmlExcerpt& indexedExcerpt()
+    {
+        static const auto excerpt = []
+        {
+            auto both = listedExcerpt();
+            const auto& summary = summaryExcerpt();
+            const auto add = [] (std::vector<std::string>& names, const std::vector<std::string>& more)
+            {
+                for (const auto& name : more)
+                    if (std::find (names.begin(), names.end(), name) == names.end())
+                        names.push_back (name);
+            };
+            add (both.rootAttributes, summary.rootAttributes);
+            add (both.children, summary.children);
+            add (both.childAttributes, summary.childAttributes);
+            return both;
+        }();
+        return excerpt;
+    }
+
+    std::unique_ptr<juce::XmlElement> readExcerpt (const juce::File& file, const presets::XmlExcerpt& excerpt)
+    {
+        juce::MemoryBlock bytes;
+        if (! presets::readPresetFileBytes (file, bytes))
+            return nullptr;
+        return presets::parseXmlExcerpt (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(), excerpt);
+    }
+
     IndexedPreset indexPreset (const presets::PresetEntry& entry, const juce::XmlElement* state)
     {
         IndexedPreset indexed;
@@ -197,7 +227,7 @@ const IndexedPreset& PresetLibrary::indexUserFile (CachedFile& cached)
         return *cached.index;
 
     const juce::File file (cached.entry.xml);
-    const auto state = readPresetFile (file);
+    const auto state = readExcerpt (file, indexedExcerpt());
     auto entry = userEntryFromXml (file, state.get(), true);
 
     // The start tag read but the document does not (or the file changed since): list what a load would

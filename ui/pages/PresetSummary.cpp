@@ -208,6 +208,14 @@ PresetSummary summarisePreset (const presets::PresetEntry& entry, const juce::Xm
     return summary;
 }
 
+const presets::XmlExcerpt& summaryExcerpt()
+{
+    static const presets::XmlExcerpt excerpt { { "author", "modified", "created", "pack" },
+                                               { "author", "modified", "created", "pack", "PARAM", "MACROS" },
+                                               { "id", "value", "index", "name", "dest", "depth" } };
+    return excerpt;
+}
+
 PresetSummary summarisePreset (const presets::PresetEntry* entry)
 {
     if (entry == nullptr)

@@ -3,6 +3,7 @@
 #include "processor/MacroBank.h"
 #include "processor/PresetCatalogue.h"
 #include "processor/Presets.h"
+#include "processor/XmlReader.h"
 
 #include <juce_core/juce_core.h>
 
@@ -64,6 +65,9 @@ std::unique_ptr<juce::XmlElement> readPresetXml (const presets::PresetEntry& ent
 
 /** The summary of an entry from its already parsed state (null: unreadable). */
 PresetSummary summarisePreset (const presets::PresetEntry& entry, const juce::XmlElement* state);
+
+/** All that summarisePreset reads of a state: a summary of this excerpt is the summary of the whole. */
+const presets::XmlExcerpt& summaryExcerpt();
 
 /** Reads the entry's state and summarises it; a null entry gives the defaults. */
 PresetSummary summarisePreset (const presets::PresetEntry* entry);
