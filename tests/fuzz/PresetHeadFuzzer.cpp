@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const auto head = readUserPresetHead (file, (juce::int64) size);
     const auto full = readPresetFile (file);
-    const auto listed = userEntryFromXml (file, head.root.get(), true);
+    const auto listed = userEntryFromXml (file, head.get(), true);
     const auto read = userEntryFromXml (file, full.get(), true);
-    fuzz::require ((head.root != nullptr) == (full != nullptr), "quick and full reads refuse the same files");
+    fuzz::require ((head != nullptr) == (full != nullptr), "quick and full reads refuse the same files");
     if (full != nullptr)
     {
         fuzz::require (listed.displayName == read.displayName, "quick and full reads agree on the name");
@@ -44,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     }
     requireUsableSummary (summarisePreset (read, full.get()));
 
-    fuzz::require (readUserPresetHead (file, maximumPresetFileBytes + 1).root == nullptr, "an oversized file is never read");
+    fuzz::require (readUserPresetHead (file, maximumPresetFileBytes + 1) == nullptr, "an oversized file is never read");
     return 0;
 }

@@ -41,7 +41,7 @@ TEST_P (HostilePresetFile, BrowserQuickAndFullReads)
     corvane::presets::PresetEntry listed;
     ASSERT_TRUE (runOnHostSizedStack ([&]
     {
-        quick = readUserPresetHead (file, file.getSize()).root;
+        quick = readUserPresetHead (file, file.getSize());
         full = readPresetFile (file);
         listed = readUserPresetFile (file);
     }));

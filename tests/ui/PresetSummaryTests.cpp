@@ -207,7 +207,7 @@ TEST (UserPresetScan, SpecialFilesAreNeverWaitedOnOrRead)
         {
             EXPECT_EQ (readPresetFile (file), nullptr);
             EXPECT_EQ (readScannedPresetFile (file, 0), nullptr);
-            EXPECT_EQ (readUserPresetHead (file, 0).root, nullptr);
+            EXPECT_EQ (readUserPresetHead (file, 0), nullptr);
             EXPECT_FALSE (readUserPresetFile (file).available);
         };
         EXPECT_TRUE (corvane::test::SpecialFile::returnsPromptly (file, reads));
@@ -259,7 +259,7 @@ TEST (UserPresetScan, AFileThatGrewSinceTheScanIsNotReadPastTheLimit)
     temp.write ("grows.xml", browsertest::presetText ({}, "displayName=\"Huge\"", juce::String::repeatedString ("<x/>", 1100 * 1024)));
     ASSERT_GT (file.getSize(), maximumPresetFileBytes);
     EXPECT_EQ (readScannedPresetFile (file, scannedSize), nullptr);
-    EXPECT_EQ (readUserPresetHead (file, scannedSize).root, nullptr);
+    EXPECT_EQ (readUserPresetHead (file, scannedSize), nullptr);
 }
 
 TEST (UserPresetScan, RescanParsesOnlyChangedFiles)

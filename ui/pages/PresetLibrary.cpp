@@ -74,14 +74,6 @@ namespace
         return excerpt;
     }
 
-    std::unique_ptr<juce::XmlElement> readExcerpt (const juce::File& file, const presets::XmlExcerpt& excerpt)
-    {
-        juce::MemoryBlock bytes;
-        if (! presets::readPresetFileBytes (file, bytes))
-            return nullptr;
-        return presets::parseXmlExcerpt (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(), excerpt);
-    }
-
     IndexedPreset indexPreset (const presets::PresetEntry& entry, const juce::XmlElement* state)
     {
         IndexedPreset indexed;
@@ -115,13 +107,9 @@ presets::PresetEntry readUserPresetFile (const juce::File& file)
     return userEntryFromXml (file, root.get(), files::isRegularFile (file));
 }
 
-UserPresetHead readUserPresetHead (const juce::File& file, juce::int64 size)
+std::unique_ptr<juce::XmlElement> readUserPresetHead (const juce::File& file, juce::int64 size)
 {
-    UserPresetHead head;
-    juce::MemoryBlock bytes;
-    if (loadScannedPresetBytes (file, size, bytes))
-        head.root = presets::parseXmlExcerpt (static_cast<const char*> (bytes.getData()), (int) bytes.getSize(), listedExcerpt());
-    return head;
+    return readScannedPresetFile (file, size, &listedExcerpt());
 }
 
 juce::String searchHaystack (const presets::PresetEntry& entry, const PresetSummary& summary)
@@ -204,7 +192,7 @@ void PresetLibrary::rescan (const juce::File& folder)
     for (auto* slot : toRead)
     {
         const juce::File file (slot->entry.xml);
-        slot->entry = userEntryFromXml (file, readUserPresetHead (file, slot->size).root.get(), true);
+        slot->entry = userEntryFromXml (file, readUserPresetHead (file, slot->size).get(), true);
         slot->index.reset();
     }
     parsedByLastRescan = (int) toRead.size();
@@ -227,7 +215,7 @@ const IndexedPreset& PresetLibrary::indexUserFile (CachedFile& cached)
         return *cached.index;
 
     const juce::File file (cached.entry.xml);
-    const auto state = readExcerpt (file, indexedExcerpt());
+    const auto state = readPresetFile (file, &indexedExcerpt());
     auto entry = userEntryFromXml (file, state.get(), true);
 
     // The start tag read but the document does not (or the file changed since): list what a load would

@@ -22,16 +22,10 @@ struct IndexedPreset
 presets::PresetEntry readUserPresetFile (const juce::File& file);
 presets::PresetEntry userEntryFromXml (const juce::File& file, const juce::XmlElement* root, bool available);
 
-struct UserPresetHead
-{
-    /** The root with what the list shows of it: its name and tags, and its description, tags and preview
-        children. Null: unreadable. */
-    std::unique_ptr<juce::XmlElement> root;
-};
-
 /** What the list needs of a user preset file a folder scan found regular, with the size it found: read
-    and refused as a load reads it, but only what the list shows is built. */
-UserPresetHead readUserPresetHead (const juce::File& file, juce::int64 size);
+    and refused as a load reads it, but only what the list shows is built (the root's name and tags, and
+    its description, tags and preview children). Null: unreadable. */
+std::unique_ptr<juce::XmlElement> readUserPresetHead (const juce::File& file, juce::int64 size);
 
 juce::String searchHaystack (const presets::PresetEntry& entry, const PresetSummary& summary);
 

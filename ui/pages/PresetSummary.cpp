@@ -156,24 +156,20 @@ void PresetSummary::addKeyword (const juce::String& word)
 
 bool isUserEntry (const presets::PresetEntry& entry) { return juce::File::isAbsolutePath (entry.xml); }
 
-std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
+std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file, const presets::XmlExcerpt* excerpt)
 {
     juce::MemoryBlock bytes;
     if (! presets::readPresetFileBytes (file, bytes))
         return nullptr;
-    return presets::parseXmlText (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+    const auto* text = static_cast<const char*> (bytes.getData());
+    const auto size = (int) bytes.getSize();
+    return excerpt != nullptr ? presets::parseXmlExcerpt (text, size, *excerpt) : presets::parseXmlText (text, size);
 }
 
-bool loadScannedPresetBytes (const juce::File& file, juce::int64 size, juce::MemoryBlock& bytes)
+std::unique_ptr<juce::XmlElement> readScannedPresetFile (const juce::File& file, juce::int64 size, const presets::XmlExcerpt* excerpt)
 {
-    // The file may have grown or changed since the scan: the read checks it again.
-    bytes.reset();
-    return size <= maximumPresetFileBytes && presets::readPresetFileBytes (file, bytes);
-}
-
-std::unique_ptr<juce::XmlElement> readScannedPresetFile (const juce::File& file, juce::int64 size)
-{
-    return size <= maximumPresetFileBytes ? readPresetFile (file) : nullptr;
+    // The file may have grown or changed since the scan: the read checks its size again.
+    return size <= maximumPresetFileBytes ? readPresetFile (file, excerpt) : nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> readPresetXml (const presets::PresetEntry& entry)

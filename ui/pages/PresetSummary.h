@@ -52,13 +52,12 @@ bool isUserEntry (const presets::PresetEntry& entry);
 
 using presets::maximumPresetFileBytes;
 
-/** The bytes of a file a folder scan found regular, unless it is larger than a preset can be. */
-bool loadScannedPresetBytes (const juce::File& file, juce::int64 size, juce::MemoryBlock& bytes);
-
-/** A user preset file, parsed: regular files only, at most the size the processor reads. */
-std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
+/** A user preset file, parsed: regular files only, at most the size the processor reads. With an
+    excerpt, read and refused as a whole, but only what the excerpt names is built. */
+std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file, const presets::XmlExcerpt* excerpt = nullptr);
 /** The same for a file a folder scan already found regular, with the size it found. */
-std::unique_ptr<juce::XmlElement> readScannedPresetFile (const juce::File& file, juce::int64 size);
+std::unique_ptr<juce::XmlElement> readScannedPresetFile (const juce::File& file, juce::int64 size,
+                                                         const presets::XmlExcerpt* excerpt = nullptr);
 
 /** The entry's state XML (its file or its embedded resource); null when it cannot be read. */
 std::unique_ptr<juce::XmlElement> readPresetXml (const presets::PresetEntry& entry);
