@@ -3,8 +3,8 @@
 // hold and the 8 MB a chunk may hold, through each reader: a host's state chunk (the VST3 path), the
 // CLAP plug-in's state load, a preset file, the browser's quick and full reads, the editor's settings
 // file and the standalone's own (with the audio set-up the wrapper reads back). Then the browser's
-// listing of a user folder of 4000 small files whose roots name attributes of their own, against 4000
-// that share one set of names. Each read runs in a child process of its own, so a crash or a hang is
+// listing of a user folder of 4000 small files whose roots name attributes of their own, with the
+// summaries it reads ahead in idle time, against 4000 that share one set of names. Each read runs in a child process of its own, so a crash or a hang is
 // reported as such; the memory figure is how far the read raised the peak.
 //
 //   corvane_xml_bench [seconds allowed per read, default 60] [path of Corvane.clap]
@@ -98,7 +98,7 @@ bool readPresetFile (const std::string& text)
 bool readBrowserQuick (const std::string& text)
 {
     const auto file = written ("quick.xml", text);
-    return corvane::ui::views::readUserPresetHead (file, file.getSize()).root != nullptr;
+    return corvane::ui::views::readUserPresetHead (file, file.getSize()) != nullptr;
 }
 
 bool readBrowserFull (const std::string& text)
@@ -152,11 +152,15 @@ void writeUserFolder (const juce::File& folder, bool namesOfTheirOwn)
             .replaceWithText (corvane::test::presetNamingAttributes (file, namesOfTheirOwn));
 }
 
+/** The listing, then the summaries the browser reads ahead of a search in idle time. */
 bool listUserFolder (const juce::File& folder)
 {
     corvane::ui::views::PresetLibrary library;
     library.rescan (folder);
-    return library.userPresets().size() == 4000;
+    std::vector<const corvane::presets::PresetEntry*> listed;
+    for (const auto& entry : library.userPresets())
+        listed.push_back (&entry);
+    return library.indexAhead (listed, juce::RelativeTime::hours (1)) && listed.size() == 4000;
 }
 
 struct Reader
