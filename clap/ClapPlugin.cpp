@@ -51,12 +51,43 @@ namespace
     }
 
     /** Hands the chunk to the processor. One that cannot say whether it took it is taken at its word. */
-    bool applyStateChunk (juce::AudioProcessor& processor, const juce::MemoryBlock& chunk)
+    bool applyStateChunk (juce::AudioProcessor& processor, const void* chunk, int size)
     {
         if (auto* reader = dynamic_cast<StateChunkReader*> (&processor))
-            return reader->readStateChunk (chunk.getData(), (int) chunk.getSize());
-        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+            return reader->readStateChunk (chunk, size);
+        processor.setStateInformation (chunk, size);
         return true;
+    }
+
+    // The host's bypass rides after the processor's chunk, and only while it is on: a state saved with
+    // it off is the chunk alone, as every earlier build saved it. A marker, then the bypass as a
+    // little-endian 32-bit 1. Only these exact bytes are read back; anything else there is damage.
+    constexpr std::uint8_t bypassOnTail[] = { 'B', 'Y', 'P', 'S', 1, 0, 0, 0 };
+
+    /** Where the processor's chunk ends, from its header in the framework's binary form for XML (as
+        copyXmlToBinary writes it: a magic number, the text length, the text and a terminating zero);
+        nothing for a chunk in another form or one that claims more bytes than there are. */
+    std::optional<std::size_t> processorChunkEnd (const juce::MemoryBlock& state)
+    {
+        constexpr juce::uint32 magicXmlNumber = 0x21324356;
+        constexpr std::uint64_t headerBytes = 8;
+        if (state.getSize() < headerBytes || juce::ByteOrder::littleEndianInt (state.getData()) != magicXmlNumber)
+            return {};
+
+        // In 64 bits, where no 32-bit length can wrap the sum.
+        const auto textBytes = (std::uint64_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (state.getData(), 4));
+        const auto end = headerBytes + textBytes + 1;
+        if (end > (std::uint64_t) state.getSize() || static_cast<const std::uint8_t*> (state.getData())[end - 1] != 0)
+            return {};
+        return (std::size_t) end;
+    }
+
+    /** True when the state is a processor's chunk followed by exactly the tail a bypassed save writes. */
+    bool endsInBypassOnTail (const juce::MemoryBlock& state)
+    {
+        const auto end = processorChunkEnd (state);
+        return end.has_value() && state.getSize() - *end == sizeof (bypassOnTail)
+               && std::memcmp (juce::addBytesToPointer (state.getData(), *end), bypassOnTail, sizeof (bypassOnTail)) == 0;
     }
 
     bool writeWholeStream (const OutputStream& stream, const juce::MemoryBlock& source)
@@ -747,9 +778,15 @@ bool ClapPlugin::saveState (const OutputStream* stream)
     if (processor == nullptr || stream == nullptr || stream->write == nullptr)
         return false;
 
-    juce::MemoryBlock chunk;
-    processor->getStateInformation (chunk);
-    return chunk.getSize() > 0 && writeWholeStream (*stream, chunk);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    if (state.getSize() == 0)
+        return false;
+
+    // Only after a chunk whose header says where it ends, or a load could not tell the tail from it.
+    if (bypass.get() && processorChunkEnd (state) == state.getSize())
+        state.append (bypassOnTail, sizeof (bypassOnTail));
+    return writeWholeStream (*stream, state);
 }
 
 bool ClapPlugin::loadState (const InputStream* stream)
@@ -760,17 +797,20 @@ bool ClapPlugin::loadState (const InputStream* stream)
     // Read everything first, so that a broken or short stream changes nothing, then hand the chunk to
     // the processor once: it reads it with its own guarded reader and says whether it took it, so the
     // host hears of garbage, a cut-off chunk or another plug-in's state as a failed load.
-    juce::MemoryBlock chunk;
-    if (! readWholeStream (*stream, chunk) || chunk.getSize() > (std::size_t) std::numeric_limits<int>::max())
+    juce::MemoryBlock state;
+    if (! readWholeStream (*stream, state) || state.getSize() > (std::size_t) std::numeric_limits<int>::max())
         return false;
 
-    bool accepted = false;
+    // The processor reads what it always read, less our tail when that is there. The bypass is on with
+    // that tail and off without it, damage in its place included: the state alone decides.
+    const auto bypassed = endsInBypassOnTail (state);
+    const auto chunkSize = state.getSize() - (bypassed ? sizeof (bypassOnTail) : 0);
     {
         const ThreadMark::Scope applying (loadingState);
-        accepted = applyStateChunk (*processor, chunk);
+        if (! applyStateChunk (*processor, state.getData(), (int) chunkSize))
+            return false;
+        bypass.setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
     }
-    if (! accepted)
-        return false;
 
     if (hostParams != nullptr && hostParams->rescan != nullptr)
         hostParams->rescan (&host, paramRescan::values);

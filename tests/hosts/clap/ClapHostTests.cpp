@@ -117,6 +117,13 @@ namespace
             return out.bytes;
         }
 
+        void setValue (Id id, double value) const
+        {
+            EventList events;
+            events.paramValue (0, id, value);
+            flush (events);
+        }
+
         void flush (const EventList& events, OutputList* out = nullptr) const
         {
             OutputList ignored;
@@ -575,6 +582,84 @@ TEST_F (ClapHost, StateLoadRejectsBrokenStreamsAndKeepsTheCurrentState)
     MemoryOutputStream stuck;
     stuck.writeNothing = true;
     EXPECT_FALSE (instance.state().save (instance.plugin, stuck.stream()));
+}
+
+// The host's bypass travels with the state: a load turns it on when the state was saved bypassed and
+// off otherwise, whatever the instance was doing. Saved with it off, the state is the processor's chunk
+// alone, byte for byte what a build without the bypass in its state saved.
+TEST_F (ClapHost, StateCarriesTheHostBypass)
+{
+    Instance saver;
+    const auto bypass = findParameter (saver, paramFlag::isBypass);
+    ASSERT_NE (bypass.id, invalidId);
+    const auto neverBypassed = saver.save();
+
+    saver.setValue (bypass.id, 1.0);
+    const auto savedOn = saver.save();
+    saver.setValue (bypass.id, 0.0);
+    EXPECT_EQ (saver.save(), neverBypassed) << "bypass off saves the bytes it always saved";
+    EXPECT_TRUE (savedOn.size() > neverBypassed.size() && std::equal (neverBypassed.begin(), neverBypassed.end(), savedOn.begin()))
+        << "bypass on adds to the processor's chunk and changes none of it";
+
+    Instance loader;
+    MemoryInputStream on (savedOn, 1);
+    ASSERT_TRUE (loader.state().load (loader.plugin, on.stream()));
+    EXPECT_EQ (loader.value (bypass.id), 1.0);
+    EXPECT_EQ (loader.save(), savedOn);
+
+    loader.setValue (bypass.id, 1.0);
+    MemoryInputStream off (neverBypassed, 1);
+    ASSERT_TRUE (loader.state().load (loader.plugin, off.stream()));
+    EXPECT_EQ (loader.value (bypass.id), 0.0);
+    EXPECT_EQ (loader.save(), neverBypassed);
+}
+
+// What follows the processor's chunk comes from outside: only the exact tail a save writes turns the
+// bypass on. Anything else there is damage: the processor's part loads as before, and the bypass comes
+// back off, as from a state that never carried it.
+TEST_F (ClapHost, ADamagedBypassTailLoadsTheSoundWithTheBypassOff)
+{
+    Instance saver;
+    const auto bypass = findParameter (saver, paramFlag::isBypass);
+    const auto continuous = findParameter (saver, paramFlag::isAutomatable, paramFlag::isStepped);
+    const auto target = continuous.minValue + 0.75 * (continuous.maxValue - continuous.minValue);
+    saver.setValue (continuous.id, target);
+    const auto chunk = saver.save();
+    saver.setValue (bypass.id, 1.0);
+    const auto savedOn = saver.save();
+    ASSERT_GT (savedOn.size(), chunk.size());
+    const std::vector<std::uint8_t> tail (savedOn.begin() + (std::ptrdiff_t) chunk.size(), savedOn.end());
+
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> damaged {
+        { "one byte more", chunk },
+        { "the tail twice", savedOn },
+        { "the tail without the zero that ends the chunk", chunk },
+    };
+    damaged[0].second.insert (damaged[0].second.end(), tail.begin(), tail.end());
+    damaged[0].second.push_back (0);
+    damaged[1].second.insert (damaged[1].second.end(), tail.begin(), tail.end());
+    damaged[2].second.pop_back();
+    damaged[2].second.insert (damaged[2].second.end(), tail.begin(), tail.end());
+    for (std::size_t i = 0; i < tail.size(); ++i)
+    {
+        auto changed = savedOn;
+        changed[chunk.size() + i] ^= 0x01;
+        damaged.emplace_back ("tail byte " + std::to_string (i) + " changed", changed);
+        if (i > 0)
+            damaged.emplace_back ("tail cut to " + std::to_string (i) + " bytes",
+                                  std::vector<std::uint8_t> (savedOn.begin(), savedOn.begin() + (std::ptrdiff_t) (chunk.size() + i)));
+    }
+
+    Instance loader;
+    for (const auto& [what, bytes] : damaged)
+    {
+        loader.setValue (bypass.id, 1.0);
+        loader.setValue (continuous.id, continuous.defaultValue);
+        MemoryInputStream in (bytes, 3);
+        EXPECT_TRUE (loader.state().load (loader.plugin, in.stream())) << what;
+        EXPECT_NEAR (loader.value (continuous.id), target, 1.0e-3 * (continuous.maxValue - continuous.minValue)) << what;
+        EXPECT_EQ (loader.value (bypass.id), 0.0) << what;
+    }
 }
 
 //==================================================================================================
