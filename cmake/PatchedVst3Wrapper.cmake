@@ -1,10 +1,14 @@
 # The VST3 plug-in compiles the framework's VST3 wrapper with one mend, kept as a patch beside this
-# file. The wrapper trusts the size stored in its private-data trailer at the end of a host's state:
-# a damaged or crafted size made it read outside the state and crashed the host. Patched, it takes the
-# trailer only when that size fits inside the state, and it answers a state the processor refused with
-# kResultFalse. The system's framework stays as it is: the wrapper is copied into the build folder,
-# patched there, and the VST3 target compiles that copy. When the framework checks the size itself,
-# drop the patch and this file.
+# file. The wrapper trusts what it finds in the private-data trailer at the end of a host's state: a
+# damaged or crafted size made it read outside the state and crashed the host, and its private data
+# (the host's bypass) went to the framework's value tree reader, which trusts every count it finds: a
+# few dozen crafted bytes took gigabytes or minutes. Patched, it takes the trailer only when that size
+# fits inside the state, takes the private data only when it is one of the two encodings it writes
+# itself (bypass on or off; any other leaves the bypass as it was), and answers a state the processor
+# refused with kResultFalse. The system's framework stays as it is: the wrapper is copied into the build
+# folder, patched there, and the VST3 target compiles that copy. When the framework checks the size
+# itself, drop that check; when its value tree reader refuses counts beyond the bytes that remain and
+# bounds its nesting, drop the comparison. With nothing left of the patch, drop it and this file.
 
 set(CORVANE_VST3_WRAPPER_PATCH ${CMAKE_CURRENT_LIST_DIR}/patches/juce_VST3_Wrapper.patch)
 

@@ -685,7 +685,8 @@ std::map<juce::String, float> parameterValuesOf (const juce::MemoryBlock& hostSt
 //==================================================================================================
 // The wrapper ends every component state with a private-data trailer: eight zero bytes, its data (the
 // host's bypass), the data's size as a 64-bit number and the text "JUCEPrivateData". The size comes
-// from outside like the rest: whatever it says, nothing may be read outside the state.
+// from outside like the rest: whatever it says, nothing may be read outside the state. So does the
+// data: only the wrapper's own is taken, and none other may take memory or time.
 constexpr size_t privateDataMarkBytes = 15;
 
 size_t sizeFieldOffset (const juce::MemoryBlock& part) { return part.getSize() - privateDataMarkBytes - 8; }
@@ -733,21 +734,51 @@ juce::MemoryBlock withoutZeroPadding (const juce::MemoryBlock& part)
     return componentPart (processorChunkOf (part), privateDataOf (part), false);
 }
 
-/** Private data in the framework's binary form for value trees, nested far deeper than any thread's
-    stack allows its recursive reader to go. */
-juce::MemoryBlock withDeeplyNestedPrivateData (const juce::MemoryBlock& part)
+/** The state's private data replaced with what `write` writes, the stored size to match. */
+std::function<juce::MemoryBlock (const juce::MemoryBlock&)> privateData (std::function<void (juce::OutputStream&)> write)
 {
-    juce::MemoryOutputStream nested;
+    return [write] (const juce::MemoryBlock& part)
+    {
+        juce::MemoryOutputStream data;
+        write (data);
+        return componentPart (processorChunkOf (part), data.getMemoryBlock());
+    };
+}
+
+// The framework's binary form for value trees: a tree is its type, the count of its properties, each
+// property's name and value, the count of its children and each child. A value is its size in bytes,
+// a marker of its kind and the rest of its bytes. Counts and sizes are compressed ints.
+constexpr char boolTrueMarker = 2, arrayMarker = 7, binaryMarker = 8;
+constexpr int largestClaim = 0x7fffffff;
+
+/** The wrapper's private data up to the value of its one property, the bypass. */
+void writePrivateTreeUpToTheBypass (juce::OutputStream& out)
+{
+    out.writeString ("JUCEPrivateData");
+    out.writeCompressedInt (1);
+    out.writeString ("Bypass");
+}
+
+/** The wrapper's private data up to the count of its children, the bypass on. */
+void writeBypassedPrivateTree (juce::OutputStream& out)
+{
+    writePrivateTreeUpToTheBypass (out);
+    out.writeCompressedInt (1);
+    out.writeByte (boolTrueMarker);
+}
+
+/** A tree nested far deeper than any thread's stack allows the framework's recursive reader to go. */
+void writeDeeplyNestedTree (juce::OutputStream& out)
+{
     for (int level = 0; level < 300000; ++level)
     {
-        nested.write ("a", 2); // the type, with its terminating zero
-        nested.writeCompressedInt (0); // no properties
-        nested.writeCompressedInt (1); // one child
+        out.writeString ("a");
+        out.writeCompressedInt (0); // no properties
+        out.writeCompressedInt (1); // one child
     }
-    nested.write ("a", 2);
-    nested.writeCompressedInt (0);
-    nested.writeCompressedInt (0);
-    return componentPart (processorChunkOf (part), nested.getMemoryBlock());
+    out.writeString ("a");
+    out.writeCompressedInt (0);
+    out.writeCompressedInt (0);
 }
 
 Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
@@ -761,12 +792,22 @@ Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
     return visitor.component;
 }
 
+enum class BypassAfter
+{
+    asItWas,
+    off,
+    on
+};
+
 struct TrailerCase
 {
     const char* name;
     std::function<juce::MemoryBlock (const juce::MemoryBlock&)> tamper;
     /** True: the state's own part loads; false: the plug-in keeps its sound and the host hears so. */
     bool loads;
+    /** The host's bypass after the load: what the private data says, or, when it is not the wrapper's
+        own, as it was before. */
+    BypassAfter bypass = BypassAfter::asItWas;
 };
 
 void PrintTo (const TrailerCase& c, std::ostream* out) { *out << c.name; }
@@ -774,7 +815,8 @@ void PrintTo (const TrailerCase& c, std::ostream* out) { *out << c.name; }
 constexpr juce::int64 megabyte = 1024 * 1024;
 
 const TrailerCase trailerCases[] = {
-    { "Untouched", [] (const juce::MemoryBlock& part) { return part; }, true },
+    // The wrapper's own private data, the bypass off.
+    { "Untouched", [] (const juce::MemoryBlock& part) { return part; }, true, BypassAfter::off },
     // Sizes that wrap the state's size past zero: the wrapper read before or after the state.
     { "WrapsPastZeroByAMegabyte", storedSize (~juce::uint64 {} - 1000007), true },
     { "LargestSize", storedSize (~juce::uint64 {}), true },
@@ -788,9 +830,36 @@ const TrailerCase trailerCases[] = {
     // Fits, and leaves the processor nothing.
     { "LeavesTheProcessorNothing", storedSize (juce::int64 { -8 }), false },
     // Fits, and cuts the processor's chunk short.
-    { "WithoutItsZeroPadding", withoutZeroPadding, false },
+    { "WithoutItsZeroPadding", withoutZeroPadding, false, BypassAfter::off },
     // Fits, and is not the wrapper's: its flag is a few dozen bytes.
-    { "DeeplyNestedPrivateData", withDeeplyNestedPrivateData, true },
+    { "DeeplyNestedPrivateData", privateData (writeDeeplyNestedTree), true },
+    { "TheWrappersOwnWithTheBypassOn", privateData ([] (juce::OutputStream& out) {
+          writeBypassedPrivateTree (out);
+          out.writeCompressedInt (0); // no children
+      }), true, BypassAfter::on },
+    // Fits, and claims counts far beyond its bytes: the framework's reader takes each claim at its word.
+    { "AnArrayOfTwoBillionValues", privateData ([] (juce::OutputStream& out) {
+          writePrivateTreeUpToTheBypass (out);
+          out.writeCompressedInt (1);
+          out.writeByte (arrayMarker);
+          out.writeCompressedInt (largestClaim);
+      }), true },
+    { "TwoBillionProperties", privateData ([] (juce::OutputStream& out) {
+          out.writeString ("JUCEPrivateData");
+          out.writeCompressedInt (largestClaim);
+      }), true },
+    { "TwoBillionChildrenAndOneGiven", privateData ([] (juce::OutputStream& out) {
+          writeBypassedPrivateTree (out);
+          out.writeCompressedInt (largestClaim);
+          out.writeString ("a");
+          out.writeCompressedInt (0);
+          out.writeCompressedInt (0);
+      }), true },
+    { "BinaryDataOfTwoGigabytes", privateData ([] (juce::OutputStream& out) {
+          writePrivateTreeUpToTheBypass (out);
+          out.writeCompressedInt (largestClaim);
+          out.writeByte (binaryMarker);
+      }), true },
 };
 
 class Vst3HostTrailer : public Vst3Host, public testing::WithParamInterface<TrailerCase>
@@ -815,24 +884,31 @@ TEST_P (Vst3HostTrailer, LoadsTheStateOrKeepsTheSoundWithoutReadingOutsideIt)
     const auto savedPart = componentPartOf (savedHostState());
     ASSERT_GT (savedPart.getSize(), 1000u);
     const auto tampered = trailer.tamper (savedPart);
-
-    // Through the framework's host, as a DAW opening a session.
-    auto opened = instantiate();
-    ASSERT_NE (opened, nullptr);
-    const auto before = componentPartOf (stateOf (*opened));
     const auto hostState = withComponentPart (savedHostState(), tampered);
-    opened->setStateInformation (hostState.getData(), (int) hostState.getSize());
 
-    const auto after = componentPartOf (stateOf (*opened));
-    EXPECT_TRUE (after == (trailer.loads ? savedPart : before))
-        << (trailer.loads ? firstDifference (savedHostState(), stateOf (*opened)) : "the sound changed");
-    opened->prepareToPlay (48000.0, 256);
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), 0);
-    opened->processBlock (buffer, midi);
-    EXPECT_TRUE (allFinite (buffer));
-    opened->releaseResources();
+    // Through the framework's host, as a DAW opening a session, into a playing and a bypassed instance.
+    for (const auto bypassedBefore : { false, true })
+    {
+        SCOPED_TRACE (bypassedBefore ? "bypassed before the load" : "playing before the load");
+        auto opened = instantiate();
+        ASSERT_NE (opened, nullptr);
+        opened->getBypassParameter()->setValueNotifyingHost (bypassedBefore ? 1.0f : 0.0f);
+        const auto before = processorChunkOf (componentPartOf (stateOf (*opened)));
+        opened->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+        const auto after = processorChunkOf (componentPartOf (stateOf (*opened)));
+        EXPECT_TRUE (after == (trailer.loads ? processorChunkOf (savedPart) : before))
+            << (trailer.loads ? firstDifference (savedHostState(), stateOf (*opened)) : "the sound changed");
+        const auto bypassed = trailer.bypass == BypassAfter::asItWas ? bypassedBefore : trailer.bypass == BypassAfter::on;
+        EXPECT_EQ (opened->getBypassParameter()->getValue(), bypassed ? 1.0f : 0.0f);
+        opened->prepareToPlay (48000.0, 256);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), 0);
+        opened->processBlock (buffer, midi);
+        EXPECT_TRUE (allFinite (buffer));
+        opened->releaseResources();
+    }
 
     // The component's own answer: a state the processor did not take is refused.
     auto direct = instantiate();
