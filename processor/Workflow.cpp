@@ -6,6 +6,8 @@
 #include "processor/UserFiles.h"
 
 #include <cwctype>
+#include <string>
+#include <string_view>
 
 #if ! JUCE_WINDOWS
  #include <clocale>
@@ -37,9 +39,22 @@ namespace
        #endif
     }
 
+    // Every line feed not already after a carriage return gets one, in one pass: the framework's
+    // replace copies the whole text at each line end, seconds for a state of a few megabytes.
     juce::String withCrLf (const juce::String& text)
     {
-        return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+        const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        std::string result;
+        result.reserve (bytes.size() + bytes.size() / 16);
+        char previous = 0;
+        for (const auto c : bytes)
+        {
+            if (c == '\n' && previous != '\r')
+                result += '\r';
+            result += c;
+            previous = c;
+        }
+        return juce::String::fromUTF8 (result.data(), (int) result.size());
     }
 
     // Writes the text as it is, in UTF-8, through a temporary file beside the target, which it replaces
