@@ -6,6 +6,8 @@
 #include "processor/UserFiles.h"
 
 #include <cwctype>
+#include <string>
+#include <string_view>
 
 #if ! JUCE_WINDOWS
  #include <clocale>
@@ -37,25 +39,51 @@ namespace
        #endif
     }
 
+    // Every line feed not already after a carriage return gets one, in one pass: the framework's
+    // replace copies the whole text at each line end, seconds for a state of a few megabytes.
     juce::String withCrLf (const juce::String& text)
     {
-        return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+        const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        std::string result;
+        result.reserve (bytes.size() + bytes.size() / 16);
+        char previous = 0;
+        for (const auto c : bytes)
+        {
+            if (c == '\n' && previous != '\r')
+                result += '\r';
+            result += c;
+            previous = c;
+        }
+        return juce::String::fromUTF8 (result.data(), (int) result.size());
     }
 
-    // Writes the text with CR LF line ends through a temporary file beside the target, which it
-    // replaces only once every byte is written: a failed write reports false and leaves the old file.
-    bool replaceFileWithText (const juce::File& file, const juce::String& text)
+    // Writes the text as it is, in UTF-8, through a temporary file beside the target, which it replaces
+    // only once every byte is written: a failed write reports false and leaves the old file.
+    bool replaceFileWithBytesOf (const juce::File& file, const juce::String& text)
     {
         juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
         {
             juce::FileOutputStream out (temporary.getFile());
-            if (out.failedToOpen() || ! out.writeText (withCrLf (text), false, false, nullptr))
+            if (out.failedToOpen() || ! out.writeText (text, false, false, nullptr))
                 return false;
             out.flush();
             if (out.getStatus().failed())
                 return false;
         }
         return temporary.overwriteTargetFileWithTemporary();
+    }
+
+    bool replaceFileWithText (const juce::File& file, const juce::String& text)
+    {
+        return replaceFileWithBytesOf (file, withCrLf (text));
+    }
+
+    // What the preset reader takes back: a state from a host may be larger than a preset file may hold.
+    bool readsBackAsPreset (const juce::String& fileText)
+    {
+        const auto size = fileText.getNumBytesAsUTF8();
+        return (juce::int64) size <= corvane::presets::maximumPresetFileBytes
+               && corvane::presets::parseXmlText (fileText.toRawUTF8(), (int) size) != nullptr;
     }
 } // namespace
 
@@ -233,7 +261,8 @@ bool WorkflowActions::saveUserPreset (const juce::String& name)
         return false;
 
     xml->setAttribute (corvane::presets::ids::displayName, name);
-    if (! replaceFileWithText (file, xml->toString()))
+    const auto fileText = withCrLf (xml->toString());
+    if (! readsBackAsPreset (fileText) || ! replaceFileWithBytesOf (file, fileText))
         return false;
 
     processor.setPresetInfo (name, corvane::presets::userSourcePrefix + file.getFullPathName());

@@ -8,6 +8,8 @@
 #include "ui/pages/PresetSummary.h"
 #include "widgets/NamePromptDialog.h"
 
+#include <optional>
+
 namespace corvane::ui
 {
 namespace
@@ -36,6 +38,23 @@ juce::String catalogueNameOf (const presets::Catalogue& catalogue, const juce::S
         if (entry->xml == xmlName)
             return entry->displayName;
     return {};
+}
+
+/** The name a user preset file holds, as loading it names the preset: its display name, else its file
+    name; nothing when the file does not read. */
+std::optional<juce::String> nameStoredIn (const juce::File& file)
+{
+    if (const auto xml = views::readPresetFile (file))
+        return xml->getStringAttribute ("displayName", files::readableFileStem (file));
+    return std::nullopt;
+}
+
+/** Whether saving under `name` into `target` stores the loaded preset again: its own file, under the
+    name that file holds. The name shown may have been renamed since, and other names map to the same
+    file: either would replace the preset stored there with a differently named one. */
+bool savesLoadedPresetAgain (const juce::String& loadedSource, const juce::File& target, const juce::String& name)
+{
+    return loadedSource == presets::userSourcePrefix + target.getFullPathName() && nameStoredIn (target) == name;
 }
 
 template <typename Action>
@@ -107,10 +126,7 @@ void Editor::onPresetChosen (const juce::String& presetId)
     {
         const juce::File file (presetId);
         source = presets::userSourcePrefix + presetId;
-        if (const auto xml = views::readPresetFile (file))
-            name = xml->getStringAttribute ("displayName", files::readableFileStem (file));
-        else
-            name = catalogueNameOf (catalogue, presetId);
+        name = nameStoredIn (file).value_or (catalogueNameOf (catalogue, presetId));
     }
     else
     {
@@ -237,8 +253,7 @@ void Editor::savePresetNamed (const juce::String& typedName)
     if (name.isEmpty())
         name = "untitled";
     const auto target = WorkflowActions::userPresetFolder().getChildFile (WorkflowActions::sanitisePresetFileName (name) + ".xml");
-    const auto isOwnFile = processor.getPresetSource() == presets::userSourcePrefix + target.getFullPathName();
-    if (! target.existsAsFile() || isOwnFile)
+    if (! target.existsAsFile() || savesLoadedPresetAgain (processor.getPresetSource(), target, name))
         return writeUserPreset (name);
 
     askToConfirm ("Replace preset?",

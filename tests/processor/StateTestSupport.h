@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace corvane::test
 {
@@ -130,6 +131,15 @@ inline juce::MemoryBlock largestUserState()
 
     loadChunk (processor, root);
     return chunkOf (processor);
+}
+
+/** A state a host may hand over that is larger than a preset file may hold: a foreign root attribute of
+    5 MB, which the state reader takes and keeps, and a cutoff of 640 Hz to show that it loaded. */
+inline void loadStateLargerThanAPresetFile (CorvaneAudioProcessor& processor)
+{
+    const auto text = "<PARAMS foreign=\"" + std::string (5 * 1024 * 1024, 'x') + "\"><PARAM id=\"filterCutoff\" value=\"640\"/></PARAMS>";
+    const auto chunk = textChunk (text.c_str());
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
 }
 
 inline float plainValue (CorvaneAudioProcessor& processor, const char* id)

@@ -187,6 +187,30 @@ TEST_F (WorkflowFiles, FailedWriteReportsFalseAndKeepsIdentity)
     EXPECT_TRUE (folder.getChildFile (longName.substring (0, 64) + ".xml").existsAsFile());
 }
 
+// A preset the reader would refuse is never written: not as a new file, not over an existing one.
+TEST_F (WorkflowFiles, ASoundTooLargeForAPresetFileIsNotSaved)
+{
+    loadStateLargerThanAPresetFile (processor);
+    ASSERT_FLOAT_EQ (plainValue (processor, "filterCutoff"), 640.0f);
+    processor.setPresetInfo ("before", "factory:init_clean.xml");
+    setPlain (processor, "drive", 5.0f);
+
+    const auto folder = actions.userPresetFolder();
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto existing = folder.getChildFile ("Kept.xml");
+    ASSERT_TRUE (existing.replaceWithText ("<kept/>"));
+
+    for (const auto* name : { "Kept", "New" })
+    {
+        EXPECT_FALSE (actions.saveUserPreset (name)) << name;
+        EXPECT_EQ (processor.getPresetName(), "before");
+        EXPECT_EQ (processor.getPresetSource(), "factory:init_clean.xml");
+        EXPECT_TRUE (processor.presetDirty.load());
+    }
+    EXPECT_EQ (existing.loadFileAsString(), "<kept/>");
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1) << "no file beside it, hidden or not";
+}
+
 TEST_F (WorkflowFiles, ThemesFolderGetsTheTemplateOnlyWhenNew)
 {
     const auto folder = actions.themesFolder ("{\n  \"name\": \"mine\"\n}");

@@ -1,5 +1,5 @@
 // The editor's components working together, driven the way a user drives them: the browser's loads
-// and the header, every typed value, focus after a typed value, routing across pages.
+// and the header, saves from the preset menu, every typed value, focus after a typed value, routing across pages.
 
 #include "ShellTestSupport.h"
 #include "UserInput.h"
@@ -427,4 +427,100 @@ TEST_F (FocusFlow, ReturnInTheBrowserLoadsTheResultChosenByClicksAndArrows)
         EXPECT_EQ (headerPosition(), positionOf ((int) position + 1));
         e.closeOverlay();
     }
+}
+
+//==================================================================================================
+// Saving from the header's preset menu: a name typed over the loaded preset's file asks first.
+
+struct SaveFlow : FocusFlow
+{
+    halvet::widgets::PresetNavigator& navigator() { return editor->getHeader().getNavigator(); }
+
+    /** The preset menu's item of that row, opened with a right click on the name and chosen with the keys. */
+    void choosePresetMenuItem (int row)
+    {
+        const auto modal = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+        input->rightClick (navigator(), navigator().nameArea().toFloat().getCentre());
+        ASSERT_TRUE (bench::pumpUntil ([&] { return modal() > 0; }));
+        for (int i = 0; i <= row; ++i)
+            input->key (juce::KeyPress::downKey);
+        input->key (juce::KeyPress::returnKey);
+        ASSERT_TRUE (bench::pumpPostedMessages()); // the menu reports its choice from a posted message
+    }
+
+    void savePreset() { choosePresetMenuItem (0); }
+
+    /** "Save preset as...", the name offered replaced by the one typed (kept when none is typed). */
+    void saveAs (const juce::String& typed = {})
+    {
+        choosePresetMenuItem (1);
+        ASSERT_EQ (halvet::widgets::NamePromptDialog::numOpenPrompts(), 1);
+        if (typed.isNotEmpty())
+        {
+            input->key (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 'a'));
+            input->type (typed);
+        }
+        input->key (juce::KeyPress::returnKey);
+        ASSERT_TRUE (bench::pumpUntil ([] { return halvet::widgets::NamePromptDialog::numOpenPrompts() == 0; }));
+    }
+
+    /** The header's name field, clicked, typed over and confirmed with Return. */
+    void rename (const juce::String& typed)
+    {
+        input->click (navigator(), navigator().nameArea().toFloat().getCentre());
+        ASSERT_TRUE (navigator().isRenaming());
+        input->key (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 'a'));
+        input->type (typed);
+        input->key (juce::KeyPress::returnKey);
+        ASSERT_TRUE (bench::pumpPostedMessages()); // a text field reports Return from a posted message
+        ASSERT_FALSE (navigator().isRenaming());
+    }
+};
+
+TEST_F (SaveFlow, ANameOtherThanTheLoadedPresetsOwnAsksBeforeReplacingItsFile)
+{
+    openInWindow();
+    const auto file = userFolder().getChildFile ("Lead_Pad 1.xml");
+    const auto storedName = [&file]
+    {
+        const auto xml = juce::parseXML (file);
+        return xml != nullptr ? xml->getStringAttribute ("displayName") : juce::String();
+    };
+
+    saveAs ("Lead/Pad 1");
+    ASSERT_EQ (storedName(), "Lead/Pad 1");
+    ASSERT_EQ (processor.getPresetSource(), "user:" + file.getFullPathName());
+    EXPECT_TRUE (prompts.questions.isEmpty());
+
+    // Another name that maps to the loaded preset's file: asked; Cancel keeps the preset stored there.
+    const auto saved = file.loadFileAsString();
+    prompts.answer = false;
+    saveAs ("Lead?Pad 1");
+    EXPECT_EQ (prompts.questions.size(), 1);
+    EXPECT_EQ (file.loadFileAsString(), saved);
+    EXPECT_EQ (headerName(), "Lead/Pad 1");
+
+    prompts.answer = true;
+    saveAs ("Lead?Pad 1");
+    EXPECT_EQ (prompts.questions.size(), 2);
+    EXPECT_EQ (storedName(), "Lead?Pad 1");
+    EXPECT_EQ (headerName(), "Lead?Pad 1");
+
+    // The preset's own name, as offered or by "Save preset", saves an edit without a question.
+    corvane::test::setPlain (processor, "drive", 4.0f);
+    saveAs();
+    EXPECT_FLOAT_EQ (corvane::test::paramValueInXml (*juce::parseXML (file), "drive"), 4.0f);
+    corvane::test::setPlain (processor, "drive", 6.0f);
+    savePreset();
+    EXPECT_FLOAT_EQ (corvane::test::paramValueInXml (*juce::parseXML (file), "drive"), 6.0f);
+    EXPECT_EQ (prompts.questions.size(), 2);
+    EXPECT_FALSE (processor.presetDirty.load());
+
+    // Renamed in the header, it is another preset: saving it over the file asks first.
+    rename ("Lead/Pad 1");
+    EXPECT_EQ (processor.getPresetName(), "Lead/Pad 1");
+    prompts.answer = false;
+    savePreset();
+    EXPECT_EQ (prompts.questions.size(), 3);
+    EXPECT_EQ (storedName(), "Lead?Pad 1");
 }

@@ -297,17 +297,28 @@ TEST_F (ShellFixture, SavingOverADifferentPresetAsksFirst)
 TEST_F (ShellFixture, AFailedSaveTellsTheUserAndKeepsTheIdentity)
 {
     auto& e = open();
+    const auto expectNotSaved = [&] (const char* cause)
+    {
+        processor.setPresetInfo ("Keeper", "factory:init_clean.xml");
+        setPlain (processor, "drive", 3.0f);
+        prompts.warnings.clear();
+        e.saveCurrentPreset (false);
+        ASSERT_EQ (prompts.warnings.size(), 1) << cause;
+        EXPECT_TRUE (prompts.warnings[0].startsWith ("Preset not saved: ")) << prompts.warnings[0];
+        EXPECT_EQ (processor.getPresetName(), "Keeper") << cause;
+        EXPECT_EQ (processor.getPresetSource(), "factory:init_clean.xml") << cause;
+        EXPECT_TRUE (processor.presetDirty.load()) << cause;
+    };
+
     ASSERT_TRUE (userFolder().getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE (userFolder().replaceWithText ("a file where the folder should be"));
-    processor.setPresetInfo ("Keeper", "factory:init_clean.xml");
-    setPlain (processor, "drive", 3.0f);
-    e.saveCurrentPreset (false);
-    ASSERT_EQ (prompts.warnings.size(), 1);
-    EXPECT_TRUE (prompts.warnings[0].startsWith ("Preset not saved: ")) << prompts.warnings[0];
-    EXPECT_EQ (processor.getPresetName(), "Keeper");
-    EXPECT_EQ (processor.getPresetSource(), "factory:init_clean.xml");
-    EXPECT_TRUE (processor.presetDirty.load());
+    expectNotSaved ("no folder to write into");
     userFolder().deleteFile();
+
+    // A preset the reader would refuse is not saved either.
+    corvane::test::loadStateLargerThanAPresetFile (processor);
+    expectNotSaved ("a sound larger than a preset file may hold");
+    EXPECT_FALSE (userFolder().getChildFile ("Keeper.xml").exists());
 }
 
 TEST_F (ShellFixture, ChosenPresetsTakeTheirIdentity)
