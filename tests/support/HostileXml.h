@@ -54,6 +54,15 @@ inline std::string repeated (const std::string& piece, std::size_t count)
     return text;
 }
 
+/** An empty element with `count` attributes of one character. */
+inline std::string withAttributes (const std::string& tag, int count)
+{
+    auto element = "<" + tag;
+    for (int i = 0; i < count; ++i)
+        element += " a" + std::to_string (i) + "=\"1\"";
+    return element + "/>";
+}
+
 /** Quotes and letters that the framework's writer makes `writtenBytes` of, in a value between single quotes. */
 inline std::string quotesWrittenAs (std::size_t writtenBytes)
 {
@@ -84,6 +93,10 @@ inline std::vector<HostileXml> hostileXmlCases (const HostDocument& document, st
     for (int i = 0; i < 3000; ++i)
         manyNames += "<v n" + std::to_string (i) + "=\"\"/>";
 
+    // Elements like the content's, each with 120 attributes of one character: within the distinct names,
+    // a tree of them would take seventeen times the text.
+    const auto manyAttributesEach = withAttributes (document.valueTag, 120);
+
     const auto bomb = "<!DOCTYPE " + root + " [<!ENTITY e \"" + std::string (64 * 1024, 'x') + "\">]>";
 
     // An element like the content's, after it: were it read, its value would be the one read.
@@ -101,6 +114,7 @@ inline std::vector<HostileXml> hostileXmlCases (const HostDocument& document, st
         { "DeepNesting", open + ">" + deepOpen + deepClose + close, true },
         { "ManyAttributes", open + manyAttributes + ">" + close, true },
         { "ElementFlood", open + ">" + repeated ("<a/>", floodBytes / 4) + close, true },
+        { "AttributeFlood", open + ">" + repeated (manyAttributesEach, floodBytes / manyAttributesEach.size()) + close, true },
         { "NameFlood", open + ">" + manyNames + close, true },
         { "ReferenceToNoCharacter", open + " x=\"&#x110000;\">" + close, true },
         { "InstructionInsideText", open + "><a>x<?p?>y</a>" + close, true },
