@@ -29,6 +29,7 @@ namespace xml_limits
     // does: a '"' takes six bytes), unless that is no more than the text itself: a state the plug-in
     // reads must save into a chunk of at most 8 MB that reads again, with room for what a save adds
     // (every parameter, the pattern, the learn map, the editor's state: the largest state is 25 KB).
+    // Each writer then checks, whatever the size, that what it writes of the document reads again.
     inline constexpr int writtenBytes = 8 * 1024 * 1024 - 256 * 1024;
 } // namespace xml_limits
 

@@ -3,6 +3,7 @@
 // the plug-in saves into a chunk that reads again.
 
 #include "StateTestSupport.h"
+#include "processor/Presets.h"
 #include "processor/StateIO.h"
 #include "processor/Workflow.h"
 #include "processor/XmlReader.h"
@@ -63,7 +64,7 @@ protected:
 TEST_P (HostileXmlReaders, HostStateChunk)
 {
     const auto before = chunkOf (processor);
-    const auto chunk = textChunk (GetParam().text.c_str());
+    const auto chunk = textChunk (GetParam().input().c_str());
     bool accepted = false;
     ASSERT_TRUE (runOnHostSizedStack ([&] { accepted = processor.readStateChunk (chunk.getData(), (int) chunk.getSize()); }));
     expectRefusedOrRead (accepted, before);
@@ -71,9 +72,13 @@ TEST_P (HostileXmlReaders, HostStateChunk)
 
 TEST_P (HostileXmlReaders, PresetFile)
 {
+    const auto text = GetParam().input();
+    if (text.size() > (size_t) presets::maximumPresetFileBytes)
+        GTEST_SKIP() << "larger than any preset file that is read";
+
     const juce::TemporaryFile temporary (".xml");
     const auto file = temporary.getFile();
-    ASSERT_TRUE (file.replaceWithData (GetParam().text.data(), GetParam().text.size()));
+    ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
 
     const auto before = chunkOf (processor);
     corvane::ui::WorkflowActions actions (processor);
@@ -210,6 +215,8 @@ TEST (XmlReader, ReadsValuesAsTheyWereWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryClass, HostileXmlReaders, testing::ValuesIn (hostileXmlCases (presetHostDocument)),
+                          caseName<HostileXml>);
+INSTANTIATE_TEST_SUITE_P (SavedBack, HostileXmlReaders, testing::ValuesIn (savedBackCases (presetHostDocument)),
                           caseName<HostileXml>);
 } // namespace
 } // namespace corvane::test

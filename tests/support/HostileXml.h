@@ -26,6 +26,10 @@ struct HostileXml
     /** True: every reader refuses it and changes nothing. False: a reader may take it (its hostile part
         is inert), or refuse it for its size; either way it reads the well-formed content sanely. */
     bool mustBeRefused;
+    /** Builds the text instead, for inputs too large to build at the start of every test program. */
+    std::function<std::string()> buildText = {};
+
+    std::string input() const { return buildText ? buildText() : text; }
 };
 
 /** Test names show the class, not the bytes. */
@@ -47,10 +51,16 @@ struct HostDocument
 
 inline std::string repeated (const std::string& piece, std::size_t count)
 {
+    // Doubled rather than appended piece by piece, which takes a moment for megabytes of one character.
+    const auto bytes = piece.size() * count;
+    if (bytes == 0)
+        return {};
     std::string text;
-    text.reserve (piece.size() * count);
-    for (std::size_t i = 0; i < count; ++i)
-        text += piece;
+    text.reserve (bytes);
+    text.append (piece);
+    while (text.size() * 2 <= bytes)
+        text.append (text);
+    text.append (text, 0, bytes - text.size());
     return text;
 }
 
@@ -171,6 +181,56 @@ inline std::vector<HostileXml> hostileSettingsCases (std::size_t floodBytes = 90
     cases.push_back ({ "InstructionInAnXmlValueAsText",
                        head + R"( val="&lt;DEVICESETUP&gt;&lt;a&gt;x&lt;?p?&gt;y&lt;/a&gt;&lt;/DEVICESETUP&gt;"/></PROPERTIES>)", true });
     return cases;
+}
+
+/** Documents a reader may take, but only if what the program saves from them reads again, with the same
+    values: a root naming attributes of its own beside the names a save adds, exactly as many nodes as the
+    reader takes, text the writer does not grow up to the 8 MiB a chunk may hold (or 8 KiB short of it),
+    and floods of attributes the size of a chunk and of a preset file. Each may be refused or read, and
+    each is built when a test reads it. */
+inline std::vector<HostileXml> savedBackCases (const HostDocument& document)
+{
+    constexpr std::size_t chunkTextBytes = 8 << 20, presetFileBytes = 4 << 20;
+    const auto open = "<" + document.root + document.attributes;
+    const auto close = document.content + "</" + document.root + ">";
+
+    const auto namesOfItsOwn = [=]
+    {
+        std::string names;
+        for (int i = 0; i < 120; ++i)
+            names += " n" + std::to_string (i) + "=\"\"";
+        return open + names + ">" + close;
+    };
+
+    // The root's attribute x: the piece over and over, topped up with letters to `bytes` of text in all.
+    const auto valueOf = [=] (const std::string& piece, std::size_t bytes)
+    {
+        return [=]
+        {
+            const auto valueBytes = bytes - (open.size() + 6 + close.size());
+            return open + " x=\"" + repeated (piece, valueBytes / piece.size()) + std::string (valueBytes % piece.size(), 'x') + "\">" + close;
+        };
+    };
+
+    // As many attributes as the distinct names leave room for.
+    const auto attributeFlood = [=, tag = document.valueTag] (std::size_t bytes)
+    {
+        return [=]
+        {
+            const auto manyAttributesEach = withAttributes (tag, 123);
+            return open + ">" + repeated (manyAttributesEach, (bytes - open.size() - 1 - close.size()) / manyAttributesEach.size()) + close;
+        };
+    };
+
+    return {
+        { "NamesOfItsOwn", {}, false, namesOfItsOwn },
+        // The root, the content's element and empty elements: the reader's limit, without the declaration.
+        { "NodesAtTheLimit", {}, false, [=] { return open + ">" + repeated ("<a/>", 65534) + close; } },
+        { "PlainValueOfTheChunksSize", {}, false, valueOf ("x", chunkTextBytes) },
+        { "AmpersandsJustUnderTheChunksSize", {}, false, valueOf ("&amp;", chunkTextBytes - 8 * 1024) },
+        { "AttributeFloodOfTheChunksSize", {}, false, attributeFlood (chunkTextBytes) },
+        { "AttributeFloodOfAPresetFilesSize", {}, false, attributeFlood (presetFileBytes) },
+    };
 }
 
 /** A small user preset (some 2.3 KB) whose root names 120 attributes: names of its own (each file's
