@@ -180,6 +180,12 @@ inline std::vector<HostileXml> hostileSettingsCases (std::size_t floodBytes = 90
                        true });
     cases.push_back ({ "InstructionInAnXmlValueAsText",
                        head + R"( val="&lt;DEVICESETUP&gt;&lt;a&gt;x&lt;?p?&gt;y&lt;/a&gt;&lt;/DEVICESETUP&gt;"/></PROPERTIES>)", true });
+    // Values of raw CJK, which the writer writes as references, two and a half times as long: within the
+    // file's cap as read, far past it as saved.
+    std::string cjkValues;
+    for (int i = 0; i < 3600; ++i)
+        cjkValues += "<VALUE name=\"k" + std::to_string (i) + "\" val=\"" + repeated ("\xe4\xbd\x8e", 80) + "\"/>";
+    cases.push_back ({ "RawCjkValues", head + R"(><DEVICESETUP deviceType="ALSA"/></VALUE>)" + cjkValues + "</PROPERTIES>", false });
     return cases;
 }
 
