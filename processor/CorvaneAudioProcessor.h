@@ -98,8 +98,8 @@ public:
     bool isAuditioning() const;
     void loadInitPreset();
 
-    /** Drops stale duplicate parameter values, migrates to the current layout, then clamps every stored
-        parameter value. */
+    /** Drops parameter identifiers from the parts a save writes afresh and stale duplicate parameter
+        values, migrates to the current layout, then clamps every stored parameter value. */
     void sanitiseState (juce::ValueTree& tree) const;
     /** The text of what a save would write of a state loaded as `loaded` (a tree as the load leaves it,
         sanitised), with every part a save writes afresh at its largest: every parameter, macro, step and

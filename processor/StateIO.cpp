@@ -140,6 +140,14 @@ void stampStateVersion (juce::ValueTree& tree)
     tree.setProperty (ids::stateVersion, currentStateVersion, nullptr);
 }
 
+void removeParameterIdsFromPartsWrittenAfresh (juce::ValueTree& tree)
+{
+    for (auto child : tree)
+        for (const auto* part : partsWrittenAfresh)
+            if (child.hasType (*part))
+                child.removeProperty (ids::id, nullptr);
+}
+
 void removeShadowedParameterValues (juce::ValueTree& tree)
 {
     const auto numChildren = tree.getNumChildren();
@@ -296,6 +304,7 @@ void CorvaneAudioProcessor::restoreState (const juce::ValueTree& tree, LoadMode 
 
 void CorvaneAudioProcessor::sanitiseState (juce::ValueTree& tree) const
 {
+    corvane::presets::removeParameterIdsFromPartsWrittenAfresh (tree);
     corvane::presets::removeShadowedParameterValues (tree);
     corvane::presets::migrateState (tree);
     corvane::presets::clampParameterValues (tree, apvts);
@@ -366,8 +375,8 @@ juce::MemoryBlock CorvaneAudioProcessor::largestSaveText (const juce::ValueTree&
 {
     // What the save carries over from the tree as it is: everything but the parts written afresh.
     auto tree = loaded.createCopy();
-    for (const auto* ownPart : { &ids::macros, &ids::pattern, &ids::midiLearn, &ids::uiState })
-        corvane::presets::removeAllChildrenOfType (tree, *ownPart);
+    for (const auto* part : corvane::presets::partsWrittenAfresh)
+        corvane::presets::removeAllChildrenOfType (tree, *part);
     tree.setProperty (ids::stateVersion, paddedToAtLeast ({}, longestNumberTextBytes), nullptr);
 
     // Every parameter: its value as the text it was read as (kept while it still gives the parameter's

@@ -30,11 +30,19 @@ inline const juce::Identifier uiState { "UISTATE" }, presetName { "presetName" }
     currentProgram { "currentProgram" };
 } // namespace ids
 
+/** The children a save writes afresh rather than carrying them over: the macros, the pattern, the learn
+    map and the editor's state. */
+inline const juce::Identifier* const partsWrittenAfresh[] = { &ids::macros, &ids::pattern, &ids::midiLearn, &ids::uiState };
+
 /** Upgrades an older tree (no version, version 0 or 1) to the current layout. Newer trees are left alone. */
 void migrateState (juce::ValueTree& tree);
 
 /** Sets the root's layout version to the current one, as its first property, outside any undo history. */
 void stampStateVersion (juce::ValueTree& tree);
+
+/** Takes the parameter identifier off every part a save writes afresh: the framework would take the
+    parameter's value from that part, and the save, which writes it anew, would lose the value. */
+void removeParameterIdsFromPartsWrittenAfresh (juce::ValueTree& tree);
 
 /** Keeps only the last child for each parameter identifier: the framework plays the last one, so an
     earlier copy would only be stale data that a later reader (the migration, a snapshot morph) could take. */

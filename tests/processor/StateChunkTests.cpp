@@ -530,6 +530,20 @@ TEST (StateChunk, DuplicateChildrenCannotBringBackAStaleCopy)
     EXPECT_EQ (reloaded.activeView.load(), 1);
 }
 
+// The parts a save writes afresh name no parameter: the framework would take the parameter's value from
+// such a part, and the save, which writes it anew, would lose the value.
+TEST (StateChunk, PartsASaveWritesAfreshHoldNoParameterValue)
+{
+    for (const std::string part : { "MACROS", "PATTERN", "MIDILEARN", "UISTATE" })
+    {
+        const auto text = R"(<PARAMS><PARAM id="filterReso" value="0.5"/><)" + part + R"( id="filterReso" value="0.25"/></PARAMS>)";
+        CorvaneAudioProcessor processor;
+        loadChunk (processor, text.c_str());
+        EXPECT_FLOAT_EQ (plainValue (processor, "filterReso"), 0.5f) << part;
+        expectReadAndSavedBackByteIdentically (text, part.c_str());
+    }
+}
+
 TEST (StateChunk, UntrustedValuesAreMadeSafe)
 {
     CorvaneAudioProcessor processor;
