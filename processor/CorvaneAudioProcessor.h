@@ -98,9 +98,15 @@ public:
     bool isAuditioning() const;
     void loadInitPreset();
 
-    /** Drops stale duplicate parameter values, migrates to the current layout, then clamps every stored
-        parameter value. */
+    /** Drops parameter identifiers from the parts a save writes afresh and stale duplicate parameter
+        values, migrates to the current layout, then clamps every stored parameter value. */
     void sanitiseState (juce::ValueTree& tree) const;
+    /** The text of what a save would write of a state loaded as `loaded` (a tree as the load leaves it,
+        sanitised), with every part a save writes afresh at its largest: every parameter, macro, step and
+        learned controller, numbers at their longest, names as long as a user may make them. The rest a
+        save carries over as it is, so the text bounds the save of the state and of every state the user
+        makes of it, and is the same for that save: a load is refused unless it reads again as a chunk. */
+    juce::MemoryBlock largestSaveText (const juce::ValueTree& loaded) const;
     void writeMacrosToState (juce::ValueTree& tree) const;
     void writePatternToState (juce::ValueTree& tree) const;
     void readMacrosFromState (const juce::ValueTree& tree);
@@ -222,7 +228,9 @@ private:
     };
 
     bool loadPresetElement (const juce::XmlElement& xml, LoadMode mode);
-    void restoreState (const juce::XmlElement& stateXml, LoadMode mode);
+    juce::ValueTree sanitisedState (const juce::XmlElement& stateXml) const;
+    bool savesIntoReadableChunk (const juce::ValueTree& loaded) const;
+    void restoreState (const juce::ValueTree& sanitised, LoadMode mode);
     void writeParameterValuesInPlace (const juce::ValueTree& tree);
 
     juce::CriticalSection auditionLock;
@@ -241,7 +249,7 @@ private:
     //==============================================================================================
     // Saved state and presets
     juce::ValueTree createSoundState();
-    juce::ValueTree createMidiLearnState() const;
+    juce::ValueTree createMidiLearnState (const corvane::MidiLearnMap& map) const;
     juce::ValueTree createUiState() const;
     void restoreMidiLearn (const juce::ValueTree& tree);
     void restoreUiState (const juce::ValueTree& tree);

@@ -178,7 +178,7 @@ bool CorvaneAudioProcessor::endAudition()
     }
 
     if (const auto xml = corvane::presets::xmlFromChunk (before.getData(), (int) before.getSize()))
-        restoreState (*xml, LoadMode::inPlace);
+        restoreState (sanitisedState (*xml), LoadMode::inPlace);
 
     const juce::ScopedLock lock (auditionLock);
     if (stateBeforeAudition == before)
@@ -206,6 +206,9 @@ bool CorvaneAudioProcessor::loadPresetElement (const juce::XmlElement& xml, Load
     corvane::presets::addMissingParametersAtDefaults (tree, parameters);
     // A preset starts with its macros at 0.
     macroBank.resetValuesInTree (tree);
+    if (! savesIntoReadableChunk (tree))
+        return false;
+
     replaceParameterState (tree, mode);
     presetDirty.store (false);
 

@@ -4,9 +4,11 @@
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/Presets.h"
 #include "processor/StateIO.h"
+#include "processor/XmlTextCheck.h"
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -33,6 +35,17 @@ std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int size)
         return nullptr;
 
     return parseXmlText (static_cast<const char*> (data) + 8, length);
+}
+
+bool readsAgainAsChunkText (std::string_view text)
+{
+    return text.size() <= (size_t) maximumStateChunkTextBytes && isAcceptableXmlText (text);
+}
+
+juce::String paddedToAtLeast (const juce::String& text, int bytes)
+{
+    const auto missing = bytes - (int) text.getNumBytesAsUTF8();
+    return missing > 0 ? text + juce::String::repeatedString ("0", missing) : text;
 }
 
 void removeAllChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type)
@@ -125,6 +138,14 @@ void stampStateVersion (juce::ValueTree& tree)
     }
 
     tree.setProperty (ids::stateVersion, currentStateVersion, nullptr);
+}
+
+void removeParameterIdsFromPartsWrittenAfresh (juce::ValueTree& tree)
+{
+    for (auto child : tree)
+        for (const auto* part : partsWrittenAfresh)
+            if (child.hasType (*part))
+                child.removeProperty (ids::id, nullptr);
 }
 
 void removeShadowedParameterValues (juce::ValueTree& tree)
@@ -221,7 +242,7 @@ void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     auto tree = createSoundState();
 
-    if (auto learn = createMidiLearnState(); learn.getNumChildren() > 0)
+    if (auto learn = createMidiLearnState (midiLearn); learn.getNumChildren() > 0)
         tree.appendChild (learn, nullptr);
     tree.appendChild (createUiState(), nullptr);
 
@@ -240,22 +261,32 @@ bool CorvaneAudioProcessor::readStateChunk (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->hasTagName (ids::params.toString()))
         return false;
 
+    const auto tree = sanitisedState (*xml);
+    if (! tree.isValid() || ! savesIntoReadableChunk (tree))
+        return false;
+
     // A host's load replaces the audition's sound and the one it would have put back.
     {
         const juce::ScopedLock lock (auditionLock);
         stateBeforeAudition.reset();
     }
-    restoreState (*xml, LoadMode::replace);
+    restoreState (tree, LoadMode::replace);
     return true;
 }
 
-void CorvaneAudioProcessor::restoreState (const juce::XmlElement& xml, LoadMode mode)
+juce::ValueTree CorvaneAudioProcessor::sanitisedState (const juce::XmlElement& xml) const
 {
     auto tree = juce::ValueTree::fromXml (xml);
+    if (tree.isValid())
+        sanitiseState (tree);
+    return tree;
+}
+
+void CorvaneAudioProcessor::restoreState (const juce::ValueTree& tree, LoadMode mode)
+{
     if (! tree.isValid())
         return;
 
-    sanitiseState (tree);
     replaceParameterState (tree, mode);
 
     restoreMidiLearn (tree);
@@ -273,6 +304,7 @@ void CorvaneAudioProcessor::restoreState (const juce::XmlElement& xml, LoadMode 
 
 void CorvaneAudioProcessor::sanitiseState (juce::ValueTree& tree) const
 {
+    corvane::presets::removeParameterIdsFromPartsWrittenAfresh (tree);
     corvane::presets::removeShadowedParameterValues (tree);
     corvane::presets::migrateState (tree);
     corvane::presets::clampParameterValues (tree, apvts);
@@ -315,12 +347,106 @@ void CorvaneAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& 
 }
 
 //==================================================================================================
-juce::ValueTree CorvaneAudioProcessor::createMidiLearnState() const
+namespace
+{
+    using corvane::presets::longestNumberTextBytes;
+    using corvane::presets::paddedToAtLeast;
+
+    // What a user may type as a name, or a preset file's path may take.
+    constexpr int longestTypedBytes = 4096;
+
+    /** Every value in the tree at its longest: numbers as long as the longest number, texts at least
+        `textBytes` long. */
+    void stretchValues (juce::ValueTree tree, int textBytes)
+    {
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+            const auto& value = tree[name];
+            tree.setProperty (name, value.isString() ? paddedToAtLeast (value.toString(), textBytes)
+                                                     : paddedToAtLeast ({}, longestNumberTextBytes), nullptr);
+        }
+        for (auto child : tree)
+            stretchValues (child, textBytes);
+    }
+} // namespace
+
+juce::MemoryBlock CorvaneAudioProcessor::largestSaveText (const juce::ValueTree& loaded) const
+{
+    // What the save carries over from the tree as it is: everything but the parts written afresh.
+    auto tree = loaded.createCopy();
+    for (const auto* part : corvane::presets::partsWrittenAfresh)
+        corvane::presets::removeAllChildrenOfType (tree, *part);
+    tree.setProperty (ids::stateVersion, paddedToAtLeast ({}, longestNumberTextBytes), nullptr);
+
+    // Every parameter: its value as the text it was read as (kept while it still gives the parameter's
+    // value) or as a number. The sanitised tree names each identifier once.
+    std::map<juce::String, juce::ValueTree> childById;
+    for (const auto& child : tree)
+        if (child.hasProperty (ids::id))
+            childById.emplace (child[ids::id].toString(), child);
+    int longestId = 0;
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        const auto& identifier = parameters[i]->getParameterID();
+        auto& child = childById[identifier];
+        if (! child.isValid())
+            tree.appendChild (child = juce::ValueTree (ids::param, { { ids::id, identifier } }), nullptr);
+        child.setProperty (ids::value, paddedToAtLeast (child[ids::value].toString(), longestNumberTextBytes), nullptr);
+        if (identifier.length() > parameters[(size_t) longestId]->getParameterID().length())
+            longestId = (int) i;
+    }
+
+    // The macros as the load reads them, their names as long as a user may type them; every step of the
+    // pattern; every controller learned, for the parameter of the longest identifier.
+    corvane::MacroBank macros;
+    macros.readFromState (loaded);
+    macros.writeToState (tree);
+    corvane::StepPattern fullPattern;
+    for (int step = 0; step < corvane::StepPattern::maxSteps; ++step)
+        fullPattern.setStep (step, { 0, 3, 1.0f });
+    fullPattern.writeToState (tree);
+    corvane::MidiLearnMap everyController;
+    for (int cc = 0; cc < corvane::MidiLearnMap::numControllers; ++cc)
+        everyController.assign (cc, longestId);
+    tree.appendChild (createMidiLearnState (everyController), nullptr);
+    stretchValues (tree.getChildWithName (ids::macros), longestTypedBytes);
+    stretchValues (tree.getChildWithName (ids::pattern), 0);
+    stretchValues (tree.getChildWithName (ids::midiLearn), 0);
+
+    // The editor's state with every property: the preset's name and source as long as the load leaves
+    // them (a preset's name is its display name, a state's may come from its source) or as a user may
+    // make them.
+    const auto ui = loaded.getChildWithName (ids::uiState);
+    const auto source = ui[ids::presetSource].toString();
+    auto name = ui[ids::presetName].toString();
+    for (const auto& other : { source, loaded[ids::displayName].toString() })
+        if (other.getNumBytesAsUTF8() > name.getNumBytesAsUTF8())
+            name = other;
+    juce::ValueTree uiState (ids::uiState, { { ids::presetName, name }, { ids::presetSource, source }, { ids::presetDirty, true },
+                                             { ids::activeView, 0 }, { ids::canvasDisclosure, 0 }, { ids::currentProgram, 0 } });
+    stretchValues (uiState, longestTypedBytes);
+    tree.appendChild (uiState, nullptr);
+
+    // As the framework writes a chunk's text.
+    juce::MemoryOutputStream text;
+    if (const auto xml = tree.createXml())
+        xml->writeTo (text, juce::XmlElement::TextFormat().singleLine());
+    return text.getMemoryBlock();
+}
+
+bool CorvaneAudioProcessor::savesIntoReadableChunk (const juce::ValueTree& loaded) const
+{
+    const auto text = largestSaveText (loaded);
+    return corvane::presets::readsAgainAsChunkText ({ static_cast<const char*> (text.getData()), text.getSize() });
+}
+
+juce::ValueTree CorvaneAudioProcessor::createMidiLearnState (const corvane::MidiLearnMap& map) const
 {
     juce::ValueTree learn (ids::midiLearn);
     for (int cc = 0; cc < 128; ++cc)
     {
-        const auto index = midiLearn.parameterFor (cc);
+        const auto index = map.parameterFor (cc);
         if (index >= 0 && index < (int) parameters.size() && parameters[(size_t) index] != nullptr)
             learn.appendChild (juce::ValueTree (ids::map, { { ids::cc, cc },
                                                             { ids::mappedParam,

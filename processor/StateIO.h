@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <string_view>
 
 namespace corvane::presets
 {
@@ -29,11 +30,19 @@ inline const juce::Identifier uiState { "UISTATE" }, presetName { "presetName" }
     currentProgram { "currentProgram" };
 } // namespace ids
 
+/** The children a save writes afresh rather than carrying them over: the macros, the pattern, the learn
+    map and the editor's state. */
+inline const juce::Identifier* const partsWrittenAfresh[] = { &ids::macros, &ids::pattern, &ids::midiLearn, &ids::uiState };
+
 /** Upgrades an older tree (no version, version 0 or 1) to the current layout. Newer trees are left alone. */
 void migrateState (juce::ValueTree& tree);
 
 /** Sets the root's layout version to the current one, as its first property, outside any undo history. */
 void stampStateVersion (juce::ValueTree& tree);
+
+/** Takes the parameter identifier off every part a save writes afresh: the framework would take the
+    parameter's value from that part, and the save, which writes it anew, would lose the value. */
+void removeParameterIdsFromPartsWrittenAfresh (juce::ValueTree& tree);
 
 /** Keeps only the last child for each parameter identifier: the framework plays the last one, so an
     earlier copy would only be stale data that a later reader (the migration, a snapshot morph) could take. */
@@ -56,6 +65,17 @@ constexpr int maximumStateChunkTextBytes = 8 * 1024 * 1024;
 /** The XML of a chunk in the framework's binary form for XML, read through parseXmlText; null for a
     chunk whose text is longer than maximumStateChunkTextBytes. */
 std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int size);
+
+/** Whether text the framework wrote as a chunk's would be read from one: within what a chunk may hold
+    and what the reader takes. */
+bool readsAgainAsChunkText (std::string_view text);
+
+/** Longer than any number the framework writes: a double's sign, 17 digits, point and exponent. */
+constexpr int longestNumberTextBytes = 24;
+
+/** The text, padded out to at least `bytes` with a character the framework's writer writes as itself:
+    once written, as long as the text and as any plain text of `bytes`, or longer. */
+juce::String paddedToAtLeast (const juce::String& text, int bytes);
 
 /** A float read from a tree property: the fallback when it is missing or not a finite number. */
 float finiteOr (const juce::var& value, float fallback);

@@ -15,8 +15,13 @@ namespace corvane::presets
 namespace xml_limits
 {
     inline constexpr int nesting = 64;
-    // Nodes: elements, runs of text inside them, character data, the declaration.
+    // Nodes: elements, runs of text inside them, character data, and the declaration, counted whether the
+    // text has one or not, since the framework's writer adds one to every document it writes.
     inline constexpr int elements = 65536;
+    // Attributes of elements, all told: each takes memory many times its text (a full state has some
+    // 750, a settings file at most two for each of its values), so that a document of them stays within
+    // a few times its size.
+    inline constexpr int attributes = 65536;
     // Every name goes into the framework's string pool, whose insertions take time that grows with its
     // size: a flood of distinct names across many files would take seconds.
     inline constexpr int distinctNames = 128;
@@ -24,6 +29,7 @@ namespace xml_limits
     // does: a '"' takes six bytes), unless that is no more than the text itself: a state the plug-in
     // reads must save into a chunk of at most 8 MB that reads again, with room for what a save adds
     // (every parameter, the pattern, the learn map, the editor's state: the largest state is 25 KB).
+    // Each writer then checks, whatever the size, that what it writes of the document reads again.
     inline constexpr int writtenBytes = 8 * 1024 * 1024 - 256 * 1024;
 } // namespace xml_limits
 

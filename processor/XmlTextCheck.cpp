@@ -148,8 +148,9 @@ namespace
         std::size_t pos = 0;
         // The declaration's attributes end where the parser writes a '/' over the '?' of its "?>".
         std::size_t slashAt = nowhere;
-        int nodes = 0;
-        bool sawElement = false;
+        // The declaration is counted from the start: the writer adds one where the text has none.
+        int nodes = 1, attributeCount = 0;
+        bool sawDeclaration = false, sawElement = false;
         std::vector<std::string_view> open;
         std::unordered_map<std::string_view, int> nameIndices;
         std::bitset<xml_limits::distinctNames> namesOfThisElement;
@@ -256,8 +257,9 @@ namespace
             const auto target = readName();
             const auto isXml = target.size() == 3 && (target[0] | ' ') == 'x' && (target[1] | ' ') == 'm'
                                && (target[2] | ' ') == 'l';
-            if (! isXml || nodes > 0 || ! addNode())
+            if (! isXml || sawDeclaration || nodes > 1)
                 return false;
+            sawDeclaration = true;
 
             const auto after = at (pos++);
             if (after == '?')
@@ -326,7 +328,7 @@ namespace
         bool attribute (bool ofElement)
         {
             const auto name = readName();
-            if (ofElement && ! isNewNameOfThisElement (name))
+            if (ofElement && (++attributeCount > xml_limits::attributes || ! isNewNameOfThisElement (name)))
                 return false;
 
             auto c = at (pos++);

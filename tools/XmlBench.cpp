@@ -33,8 +33,21 @@ namespace
 {
 using corvane::test::HostileXml;
 
+/** About the most a state may hold and still be read: 60,000 attributes (what the reader takes, less
+    what a save adds) and a value that fills the chunk but for the room a save keeps. */
+HostileXml mostAStateHolds()
+{
+    const auto& document = corvane::test::presetHostDocument;
+    const auto elements = corvane::test::repeated (corvane::test::withAttributes (document.valueTag, 60), 1000);
+    const auto frame = "<" + document.root + document.attributes + " x=\"\">" + elements + document.content + "</" + document.root + ">";
+    const auto value = std::string (8 * 1024 * 1024 - 256 * 1024 - frame.size(), 'x');
+    return { "MostAStateHolds", "<" + document.root + document.attributes + " x=\"" + value + "\">" + elements + document.content
+                                    + "</" + document.root + ">", false };
+}
+
 /** A well-formed document for reference, the classes, and the floods again at just under the 4 MB a
-    preset file may hold and the 8 MB a chunk may hold (the settings file's cap is 1 MB). */
+    preset file may hold and the 8 MB a chunk may hold (the settings file's cap is 1 MB); for states, also
+    those read only if their save reads again, and about the most a state holds. */
 std::vector<HostileXml> inputsFor (bool settings)
 {
     const auto& document = settings ? corvane::test::settingsHostDocument : corvane::test::presetHostDocument;
@@ -52,6 +65,12 @@ std::vector<HostileXml> inputsFor (bool settings)
         for (auto& input : casesOfSize ((std::size_t) megabytes * 1024 * 1024 - 1024))
             if (input.name.find ("Flood") != std::string::npos && input.name != "NameFlood")
                 inputs.push_back ({ input.name + std::to_string (megabytes) + "MB", std::move (input.text), input.mustBeRefused });
+    if (! settings)
+    {
+        for (const auto& input : corvane::test::savedBackCases (document))
+            inputs.push_back ({ input.name, input.input(), input.mustBeRefused });
+        inputs.push_back (mostAStateHolds());
+    }
     return inputs;
 }
 

@@ -75,8 +75,39 @@ bool isSafeForTheWrappersParser (const juce::String& value)
     return xml != nullptr && xmlValueText (*xml) == value;
 }
 
-/** The key-value pairs of a settings file in the framework's XML form; `values` is left empty unless
-    the file is read. */
+/** The key-value pairs of a settings file's text in the framework's XML form; false when it is not a
+    settings file we take. */
+bool parseSettingsText (const char* text, size_t size, juce::StringPairArray& values)
+{
+    if (size > (size_t) maximumSettingsFileBytes)
+        return false;
+
+    // Through the program's own reader: the framework's crashes, hangs or takes minutes on some files.
+    const auto document = presets::parseXmlText (text, (int) size);
+    if (document == nullptr || ! document->hasTagName (fileTag) || document->getNumChildElements() > maximumSettingsValues)
+        return false;
+
+    juce::StringPairArray read (false);
+    for (auto* element : document->getChildWithTagNameIterator (valueTag))
+    {
+        const auto name = element->getStringAttribute (nameAttribute);
+        if (name.isEmpty())
+            continue;
+        // XML values (the standalone wrapper's audio set-up) are stored as child elements.
+        const auto* child = element->getFirstChildElement();
+        const auto value = child != nullptr ? xmlValueText (*child) : element->getStringAttribute (valueAttribute);
+        if (name == wrapperXmlKey && ! isSafeForTheWrappersParser (value))
+            return false;
+        read.set (name, value);
+    }
+    values = read;
+    return true;
+}
+
+bool fitsInASettingsFile (const juce::StringPairArray& values);
+
+/** The key-value pairs of a settings file; `values` is left empty unless the file is read. A file is
+    read only if the file a save writes of it reads again (see fitsInASettingsFile). */
 DiskSettings readSettingsXml (const juce::File& file, juce::StringPairArray& values)
 {
     values.clear();
@@ -90,24 +121,9 @@ DiskSettings readSettingsXml (const juce::File& file, juce::StringPairArray& val
         case files::UserFileRead::notARegularFile: return DiskSettings::absent;
     }
 
-    // Through the program's own reader: the framework's crashes, hangs or takes minutes on some files.
-    const auto document = presets::parseXmlText (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
-    if (document == nullptr || ! document->hasTagName (fileTag) || document->getNumChildElements() > maximumSettingsValues)
-        return DiskSettings::damaged;
-
     juce::StringPairArray read (false);
-    for (auto* element : document->getChildWithTagNameIterator (valueTag))
-    {
-        const auto name = element->getStringAttribute (nameAttribute);
-        if (name.isEmpty())
-            continue;
-        // XML values (the standalone wrapper's audio set-up) are stored as child elements.
-        const auto* child = element->getFirstChildElement();
-        const auto value = child != nullptr ? xmlValueText (*child) : element->getStringAttribute (valueAttribute);
-        if (name == wrapperXmlKey && ! isSafeForTheWrappersParser (value))
-            return DiskSettings::damaged;
-        read.set (name, value);
-    }
+    if (! parseSettingsText (static_cast<const char*> (bytes.getData()), bytes.getSize(), read) || ! fitsInASettingsFile (read))
+        return DiskSettings::damaged;
     values = read;
     return DiskSettings::read;
 }
@@ -146,15 +162,50 @@ juce::XmlElement settingsDocument (const juce::StringPairArray& values, bool xml
     return document;
 }
 
+/** The file the writer makes of the values, and its text. */
+struct SettingsFileText
+{
+    explicit SettingsFileText (const juce::StringPairArray& values)
+        : document (settingsDocument (values, true)), text (document.toString())
+    {
+        // An XML value sits two levels down in the file, among its other names: should the whole go beyond
+        // what the reader takes, every value is written as text, so that the file always reads back.
+        if (presets::parseXmlText (text.toRawUTF8(), (int) text.getNumBytesAsUTF8()) == nullptr)
+        {
+            document = settingsDocument (values, false);
+            text = document.toString();
+        }
+    }
+
+    juce::XmlElement document;
+    juce::String text;
+};
+
+/** The keys the program itself writes with short values (a number, a flag, a theme's name; the last is
+    the standalone wrapper's), each at least as long as the longest of them; a key the values lack is added. */
+juce::StringPairArray withOwnKeysAtTheirLongest (juce::StringPairArray values)
+{
+    for (const auto* key : { settings_keys::displayScale, settings_keys::showTooltips, settings_keys::activePage,
+                             settings_keys::themeName, "shouldMuteInput" })
+        values.set (key, presets::paddedToAtLeast (values[key], presets::longestNumberTextBytes));
+    return values;
+}
+
+/** Whether the file a save writes of the values reads again, to the same values, whatever the program
+    then sets its own keys to: so a file is read only if its save reads again, and only that is written. */
+bool fitsInASettingsFile (const juce::StringPairArray& values)
+{
+    const auto largest = withOwnKeysAtTheirLongest (values);
+    const SettingsFileText file (largest);
+    juce::StringPairArray reread (false);
+    return parseSettingsText (file.text.toRawUTF8(), file.text.getNumBytesAsUTF8(), reread) && reread == largest;
+}
+
+/** Writes the values, unless the file would not read again: they then live on in memory. */
 bool writeSettingsXml (const juce::File& file, const juce::StringPairArray& values)
 {
-    // An XML value sits two levels down in the file, among its other names: should the whole go beyond
-    // what the reader takes, every value is written as text, so that the file always reads back.
-    auto document = settingsDocument (values, true);
-    const auto text = document.toString();
-    if (presets::parseXmlText (text.toRawUTF8(), (int) text.getNumBytesAsUTF8()) == nullptr)
-        document = settingsDocument (values, false);
-    return file.getParentDirectory().createDirectory().wasOk() && document.writeTo (file, {});
+    return fitsInASettingsFile (values) && file.getParentDirectory().createDirectory().wasOk()
+           && SettingsFileText (values).document.writeTo (file, {});
 }
 
 class SharedSettingsFile;

@@ -1,7 +1,8 @@
 // The whole instrument as a host or the preset browser drives it: chunks (whole, or text framed here)
 // and preset files go through the processor itself. A refused input leaves the instrument
-// byte-identical; an accepted one leaves every parameter finite and in range. The state is saved once
-// per input and compared by hash with the save after the input before.
+// byte-identical; an accepted one leaves every parameter finite and in range, and the state it then
+// saves reads again, to the same save. The state is saved once per input and compared by hash with the
+// save after the input before.
 
 #include "FuzzSupport.h"
 #include "processor/StateIO.h"
@@ -11,18 +12,21 @@
 
 namespace
 {
-std::size_t stateHash (CorvaneAudioProcessor& processor)
+juce::MemoryBlock saved (CorvaneAudioProcessor& processor)
 {
     juce::MemoryBlock block;
     processor.getStateInformation (block);
+    return block;
+}
+
+std::size_t hashOf (const juce::MemoryBlock& block)
+{
     return std::hash<std::string_view> {} ({ static_cast<const char*> (block.getData()), block.getSize() });
 }
 
 bool readChunk (CorvaneAudioProcessor& processor, const void* data, int size)
 {
-    processor.setStateInformation (data, size);
-    const auto xml = corvane::presets::xmlFromChunk (data, size);
-    return xml != nullptr && xml->hasTagName (corvane::presets::ids::params.toString());
+    return processor.readStateChunk (data, size);
 }
 
 bool readPreset (CorvaneAudioProcessor& processor, const char* text, int size)
@@ -38,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
 
     auto& processor = fuzz::instrument();
-    static auto savedBefore = stateHash (processor);
+    static auto savedBefore = hashOf (saved (processor));
 
     const auto* input = reinterpret_cast<const char*> (data + 1);
     const auto length = (int) size - 1;
@@ -55,12 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         default: accepted = readPreset (processor, input, length); break;
     }
 
-    const auto savedAfter = stateHash (processor);
+    const auto after = saved (processor);
+    const auto savedAfter = hashOf (after);
     fuzz::require (accepted || savedAfter == savedBefore, "a refused input leaves the instrument byte-identical");
     savedBefore = savedAfter;
 
     if (accepted)
+    {
         for (const auto* parameter : processor.getParameters())
             fuzz::require (fuzz::isFiniteIn (parameter->getValue(), 0.0f, 1.0f), "parameters finite and in range");
+        fuzz::require (processor.readStateChunk (after.getData(), (int) after.getSize()) && saved (processor) == after,
+                       "the state saved after an accepted input reads again, to the same save");
+    }
     return 0;
 }

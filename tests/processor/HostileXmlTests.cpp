@@ -3,6 +3,7 @@
 // the plug-in saves into a chunk that reads again.
 
 #include "StateTestSupport.h"
+#include "processor/Presets.h"
 #include "processor/StateIO.h"
 #include "processor/Workflow.h"
 #include "processor/XmlReader.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace corvane::test
@@ -62,7 +64,7 @@ protected:
 TEST_P (HostileXmlReaders, HostStateChunk)
 {
     const auto before = chunkOf (processor);
-    const auto chunk = textChunk (GetParam().text.c_str());
+    const auto chunk = textChunk (GetParam().input().c_str());
     bool accepted = false;
     ASSERT_TRUE (runOnHostSizedStack ([&] { accepted = processor.readStateChunk (chunk.getData(), (int) chunk.getSize()); }));
     expectRefusedOrRead (accepted, before);
@@ -70,9 +72,13 @@ TEST_P (HostileXmlReaders, HostStateChunk)
 
 TEST_P (HostileXmlReaders, PresetFile)
 {
+    const auto text = GetParam().input();
+    if (text.size() > (size_t) presets::maximumPresetFileBytes)
+        GTEST_SKIP() << "larger than any preset file that is read";
+
     const juce::TemporaryFile temporary (".xml");
     const auto file = temporary.getFile();
-    ASSERT_TRUE (file.replaceWithData (GetParam().text.data(), GetParam().text.size()));
+    ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
 
     const auto before = chunkOf (processor);
     corvane::ui::WorkflowActions actions (processor);
@@ -96,7 +102,16 @@ TEST (XmlReader, LimitsHoldAtTheirEdges)
             text += " x" + std::to_string (i) + "=\"\"";
         return text + "/></a>";
     };
-    const auto elements = [] (int count) { return "<a>" + repeated ("<b/>", (size_t) count - 1) + "</a>"; };
+    // Nodes with the declaration, which the writer adds whether the text has one or not.
+    const auto elements = [] (int count) { return "<a>" + repeated ("<b/>", (size_t) count - 2) + "</a>"; };
+    const auto declaredElements = [&elements] (int count) { return "<?xml version=\"1.0\"?>" + elements (count); };
+    const auto attributes = [] (int count)
+    {
+        std::string text = "<a>";
+        for (; count > 0; count -= 120)
+            text += withAttributes ("b", std::min (count, 120));
+        return text + "</a>";
+    };
     // Quotes, which the framework writes back six times as long, topped up with plain letters.
     const auto written = [] (int bytes) { return "<a x='" + quotesWrittenAs ((std::size_t) bytes - 9) + "'/>"; };
 
@@ -109,6 +124,8 @@ TEST (XmlReader, LimitsHoldAtTheirEdges)
         { "nesting", nested, presets::xml_limits::nesting },
         { "distinct names", names, presets::xml_limits::distinctNames },
         { "elements", elements, presets::xml_limits::elements },
+        { "elements after a declaration", declaredElements, presets::xml_limits::elements },
+        { "attributes", attributes, presets::xml_limits::attributes },
         { "written size", written, presets::xml_limits::writtenBytes },
     };
     for (const auto& edge : edges)
@@ -134,6 +151,10 @@ TEST (XmlReader, LimitsHoldAtTheirEdges)
 // takes the same heap blocks however much text follows.
 TEST (XmlReader, RefusesAtTheFirstLimitPassedWhateverFollows)
 {
+    std::string withOneLetterAttributes = "<a";
+    for (const auto letter : std::string ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+        withOneLetterAttributes += std::string (" ") + letter + "=\"1\"";
+    withOneLetterAttributes += "/>";
     const auto distinctNames = [] (std::size_t bytes)
     {
         std::string text = "<r>";
@@ -150,6 +171,8 @@ TEST (XmlReader, RefusesAtTheFirstLimitPassedWhateverFollows)
         { "elements", [] (std::size_t bytes) { return "<r>" + repeated ("<a/>", bytes / 4); } },
         { "runs of text", [] (std::size_t bytes) { return "<r>" + repeated ("x<a/>", bytes / 5); } },
         { "distinct names", distinctNames },
+        { "attributes", [&withOneLetterAttributes] (std::size_t bytes)
+          { return "<r>" + repeated (withOneLetterAttributes, bytes / withOneLetterAttributes.size()) + "</r>"; } },
     };
     const auto heapBlocksToRefuse = [] (const std::string& text)
     {
@@ -192,6 +215,8 @@ TEST (XmlReader, ReadsValuesAsTheyWereWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryClass, HostileXmlReaders, testing::ValuesIn (hostileXmlCases (presetHostDocument)),
+                          caseName<HostileXml>);
+INSTANTIATE_TEST_SUITE_P (SavedBack, HostileXmlReaders, testing::ValuesIn (savedBackCases (presetHostDocument)),
                           caseName<HostileXml>);
 } // namespace
 } // namespace corvane::test

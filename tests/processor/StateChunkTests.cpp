@@ -3,9 +3,14 @@
 
 #include "processor/Presets.h"
 #include "processor/StateIO.h"
+#include "processor/Workflow.h"
 #include "tests/support/HostileXml.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
 
 namespace
 {
@@ -58,6 +63,24 @@ TEST (StateChunk, WriteReadWriteIsByteIdentical)
     EXPECT_EQ (xml->getIntAttribute ("corvaneStateVersion"), 2);
 }
 
+/** The state is read, and what the plug-in then saves reads again and saves to the same bytes. */
+void expectReadAndSavedBackByteIdentically (const std::string& text, const char* what)
+{
+    const auto chunk = textChunk (text.c_str());
+    CorvaneAudioProcessor first;
+    ASSERT_TRUE (first.readStateChunk (chunk.getData(), (int) chunk.getSize())) << what;
+    const auto saved = chunkOf (first);
+    CorvaneAudioProcessor second;
+    EXPECT_TRUE (second.readStateChunk (saved.getData(), (int) saved.getSize())) << what;
+    EXPECT_EQ (chunkOf (second), saved) << what;
+}
+
+bool isRefused (const std::string& text)
+{
+    const auto chunk = textChunk (text.c_str());
+    return ! CorvaneAudioProcessor().readStateChunk (chunk.getData(), (int) chunk.getSize());
+}
+
 // The largest state a user can make reads back as it was written. Grown to the edge of what the reader
 // takes with a value of quotes (which the framework writes six times as long), it, and a state of
 // nothing else (to which a save adds the most), save into chunks that read again to the same bytes;
@@ -78,17 +101,139 @@ TEST (StateChunk, StatesUpToTheEdgeOfWhatIsReadSaveIntoChunksThatReadAgain)
     const std::string largestText (static_cast<const char*> (largest.getData()) + 8, largest.getSize() - 9);
     for (const auto& text : { largestText, std::string ("<PARAMS/>") })
     {
-        const auto atEdge = textChunk (grownTo (text, corvane::presets::xml_limits::writtenBytes).c_str());
+        expectReadAndSavedBackByteIdentically (grownTo (text, corvane::presets::xml_limits::writtenBytes), "at the edge");
+        EXPECT_TRUE (isRefused (grownTo (text, corvane::presets::xml_limits::writtenBytes + 1)));
+    }
+}
+
+/** What the reader counts in a document the framework wrote: its nodes with the declaration, its
+    attributes and its distinct names. */
+struct Counted
+{
+    int nodes = 1, attributes = 0;
+    std::set<juce::String> names;
+
+    void add (const juce::XmlElement& element)
+    {
+        ++nodes;
+        names.insert (element.getTagName());
+        attributes += element.getNumAttributes();
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            names.insert (element.getAttributeName (i));
+        for (const auto* child : element.getChildIterator())
+            add (*child);
+    }
+};
+
+/** The largest save the reader reckons with for a state (see largestSaveText): its text and what it counts. */
+struct LargestSave
+{
+    explicit LargestSave (const std::string& stateText)
+    {
+        CorvaneAudioProcessor processor;
+        auto tree = juce::ValueTree::fromXml (*corvane::presets::parseXmlText (stateText.data(), (int) stateText.size()));
+        processor.sanitiseState (tree);
+        text = processor.largestSaveText (tree);
+        counted.add (*corvane::presets::parseXmlText (static_cast<const char*> (text.getData()), (int) text.getSize()));
+    }
+
+    juce::MemoryBlock text;
+    Counted counted;
+};
+
+// The largest save the reader reckons with holds at least what any save of the state holds: that of the
+// largest state a user can make, with the program a host chose.
+TEST (StateChunk, TheLargestSaveReckonedWithHoldsWhatASaveHolds)
+{
+    const auto largest = largestUserState();
+    auto xml = juce::AudioProcessor::getXmlFromBinary (largest.getData(), (int) largest.getSize());
+    xml->getChildByName ("UISTATE")->setAttribute ("currentProgram", 3);
+    const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
+
+    CorvaneAudioProcessor processor;
+    loadChunk (processor, text.c_str());
+    Counted saved;
+    saved.add (*chunkXml (processor));
+    const auto savedBytes = chunkOf (processor).getSize() - 9;
+
+    const LargestSave reckoned (text);
+    EXPECT_LE (savedBytes, reckoned.text.getSize());
+    EXPECT_LE (saved.nodes, reckoned.counted.nodes);
+    EXPECT_LE (saved.attributes, reckoned.counted.attributes);
+    for (const auto& name : saved.names)
+        EXPECT_EQ (reckoned.counted.names.count (name), 1u) << name;
+}
+
+// In each of the reader's limits, a state just at the edge of what is read, where what a save may add is
+// just room enough, is read, and saves into a chunk that reads again and saves to the same bytes; a
+// unit more is refused.
+TEST (StateChunk, StatesAtEachEdgeOfWhatIsReadSaveBackByteIdentically)
+{
+    const std::string cutoff = R"(<PARAM id="filterCutoff" value="440"/>)";
+    const auto withAttributesOf90Names = [] (int count)
+    {
+        std::string elements;
+        for (; count > 0; count -= 90)
+            elements += withAttributes ("b", std::min (count, 90));
+        return elements;
+    };
+    const struct
+    {
+        const char* limit;
+        // The state with `units` more of what the limit counts, and how many the limit leaves room for.
+        std::function<std::string (int)> state;
+        std::function<int (const LargestSave&)> room;
+    } edges[] = {
+        { "bytes", [&] (int units) { return "<PARAMS x=\"" + std::string ((size_t) units, 'x') + "\">" + cutoff + "</PARAMS>"; },
+          [] (const LargestSave& save) { return corvane::presets::maximumStateChunkTextBytes - (int) save.text.getSize(); } },
+        { "nodes", [&] (int units) { return "<PARAMS>" + cutoff + repeated ("<a/>", (size_t) units) + "</PARAMS>"; },
+          [] (const LargestSave& save) { return corvane::presets::xml_limits::elements - save.counted.nodes; } },
+        { "names", [&] (int units)
+          {
+              std::string names;
+              for (int i = 0; i < units; ++i)
+                  names += " n" + std::to_string (i) + "=\"\"";
+              return "<PARAMS" + names + ">" + cutoff + "</PARAMS>";
+          },
+          [] (const LargestSave& save) { return corvane::presets::xml_limits::distinctNames - (int) save.counted.names.size(); } },
+        { "attributes", [&] (int units) { return "<PARAMS>" + cutoff + withAttributesOf90Names (units) + "</PARAMS>"; },
+          [] (const LargestSave& save) { return corvane::presets::xml_limits::attributes - save.counted.attributes; } },
+    };
+    for (const auto& edge : edges)
+    {
+        const auto room = edge.room (LargestSave (edge.state (0)));
+        ASSERT_GT (room, 0) << edge.limit;
+        expectReadAndSavedBackByteIdentically (edge.state (room), edge.limit);
+        EXPECT_TRUE (isRefused (edge.state (room + 1))) << edge.limit;
+    }
+}
+
+// A preset's save holds its display name twice, as the root's and as the preset's name: a preset file
+// that a display name fills is read only if that save reads again, as it does for a name 64 KiB shorter.
+TEST (StateChunk, APresetFileFilledByItsDisplayNameIsReadOnlyIfItsSaveReadsAgain)
+{
+    ScopedTemporaryHome home;
+    const auto file = corvane::presets::userPresetFolder().getChildFile ("Long.xml");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    const std::string cutoff = R"(<PARAM id="filterCutoff" value="440"/>)", frame = R"(<PARAMS displayName=""></PARAMS>)";
+    const auto readsWithADisplayNameOf = [&] (juce::int64 nameBytes)
+    {
+        const auto text = R"(<PARAMS displayName=")" + std::string ((size_t) nameBytes, 'n') + "\">" + cutoff + "</PARAMS>";
+        EXPECT_TRUE (file.replaceWithData (text.data(), text.size()));
         CorvaneAudioProcessor first;
-        ASSERT_TRUE (first.readStateChunk (atEdge.getData(), (int) atEdge.getSize()));
+        corvane::ui::WorkflowActions actions (first);
+        if (! actions.loadPresetFile (file))
+            return false;
+
+        EXPECT_EQ (first.getPresetName().length(), nameBytes);
         const auto saved = chunkOf (first);
         CorvaneAudioProcessor second;
-        EXPECT_TRUE (second.readStateChunk (saved.getData(), (int) saved.getSize()));
-        EXPECT_EQ (chunkOf (second), saved);
-
-        const auto pastEdge = textChunk (grownTo (text, corvane::presets::xml_limits::writtenBytes + 1).c_str());
-        EXPECT_FALSE (CorvaneAudioProcessor().readStateChunk (pastEdge.getData(), (int) pastEdge.getSize()));
-    }
+        EXPECT_TRUE (second.readStateChunk (saved.getData(), (int) saved.getSize())) << nameBytes;
+        EXPECT_EQ (chunkOf (second), saved) << nameBytes;
+        return true;
+    };
+    readsWithADisplayNameOf (corvane::presets::maximumPresetFileBytes - (juce::int64) (frame.size() + cutoff.size()));
+    EXPECT_TRUE (readsWithADisplayNameOf (corvane::presets::maximumPresetFileBytes - 64 * 1024));
 }
 
 TEST (StateChunk, RestoresEverythingStoredBesideTheParameters)
@@ -383,6 +528,20 @@ TEST (StateChunk, DuplicateChildrenCannotBringBackAStaleCopy)
     EXPECT_EQ (again->getChildByName ("MACROS")->getChildElement (0)->getStringAttribute ("name"), "FIRST");
     EXPECT_EQ (again->getChildByName ("PATTERN")->getIntAttribute ("stepCount"), 5);
     EXPECT_EQ (reloaded.activeView.load(), 1);
+}
+
+// The parts a save writes afresh name no parameter: the framework would take the parameter's value from
+// such a part, and the save, which writes it anew, would lose the value.
+TEST (StateChunk, PartsASaveWritesAfreshHoldNoParameterValue)
+{
+    for (const std::string part : { "MACROS", "PATTERN", "MIDILEARN", "UISTATE" })
+    {
+        const auto text = R"(<PARAMS><PARAM id="filterReso" value="0.5"/><)" + part + R"( id="filterReso" value="0.25"/></PARAMS>)";
+        CorvaneAudioProcessor processor;
+        loadChunk (processor, text.c_str());
+        EXPECT_FLOAT_EQ (plainValue (processor, "filterReso"), 0.5f) << part;
+        expectReadAndSavedBackByteIdentically (text, part.c_str());
+    }
 }
 
 TEST (StateChunk, UntrustedValuesAreMadeSafe)

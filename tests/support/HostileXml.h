@@ -26,6 +26,10 @@ struct HostileXml
     /** True: every reader refuses it and changes nothing. False: a reader may take it (its hostile part
         is inert), or refuse it for its size; either way it reads the well-formed content sanely. */
     bool mustBeRefused;
+    /** Builds the text instead, for inputs too large to build at the start of every test program. */
+    std::function<std::string()> buildText = {};
+
+    std::string input() const { return buildText ? buildText() : text; }
 };
 
 /** Test names show the class, not the bytes. */
@@ -47,11 +51,26 @@ struct HostDocument
 
 inline std::string repeated (const std::string& piece, std::size_t count)
 {
+    // Doubled rather than appended piece by piece, which takes a moment for megabytes of one character.
+    const auto bytes = piece.size() * count;
+    if (bytes == 0)
+        return {};
     std::string text;
-    text.reserve (piece.size() * count);
-    for (std::size_t i = 0; i < count; ++i)
-        text += piece;
+    text.reserve (bytes);
+    text.append (piece);
+    while (text.size() * 2 <= bytes)
+        text.append (text);
+    text.append (text, 0, bytes - text.size());
     return text;
+}
+
+/** An empty element with `count` attributes of one character. */
+inline std::string withAttributes (const std::string& tag, int count)
+{
+    auto element = "<" + tag;
+    for (int i = 0; i < count; ++i)
+        element += " a" + std::to_string (i) + "=\"1\"";
+    return element + "/>";
 }
 
 /** Quotes and letters that the framework's writer makes `writtenBytes` of, in a value between single quotes. */
@@ -84,6 +103,10 @@ inline std::vector<HostileXml> hostileXmlCases (const HostDocument& document, st
     for (int i = 0; i < 3000; ++i)
         manyNames += "<v n" + std::to_string (i) + "=\"\"/>";
 
+    // Elements like the content's, each with 120 attributes of one character: within the distinct names,
+    // a tree of them would take seventeen times the text.
+    const auto manyAttributesEach = withAttributes (document.valueTag, 120);
+
     const auto bomb = "<!DOCTYPE " + root + " [<!ENTITY e \"" + std::string (64 * 1024, 'x') + "\">]>";
 
     // An element like the content's, after it: were it read, its value would be the one read.
@@ -101,6 +124,7 @@ inline std::vector<HostileXml> hostileXmlCases (const HostDocument& document, st
         { "DeepNesting", open + ">" + deepOpen + deepClose + close, true },
         { "ManyAttributes", open + manyAttributes + ">" + close, true },
         { "ElementFlood", open + ">" + repeated ("<a/>", floodBytes / 4) + close, true },
+        { "AttributeFlood", open + ">" + repeated (manyAttributesEach, floodBytes / manyAttributesEach.size()) + close, true },
         { "NameFlood", open + ">" + manyNames + close, true },
         { "ReferenceToNoCharacter", open + " x=\"&#x110000;\">" + close, true },
         { "InstructionInsideText", open + "><a>x<?p?>y</a>" + close, true },
@@ -156,7 +180,63 @@ inline std::vector<HostileXml> hostileSettingsCases (std::size_t floodBytes = 90
                        true });
     cases.push_back ({ "InstructionInAnXmlValueAsText",
                        head + R"( val="&lt;DEVICESETUP&gt;&lt;a&gt;x&lt;?p?&gt;y&lt;/a&gt;&lt;/DEVICESETUP&gt;"/></PROPERTIES>)", true });
+    // Values of raw CJK, which the writer writes as references, two and a half times as long: within the
+    // file's cap as read, far past it as saved.
+    std::string cjkValues;
+    for (int i = 0; i < 3600; ++i)
+        cjkValues += "<VALUE name=\"k" + std::to_string (i) + "\" val=\"" + repeated ("\xe4\xbd\x8e", 80) + "\"/>";
+    cases.push_back ({ "RawCjkValues", head + R"(><DEVICESETUP deviceType="ALSA"/></VALUE>)" + cjkValues + "</PROPERTIES>", false });
     return cases;
+}
+
+/** Documents a reader may take, but only if what the program saves from them reads again, with the same
+    values: a root naming attributes of its own beside the names a save adds, exactly as many nodes as the
+    reader takes, text the writer does not grow up to the 8 MiB a chunk may hold (or 8 KiB short of it),
+    and floods of attributes the size of a chunk and of a preset file. Each may be refused or read, and
+    each is built when a test reads it. */
+inline std::vector<HostileXml> savedBackCases (const HostDocument& document)
+{
+    constexpr std::size_t chunkTextBytes = 8 << 20, presetFileBytes = 4 << 20;
+    const auto open = "<" + document.root + document.attributes;
+    const auto close = document.content + "</" + document.root + ">";
+
+    const auto namesOfItsOwn = [=]
+    {
+        std::string names;
+        for (int i = 0; i < 120; ++i)
+            names += " n" + std::to_string (i) + "=\"\"";
+        return open + names + ">" + close;
+    };
+
+    // The root's attribute x: the piece over and over, topped up with letters to `bytes` of text in all.
+    const auto valueOf = [=] (const std::string& piece, std::size_t bytes)
+    {
+        return [=]
+        {
+            const auto valueBytes = bytes - (open.size() + 6 + close.size());
+            return open + " x=\"" + repeated (piece, valueBytes / piece.size()) + std::string (valueBytes % piece.size(), 'x') + "\">" + close;
+        };
+    };
+
+    // As many attributes as the distinct names leave room for.
+    const auto attributeFlood = [=, tag = document.valueTag] (std::size_t bytes)
+    {
+        return [=]
+        {
+            const auto manyAttributesEach = withAttributes (tag, 123);
+            return open + ">" + repeated (manyAttributesEach, (bytes - open.size() - 1 - close.size()) / manyAttributesEach.size()) + close;
+        };
+    };
+
+    return {
+        { "NamesOfItsOwn", {}, false, namesOfItsOwn },
+        // The root, the content's element and empty elements: the reader's limit, without the declaration.
+        { "NodesAtTheLimit", {}, false, [=] { return open + ">" + repeated ("<a/>", 65534) + close; } },
+        { "PlainValueOfTheChunksSize", {}, false, valueOf ("x", chunkTextBytes) },
+        { "AmpersandsJustUnderTheChunksSize", {}, false, valueOf ("&amp;", chunkTextBytes - 8 * 1024) },
+        { "AttributeFloodOfTheChunksSize", {}, false, attributeFlood (chunkTextBytes) },
+        { "AttributeFloodOfAPresetFilesSize", {}, false, attributeFlood (presetFileBytes) },
+    };
 }
 
 /** A small user preset (some 2.3 KB) whose root names 120 attributes: names of its own (each file's

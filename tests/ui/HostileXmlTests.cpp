@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P (EveryClass, HostilePresetFile,
 class HostileSettingsFile : public testing::TestWithParam<HostileXml>
 {
 protected:
-    /** Opens the file, checks what was read, saves a change and checks that nothing the file held is lost. */
+    /** Opens the file, checks what was read, saves a change and checks that nothing the file held is lost:
+        what was read, the save holds, and it reads again. */
     void expectReadSanelyOrKeptAside (const juce::File& file, const std::function<std::unique_ptr<juce::PropertiesFile>()>& open)
     {
         const auto& input = GetParam();
@@ -84,6 +85,7 @@ protected:
         }));
 
         const bool read = settings->containsKey (settings_keys::displayScale);
+        auto expectedAfterTheSave = settings->getAllProperties();
         if (input.mustBeRefused || ! read)
         {
             EXPECT_FALSE (input.mustBeRefused && read);
@@ -103,7 +105,13 @@ protected:
 
         const auto keptAside = file.getSiblingFile (file.getFileName() + ".unreadable");
         if (read)
+        {
             EXPECT_FALSE (keptAside.exists());
+            juce::PropertySet reread;
+            importMissingSettings (reread, file);
+            expectedAfterTheSave.set (settings_keys::showTooltips, "0");
+            EXPECT_TRUE (reread.getAllProperties() == expectedAfterTheSave) << "the save reads again, with the same values";
+        }
         else
             EXPECT_EQ (keptAside.loadFileAsString().toStdString(), input.text) << "the unreadable file is kept beside the new one";
     }

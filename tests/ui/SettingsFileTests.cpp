@@ -277,6 +277,58 @@ TEST_F (SettingsFileTest, XmlValuesAtTheReadersLimitsReadBackAfterASave)
     EXPECT_FALSE (editorFile.getSiblingFile ("Corvane.settings.unreadable").exists());
 }
 
+// A settings file as large as is read, where the room its save keeps for the program's own keys is just
+// enough, reads; set to any values, those keys save into a file that reads again, whole. A byte more and
+// the file is not read but kept aside, since its save would not read again.
+TEST_F (SettingsFileTest, AFileAtTheEdgeOfWhatIsReadSavesIntoOneThatReadsAgain)
+{
+    ASSERT_TRUE (sandbox.settingsHome.createDirectory().wasOk());
+    int probes = 0;
+    const auto fileHolding = [&] (int padBytes)
+    {
+        const auto file = sandbox.settingsHome.getChildFile ("probe" + juce::String (++probes) + ".settings");
+        file.replaceWithText ("<PROPERTIES><VALUE name=\"pad\" val=\"" + juce::String::repeatedString ("x", padBytes)
+                              + "\"/></PROPERTIES>");
+        return file;
+    };
+    const auto isRead = [&] (int padBytes) { return openSharedSettingsFile (fileHolding (padBytes))->containsKey ("pad"); };
+
+    auto read = 0, unread = (int) maximumSettingsFileBytes;
+    while (unread - read > 1)
+    {
+        const auto middle = (read + unread) / 2;
+        (isRead (middle) ? read : unread) = middle;
+    }
+
+    const auto atEdge = fileHolding (read);
+    {
+        auto settings = openSharedSettingsFile (atEdge);
+        ASSERT_TRUE (settings->containsKey ("pad"));
+        settings->setValue (settings_keys::displayScale, -0.123456789012345678);
+        settings->setValue (settings_keys::showTooltips, false);
+        settings->setValue (settings_keys::activePage, -2147483647);
+        settings->setValue (settings_keys::themeName, "custom");
+        EXPECT_TRUE (settings->saveIfNeeded());
+        const auto saved = settings->getAllProperties();
+        settings.reset();
+
+        juce::PropertySet reread;
+        importMissingSettings (reread, atEdge);
+        EXPECT_TRUE (reread.getAllProperties() == saved) << "the save reads again, whole";
+        EXPECT_FALSE (atEdge.getSiblingFile (atEdge.getFileName() + ".unreadable").exists());
+    }
+
+    const auto pastEdge = fileHolding (read + 1);
+    const auto text = pastEdge.loadFileAsString();
+    {
+        auto settings = openSharedSettingsFile (pastEdge);
+        EXPECT_FALSE (settings->containsKey ("pad"));
+        settings->setValue (settings_keys::displayScale, 1.25);
+        EXPECT_TRUE (settings->saveIfNeeded());
+    }
+    EXPECT_EQ (pastEdge.getSiblingFile (pastEdge.getFileName() + ".unreadable").loadFileAsString(), text);
+}
+
 TEST_F (SettingsFileTest, TextThatLooksLikeXmlSurvivesASaveUnchanged)
 {
     expectValuesSurviveASave ({ "<0", "<b>bold</b> and more", "<a  b='1'/>", "<a>x<?p?>y</a>", "<empty/>", "<a>x<b><c/></b></a>" });

@@ -675,7 +675,7 @@ TEST_P (ClapHostileState, LoadReportsWhatTheProcessorDid)
     Instance instance;
     const auto before = instance.save();
 
-    const auto& text = GetParam().text;
+    const auto text = GetParam().input();
     std::vector<std::uint8_t> chunk { 0x56, 0x43, 0x32, 0x21 };
     for (int shift = 0; shift < 32; shift += 8)
         chunk.push_back ((std::uint8_t) (text.size() >> shift));
@@ -709,9 +709,12 @@ TEST_P (ClapHostileState, LoadReportsWhatTheProcessorDid)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryClass, ClapHostileState,
-                          ::testing::ValuesIn (test::hostileXmlCases (test::presetHostDocument)),
-                          [] (const ::testing::TestParamInfo<test::HostileXml>& info) { return info.param.name; });
+std::string hostileCaseName (const ::testing::TestParamInfo<test::HostileXml>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P (EveryClass, ClapHostileState, ::testing::ValuesIn (test::hostileXmlCases (test::presetHostDocument)),
+                          hostileCaseName);
+INSTANTIATE_TEST_SUITE_P (SavedBack, ClapHostileState, ::testing::ValuesIn (test::savedBackCases (test::presetHostDocument)),
+                          hostileCaseName);
 
 //==================================================================================================
 TEST_F (ClapHost, NotesAtSeveralBlockSizesGiveFiniteOutput)
