@@ -37,13 +37,43 @@ namespace
     /** The attributes a tree takes: all of them, or those an excerpt names. */
     using AttributeNames = const std::vector<std::string>*;
 
+    void addAttributes (pugi::xml_node node, juce::XmlElement& element, AttributeNames names)
+    {
+        for (auto attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+            if (names == nullptr || std::find (names->begin(), names->end(), attribute.name()) != names->end())
+                element.setAttribute (juce::Identifier (textOf (attribute.name())), textOf (attribute.value()));
+    }
+
     std::unique_ptr<juce::XmlElement> elementWithAttributes (pugi::xml_node node, AttributeNames names)
     {
         auto element = std::make_unique<juce::XmlElement> (textOf (node.name()));
-        for (auto attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
-            if (names == nullptr || std::find (names->begin(), names->end(), attribute.name()) != names->end())
-                element->setAttribute (juce::Identifier (textOf (attribute.name())), textOf (attribute.value()));
+        addAttributes (node, *element, names);
         return element;
+    }
+
+    /** Whether the element's name is one of these, ignoring case as the framework looks elements up. */
+    bool isNamed (pugi::xml_node node, const std::vector<std::string>& names)
+    {
+        const auto name = textOf (node.name());
+        return std::any_of (names.begin(), names.end(),
+                            [&name] (const std::string& wanted) { return name.equalsIgnoreCase (juce::StringRef (wanted.c_str())); });
+    }
+
+    /** Where an excerpt leaves an element's name out (the root's, and those below the children it
+        keeps that it does not name), the element takes this one: it holds its text and children in
+        place, so that the text of what the excerpt keeps reads as in the whole tree. */
+    std::unique_ptr<juce::XmlElement> unnamedElement()
+    {
+        static const juce::Identifier unnamed ("unnamed");
+        return std::make_unique<juce::XmlElement> (unnamed);
+    }
+
+    /** An element of the tree below the root: the whole tree's, or an excerpt's. */
+    std::unique_ptr<juce::XmlElement> elementFor (pugi::xml_node node, const XmlExcerpt* excerpt)
+    {
+        if (excerpt == nullptr)
+            return elementWithAttributes (node, nullptr);
+        return isNamed (node, excerpt->descendants) ? elementWithAttributes (node, &excerpt->childAttributes) : unnamedElement();
     }
 
     struct PendingElement
@@ -62,7 +92,7 @@ namespace
     /** Gives `target` the children of `source` as the framework's reader makes them: text runs split
         only by a skipped comment join up, a run of whitespace alone is dropped, and a CDATA section is
         text of its own. Child elements are queued to receive theirs in turn. */
-    void addChildren (const PendingElement& parent, std::vector<PendingElement>& queue, AttributeNames names)
+    void addChildren (const PendingElement& parent, std::vector<PendingElement>& queue, const XmlExcerpt* excerpt)
     {
         std::vector<std::unique_ptr<juce::XmlElement>> children;
         std::string run;
@@ -88,7 +118,7 @@ namespace
             else if (child.type() == pugi::node_element)
             {
                 endTextRun();
-                children.push_back (elementWithAttributes (child, names));
+                children.push_back (elementFor (child, excerpt));
                 queue.push_back ({ child, children.back().get() });
             }
         }
@@ -96,33 +126,30 @@ namespace
         adoptChildren (*parent.target, children);
     }
 
-    void addDescendants (std::vector<PendingElement> queue, AttributeNames names)
+    void addDescendants (std::vector<PendingElement> queue, const XmlExcerpt* excerpt)
     {
         while (! queue.empty())
         {
             const auto next = queue.back();
             queue.pop_back();
-            addChildren (next, queue, names);
+            addChildren (next, queue, excerpt);
         }
     }
 
-    /** The root's children the excerpt names, matched ignoring case as the framework looks children up,
-        each with its text and the attributes the excerpt names. */
+    /** The root's children the excerpt names, each with its text and the attributes the excerpt names. */
     void addExcerptedChildren (pugi::xml_node rootNode, juce::XmlElement& root, const XmlExcerpt& excerpt)
     {
         std::vector<std::unique_ptr<juce::XmlElement>> children;
         std::vector<PendingElement> queue;
         for (auto child = rootNode.first_child(); child; child = child.next_sibling())
         {
-            const auto name = textOf (child.name());
-            const auto isNamed = [&name] (const std::string& wanted) { return name.equalsIgnoreCase (juce::String (wanted)); };
-            if (child.type() != pugi::node_element || std::none_of (excerpt.children.begin(), excerpt.children.end(), isNamed))
+            if (child.type() != pugi::node_element || ! isNamed (child, excerpt.children))
                 continue;
             children.push_back (elementWithAttributes (child, &excerpt.childAttributes));
             queue.push_back ({ child, children.back().get() });
         }
         adoptChildren (root, children);
-        addDescendants (std::move (queue), &excerpt.childAttributes);
+        addDescendants (std::move (queue), &excerpt);
     }
 
     /** The root element of the text, checked and parsed; none where the text is refused. */
@@ -159,7 +186,8 @@ std::unique_ptr<juce::XmlElement> parseXmlExcerpt (const char* data, int size, c
     if (! rootNode)
         return nullptr;
 
-    auto root = elementWithAttributes (rootNode, &excerpt.rootAttributes);
+    auto root = unnamedElement();
+    addAttributes (rootNode, *root, &excerpt.rootAttributes);
     addExcerptedChildren (rootNode, *root, excerpt);
     return root;
 }

@@ -50,16 +50,20 @@ namespace xml_limits
     inside a value reads as written. */
 std::unique_ptr<juce::XmlElement> parseXmlText (const char* data, int size);
 
-/** What a listing or a summary reads of a document: the root's attributes it names, and the root's
-    children it names (matched ignoring case, as the framework looks children up) with their text and,
-    at any depth, the attributes it names. */
+/** What a listing or a summary reads of a document: the root's attributes it names, the root's
+    children it names with their text, the elements it names at any depth below them, and the
+    attributes it names of those children and elements. Element names match ignoring case, as the
+    framework looks elements up. */
 struct XmlExcerpt
 {
-    std::vector<std::string> rootAttributes, children, childAttributes;
+    std::vector<std::string> rootAttributes, children, descendants, childAttributes;
 };
 
 /** The same reading and the same refusals as parseXmlText, but only the excerpt is built: names it
     leaves out never reach the framework's string pool, so a listing of many files with names of
-    their own costs no more than one of files that share their names. */
+    their own costs no more than one of files that share their names. The root, and each element
+    below a kept child that the excerpt does not name, stands under one name of the reader's own
+    with its text and children in place, so that the text of a kept element reads as in the whole
+    tree; look elements up only by the names the excerpt gives. */
 std::unique_ptr<juce::XmlElement> parseXmlExcerpt (const char* data, int size, const XmlExcerpt& excerpt);
 } // namespace corvane::presets

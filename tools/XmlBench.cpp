@@ -4,7 +4,8 @@
 // CLAP plug-in's state load, a preset file, the browser's quick and full reads, the editor's settings
 // file and the standalone's own (with the audio set-up the wrapper reads back). Then the browser's
 // listing of a user folder of 4000 small files whose roots name attributes of their own, with the
-// summaries it reads ahead in idle time, against 4000 that share one set of names. Each read runs in a child process of its own, so a crash or a hang is
+// summaries it reads ahead in idle time, against 4000 that share one set of names; and the same for
+// files whose elements have names of their own. Each read runs in a child process of its own, so a crash or a hang is
 // reported as such; the memory figure is how far the read raised the peak.
 //
 //   corvane_xml_bench [seconds allowed per read, default 60] [path of Corvane.clap]
@@ -162,13 +163,14 @@ bool readClapState (const std::string& text)
     return state->load (plugin, in.stream());
 }
 
-/** A user folder of 4000 small files whose roots name attributes of their own, or share their names. */
-void writeUserFolder (const juce::File& folder, bool namesOfTheirOwn)
+using PresetText = std::string (*) (int file, bool namesOfItsOwn);
+
+/** A user folder of 4000 small files with names of their own, or sharing their names. */
+void writeUserFolder (const juce::File& folder, PresetText presetText, bool namesOfTheirOwn)
 {
     folder.createDirectory();
     for (int file = 0; file < 4000; ++file)
-        folder.getChildFile ("preset " + juce::String (file) + ".xml")
-            .replaceWithText (corvane::test::presetNamingAttributes (file, namesOfTheirOwn));
+        folder.getChildFile ("preset " + juce::String (file) + ".xml").replaceWithText (presetText (file, namesOfTheirOwn));
 }
 
 /** The listing, then the summaries the browser reads ahead of a search in idle time. */
@@ -279,9 +281,14 @@ int main (int argc, char** argv)
             print (input.name.c_str(), reader.name, measure ([] {}, [&] { return reader.read (input.text); }, secondsAllowed));
 
     // The folder is the child's: scratch() names a folder of the process that asks.
-    for (const auto namesOfTheirOwn : { true, false })
-        print (namesOfTheirOwn ? "4000Files120NamesEach" : "4000FilesSharing120Names", "browser listing",
-               measure ([=] { writeUserFolder (scratch().getChildFile ("User"), namesOfTheirOwn); },
-                        [] { return listUserFolder (scratch().getChildFile ("User")); }, secondsAllowed));
+    const struct { const char* ownNames; const char* sharedNames; PresetText text; } listings[] = {
+        { "4000Files120NamesEach", "4000FilesSharing120Names", corvane::test::presetNamingAttributes },
+        { "4000Files126ElementNamesEach", "4000FilesSharing126ElementNames", corvane::test::presetNamingElements },
+    };
+    for (const auto& listing : listings)
+        for (const auto namesOfTheirOwn : { true, false })
+            print (namesOfTheirOwn ? listing.ownNames : listing.sharedNames, "browser listing",
+                   measure ([=] { writeUserFolder (scratch().getChildFile ("User"), listing.text, namesOfTheirOwn); },
+                            [] { return listUserFolder (scratch().getChildFile ("User")); }, secondsAllowed));
     return 0;
 }

@@ -239,18 +239,45 @@ inline std::vector<HostileXml> savedBackCases (const HostDocument& document)
     };
 }
 
-/** A small user preset (some 2.3 KB) whose root names 120 attributes: names of its own (each file's
-    differ from every other's, scattered through the alphabet), or the names every such file shares. */
-inline std::string presetNamingAttributes (int file, bool namesOfItsOwn)
+/** The names a small user preset of the listing's tests holds: names of its own (each file's differ
+    from every other's, scattered through the alphabet), or the names every such file shares. */
+inline std::vector<std::string> presetNames (int file, bool namesOfItsOwn)
 {
-    std::string text = "<PARAMS displayName=\"Listed " + std::to_string (file) + "\"";
+    std::vector<std::string> names;
     auto seed = namesOfItsOwn ? (std::uint32_t) file * 2654435761u + 1u : 1u;
-    for (int name = 0; name < 120; ++name)
+    for (int name = 0; name < 126; ++name)
     {
         seed = seed * 1664525u + 1013904223u;
-        text += " n" + std::to_string (seed >> 8) + "_" + std::to_string (name) + "=\"0.25\"";
+        names.push_back ("n" + std::to_string (seed >> 8) + "_" + std::to_string (name));
     }
+    return names;
+}
+
+/** A small user preset (some 2.3 KB) whose root names 120 attributes of its presetNames. */
+inline std::string presetNamingAttributes (int file, bool namesOfItsOwn)
+{
+    const auto names = presetNames (file, namesOfItsOwn);
+    std::string text = "<PARAMS displayName=\"Listed " + std::to_string (file) + "\"";
+    for (std::size_t name = 0; name < 120; ++name)
+        text += " " + names[name] + "=\"0.25\"";
     return text + "/>";
+}
+
+/** A small user preset (some 4 KB) whose elements are named by its 126 presetNames, all but the list's
+    <tags>: the root, and inside <tags> five chains of 25 nested elements, each chain holding a tag. */
+inline std::string presetNamingElements (int file, bool namesOfItsOwn)
+{
+    const auto names = presetNames (file, namesOfItsOwn);
+    std::string text = "<" + names[0] + " displayName=\"Listed " + std::to_string (file) + "\"><tags>";
+    for (std::size_t chain = 1; chain < names.size(); chain += 25)
+    {
+        for (auto name = chain; name < chain + 25; ++name)
+            text += "<" + names[name] + ">";
+        text += "wide;";
+        for (auto name = chain + 25; name-- > chain;)
+            text += "</" + names[name] + ">";
+    }
+    return text + "</tags></" + names[0] + ">";
 }
 
 /** Runs the work on a thread with a 1 MB stack, as a host's worker thread may have, and waits for it;

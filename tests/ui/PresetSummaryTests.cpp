@@ -334,6 +334,47 @@ TEST (UserPresetScan, TheQuickFirstReadListsWhatAWholeReadWould)
     }
 }
 
+// The factory presets, and the user presets the fuzzer starts from, list and sum up from the excerpts
+// the browser reads exactly as from a whole read.
+TEST (UserPresetScan, RealPresetsListAndSumUpAsAWholeReadWould)
+{
+    const auto described = [] (const PresetSummary& summary)
+    {
+        juce::String text;
+        text << joined (summary.keywords) << '/' << joined (summary.chips) << '/' << summary.author << '/' << summary.date
+             << '/' << summary.pack;
+        for (const auto& route : summary.routes)
+            text << '/' << route.sourceLabel << '>' << route.destinationLabel << '@' << route.depth;
+        for (const auto& macro : summary.macros)
+            text << '/' << macro.name << ':' << macro.destination << ':' << macro.depth << ':' << macro.value << ':'
+                 << (int) macro.assigned;
+        return text;
+    };
+    browsertest::TempFolder temp;
+    int copied = 0;
+    for (const auto* folder : { "resources/presets", "tests/fuzz/seeds/user-presets" })
+        for (const auto& file : juce::File (CORVANE_SOURCE_DIR).getChildFile (folder).findChildFiles (juce::File::findFiles, false))
+            ASSERT_TRUE (file.copyFileTo (temp.folder.getChildFile (juce::String (copied++) + ".xml")));
+
+    PresetLibrary library;
+    library.rescan (temp.folder);
+    const auto listed = library.userPresets();
+    ASSERT_EQ (listed.size(), (size_t) copied);
+    for (const auto& entry : listed)
+    {
+        const juce::File file (entry.xml);
+        SCOPED_TRACE (file.getFileName());
+        const auto whole = readUserPresetFile (file);
+        EXPECT_EQ (entry.displayName, whole.displayName);
+        EXPECT_EQ (entry.description, whole.description);
+        EXPECT_EQ (joined (entry.tags), joined (whole.tags));
+        EXPECT_EQ (entry.preview, whole.preview);
+
+        const auto state = readPresetFile (file);
+        EXPECT_EQ (described (library.indexFor (entry).summary), described (summarisePreset (whole, state.get())));
+    }
+}
+
 // Listing a folder, and summarising its presets ahead in idle time, take time that grows with the number
 // of files, even when each file's root names attributes of its own: the framework's string pool, whose
 // insertions cost more the more it holds, never sees the names the list and the summaries do not read.
@@ -378,6 +419,62 @@ TEST (UserPresetScan, ListingTimeGrowsLinearlyWithTheFilesWhateverNamesTheyHold)
     const auto some = folderOf (250), fourTimesAsMany = folderOf (1000);
     const auto ratio = leastSecondsToList (fourTimesAsMany) / leastSecondsToList (some);
     EXPECT_LT (ratio, 8.0) << "four times the files took " << ratio << " times as long";
+}
+
+// What makes a listing cost the square of the folder is the framework's string pool: its insertions
+// cost more the more it holds. The listing and the summaries read ahead leave out every name a file
+// holds of its own (the attributes of its root, the root's own name, the elements below the children
+// they read), so the pool stays the size it was however many files are listed; each file still lists
+// and sums up as a whole read does.
+TEST (UserPresetScan, ListingPutsNoNameAFileHoldsOfItsOwnIntoTheStringPool)
+{
+    // Asked for a name, the pool hands back the copy it holds, else takes this one.
+    const auto poolHolds = [] (const std::string& name)
+    {
+        const juce::String probe (name.c_str());
+        return juce::StringPool::getGlobalPool().getPooledString (probe).getCharPointer() != probe.getCharPointer();
+    };
+    const struct
+    {
+        const char* holding;
+        std::string (*text) (int file, bool namesOfItsOwn);
+    } kinds[] = { { "attributes of its own", corvane::test::presetNamingAttributes },
+                  { "element names of its own", corvane::test::presetNamingElements } };
+    constexpr int files = 8;
+
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE (kind.holding);
+        browsertest::TempFolder temp;
+        for (int file = 0; file < files; ++file)
+            temp.write (juce::String (file) + ".xml", kind.text (file, true));
+
+        // Unheld names leave the pool at most every 30 s: none leaves it between this and the probes.
+        juce::StringPool::getGlobalPool().garbageCollect();
+        PresetLibrary library;
+        library.rescan (temp.folder);
+        std::vector<const corvane::presets::PresetEntry*> listed;
+        for (const auto& entry : library.userPresets())
+            listed.push_back (&entry);
+        ASSERT_TRUE (library.indexAhead (listed, juce::RelativeTime::hours (1)));
+
+        int pooled = 0;
+        for (int file = 0; file < files; ++file)
+            for (const auto& name : corvane::test::presetNames (file, true))
+                pooled += poolHolds (name) ? 1 : 0;
+        EXPECT_EQ (pooled, 0);
+
+        ASSERT_EQ (listed.size(), (size_t) files);
+        for (const auto* entry : listed)
+        {
+            const juce::File file (entry->xml);
+            const auto whole = readUserPresetFile (file);
+            EXPECT_EQ (entry->displayName, "Listed " + file.getFileNameWithoutExtension());
+            EXPECT_EQ (joined (entry->tags), joined (whole.tags));
+            const auto state = readPresetFile (file);
+            EXPECT_EQ (library.indexFor (*entry).haystack, searchHaystack (whole, summarisePreset (whole, state.get())));
+        }
+    }
 }
 
 TEST (UserPresetScan, SummariesAreReadWhenSearchedOrAheadInIdleTime)

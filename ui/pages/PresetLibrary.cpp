@@ -48,7 +48,8 @@ namespace
         framework's string pool from a listing. */
     const presets::XmlExcerpt& listedExcerpt()
     {
-        static const presets::XmlExcerpt excerpt { { "displayName", "tags" }, { "description", "tags", "preview" }, { "name", "src" } };
+        static const presets::XmlExcerpt excerpt { { "displayName", "tags" }, { "description", "tags", "preview" }, { "tag" },
+                                                   { "name", "src" } };
         return excerpt;
     }
 
@@ -68,6 +69,7 @@ namespace
             };
             add (both.rootAttributes, summary.rootAttributes);
             add (both.children, summary.children);
+            add (both.descendants, summary.descendants);
             add (both.childAttributes, summary.childAttributes);
             return both;
         }();

@@ -208,6 +208,7 @@ const presets::XmlExcerpt& summaryExcerpt()
 {
     static const presets::XmlExcerpt excerpt { { "author", "modified", "created", "pack" },
                                                { "author", "modified", "created", "pack", "PARAM", "MACROS" },
+                                               { "MACRO" },
                                                { "id", "value", "index", "name", "dest", "depth" } };
     return excerpt;
 }
