@@ -4,6 +4,7 @@
 #include "clap/EditorHost.h"
 #include "clap/HostEventLoop.h"
 #include "processor/StateChunkReader.h"
+#include "processor/StateIO.h"
 
 #include <cmath>
 #include <cstring>
@@ -69,9 +70,8 @@ namespace
         nothing for a chunk in another form or one that claims more bytes than there are. */
     std::optional<std::size_t> processorChunkEnd (const juce::MemoryBlock& state)
     {
-        constexpr juce::uint32 magicXmlNumber = 0x21324356;
         constexpr std::uint64_t headerBytes = 8;
-        if (state.getSize() < headerBytes || juce::ByteOrder::littleEndianInt (state.getData()) != magicXmlNumber)
+        if (state.getSize() < headerBytes || juce::ByteOrder::littleEndianInt (state.getData()) != presets::xmlChunkMagicNumber)
             return {};
 
         // In 64 bits, where no 32-bit length can wrap the sum.

@@ -24,9 +24,7 @@ float finiteOr (const juce::var& value, float fallback)
 
 std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int size)
 {
-    // The framework's chunk form: a magic number, the text length, the text and a terminating zero.
-    constexpr juce::uint32 magicXmlNumber = 0x21324356;
-    if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+    if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != xmlChunkMagicNumber)
         return nullptr;
 
     // A chunk cut short by a host or a broken file can still parse as a smaller tree; refuse it whole.

@@ -62,6 +62,10 @@ void removeAllChildrenOfType (juce::ValueTree& tree, const juce::Identifier& typ
     reading takes memory many times the text's size, and hosts pass chunks of any size. */
 constexpr int maximumStateChunkTextBytes = 8 * 1024 * 1024;
 
+/** The framework's binary form for XML, which a chunk takes, starts with this number; the text's
+    length, the text and a terminating zero follow. */
+constexpr juce::uint32 xmlChunkMagicNumber = 0x21324356;
+
 /** The XML of a chunk in the framework's binary form for XML, read through parseXmlText; null for a
     chunk whose text is longer than maximumStateChunkTextBytes. */
 std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int size);
