@@ -421,8 +421,10 @@ juce::MemoryBlock CorvaneAudioProcessor::largestSaveText (const juce::ValueTree&
     for (const auto& other : { source, loaded[ids::displayName].toString() })
         if (other.getNumBytesAsUTF8() > name.getNumBytesAsUTF8())
             name = other;
-    juce::ValueTree uiState (ids::uiState, { { ids::presetName, name }, { ids::presetSource, source }, { ids::presetDirty, true },
-                                             { ids::activeView, 0 }, { ids::canvasDisclosure, 0 }, { ids::currentProgram, 0 } });
+    auto uiState = createUiState();
+    uiState.setProperty (ids::presetName, name, nullptr);
+    uiState.setProperty (ids::presetSource, source, nullptr);
+    uiState.setProperty (ids::currentProgram, 0, nullptr);
     stretchValues (uiState, longestTypedBytes);
     tree.appendChild (uiState, nullptr);
 
