@@ -81,7 +81,8 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     perform.prepare (sampleRate);
     stopSounding();
     soundResetRequested.store (false);
-    outputFade = 1.0f; // silent now, heard or bypassed alike
+    // Silent now, so the first block starts at its own gain: full when heard, none when bypassed.
+    outputFadeFromFirstBlock = true;
 }
 
 void CorvaneAudioProcessor::reset()

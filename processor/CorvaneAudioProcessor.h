@@ -83,15 +83,18 @@ public:
     void setPresetName (const juce::String& name);
     void setPresetInfo (const juce::String& name, const juce::String& source);
 
-    /** Loads a preset element (factory, user file or preview); false when it is not one. Name and source
-        are the caller's. */
+    /** Loads a preset element (factory or user file); false, and nothing changed, when it is refused:
+        not a preset, or a sound whose save would not read again. Name and source are the caller's. */
     bool applyPresetXml (const juce::XmlElement& xml);
+    /** Whether applyPresetXml would load the element: the preset loader's own check, changing nothing. */
+    bool acceptsPresetXml (const juce::XmlElement& xml) const;
     /** The current sound as a preset element: parameters, macro definitions and pattern. */
     std::unique_ptr<juce::XmlElement> createPresetXml();
 
     /** An audition: a preset sounds for a moment and then the state before it comes back. Until then
         the saved state is the one from before it, byte for byte; any other load or save ends it first.
-        False (nothing changed) when the element is not a preset. Message thread. */
+        False (nothing changed, a running audition included) when the preset loader refuses the element.
+        Message thread. */
     bool beginAudition (const juce::XmlElement& preset);
     /** Puts the state from before the audition back; false when none was running. */
     bool endAudition();
@@ -227,7 +230,9 @@ private:
         inPlace
     };
 
-    bool loadPresetElement (const juce::XmlElement& xml, LoadMode mode);
+    /** The tree a preset element loads as: sanitised, completed and checked; invalid when it is refused. */
+    juce::ValueTree presetStateToLoad (const juce::XmlElement& xml) const;
+    void loadPresetState (const juce::ValueTree& tree, LoadMode mode);
     juce::ValueTree sanitisedState (const juce::XmlElement& stateXml) const;
     bool savesIntoReadableChunk (const juce::ValueTree& loaded) const;
     void restoreState (const juce::ValueTree& sanitised, LoadMode mode);
@@ -298,6 +303,8 @@ private:
     bool keysOwnVoice = false;
     /** The gain on the output: 1 while heard, 0 while the host bypasses the instrument (audio thread). */
     float outputFade = 1.0f;
+    /** Set by prepareToPlay: the first block after it takes its gain as it is, without a fade. */
+    bool outputFadeFromFirstBlock = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
 };

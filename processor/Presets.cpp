@@ -146,13 +146,26 @@ void CorvaneAudioProcessor::setPresetInfo (const juce::String& name, const juce:
 
 bool CorvaneAudioProcessor::applyPresetXml (const juce::XmlElement& xml)
 {
+    // Checked before anything changes: a refused preset leaves even a running audition as it is.
+    const auto tree = presetStateToLoad (xml);
+    if (! tree.isValid())
+        return false;
+
     endAudition();
-    return loadPresetElement (xml, LoadMode::replace);
+    loadPresetState (tree, LoadMode::replace);
+    return true;
+}
+
+bool CorvaneAudioProcessor::acceptsPresetXml (const juce::XmlElement& xml) const
+{
+    return presetStateToLoad (xml).isValid();
 }
 
 bool CorvaneAudioProcessor::beginAudition (const juce::XmlElement& preset)
 {
-    if (! preset.hasTagName (ids::params.toString()))
+    // Nothing is kept aside for a preset that is refused: the state before it stays the live one.
+    const auto tree = presetStateToLoad (preset);
+    if (! tree.isValid())
         return false;
 
     endAudition();
@@ -162,7 +175,8 @@ bool CorvaneAudioProcessor::beginAudition (const juce::XmlElement& preset)
         const juce::ScopedLock lock (auditionLock);
         stateBeforeAudition = std::move (before);
     }
-    return loadPresetElement (preset, LoadMode::inPlace);
+    loadPresetState (tree, LoadMode::inPlace);
+    return true;
 }
 
 bool CorvaneAudioProcessor::endAudition()
@@ -192,23 +206,25 @@ bool CorvaneAudioProcessor::isAuditioning() const
     return ! stateBeforeAudition.isEmpty();
 }
 
-bool CorvaneAudioProcessor::loadPresetElement (const juce::XmlElement& xml, LoadMode mode)
+juce::ValueTree CorvaneAudioProcessor::presetStateToLoad (const juce::XmlElement& xml) const
 {
     if (! xml.hasTagName (ids::params.toString()))
-        return false;
+        return {};
 
     auto tree = juce::ValueTree::fromXml (xml);
     if (! tree.isValid())
-        return false;
+        return {};
 
     sanitiseState (tree);
     // A preset sounds the same whatever was loaded before it: what it leaves out starts at its default.
     corvane::presets::addMissingParametersAtDefaults (tree, parameters);
     // A preset starts with its macros at 0.
     macroBank.resetValuesInTree (tree);
-    if (! savesIntoReadableChunk (tree))
-        return false;
+    return savesIntoReadableChunk (tree) ? tree : juce::ValueTree();
+}
 
+void CorvaneAudioProcessor::loadPresetState (const juce::ValueTree& tree, LoadMode mode)
+{
     replaceParameterState (tree, mode);
     presetDirty.store (false);
 
@@ -218,7 +234,6 @@ bool CorvaneAudioProcessor::loadPresetElement (const juce::XmlElement& xml, Load
 
     readPatternFromState (tree);
     patternChanged.sendChangeMessage();
-    return true;
 }
 
 std::unique_ptr<juce::XmlElement> CorvaneAudioProcessor::createPresetXml()

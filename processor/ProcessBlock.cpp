@@ -4,6 +4,7 @@
 #include "processor/LoadEstimate.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -50,6 +51,8 @@ void CorvaneAudioProcessor::fadeOutputTowards (float target, juce::AudioBuffer<f
     const auto numSamples = buffer.getNumSamples();
     if (numSamples < 1)
         return;
+    if (std::exchange (outputFadeFromFirstBlock, false))
+        outputFade = target;
     if (outputFade == target)
     {
         if (target == 0.0f)

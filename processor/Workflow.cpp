@@ -78,12 +78,12 @@ namespace
         return replaceFileWithBytesOf (file, withCrLf (text));
     }
 
-    // What the preset reader takes back: a state from a host may be larger than a preset file may hold.
-    bool readsBackAsPreset (const juce::String& fileText)
+    // A preset file's text as the loader reads it: no larger than a preset file may be, and XML.
+    std::unique_ptr<juce::XmlElement> presetXmlFromText (const char* text, size_t size)
     {
-        const auto size = fileText.getNumBytesAsUTF8();
-        return (juce::int64) size <= corvane::presets::maximumPresetFileBytes
-               && corvane::presets::parseXmlText (fileText.toRawUTF8(), (int) size) != nullptr;
+        if ((juce::int64) size > corvane::presets::maximumPresetFileBytes)
+            return nullptr;
+        return corvane::presets::parseXmlText (text, (int) size);
     }
 } // namespace
 
@@ -238,7 +238,7 @@ bool WorkflowActions::loadPresetFile (const juce::File& file)
     if (! corvane::presets::readPresetFileBytes (file, bytes))
         return false;
 
-    const auto xml = corvane::presets::parseXmlText (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+    const auto xml = presetXmlFromText (static_cast<const char*> (bytes.getData()), bytes.getSize());
     if (xml == nullptr || ! processor.applyPresetXml (*xml))
         return false;
 
@@ -261,8 +261,11 @@ bool WorkflowActions::saveUserPreset (const juce::String& name)
         return false;
 
     xml->setAttribute (corvane::presets::ids::displayName, name);
+    // Written only if the loader would take it back: a state from a host may be larger than a preset
+    // file may hold, or than the loader takes with the file's name beside it.
     const auto fileText = withCrLf (xml->toString());
-    if (! readsBackAsPreset (fileText) || ! replaceFileWithBytesOf (file, fileText))
+    const auto readBack = presetXmlFromText (fileText.toRawUTF8(), fileText.getNumBytesAsUTF8());
+    if (readBack == nullptr || ! processor.acceptsPresetXml (*readBack) || ! replaceFileWithBytesOf (file, fileText))
         return false;
 
     processor.setPresetInfo (name, corvane::presets::userSourcePrefix + file.getFullPathName());

@@ -41,7 +41,7 @@ public:
 
     bool loadPresetFile (const juce::File& file);
     /** Writes the current sound as a user preset; false (and nothing changed) when the file cannot be
-        written, or when the preset reader would not take it back (a state too large for a preset file). */
+        written, or when loadPresetFile would not take it back (a state too large for a preset file). */
     bool saveUserPreset (const juce::String& name);
 
     static juce::String sanitisePresetFileName (const juce::String& name);

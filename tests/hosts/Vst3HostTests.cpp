@@ -530,6 +530,16 @@ TEST_F (Vst3Host, BypassHearsNoteOffsAndFadesInAndOut)
     EXPECT_GT (player.peak (here() - 256, here()), 0.1f) << "the held key fell silent";
     EXPECT_LT (player.largestStep (heldAt - 256, heldAt + 512), 3.0f * heldStep) << "bypass off steps in";
 
+    // Activated again while bypassed, it is silent from its first sample.
+    bypass->setValueNotifyingHost (1.0f);
+    player.play (2);
+    plugin->releaseResources();
+    plugin->prepareToPlay (48000.0, 256);
+    const auto reactivatedAt = here();
+    const auto third = noteOn (36);
+    player.play (4, &third);
+    EXPECT_EQ (player.peak (reactivatedAt, here()), 0.0f) << "a bypassed activation was heard";
+
     plugin->releaseResources();
 }
 
@@ -767,6 +777,13 @@ void writeBypassedPrivateTree (juce::OutputStream& out)
     out.writeByte (boolTrueMarker);
 }
 
+/** The wrapper's own private data, the bypass on. */
+void writeBypassOnPrivateData (juce::OutputStream& out)
+{
+    writeBypassedPrivateTree (out);
+    out.writeCompressedInt (0); // no children
+}
+
 /** A tree nested far deeper than any thread's stack allows the framework's recursive reader to go. */
 void writeDeeplyNestedTree (juce::OutputStream& out)
 {
@@ -829,14 +846,16 @@ const TrailerCase trailerCases[] = {
     { "LeavesTooLittleForThePadding", storedSize (juce::int64 { -4 }), true },
     // Fits, and leaves the processor nothing.
     { "LeavesTheProcessorNothing", storedSize (juce::int64 { -8 }), false },
-    // Fits, and cuts the processor's chunk short.
-    { "WithoutItsZeroPadding", withoutZeroPadding, false, BypassAfter::off },
+    // Fits, and cuts the processor's chunk short: its bypass comes with the refused state, so it is not set.
+    { "WithoutItsZeroPadding", withoutZeroPadding, false },
+    { "SavedBypassedWithoutItsZeroPadding", [] (const juce::MemoryBlock& part) {
+          juce::MemoryOutputStream bypassOn;
+          writeBypassOnPrivateData (bypassOn);
+          return componentPart (processorChunkOf (part), bypassOn.getMemoryBlock(), false);
+      }, false },
     // Fits, and is not the wrapper's: its flag is a few dozen bytes.
     { "DeeplyNestedPrivateData", privateData (writeDeeplyNestedTree), true },
-    { "TheWrappersOwnWithTheBypassOn", privateData ([] (juce::OutputStream& out) {
-          writeBypassedPrivateTree (out);
-          out.writeCompressedInt (0); // no children
-      }), true, BypassAfter::on },
+    { "TheWrappersOwnWithTheBypassOn", privateData (writeBypassOnPrivateData), true, BypassAfter::on },
     // Fits, and claims counts far beyond its bytes: the framework's reader takes each claim at its word.
     { "AnArrayOfTwoBillionValues", privateData ([] (juce::OutputStream& out) {
           writePrivateTreeUpToTheBypass (out);

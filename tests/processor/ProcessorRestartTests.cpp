@@ -108,6 +108,35 @@ TEST (ProcessorRestart, ResetSilencesVoiceAndTailsAndKeepsParameters)
     }
 }
 
+// An instance the host activates while bypassed is silent from its first sample, whatever it played
+// before and at any rate: a note at the very start of a bypassed session or export is never heard. It
+// fades in once the bypass ends.
+TEST (ProcessorRestart, ABypassedInstanceIsSilentFromItsFirstSample)
+{
+    for (const auto rate : { 48000.0, 96000.0 })
+    {
+        ProcessorRig rig;
+        rig.set ("ampAttack", 0.001f);
+        rig.set ("outputGain", 6.0f);
+        renderPhrase (rig, 36, 8, 8); // heard, at full gain, when the host stops
+        ASSERT_GT (peakOf (rig), 0.1f);
+
+        rig.processor.prepareToPlay (rate, 256);
+        rig.buffer.setSize (2, 256, false, false, true);
+        rig.noteOn (36);
+        for (int b = 0; b < 4; ++b)
+        {
+            rig.processor.processBlockBypassed (rig.buffer, rig.midi);
+            rig.midi.clear();
+            EXPECT_EQ (peakOf (rig), 0.0f) << rate << " Hz, block " << b;
+        }
+
+        rig.processor.processBlock (rig.buffer, rig.midi);
+        EXPECT_EQ (rig.buffer.getSample (0, 0), 0.0f) << "the bypass ends with a fade";
+        EXPECT_GT (peakOf (rig), 0.1f) << rate << " Hz";
+    }
+}
+
 /** How the patch reaches the instance: set parameter by parameter, or as another instance's state
     before the host activates it again, or after. */
 enum class Arrival { settings, stateBeforeActivation, stateAfterActivation };

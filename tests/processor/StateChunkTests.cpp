@@ -75,6 +75,17 @@ void expectReadAndSavedBackByteIdentically (const std::string& text, const char*
     EXPECT_EQ (chunkOf (second), saved) << what;
 }
 
+/** Whether "Save preset" of the state read from a chunk says it wrote a file, and did. */
+bool savesAsAPreset (const std::string& text, const char* what)
+{
+    ScopedTemporaryHome home;
+    CorvaneAudioProcessor saving;
+    loadChunk (saving, text.c_str());
+    const auto saved = corvane::ui::WorkflowActions (saving).saveUserPreset ("Edge");
+    EXPECT_EQ (corvane::presets::userPresetFolder().getChildFile ("Edge.xml").existsAsFile(), saved) << what;
+    return saved;
+}
+
 bool isRefused (const std::string& text)
 {
     const auto chunk = textChunk (text.c_str());
@@ -166,7 +177,8 @@ TEST (StateChunk, TheLargestSaveReckonedWithHoldsWhatASaveHolds)
 
 // In each of the reader's limits, a state just at the edge of what is read, where what a save may add is
 // just room enough, is read, and saves into a chunk that reads again and saves to the same bytes; a
-// unit more is refused.
+// unit more is refused. None leaves room for what a preset file adds (its display name, its line breaks
+// and indents), so "Save preset" writes no file, which the preset loader would refuse.
 TEST (StateChunk, StatesAtEachEdgeOfWhatIsReadSaveBackByteIdentically)
 {
     const std::string cutoff = R"(<PARAM id="filterCutoff" value="440"/>)";
@@ -204,6 +216,7 @@ TEST (StateChunk, StatesAtEachEdgeOfWhatIsReadSaveBackByteIdentically)
         const auto room = edge.room (LargestSave (edge.state (0)));
         ASSERT_GT (room, 0) << edge.limit;
         expectReadAndSavedBackByteIdentically (edge.state (room), edge.limit);
+        EXPECT_FALSE (savesAsAPreset (edge.state (room), edge.limit)) << edge.limit;
         EXPECT_TRUE (isRefused (edge.state (room + 1))) << edge.limit;
     }
 }

@@ -181,22 +181,53 @@ TEST_F (PreviewFixture, EntryIsHeldByValueAndAnotherEntryStopsTheAudition)
     EXPECT_EQ (preview.getState(), PresetPreviewController::none);
 }
 
+// A file that is no preset, and a preset the state reader refuses (its largest save would name more
+// than a chunk may), are errors that change nothing: not the saved state, not what plays (HOLD, the
+// phrase), and an edit made after them is what the host saves.
 TEST_F (PreviewFixture, UnreadablePresetIsAnErrorAndChangesNothing)
 {
-    browsertest::TempFolder temp;
-    const auto before = stateOf (processor);
-    corvane::presets::PresetEntry entry;
-    entry.xml = temp.write ("broken.xml", "not a preset at all").getFullPathName();
-    entry.available = true;
+    std::string namesOfItsOwn = "<PARAMS";
+    for (int i = 0; i < 110; ++i)
+        namesOfItsOwn += " a" + std::to_string (i) + "=\"\"";
+    namesOfItsOwn += R"(><PARAM id="filterCutoff" value="440"/></PARAMS>)";
 
-    preview.setEntry (&entry);
-    preview.start();
-    EXPECT_EQ (preview.getState(), PresetPreviewController::error);
-    EXPECT_FALSE (processor.isAuditioning());
-    EXPECT_EQ (stateOf (processor), before);
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    for (const auto& text : { std::string ("not a preset at all"), namesOfItsOwn })
+    {
+        SCOPED_TRACE (text.substr (0, 20));
+        browsertest::TempFolder temp;
+        processor.setHoldNotes (true);
+        processor.setPhrasePlaying (true);
+        processor.processBlock (block, midi);
+        const auto before = stateOf (processor);
+        corvane::presets::PresetEntry entry;
+        entry.xml = temp.write ("refused.xml", text).getFullPathName();
+        entry.available = true;
 
-    preview.setEntry (&entry);
-    EXPECT_EQ (preview.getState(), PresetPreviewController::ready);
+        preview.setEntry (&entry);
+        preview.start();
+        EXPECT_EQ (preview.getState(), PresetPreviewController::error);
+        EXPECT_FALSE (processor.isAuditioning());
+        EXPECT_EQ (stateOf (processor), before);
+        processor.processBlock (block, midi);
+        EXPECT_TRUE (processor.holdNotes.load()) << "HOLD was let go";
+        EXPECT_TRUE (processor.isPhrasePlaying()) << "the phrase stopped";
+
+        auto* cutoff = processor.apvts.getParameter ("filterCutoff");
+        const auto edited = cutoff->getValue() < 0.5f ? 0.7f : 0.3f;
+        cutoff->setValueNotifyingHost (edited);
+        const auto afterEdit = stateOf (processor);
+        EXPECT_NE (afterEdit, before) << "the host saves a sound from before the edit";
+        preview.stop();
+        processor.createPresetXml();
+        EXPECT_FLOAT_EQ (cutoff->getValue(), edited) << "ending a preview that never ran took the edit back";
+        EXPECT_EQ (stateOf (processor), afterEdit);
+
+        preview.setEntry (&entry);
+        EXPECT_EQ (preview.getState(), PresetPreviewController::ready);
+    }
 }
 
 //==================================================================================================

@@ -91,13 +91,14 @@ void PresetPreviewController::start()
         return;
     }
 
-    processor.pushPanic();
+    // What plays is stopped only for a preview that sounds: a refused one leaves it playing.
     if (! processor.beginAudition (*xml))
     {
         state = error;
         return;
     }
 
+    processor.pushPanic();
     note = noteForTags (entry->tags);
     processor.pushNoteOn (note, velocity);
     noteOffSent = false;

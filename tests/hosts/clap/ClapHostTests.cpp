@@ -823,6 +823,14 @@ TEST_F (ClapHost, BypassHearsNoteOffsAndFadesInAndOut)
     play (20, switchBypass (0.0));
     EXPECT_GT (peak (played.size() - 256, played.size()), 0.1f) << "the held key fell silent";
     EXPECT_LT (largestStep (heldAt - 256, heldAt + 512), 3.0f * heldStep) << "bypass off steps in";
+
+    // Activated again while bypassed, it is silent from its first sample.
+    play (2, switchBypass (1.0));
+    instance.deactivate();
+    ASSERT_TRUE (instance.activate (48000.0, 4096));
+    const auto reactivatedAt = played.size();
+    play (4, [] (EventList& e) { e.noteOn (0, 36); });
+    EXPECT_EQ (peak (reactivatedAt, played.size()), 0.0f) << "a bypassed activation was heard";
     instance.deactivate();
 }
 
