@@ -6,6 +6,8 @@
 //
 // With --batch, each line of standard input is one render, its five fields separated by tabs in the
 // order above; one process then renders them all, each through a processor of its own.
+// A file that cannot be read, or whose state the instrument refuses, renders nothing: it is reported on
+// standard error and the status is non-zero (in a batch, once the other lines have rendered).
 // The phrase is a list of note:seconds pairs, "-" for a rest, e.g. "36:0.5 43:0.25 -:0.25 48:1"
 // (default "36:1 43:0.5 48:0.5"). Notes are held for their whole length; the tail follows the last.
 
@@ -31,7 +33,8 @@ std::vector<PhraseNote> parsePhrase (const juce::String& text)
     return phrase;
 }
 
-/** A saved state is binary; a preset or an exported state is XML, which goes through the same load path. */
+/** A saved state is binary; a preset or an exported state is XML, which goes through the same load path.
+    False when the file cannot be read or the processor refuses what it holds. */
 bool loadStateOrPreset (CorvaneAudioProcessor& processor, const juce::File& file)
 {
     juce::MemoryBlock data;
@@ -42,11 +45,9 @@ bool loadStateOrPreset (CorvaneAudioProcessor& processor, const juce::File& file
     {
         juce::MemoryBlock binary;
         juce::AudioProcessor::copyXmlToBinary (*xml, binary);
-        processor.setStateInformation (binary.getData(), (int) binary.getSize());
-        return true;
+        return processor.readStateChunk (binary.getData(), (int) binary.getSize());
     }
-    processor.setStateInformation (data.getData(), (int) data.getSize());
-    return true;
+    return processor.readStateChunk (data.getData(), (int) data.getSize());
 }
 
 int renderOne (const juce::String& inputPath, const juce::String& outputPath, const juce::String& phraseText,
@@ -96,9 +97,11 @@ int renderOne (const juce::String& inputPath, const juce::String& outputPath, co
     return 0;
 }
 
-/** One render per line of standard input: the first failure ends the batch with its status. */
+/** One render per line of standard input: a render that fails leaves the others to render, and the
+    batch ends with the status of the first that failed; a line that is no render ends it at once. */
 int renderBatch()
 {
+    int firstFailure = 0;
     char line[4096];
     while (std::fgets (line, sizeof (line), stdin) != nullptr)
     {
@@ -110,10 +113,11 @@ int renderBatch()
             std::fprintf (stderr, "a batch line needs five tab-separated fields: %s", line);
             return 2;
         }
-        if (const auto status = renderOne (fields[0], fields[1], fields[2], fields[3].getDoubleValue(), fields[4].getDoubleValue()))
-            return status;
+        const auto status = renderOne (fields[0], fields[1], fields[2], fields[3].getDoubleValue(), fields[4].getDoubleValue());
+        if (firstFailure == 0)
+            firstFailure = status;
     }
-    return 0;
+    return firstFailure;
 }
 } // namespace
 

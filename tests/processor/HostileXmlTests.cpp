@@ -24,10 +24,7 @@ class HostileXmlReaders : public testing::TestWithParam<HostileXml>
 protected:
     void expectRefusedOrRead (bool accepted, const juce::MemoryBlock& before)
     {
-        if (GetParam().mustBeRefused)
-        {
-            EXPECT_FALSE (accepted);
-        }
+        EXPECT_TRUE (GetParam().allows (accepted)) << againstItsRow (accepted);
         if (accepted)
         {
             EXPECT_FLOAT_EQ (plainValue (processor, "filterCutoff"), 440.0f);

@@ -221,8 +221,10 @@ TEST (StateChunk, StatesAtEachEdgeOfWhatIsReadSaveBackByteIdentically)
     }
 }
 
-// A preset's save holds its display name twice, as the root's and as the preset's name: a preset file
-// that a display name fills is read only if that save reads again, as it does for a name 64 KiB shorter.
+// A preset's save holds its display name twice, as the root's and as the preset's name. A preset file
+// that a display name fills holds one just 70 bytes short of half what a chunk may hold, so its save, with
+// every parameter beside the two, could not read again: the file is refused and changes nothing. A name
+// 64 KiB shorter is read, and its save reads again.
 TEST (StateChunk, APresetFileFilledByItsDisplayNameIsReadOnlyIfItsSaveReadsAgain)
 {
     ScopedTemporaryHome home;
@@ -235,8 +237,12 @@ TEST (StateChunk, APresetFileFilledByItsDisplayNameIsReadOnlyIfItsSaveReadsAgain
         EXPECT_TRUE (file.replaceWithData (text.data(), text.size()));
         CorvaneAudioProcessor first;
         corvane::ui::WorkflowActions actions (first);
+        const auto before = chunkOf (first);
         if (! actions.loadPresetFile (file))
+        {
+            EXPECT_EQ (chunkOf (first), before) << nameBytes << ": a refused file changes nothing";
             return false;
+        }
 
         EXPECT_EQ (first.getPresetName().length(), nameBytes);
         const auto saved = chunkOf (first);
@@ -245,7 +251,7 @@ TEST (StateChunk, APresetFileFilledByItsDisplayNameIsReadOnlyIfItsSaveReadsAgain
         EXPECT_EQ (chunkOf (second), saved) << nameBytes;
         return true;
     };
-    readsWithADisplayNameOf (corvane::presets::maximumPresetFileBytes - (juce::int64) (frame.size() + cutoff.size()));
+    EXPECT_FALSE (readsWithADisplayNameOf (corvane::presets::maximumPresetFileBytes - (juce::int64) (frame.size() + cutoff.size())));
     EXPECT_TRUE (readsWithADisplayNameOf (corvane::presets::maximumPresetFileBytes - 64 * 1024));
 }
 

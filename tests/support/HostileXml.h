@@ -28,9 +28,20 @@ struct HostileXml
     bool mustBeRefused;
     /** Builds the text instead, for inputs too large to build at the start of every test program. */
     std::function<std::string()> buildText = {};
+    /** True: every reader takes it, for inputs at the very edge of what is read. */
+    bool mustBeRead = false;
 
     std::string input() const { return buildText ? buildText() : text; }
+
+    /** Whether a reader that took the input, or refused it, did as the input allows. */
+    bool allows (bool read) const { return read ? ! mustBeRefused : ! mustBeRead; }
 };
+
+/** What a test says when a reader did not do as the input allows. */
+inline std::string againstItsRow (bool read)
+{
+    return std::string (read ? "read" : "refused") + ", against what its row in tests/support/HostileXml.h allows";
+}
 
 /** Test names show the class, not the bytes. */
 inline void PrintTo (const HostileXml& input, std::ostream* out) { *out << input.name; }
@@ -190,10 +201,10 @@ inline std::vector<HostileXml> hostileSettingsCases (std::size_t floodBytes = 90
 }
 
 /** Documents a reader may take, but only if what the program saves from them reads again, with the same
-    values: a root naming attributes of its own beside the names a save adds, exactly as many nodes as the
-    reader takes, text the writer does not grow up to the 8 MiB a chunk may hold (or 8 KiB short of it),
-    and floods of attributes the size of a chunk and of a preset file. Each may be refused or read, and
-    each is built when a test reads it. */
+    values: a root naming attributes of its own beside the names a save adds, exactly as many nodes as a
+    state may hold and be read (and one more, refused), text the writer does not grow up to the 8 MiB a
+    chunk may hold (or 8 KiB short of it), and floods of attributes the size of a chunk and of a preset
+    file. Each is built when a test reads it. */
 inline std::vector<HostileXml> savedBackCases (const HostDocument& document)
 {
     constexpr std::size_t chunkTextBytes = 8 << 20, presetFileBytes = 4 << 20;
@@ -228,10 +239,21 @@ inline std::vector<HostileXml> savedBackCases (const HostDocument& document)
         };
     };
 
+    // The root, the content's element and empty elements: as many as a state may hold and be read. A load
+    // reckons with the largest save the state could make (largestSaveText), which must read again within
+    // the reader's 65,536 nodes: the declaration, the root, an element for each of the 361 parameters (the
+    // content's and one for each the document leaves out), 4 macros, 128 pattern steps and 128 learn
+    // maps, each kind inside an element of its own, and the editor's state. The edge moves with the
+    // parameter count (and with what else that save holds): when a parameter is added or removed, one of
+    // these two rows fails, and `parameters` is the number to change.
+    constexpr int parameters = 361;
+    const auto withEmptyElements = [=] (int count) { return [=] { return open + ">" + repeated ("<a/>", (std::size_t) count) + close; }; };
+    const int emptyElementsAtTheEdge = 65536 - (1 + 1 + parameters) - (1 + 4) - (1 + 128) - (1 + 128) - 1;
+
     return {
         { "NamesOfItsOwn", {}, false, namesOfItsOwn },
-        // The root, the content's element and empty elements: the reader's limit, without the declaration.
-        { "NodesAtTheLimit", {}, false, [=] { return open + ">" + repeated ("<a/>", 65534) + close; } },
+        { "NodesAtTheEdge", {}, false, withEmptyElements (emptyElementsAtTheEdge), true },
+        { "OneNodePastTheEdge", {}, true, withEmptyElements (emptyElementsAtTheEdge + 1) },
         { "PlainValueOfTheChunksSize", {}, false, valueOf ("x", chunkTextBytes) },
         { "AmpersandsJustUnderTheChunksSize", {}, false, valueOf ("&amp;", chunkTextBytes - 8 * 1024) },
         { "AttributeFloodOfTheChunksSize", {}, false, attributeFlood (chunkTextBytes) },

@@ -48,11 +48,8 @@ TEST_P (HostilePresetFile, BrowserQuickAndFullReads)
 
     for (const auto* read : { quick.get(), full.get() })
     {
-        if (GetParam().mustBeRefused)
-        {
-            EXPECT_EQ (read, nullptr);
-        }
-        else if (read != nullptr)
+        EXPECT_TRUE (GetParam().allows (read != nullptr)) << corvane::test::againstItsRow (read != nullptr);
+        if (read != nullptr)
         {
             EXPECT_EQ (read->getStringAttribute ("displayName"), "Tide");
         }
@@ -88,7 +85,7 @@ protected:
         auto expectedAfterTheSave = settings->getAllProperties();
         if (input.mustBeRefused || ! read)
         {
-            EXPECT_FALSE (input.mustBeRefused && read);
+            EXPECT_TRUE (input.allows (read)) << corvane::test::againstItsRow (read);
             EXPECT_TRUE (settings->getAllProperties().getAllKeys().isEmpty()) << "an unreadable file is treated as empty";
             EXPECT_EQ (audioSetup, nullptr);
         }

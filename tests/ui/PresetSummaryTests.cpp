@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace corvane::ui::views;
@@ -428,11 +429,12 @@ TEST (UserPresetScan, ListingTimeGrowsLinearlyWithTheFilesWhateverNamesTheyHold)
 // and sums up as a whole read does.
 TEST (UserPresetScan, ListingPutsNoNameAFileHoldsOfItsOwnIntoTheStringPool)
 {
+    auto& pool = juce::StringPool::getGlobalPool();
     // Asked for a name, the pool hands back the copy it holds, else takes this one.
-    const auto poolHolds = [] (const std::string& name)
+    const auto poolHolds = [&pool] (const std::string& name)
     {
         const juce::String probe (name.c_str());
-        return juce::StringPool::getGlobalPool().getPooledString (probe).getCharPointer() != probe.getCharPointer();
+        return pool.getPooledString (probe).getCharPointer() != probe.getCharPointer();
     };
     const struct
     {
@@ -449,19 +451,35 @@ TEST (UserPresetScan, ListingPutsNoNameAFileHoldsOfItsOwnIntoTheStringPool)
         for (int file = 0; file < files; ++file)
             temp.write (juce::String (file) + ".xml", kind.text (file, true));
 
-        // Unheld names leave the pool at most every 30 s: none leaves it between this and the probes.
-        juce::StringPool::getGlobalPool().garbageCollect();
-        PresetLibrary library;
-        library.rescan (temp.folder);
+        // The pool lets go of every name nothing else holds once 30 s have passed since it last did, by a
+        // clock that moves only when something reads it: names the listing had pooled could be gone before
+        // the probes. A name pooled before the listing, which nothing holds, tells whether that happened;
+        // then the listing is done again.
+        const char* const unheld = "a name nothing but the pool holds";
+        std::optional<PresetLibrary> library;
         std::vector<const corvane::presets::PresetEntry*> listed;
-        for (const auto& entry : library.userPresets())
-            listed.push_back (&entry);
-        ASSERT_TRUE (library.indexAhead (listed, juce::RelativeTime::hours (1)));
-
         int pooled = 0;
-        for (int file = 0; file < files; ++file)
-            for (const auto& name : corvane::test::presetNames (file, true))
-                pooled += poolHolds (name) ? 1 : 0;
+        bool letGo = true;
+        for (int attempt = 0; attempt < 3 && letGo; ++attempt)
+        {
+            juce::Time::getMillisecondCounter(); // the pool's clock reads now, not whenever it was last read
+            pool.garbageCollect();
+            pool.getPooledString (unheld);
+
+            library.emplace();
+            library->rescan (temp.folder);
+            listed.clear();
+            for (const auto& entry : library->userPresets())
+                listed.push_back (&entry);
+            ASSERT_TRUE (library->indexAhead (listed, juce::RelativeTime::hours (1)));
+
+            pooled = 0;
+            for (int file = 0; file < files; ++file)
+                for (const auto& name : corvane::test::presetNames (file, true))
+                    pooled += poolHolds (name) ? 1 : 0;
+            letGo = ! poolHolds (unheld);
+        }
+        ASSERT_FALSE (letGo) << "the pool let go of its unheld names during every listing: nothing was tested";
         EXPECT_EQ (pooled, 0);
 
         ASSERT_EQ (listed.size(), (size_t) files);
@@ -472,7 +490,7 @@ TEST (UserPresetScan, ListingPutsNoNameAFileHoldsOfItsOwnIntoTheStringPool)
             EXPECT_EQ (entry->displayName, "Listed " + file.getFileNameWithoutExtension());
             EXPECT_EQ (joined (entry->tags), joined (whole.tags));
             const auto state = readPresetFile (file);
-            EXPECT_EQ (library.indexFor (*entry).haystack, searchHaystack (whole, summarisePreset (whole, state.get())));
+            EXPECT_EQ (library->indexFor (*entry).haystack, searchHaystack (whole, summarisePreset (whole, state.get())));
         }
     }
 }

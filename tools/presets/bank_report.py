@@ -424,7 +424,9 @@ def render(renderer, jobs):
                 copy.write(preset_with(preset, changes))
             preset = variant
         lines.append("\t".join((preset, out, phrase, str(RATE), str(tail))))
-    subprocess.run([renderer, "--batch"], input="\n".join(lines) + "\n", text=True, check=True, capture_output=True)
+    done = subprocess.run([renderer, "--batch"], input="\n".join(lines) + "\n", text=True, capture_output=True)
+    if done.returncode != 0:
+        raise RuntimeError("%s failed (status %d):\n%s" % (renderer, done.returncode, done.stderr))
     rendered = []
     for job in jobs:
         _, data = wavfile.read(job[3])

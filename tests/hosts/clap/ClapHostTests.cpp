@@ -689,8 +689,7 @@ TEST_P (ClapHostileState, LoadReportsWhatTheProcessorDid)
         loaded = instance.state().load (instance.plugin, in.stream());
     }));
 
-    if (GetParam().mustBeRefused)
-        EXPECT_FALSE (loaded);
+    EXPECT_TRUE (GetParam().allows (loaded)) << test::againstItsRow (loaded);
     const auto after = instance.save();
     if (! loaded)
     {
