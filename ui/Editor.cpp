@@ -459,6 +459,11 @@ void Editor::saveTheme (const juce::String& name, const juce::String& themeText)
     settingsPanel.setThemeName (name);
 }
 
+bool Editor::canSaveTheme (const juce::String& themeText) const
+{
+    return settings == nullptr || settingsFileCanHold (*settings, settings_keys::themeJson, themeText);
+}
+
 void Editor::chooseThemeJson()
 {
     auto chooser = std::make_shared<juce::FileChooser> ("Import Corvane theme", workflow.themesFolder (exportThemeJson()), "*.json");

@@ -74,6 +74,8 @@ public:
     juce::PopupMenu createPresetMenu();
     juce::PopupMenu createWorkflowMenu();
     void saveTheme (const juce::String& name, const juce::String& themeText);
+    /** Whether the settings file can keep the theme text, so that the theme comes back at the next start. */
+    bool canSaveTheme (const juce::String& themeText) const;
     int getFactoryIndex() const noexcept { return factoryIndex; }
 
     /** The scale step nearest to the value; a tie keeps the smaller step. */

@@ -3,9 +3,11 @@
 #include "processor/StateIO.h"
 #include "processor/UserFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace corvane::ui
 {
@@ -225,14 +227,19 @@ public:
 
 private:
     void reloadIfIdle();
-    void takeChangesFrom (const juce::StringPairArray& newest);
-    bool mergeWithDisk();
+    juce::StringArray takeChangesFrom (const juce::StringPairArray& newest);
+    bool mergeWithDisk (juce::StringPairArray& disk);
+    bool keepAsideWhatTheFileCannotHold (const juce::StringPairArray& disk);
+    juce::StringPairArray valuesToWrite (const juce::StringPairArray& disk) const;
     void pushToHolders();
 
     const juce::File file;
     juce::StringPairArray values { false };
     // Keys this process set or removed: they win over the disk when merging.
     juce::StringArray keysSetHere;
+    // Keys set here to values the file cannot hold: they live in memory only, the file keeps the disk's.
+    juce::StringArray keysKeptAside;
+    // The last write did not take the change it was given.
     bool unsavedChanges = false;
     juce::Array<SharedSettingsFile*> holders;
 };
@@ -294,7 +301,7 @@ std::shared_ptr<SettingsStore> SettingsStore::forFile (const juce::File& file)
 
 void SettingsStore::reloadIfIdle()
 {
-    if (! holders.isEmpty() || unsavedChanges)
+    if (! holders.isEmpty() || unsavedChanges || ! keysKeptAside.isEmpty())
         return;
     readSettingsXml (file, values);
     keysSetHere.clear();
@@ -311,13 +318,33 @@ void SettingsStore::detach (SharedSettingsFile& holder) { holders.removeFirstMat
 
 void SettingsStore::publish (SharedSettingsFile& from)
 {
-    takeChangesFrom (from.getAllProperties());
-    unsavedChanges = ! (mergeWithDisk() && writeSettingsXml (file, values));
+    const auto changed = takeChangesFrom (from.getAllProperties());
+    // A key set again is tried again.
+    for (const auto& key : changed)
+        keysKeptAside.removeString (key);
+
+    juce::StringPairArray disk (false);
+    if (mergeWithDisk (disk))
+    {
+        // A value the file cannot hold must not hold back the other keys: it stays in memory only.
+        auto written = writeSettingsXml (file, valuesToWrite (disk));
+        if (! written && keepAsideWhatTheFileCannotHold (disk))
+            written = writeSettingsXml (file, valuesToWrite (disk));
+        const auto changeKeptAside = std::any_of (changed.begin(), changed.end(),
+                                                  [this] (const auto& key) { return keysKeptAside.contains (key); });
+        unsavedChanges = ! written || changeKeptAside;
+    }
+    else
+    {
+        unsavedChanges = true;
+    }
     pushToHolders();
 }
 
-void SettingsStore::takeChangesFrom (const juce::StringPairArray& newest)
+/** The keys whose values the holder changed, now taken. */
+juce::StringArray SettingsStore::takeChangesFrom (const juce::StringPairArray& newest)
 {
+    juce::StringArray changed;
     for (int i = 0; i < newest.size(); ++i)
     {
         const auto& key = newest.getAllKeys()[i];
@@ -325,20 +352,60 @@ void SettingsStore::takeChangesFrom (const juce::StringPairArray& newest)
         if (! values.containsKey (key) || values[key] != value)
         {
             values.set (key, value);
-            keysSetHere.addIfNotAlreadyThere (key);
+            changed.add (key);
         }
     }
     for (const auto& key : juce::StringArray (values.getAllKeys()))
         if (! newest.containsKey (key))
         {
             values.remove (juce::StringRef (key));
-            keysSetHere.addIfNotAlreadyThere (key);
+            changed.add (key);
         }
+    keysSetHere.mergeArray (changed);
+    return changed;
+}
+
+/** Keeps aside, the longest first, the values set here that differ from the disk's until what is
+    written fits; false when it fitted already. With all of them aside what is written is what was
+    read, and a file is read only when that fits: nothing on disk is lost. */
+bool SettingsStore::keepAsideWhatTheFileCannotHold (const juce::StringPairArray& disk)
+{
+    std::vector<juce::String> candidates;
+    for (const auto& key : keysSetHere)
+        if (! keysKeptAside.contains (key) && (values.containsKey (key) != disk.containsKey (key) || values[key] != disk[key]))
+            candidates.push_back (key);
+    std::stable_sort (candidates.begin(), candidates.end(), [this] (const auto& a, const auto& b)
+                      { return values[a].getNumBytesAsUTF8() > values[b].getNumBytesAsUTF8(); });
+
+    auto keptAside = false;
+    for (const auto& key : candidates)
+    {
+        if (fitsInASettingsFile (valuesToWrite (disk)))
+            break;
+        keysKeptAside.add (key);
+        keptAside = true;
+    }
+    return keptAside;
+}
+
+/** The values with each key kept aside at what the disk holds for it. */
+juce::StringPairArray SettingsStore::valuesToWrite (const juce::StringPairArray& disk) const
+{
+    auto written = values;
+    for (const auto& key : keysKeptAside)
+    {
+        if (disk.containsKey (key))
+            written.set (key, disk[key]);
+        else
+            written.remove (juce::StringRef (key));
+    }
+    return written;
 }
 
 /** False when nothing may be written now: the file on disk could not be read just now (a passing
-    error: the next save tries again), or it could not be read at all and could not be kept aside. */
-bool SettingsStore::mergeWithDisk()
+    error: the next save tries again), or it could not be read at all and could not be kept aside.
+    `disk` is what the file held (empty when it held nothing that is read). */
+bool SettingsStore::mergeWithDisk (juce::StringPairArray& disk)
 {
     // Other processes (a second host) may have written since: keep their keys, let this process's win.
     juce::StringPairArray merged (false);
@@ -350,6 +417,7 @@ bool SettingsStore::mergeWithDisk()
         case DiskSettings::read: break;
     }
 
+    disk = merged;
     for (const auto& key : keysSetHere)
     {
         if (values.containsKey (key))
@@ -415,6 +483,14 @@ std::unique_ptr<juce::PropertiesFile> openSharedSettingsFile (const juce::File& 
     const juce::ScopedLock sl (storeLock());
     auto options = settingsOptions (file.getFileNameWithoutExtension(), file.getFileExtension());
     return std::make_unique<SharedSettingsFile> (SettingsStore::forFile (file), options);
+}
+
+bool settingsFileCanHold (const juce::PropertySet& settings, const juce::String& key, const juce::String& value)
+{
+    // A copy, for the values of a const set (the strings are shared, not copied).
+    auto values = juce::PropertySet (settings).getAllProperties();
+    values.set (key, value);
+    return fitsInASettingsFile (values);
 }
 
 void importMissingSettings (juce::PropertySet& target, const juce::File& source)

@@ -58,7 +58,9 @@ juce::File settingsFileLocation (const juce::String& applicationName, const juce
     is seen by all the others at once and written to disk immediately, merged into what the disk
     holds, so no holder drops or reverts another's keys (keys set by other processes survive too).
     setValue followed by saveIfNeeded is the usual write; saveIfNeeded reports false when the file
-    could not be written, and the values then live on in memory.
+    could not be written, and the values then live on in memory. A value the file cannot hold (see
+    settingsFileCanHold) lives on in memory only: the file keeps what it held for that key, and the
+    other keys are still written.
 
     The handle's own getFile() is empty because the store does all reading and writing; use
     settingsFileLocation for the path. Message thread only. */
@@ -67,6 +69,10 @@ std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::String& appl
 
 /** A handle on the shared store of any settings file (the standalone wrapper opens the default file). */
 std::unique_ptr<juce::PropertiesFile> openSharedSettingsFile (const juce::File& file);
+
+/** Whether the settings file could still hold the settings with `key` set to `value`, so that it
+    reads again; a value it could not hold would be kept in memory only and lost at the next start. */
+bool settingsFileCanHold (const juce::PropertySet& settings, const juce::String& key, const juce::String& value);
 
 /** Copies every key of another settings file that `target` lacks (a file from an earlier place of the
     settings); a missing, damaged or oversized file adds nothing. */

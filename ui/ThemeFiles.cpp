@@ -16,6 +16,7 @@ const juce::String importFailedTitle { "Theme import failed" };
 const juce::String notAnObject { "Theme JSON must be an object." };
 const juce::String noSections { "Theme JSON must use Corvane token sections or Halvet theme roles." };
 const juce::String unparsable { "Theme JSON could not be parsed." };
+const juce::String tooLargeToKeep { "Theme is too large to keep in the settings file." };
 
 bool isJsonObject (const juce::var& value) { return value.isObject() && ! value.isArray(); }
 
@@ -167,6 +168,9 @@ std::optional<halvet::theme::ParseResult> readHalvetThemeJson (const juce::Strin
 
 void importThemeJson (Editor& editor, const juce::String& text)
 {
+    // A theme the settings file could not keep would be gone at the next start: refused before anything changes.
+    if (! editor.canSaveTheme (text))
+        return showWarningBox (importFailedTitle, tooLargeToKeep);
     // Both readers change nothing when they refuse, so a failure leaves the current theme in place.
     if (const auto failure = applyThemeText (text); failure.isNotEmpty())
         return showWarningBox (importFailedTitle, failure);

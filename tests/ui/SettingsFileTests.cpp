@@ -27,6 +27,9 @@ juce::StringPairArray onDisk (const juce::File& file)
 
 juce::String diskValue (const juce::File& file, const char* key) { return onDisk (file)[key]; }
 
+/** A value no settings file holds: each quote takes six bytes in the file. */
+juce::String valueTooLargeForTheFile() { return juce::String::repeatedString ("\"", (int) maximumSettingsFileBytes / 4); }
+
 /** Sets each value under a key of its own, saves, reopens the file and expects every one back as it was. */
 void expectValuesSurviveASave (const juce::StringArray& values)
 {
@@ -527,6 +530,69 @@ TEST_F (SettingsFileTest, AnUnwritableFolderKeepsWorkingInMemory)
     auto reopened = openEditorSettings();
     EXPECT_EQ (reopened->getValue (settings_keys::displayScale), "1.5");
     EXPECT_TRUE (reopened->getBoolValue (favouriteKey ("init_sub.xml")));
+}
+
+// A value the file cannot hold lives on in memory only: the file keeps what it held for that key, and every
+// other key still reaches it. Set again to one that fits, it is written.
+TEST_F (SettingsFileTest, AValueTheFileCannotHoldHoldsBackNoOtherKey)
+{
+    const auto tooLarge = valueTooLargeForTheFile();
+    auto editor = openEditorSettings();
+    auto browser = openEditorSettings();
+    editor->setValue (settings_keys::themeName, "custom");
+    editor->setValue (settings_keys::themeJson, "{\"accent\": {}}");
+    ASSERT_TRUE (editor->saveIfNeeded());
+    EXPECT_TRUE (settingsFileCanHold (*editor, settings_keys::themeJson, tooLarge.substring (0, 1000)));
+    EXPECT_FALSE (settingsFileCanHold (*editor, settings_keys::themeJson, tooLarge));
+
+    editor->setValue (settings_keys::themeJson, tooLarge);
+    EXPECT_FALSE (editor->saveIfNeeded());
+    EXPECT_TRUE (browser->getValue (settings_keys::themeJson) == tooLarge) << "held in memory";
+
+    browser->setValue (favouriteKey ("init_sub.xml"), true);
+    EXPECT_TRUE (browser->saveIfNeeded());
+    editor->setValue (settings_keys::displayScale, 1.5);
+    EXPECT_TRUE (editor->saveIfNeeded());
+    const auto disk = onDisk (editorFile);
+    EXPECT_EQ (disk["fav_init_sub.xml"], "1");
+    EXPECT_EQ (disk["displayScale"], "1.5");
+    EXPECT_EQ (disk["themeName"], "custom");
+    EXPECT_EQ (disk["themeJson"], "{\"accent\": {}}");
+    browser.reset();
+    editor.reset();
+    EXPECT_TRUE (openEditorSettings()->getValue (settings_keys::themeJson) == tooLarge) << "it lives on for the process";
+
+    auto settings = openEditorSettings();
+    settings->setValue (settings_keys::themeJson, "{}");
+    EXPECT_TRUE (settings->saveIfNeeded());
+    EXPECT_EQ (diskValue (editorFile, settings_keys::themeJson), "{}");
+}
+
+// A file that cannot be read just now (a link to itself) holds every write back until it can, as before;
+// then a value among them that the file cannot hold stays in memory only, and the others are written.
+TEST_F (SettingsFileTest, WritesHeldBackByAnUnreadableFileTakeWhatFitsOnceItReads)
+{
+    ASSERT_TRUE (sandbox.settingsHome.createDirectory().wasOk());
+    ASSERT_TRUE (editorFile.createSymbolicLink (editorFile, true));
+    auto settings = openEditorSettings();
+    settings->setValue (settings_keys::themeJson, valueTooLargeForTheFile());
+    EXPECT_FALSE (settings->saveIfNeeded());
+    settings->setValue (settings_keys::displayScale, 1.25);
+    EXPECT_FALSE (settings->saveIfNeeded());
+
+    ASSERT_TRUE (editorFile.deleteFile());
+    {
+        juce::PropertiesFile otherProcess (editorFile, {});
+        otherProcess.setValue ("fav_other.xml", true);
+        ASSERT_TRUE (otherProcess.save());
+    }
+    settings->setValue (favouriteKey ("init_sub.xml"), true);
+    EXPECT_TRUE (settings->saveIfNeeded());
+    const auto disk = onDisk (editorFile);
+    EXPECT_EQ (disk["fav_init_sub.xml"], "1");
+    EXPECT_EQ (disk["displayScale"], "1.25");
+    EXPECT_EQ (disk["fav_other.xml"], "1");
+    EXPECT_FALSE (disk.containsKey ("themeJson"));
 }
 
 TEST_F (SettingsFileTest, RevealingAFolderGoesThroughTheInstalledFunction)

@@ -12,6 +12,17 @@ using editortest::ShellFixture;
 namespace
 {
 juce::Colour tokenNamed (const char* name) { return tokenColour (name, juce::Colours::transparentBlack); }
+
+/** The editor's export, pretty-printed, with accent.primary red and `extraColours` more colour entries. */
+juce::String paddedThemeText (int extraColours)
+{
+    const auto json = juce::JSON::parse (exportThemeJson());
+    auto& accent = json["accent"].getDynamicObject()->getProperties();
+    accent.set ("primary", "#ff0000");
+    for (int i = 0; i < extraColours; ++i)
+        accent.set ("extra" + juce::String (i), "#123456");
+    return juce::JSON::toString (json);
+}
 } // namespace
 
 TEST (ThemeFiles, TokenColourValues)
@@ -122,6 +133,37 @@ TEST_F (ShellFixture, ThemeFilesOverTheLimitAreRefusedBeforeReading)
     ASSERT_EQ (prompts.warnings.size(), 1);
     EXPECT_EQ (prompts.warnings[0], "Theme import failed: Theme file is larger than 1 MiB.");
     EXPECT_EQ (e.getThemeName(), "dark");
+}
+
+// The settings file keeps an imported theme's text for the next start: a theme it cannot hold (its text
+// grows as written) is refused at import before anything changes; one it can hold is kept.
+TEST_F (ShellFixture, ThemesTheSettingsFileCannotKeepAreRefusedAtImport)
+{
+    corvane::testsupport::ThemeStateGuard guard;
+    auto& e = open();
+    const auto before = tokenNamed ("accent.primary");
+    const auto stored = home.file().loadFileAsString();
+    const juce::TemporaryFile file (".json");
+    const auto import = [&] (const juce::String& text)
+    {
+        ASSERT_LT (text.getNumBytesAsUTF8(), halvet::theme::maxThemeJsonBytes);
+        ASSERT_TRUE (file.getFile().replaceWithText (text));
+        importThemeFile (e, file.getFile());
+    };
+
+    import (paddedThemeText (25000));
+    ASSERT_EQ (prompts.warnings.size(), 1);
+    EXPECT_EQ (prompts.warnings[0], "Theme import failed: Theme is too large to keep in the settings file.");
+    EXPECT_EQ (tokenNamed ("accent.primary"), before);
+    EXPECT_EQ (e.getThemeName(), "dark");
+    EXPECT_EQ (home.file().loadFileAsString(), stored);
+
+    const auto keepable = paddedThemeText (15000);
+    import (keepable);
+    EXPECT_EQ (prompts.warnings.size(), 1);
+    EXPECT_EQ (tokenNamed ("accent.primary"), juce::Colour (0xffff0000));
+    EXPECT_EQ (e.getThemeName(), "custom");
+    EXPECT_TRUE (home.read()->getValue ("themeJson") == keepable);
 }
 
 // A theme file is read only when it is a regular file, never beyond 1 MiB, and its text keeps no byte
