@@ -80,6 +80,7 @@ public:
     // Preset identity, presets and saved state
     juce::String getPresetName() const;
     juce::String getPresetSource() const;
+    /** A name the user typed: kept to its first presets::longestTypedNameLength characters, as a save counts it. */
     void setPresetName (const juce::String& name);
     void setPresetInfo (const juce::String& name, const juce::String& source);
 
@@ -161,6 +162,7 @@ public:
     void randomiseAllMacros (float amount);
     void resetMacros();
     juce::String getMacroName (int index) const;
+    /** A name the user typed: kept to its first presets::longestTypedNameLength characters, as a save counts it. */
     void setMacroName (int index, const juce::String& name);
     juce::String getMacroDestination (int index) const;
     MacroTarget getMacroTarget (int index, int target) const;

@@ -1,4 +1,5 @@
 #include "processor/CorvaneAudioProcessor.h"
+#include "processor/StateIO.h"
 
 // The macros' operations are the bank's; the processor adds what the editor and the host must hear.
 
@@ -33,7 +34,7 @@ juce::String CorvaneAudioProcessor::getMacroName (int index) const { return macr
 
 void CorvaneAudioProcessor::setMacroName (int index, const juce::String& name)
 {
-    if (! macroBank.setName (index, name))
+    if (! macroBank.setName (index, corvane::presets::withinTypedNameLength (name)))
         return;
 
     markEditedBesideParameters();

@@ -131,7 +131,7 @@ juce::String CorvaneAudioProcessor::getPresetSource() const
 void CorvaneAudioProcessor::setPresetName (const juce::String& name)
 {
     const juce::ScopedLock lock (presetLock);
-    presetName = name;
+    presetName = corvane::presets::withinTypedNameLength (name);
 }
 
 void CorvaneAudioProcessor::setPresetInfo (const juce::String& name, const juce::String& source)

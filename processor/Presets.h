@@ -14,6 +14,8 @@ inline constexpr const char* userSourcePrefix = "user:";
 inline constexpr const char* initPresetFile = "init_clean.xml";
 /** A preset is a few kilobytes: a file far larger is not one and is never read into memory. */
 inline constexpr juce::int64 maximumPresetFileBytes = 4 * 1024 * 1024;
+/** The most characters of the name a save gives a user preset's file, before ".xml". */
+inline constexpr int longestUserPresetFileStem = 65;
 
 /** The embedded preset of that file name, parsed; null when it is missing or does not parse. */
 std::unique_ptr<juce::XmlElement> loadEmbeddedPresetXml (const juce::String& fileName);

@@ -6,6 +6,7 @@
 #include "processor/StateIO.h"
 #include "processor/XmlTextCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -45,6 +46,8 @@ juce::String paddedToAtLeast (const juce::String& text, int bytes)
     const auto missing = bytes - (int) text.getNumBytesAsUTF8();
     return missing > 0 ? text + juce::String::repeatedString ("0", missing) : text;
 }
+
+juce::String withinTypedNameLength (const juce::String& name) { return name.substring (0, longestTypedNameLength); }
 
 void removeAllChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type)
 {
@@ -348,20 +351,55 @@ void CorvaneAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& 
 namespace
 {
     using corvane::presets::longestNumberTextBytes;
+    using corvane::presets::longestTypedBytes;
     using corvane::presets::paddedToAtLeast;
 
-    // What a user may type as a name, or a preset file's path may take.
-    constexpr int longestTypedBytes = 4096;
+    /** How many bytes the framework's writer gives the text as a value. */
+    int writtenLength (const juce::String& text)
+    {
+        const auto written = [] (const juce::String& value)
+        {
+            juce::XmlElement element ("a");
+            element.setAttribute ("v", value);
+            juce::MemoryOutputStream out;
+            element.writeTo (out, juce::XmlElement::TextFormat().singleLine().withoutHeader());
+            return (int) out.getDataSize();
+        };
+        return written (text) - written ({});
+    }
 
-    /** Every value in the tree at its longest: numbers as long as the longest number, texts at least
-        `textBytes` long. */
+    /** The text, padded out until the writer writes it in at least `bytes`: what it escapes counts as
+        the bytes it is written as (five for a "&"). */
+    juce::String writtenToAtLeast (const juce::String& text, int bytes)
+    {
+        return paddedToAtLeast (text, bytes - (writtenLength (text) - (int) text.getNumBytesAsUTF8()));
+    }
+
+    /** Of the texts, the first the writer writes the longest. */
+    juce::String longestWritten (std::initializer_list<juce::String> texts)
+    {
+        return *std::max_element (texts.begin(), texts.end(),
+                                  [] (const auto& a, const auto& b) { return writtenLength (a) < writtenLength (b); });
+    }
+
+    /** The longest source a save of a user preset gives: the file in the user folder of the longest
+        name a save gives one, each character written at its longest. */
+    juce::String longestSavedUserPresetSource()
+    {
+        using namespace corvane::presets;
+        const auto name = juce::String::repeatedString ("0", longestUserPresetFileStem * longestWrittenCharacterBytes) + ".xml";
+        return userSourcePrefix + userPresetFolder().getChildFile (name).getFullPathName();
+    }
+
+    /** Every value in the tree at its longest: numbers as long as the longest number, texts written in
+        at least `textBytes`. */
     void stretchValues (juce::ValueTree tree, int textBytes)
     {
         for (int i = 0; i < tree.getNumProperties(); ++i)
         {
             const auto name = tree.getPropertyName (i);
             const auto& value = tree[name];
-            tree.setProperty (name, value.isString() ? paddedToAtLeast (value.toString(), textBytes)
+            tree.setProperty (name, value.isString() ? writtenToAtLeast (value.toString(), textBytes)
                                                      : paddedToAtLeast ({}, longestNumberTextBytes), nullptr);
         }
         for (auto child : tree)
@@ -414,16 +452,12 @@ juce::MemoryBlock CorvaneAudioProcessor::largestSaveText (const juce::ValueTree&
 
     // The editor's state with every property: the preset's name and source as long as the load leaves
     // them (a preset's name is its display name, a state's may come from its source) or as a user may
-    // make them.
+    // make them (a source by saving a user preset).
     const auto ui = loaded.getChildWithName (ids::uiState);
     const auto source = ui[ids::presetSource].toString();
-    auto name = ui[ids::presetName].toString();
-    for (const auto& other : { source, loaded[ids::displayName].toString() })
-        if (other.getNumBytesAsUTF8() > name.getNumBytesAsUTF8())
-            name = other;
     auto uiState = createUiState();
-    uiState.setProperty (ids::presetName, name, nullptr);
-    uiState.setProperty (ids::presetSource, source, nullptr);
+    uiState.setProperty (ids::presetName, longestWritten ({ ui[ids::presetName].toString(), source, loaded[ids::displayName].toString() }), nullptr);
+    uiState.setProperty (ids::presetSource, longestWritten ({ source, longestSavedUserPresetSource() }), nullptr);
     uiState.setProperty (ids::currentProgram, 0, nullptr);
     stretchValues (uiState, longestTypedBytes);
     tree.appendChild (uiState, nullptr);

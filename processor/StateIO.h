@@ -77,6 +77,20 @@ bool readsAgainAsChunkText (std::string_view text);
 /** Longer than any number the framework writes: a double's sign, 17 digits, point and exponent. */
 constexpr int longestNumberTextBytes = 24;
 
+/** What a save counts at the least for a name a user types (a macro's, the preset's) and for a preset
+    file's path: their bytes as the framework's writer writes them. */
+constexpr int longestTypedBytes = 4096;
+
+/** The most bytes the framework's writer gives one character: a reference to the last code point, "&#1114111;". */
+constexpr int longestWrittenCharacterBytes = 10;
+
+/** The most characters a name typed in the editor holds (a macro's, the preset's): however it is
+    spelt, written within longestTypedBytes. Names read from states and files are kept whole. */
+constexpr int longestTypedNameLength = longestTypedBytes / longestWrittenCharacterBytes;
+
+/** The name cut to longestTypedNameLength characters. */
+juce::String withinTypedNameLength (const juce::String& name);
+
 /** The text, padded out to at least `bytes` with a character the framework's writer writes as itself:
     once written, as long as the text and as any plain text of `bytes`, or longer. */
 juce::String paddedToAtLeast (const juce::String& text, int bytes);

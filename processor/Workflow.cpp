@@ -289,8 +289,8 @@ juce::String WorkflowActions::sanitisePresetFileName (const juce::String& name)
 
     // Every name must give a file the user can see and open again on any system: no leading dot
     // (hidden), no trailing dot or space (dropped by Windows), a length every file system takes,
-    // and no device name that Windows reserves.
-    constexpr int maxLength = 64;
+    // and no device name that Windows reserves (which takes a "_" after it).
+    constexpr int maxLength = corvane::presets::longestUserPresetFileStem - 1;
     result = result.trimCharactersAtStart (". ").substring (0, maxLength).trimCharactersAtEnd (". ");
     if (result.isEmpty())
         return "preset";

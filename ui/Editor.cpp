@@ -3,6 +3,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/EditorFactory.h"
 #include "processor/Presets.h"
+#include "processor/StateIO.h"
 #include "ui/BuiltInThemes.h"
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
@@ -180,6 +181,7 @@ void Editor::installChildCallbacks()
     header.onBrowse = [this] { showOverlay (overlay == Overlay::browse ? Overlay::none : Overlay::browse); };
     header.onMenu = [this] { showWorkflowMenu(); };
     header.getNavigator().onRename = [this] (juce::String name) { renamePreset (name); };
+    header.getNavigator().setMaximumNameLength (presets::longestTypedNameLength);
     header.getNavigator().setOnPresetMenu ([this] (juce::Component& navigator) { showPresetMenu (navigator); });
 
     browser->onClose = [this] { closeOverlay(); };

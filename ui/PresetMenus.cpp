@@ -3,6 +3,7 @@
 
 #include "processor/CorvaneAudioProcessor.h"
 #include "processor/Presets.h"
+#include "processor/StateIO.h"
 #include "processor/UserFiles.h"
 #include "ui/UserPrompts.h"
 #include "ui/pages/PresetSummary.h"
@@ -289,6 +290,7 @@ void Editor::promptPresetName (const juce::String& initialName, std::function<vo
     config.confirmLabel = "Save";
     config.cancelLabel = "Cancel";
     config.dialogTitle = "Save preset dialog";
+    config.maximumLength = presets::longestTypedNameLength;
     halvet::widgets::NamePromptDialog::show (*this, std::move (config), std::move (onConfirm), nullptr);
 }
 

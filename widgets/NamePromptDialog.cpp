@@ -76,6 +76,7 @@ namespace
 
             field.setText (config.initialText, true);
             field.setSelectAllWhenFocused (true);
+            field.setInputRestrictions (config.maximumLength);
             typography::styleTextEditor (field, 1);
             field.onTextChange = [this] { updateConfirmEnabled(); };
             field.onReturnKey = [this] { confirm(); };

@@ -22,6 +22,8 @@ public:
         juce::String confirmLabel { "Save" };
         juce::String cancelLabel { "Cancel" };
         juce::String dialogTitle { "Name prompt dialog" };
+        /** The most characters the field takes as typed or pasted (0: no limit). */
+        int maximumLength = 0;
     };
 
     static void show (juce::Component& parent, Config config, std::function<void (juce::String)> onConfirm,

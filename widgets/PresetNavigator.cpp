@@ -241,6 +241,7 @@ void PresetNavigator::beginPresetNameEdit()
     nameEditor->applyFontToAllText (typography::font (2));
     nameEditor->setFont (typography::font (2));
     nameEditor->setIndents (8, 0);
+    nameEditor->setInputRestrictions (maximumNameLength);
 
     nameEditor->onReturnKey = [this] { commitPresetNameEdit(); };
     nameEditor->onFocusLost = [this] { commitPresetNameEdit(); };

@@ -45,6 +45,9 @@ public:
         text shows the position again. */
     void setPositionLabel (juce::String label);
     void setPresetName (juce::String name);
+    /** The most characters the name editor takes as typed or pasted (0: no limit); a longer name set
+        from outside is shown whole. */
+    void setMaximumNameLength (int characters) noexcept { maximumNameLength = characters; }
     void setOnPresetMenu (std::function<void (juce::Component&)> callback);
 
     const juce::String& getPresetName() const noexcept { return presetName; }
@@ -74,6 +77,7 @@ private:
     int positionCount = 1;
     juce::String positionLabel;
     juce::String presetName;
+    int maximumNameLength = 0;
     bool nameHovered = false;
     ArrowButton previousButton { "prev", false };
     ArrowButton nextButton { "next", true };

@@ -221,6 +221,70 @@ TEST (StateChunk, StatesAtEachEdgeOfWhatIsReadSaveBackByteIdentically)
     }
 }
 
+// A state at the edge of what is read keeps saving into a chunk that reads again after a name is typed
+// anew, however long the text and whatever it is made of ("&", an accent, CJK, the last plane: up to
+// ten bytes a character once written): a typed name keeps the characters a save counts. A name that
+// came with the state is counted as the writer writes it, not as its plain bytes.
+TEST (StateChunk, AStateAtTheEdgeOfWhatIsReadSavesIntoAChunkThatReadsAgainAfterANameIsTyped)
+{
+    auto typed = juce::String::fromUTF8 ("&\xc3\xa9\xe4\xbd\x8e");
+    while (typed.length() < 16 * 1024)
+        typed += juce::String::fromUTF8 ("\xf4\x8f\xbf\xbd");
+    const auto kept = typed.substring (0, corvane::presets::longestTypedNameLength);
+    const struct
+    {
+        const char* what;
+        std::string attributes, children; // besides the parameter and the root's attribute that fills the state
+        std::function<void (CorvaneAudioProcessor&)> edit;
+    } rows[] = {
+        { "preset renamed", "", "", [&] (CorvaneAudioProcessor& p) { p.setPresetName (typed); EXPECT_TRUE (p.getPresetName() == kept); } },
+        { "macro renamed", "", "", [&] (CorvaneAudioProcessor& p) { p.setMacroName (2, typed); EXPECT_TRUE (p.getMacroName (2) == kept); } },
+        { "a name of ampersands beside a longer display name", " displayName=\"" + std::string (70000, 'n') + "\"",
+          "<UISTATE presetName=\"" + repeated ("&amp;", 30000) + "\"/>", [] (CorvaneAudioProcessor&) {} },
+    };
+    const std::string cutoff = R"(<PARAM id="filterCutoff" value="440"/>)";
+    for (const auto& row : rows)
+    {
+        const auto state = [&] (int units)
+        { return "<PARAMS" + row.attributes + " x=\"" + std::string ((size_t) units, 'x') + "\">" + row.children + cutoff + "</PARAMS>"; };
+        const auto chunk = textChunk (state (corvane::presets::maximumStateChunkTextBytes - (int) LargestSave (state (0)).text.getSize()).c_str());
+        CorvaneAudioProcessor first;
+        ASSERT_TRUE (first.readStateChunk (chunk.getData(), (int) chunk.getSize())) << row.what;
+        row.edit (first);
+        const auto saved = chunkOf (first);
+        CorvaneAudioProcessor second;
+        EXPECT_TRUE (second.readStateChunk (saved.getData(), (int) saved.getSize())) << row.what;
+        EXPECT_EQ (chunkOf (second), saved) << row.what;
+    }
+}
+
+// A user preset saved from a state at the edge of what is read gives it a source no longer than a save
+// counts, even where the user folder's path alone writes to more than 4 KB: the state still reads again.
+TEST (StateChunk, AStateAtTheEdgeOfWhatIsReadStillReadsAfterAUserPresetIsSavedFromIt)
+{
+    ScopedTemporaryHome home;
+    auto deepHome = home.config().getParentDirectory();
+    for (int i = 0; i < 7; ++i)
+        deepHome = deepHome.getChildFile (juce::String::repeatedString (juce::String::fromUTF8 ("\xe4\xbd\x8e"), 80));
+    ASSERT_TRUE (deepHome.createDirectory().wasOk());
+    ::setenv ("HOME", deepHome.getFullPathName().toRawUTF8(), 1); // `home` puts the real one back
+
+    // Filled by its display name, which a preset saved under another name leaves out of the file; the
+    // largest save counts it twice, as the root's and as the preset's name it may become.
+    const auto state = [] (int nameBytes)
+    { return R"(<PARAMS displayName=")" + std::string ((size_t) nameBytes, 'n') + R"("><PARAM id="filterCutoff" value="440"/></PARAMS>)"; };
+    const int from = 64 * 1024;
+    const auto chunk = textChunk (state (from + (corvane::presets::maximumStateChunkTextBytes - (int) LargestSave (state (from)).text.getSize()) / 2).c_str());
+    CorvaneAudioProcessor first;
+    ASSERT_TRUE (first.readStateChunk (chunk.getData(), (int) chunk.getSize()));
+    ASSERT_TRUE (corvane::ui::WorkflowActions (first).saveUserPreset (juce::String::fromUTF8 ("Basse \xc3\xa9t\xc3\xa9")));
+
+    const auto saved = chunkOf (first);
+    CorvaneAudioProcessor second;
+    EXPECT_TRUE (second.readStateChunk (saved.getData(), (int) saved.getSize()));
+    EXPECT_EQ (chunkOf (second), saved);
+}
+
 // A preset's save holds its display name twice, as the root's and as the preset's name. A preset file
 // that a display name fills holds one just 70 bytes short of half what a chunk may hold, so its save, with
 // every parameter beside the two, could not read again: the file is refused and changes nothing. A name

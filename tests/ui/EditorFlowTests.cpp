@@ -5,8 +5,10 @@
 #include "UserInput.h"
 
 #include "processor/Presets.h"
+#include "processor/StateIO.h"
 #include "processor/Workflow.h"
 #include "ui/pages/BrowseViewImpl.h"
+#include "ui/pages/MacrosSlideOut.h"
 #include "widgets/InlineChips.h"
 #include "widgets/Knob.h"
 #include "widgets/NamePromptDialog.h"
@@ -370,6 +372,44 @@ TEST_F (FocusFlow, ShortcutsWorkAtOnceAfterAMenuAPromptAndAnOverlay)
     input->key (juce::KeyPress::escapeKey);
     ASSERT_EQ (e.getOverlay(), Editor::Overlay::none);
     EXPECT_TRUE (shortcutsReachTheEditor ("the browser"));
+}
+
+// A name field takes no more characters than a save counts for a typed name, whatever keys are typed:
+// the header's preset name, the save prompt's, and the macro names on the perform page's cards and in
+// its inspector.
+TEST_F (FocusFlow, NameFieldsTakeNoMoreThanTheLongestTypedName)
+{
+    auto& e = openInWindow();
+    auto* perform = dynamic_cast<corvane::ui::widgets::MacrosSlideOut*> (e.getWorkspace().getPage ((int) MainPage::perform));
+    ASSERT_NE (perform, nullptr);
+    auto& navigator = e.getHeader().getNavigator();
+    const auto longest = corvane::presets::longestTypedNameLength;
+    const auto typed = juce::String::fromUTF8 ("&\xc3\xa9\xe4\xbd\x8e") + juce::String::repeatedString (juce::String::fromUTF8 ("\xf4\x8f\xbf\xbd"), longest);
+    const struct
+    {
+        const char* field;
+        std::function<void()> open;
+        std::function<juce::String()> name;
+    } fields[] = {
+        { "header", [&] { input->click (navigator, navigator.nameArea().toFloat().getCentre()); }, [&] { return processor.getPresetName(); } },
+        { "save prompt", [&] { e.saveCurrentPreset (true); bench::pumpMessages (20); }, [&] { return processor.getPresetName(); } },
+        { "macro card", [&] { e.showPage (MainPage::perform); input->click (perform->getCard (1).getNameLabel()); },
+          [&] { return processor.getMacroName (1); } },
+        { "inspector", [&] { input->click (perform->getEditTargetsButton()); input->click (perform->getInspector().getRow (2).getNameField()); },
+          [&] { return processor.getMacroName (2); } },
+    };
+    for (const auto& f : fields)
+    {
+        f.open();
+        auto* field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+        ASSERT_NE (field, nullptr) << f.field;
+        input->key (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 'a'));
+        input->type (typed);
+        EXPECT_EQ (field->getTotalNumChars(), longest) << f.field;
+        input->key (juce::KeyPress::returnKey);
+        bench::pumpMessages (20);
+        EXPECT_TRUE (f.name() == typed.substring (0, longest)) << f.field << ": " << f.name().length() << " characters";
+    }
 }
 
 TEST_F (FocusFlow, ReturnInTheBrowserLoadsTheResultChosenByClicksAndArrows)

@@ -1,5 +1,6 @@
 #include "ui/pages/MacroPerformanceCard.h"
 
+#include "processor/StateIO.h"
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
 #include "ui/Icons.h"
@@ -37,6 +38,7 @@ MacroPerformanceCard::MacroPerformanceCard (CorvaneAudioProcessor& p, int index)
     nameLabel.setColour (juce::Label::outlineWhenEditingColourId, tokenColour ("accent.selection", {}));
     nameLabel.setTooltip ("Macro name");
     nameLabel.onTextChange = [this] { processor.setMacroName (macroIndex, nameLabel.getText().trim()); };
+    nameLabel.onEditorShow = [this] { nameLabel.getCurrentTextEditor()->setInputRestrictions (presets::longestTypedNameLength); };
 
     randomButton.setTitle ("Randomize macro " + juce::String (macroIndex + 1) + " value");
     randomButton.setTooltip ("Randomize this macro's main value. Target amounts are changed by dragging their bars.");

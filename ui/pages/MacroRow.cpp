@@ -1,5 +1,6 @@
 #include "ui/pages/MacroRow.h"
 
+#include "processor/StateIO.h"
 #include "ui/ColourTokens.h"
 #include "ui/FontRoles.h"
 #include "ui/Icons.h"
@@ -59,6 +60,7 @@ MacroRow::MacroRow (CorvaneAudioProcessor& p, int index)
     nameField.setFont (fontForRole (FontRole::label));
     nameField.setTooltip ("Macro name");
     nameField.onTextChange = [this] { processor.setMacroName (macroIndex, nameField.getText().trim()); };
+    nameField.onEditorShow = [this] { nameField.getCurrentTextEditor()->setInputRestrictions (presets::longestTypedNameLength); };
     addAndMakeVisible (nameField);
 
     for (int t = 0; t < editableTargets; ++t)
