@@ -374,6 +374,57 @@ TEST_F (FocusFlow, ShortcutsWorkAtOnceAfterAMenuAPromptAndAnOverlay)
     EXPECT_TRUE (shortcutsReachTheEditor ("the browser"));
 }
 
+// A user preset the state reader refuses (its save would name more than a chunk may), previewed from the
+// browser with the mouse: the preview says so and changes nothing. HOLD plays on, and a knob turned
+// afterwards is what the host saves and what "Save preset" keeps.
+TEST_F (FocusFlow, ARefusedPreviewLeavesTheSoundToTheEditsAfterIt)
+{
+    using corvane::ui::views::PresetPreviewController;
+    using corvane::ui::views::ResultsList;
+    juce::String names;
+    for (int i = 0; i < 110; ++i)
+        names << " a" << i << "=\"\"";
+    ASSERT_TRUE (WorkflowActions::userPresetFolder().createDirectory().wasOk());
+    ASSERT_TRUE (WorkflowActions::userPresetFolder().getChildFile ("Refused.xml")
+                     .replaceWithText ("<PARAMS displayName=\"Refused\"" + names + R"(><PARAM id="filterCutoff" value="440"/></PARAMS>)"));
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    processor.setHoldNotes (true);
+
+    auto& e = openInWindow();
+    input->click (e.getHeader().getNavigator().getBrowseButton());
+    auto& impl = browse (e, "__user__", {});
+    ASSERT_EQ (impl.getResults().getResults().size(), 1u);
+    input->click (impl.getResults(), { 120.0f, (float) (ResultsList::rowTop + ResultsList::rowHeight / 2) });
+    ASSERT_EQ (impl.getSelectedResult(), 0);
+    const auto before = editortest::stateOf (processor);
+    input->click (impl.getDetail().getPreviewButton());
+    bench::pumpMessages (20);
+    EXPECT_EQ (impl.getDetail().getPreview().getState(), PresetPreviewController::error);
+    EXPECT_FALSE (processor.isAuditioning());
+    EXPECT_EQ (editortest::stateOf (processor), before);
+    processor.processBlock (block, midi);
+    EXPECT_TRUE (processor.holdNotes.load()) << "HOLD was let go";
+
+    input->key (juce::KeyPress::escapeKey);
+    ASSERT_EQ (e.getOverlay(), Editor::Overlay::none);
+    auto& knob = typedKnob (e);
+    const auto unturned = knob.getValue();
+    input->drag (knob, knob.getLocalBounds().toFloat().getCentre(), knob.getLocalBounds().toFloat().getCentre().translated (0.0f, -40.0f));
+    const auto turned = knob.getValue();
+    ASSERT_NE (turned, unturned);
+    EXPECT_NE (editortest::stateOf (processor), before) << "the host saves the sound from before the knob turned";
+
+    e.saveCurrentPreset (false);
+    bench::pumpMessages (20);
+    EXPECT_EQ (knob.getValue(), turned) << "saving took the turn back";
+    WorkflowActions reader (processor);
+    knob.setValue (unturned, juce::sendNotificationSync);
+    ASSERT_TRUE (reader.loadPresetFile (corvane::presets::userPresetFileForSource (processor.getPresetSource())));
+    EXPECT_EQ (knob.getValue(), turned) << "the saved preset lacks the turn";
+}
+
 // A name field takes no more characters than a save counts for a typed name, whatever keys are typed:
 // the header's preset name, the save prompt's, and the macro names on the perform page's cards and in
 // its inspector.
