@@ -5,8 +5,9 @@
 # few dozen crafted bytes took gigabytes or minutes. Patched, it takes the trailer only when that size
 # fits inside the state, takes the private data only when it is one of the two encodings it writes
 # itself (bypass on or off; any other leaves the bypass as it was), sets that bypass only once the
-# processor has taken its part of the state, and answers a state the processor refused with kResultFalse. The system's framework stays as it is: the wrapper is copied into the build
-# folder, patched there, and the VST3 target compiles that copy. When the framework checks the size
+# processor has taken its part of the state, and answers a state the processor refused with
+# kResultFalse. The system's framework stays as it is: the wrapper is copied into the build folder,
+# patched there, and the VST3 target compiles that copy. When the framework checks the size
 # itself, drop that check; when its value tree reader refuses counts beyond the bytes that remain and
 # bounds its nesting, drop the comparison. With nothing left of the patch, drop it and this file.
 

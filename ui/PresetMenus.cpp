@@ -229,7 +229,9 @@ void Editor::showWorkflowMenu() { createWorkflowMenu().showMenuAsync (juce::Popu
 
 void Editor::renamePreset (const juce::String& typedName)
 {
-    processor.setPresetName (withoutDirtyMark (typedName).trim());
+    // A name closed without an edit stays as it came, from a file or a host's state, however long.
+    if (const auto name = withoutDirtyMark (typedName).trim(); name != processor.getPresetName().trim())
+        processor.setPresetName (name);
     refreshPresetDisplay();
 }
 

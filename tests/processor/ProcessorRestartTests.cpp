@@ -121,6 +121,7 @@ TEST (ProcessorRestart, ABypassedInstanceIsSilentFromItsFirstSample)
         renderPhrase (rig, 36, 8, 8); // heard, at full gain, when the host stops
         ASSERT_GT (peakOf (rig), 0.1f);
 
+        rig.processor.setRateAndBufferSizeDetails (rate, 256);
         rig.processor.prepareToPlay (rate, 256);
         rig.buffer.setSize (2, 256, false, false, true);
         rig.noteOn (36);

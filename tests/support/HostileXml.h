@@ -275,6 +275,16 @@ inline std::vector<std::string> presetNames (int file, bool namesOfItsOwn)
     return names;
 }
 
+/** A preset whose root names 110 attributes of its own: the file reads, but with the names a save adds
+    its save would name more than a document may, so the instrument refuses to load it. */
+inline std::string presetRefusedForItsNames()
+{
+    std::string text = "<PARAMS displayName=\"Refused\"";
+    for (int i = 0; i < 110; ++i)
+        text += " a" + std::to_string (i) + "=\"\"";
+    return text + R"(><PARAM id="filterCutoff" value="440"/></PARAMS>)";
+}
+
 /** A small user preset (some 2.3 KB) whose root names 120 attributes of its presetNames. */
 inline std::string presetNamingAttributes (int file, bool namesOfItsOwn)
 {

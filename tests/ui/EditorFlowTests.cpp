@@ -7,6 +7,7 @@
 #include "processor/Presets.h"
 #include "processor/StateIO.h"
 #include "processor/Workflow.h"
+#include "tests/support/HostileXml.h"
 #include "ui/pages/BrowseViewImpl.h"
 #include "ui/pages/MacrosSlideOut.h"
 #include "widgets/InlineChips.h"
@@ -381,12 +382,8 @@ TEST_F (FocusFlow, ARefusedPreviewLeavesTheSoundToTheEditsAfterIt)
 {
     using corvane::ui::views::PresetPreviewController;
     using corvane::ui::views::ResultsList;
-    juce::String names;
-    for (int i = 0; i < 110; ++i)
-        names << " a" << i << "=\"\"";
     ASSERT_TRUE (WorkflowActions::userPresetFolder().createDirectory().wasOk());
-    ASSERT_TRUE (WorkflowActions::userPresetFolder().getChildFile ("Refused.xml")
-                     .replaceWithText ("<PARAMS displayName=\"Refused\"" + names + R"(><PARAM id="filterCutoff" value="440"/></PARAMS>)"));
+    ASSERT_TRUE (WorkflowActions::userPresetFolder().getChildFile ("Refused.xml").replaceWithText (corvane::test::presetRefusedForItsNames()));
     processor.prepareToPlay (48000.0, 256);
     juce::AudioBuffer<float> block (2, 256);
     juce::MidiBuffer midi;
@@ -460,6 +457,24 @@ TEST_F (FocusFlow, NameFieldsTakeNoMoreThanTheLongestTypedName)
         input->key (juce::KeyPress::returnKey);
         bench::pumpMessages (20);
         EXPECT_TRUE (f.name() == typed.substring (0, longest)) << f.field << ": " << f.name().length() << " characters";
+    }
+}
+
+// A name longer than a typed one may be (it came from a file or a host's state) stays whole when its
+// field in the header is opened and closed again without an edit.
+TEST_F (FocusFlow, ANameLongerThanATypedOneStaysWholeUntilItIsEdited)
+{
+    const auto loaded = juce::String::repeatedString ("n", corvane::presets::longestTypedNameLength + 100);
+    processor.setPresetInfo (loaded, {});
+    auto& e = openInWindow();
+    auto& navigator = e.getHeader().getNavigator();
+    for (const auto& close : { juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::tabKey) })
+    {
+        input->click (navigator, navigator.nameArea().toFloat().getCentre());
+        ASSERT_NE (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()), nullptr);
+        input->key (close);
+        bench::pumpMessages (20);
+        EXPECT_EQ (processor.getPresetName(), loaded) << close.getTextDescription();
     }
 }
 

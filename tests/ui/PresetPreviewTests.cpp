@@ -1,6 +1,7 @@
 #include "BrowserTestSupport.h"
 #include "EditorTestSupport.h"
 #include "processor/Presets.h"
+#include "tests/support/HostileXml.h"
 #include "ui/ColourTokens.h"
 #include "ui/pages/DetailPanel.h"
 
@@ -186,15 +187,10 @@ TEST_F (PreviewFixture, EntryIsHeldByValueAndAnotherEntryStopsTheAudition)
 // phrase), and an edit made after them is what the host saves.
 TEST_F (PreviewFixture, UnreadablePresetIsAnErrorAndChangesNothing)
 {
-    std::string namesOfItsOwn = "<PARAMS";
-    for (int i = 0; i < 110; ++i)
-        namesOfItsOwn += " a" + std::to_string (i) + "=\"\"";
-    namesOfItsOwn += R"(><PARAM id="filterCutoff" value="440"/></PARAMS>)";
-
     processor.prepareToPlay (48000.0, 256);
     juce::AudioBuffer<float> block (2, 256);
     juce::MidiBuffer midi;
-    for (const auto& text : { std::string ("not a preset at all"), namesOfItsOwn })
+    for (const auto& text : { std::string ("not a preset at all"), corvane::test::presetRefusedForItsNames() })
     {
         SCOPED_TRACE (text.substr (0, 20));
         browsertest::TempFolder temp;
